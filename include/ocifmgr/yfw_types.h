@@ -1,0 +1,211 @@
+/*
+ * Records shared between the mapping framework and this library.
+ *
+ * The framework owns every record below and hands them to the library's
+ * walkers and handlers; the library reads and writes the fields named here
+ * and leaves the framework's own fields alone.  All texts are NUL-terminated.
+ */
+#ifndef OCIFMGR_YFW_TYPES_H
+#define OCIFMGR_YFW_TYPES_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* ---------------------------------------------------------------- status words */
+
+#define YFW_MAP_OK                 0x00000000u
+#define YFW_MAP_ERR_INVALID_ARGS   0xaaf2a000u /* node or tree missing */
+#define YFW_MAP_ERR_NO_SUBTREE     0xaaf29e00u /* missing children, tags, keys, names */
+#define YFW_MAP_ERR_UNSUPPORTED    0xaaf2e600u /* unsupported tag, bad input */
+#define YFW_MAP_ERR_LIST_KEY       0xaaf2e800u /* list key node error */
+#define YFW_MAP_ERR_KEY_DELETE     0xaaf2ea00u /* a key node with a delete operation */
+#define YFW_MAP_SKIP_ENTRY         0xaaf2ec00u /* read list handler: skip this entry */
+#define YFW_MAP_ERR_AUGMENT        0xaaf2ee00u /* an augment child nobody maps, in an add */
+#define YFW_MAP_ERR_NO_MEMORY      0xaaf2a400u /* an allocation failed */
+#define YFW_MAP_ERR_NOT_FOUND      0xaaf2a600u /* an expected output entry is missing */
+#define YFW_MAP_UNMAPPED_LEAF      51u         /* edit default of a leaf without native twin */
+#define YFW_IFMGR_ERR_NO_SYSDB     0x8081c200u /* system-database library not installed */
+
+/* A status with any of these bits set is a failure of the itree stack. */
+#define YFW_MAP_ITREE_FAIL_MASK    0xe0000000u
+
+/* ---------------------------------------------------------------- request codes */
+
+#define YFW_MAP_OP_CODE_GET_CONFIG 0u  /* read: configuration only */
+#define YFW_MAP_OP_CODE_EDIT_KEYS  1u  /* edit with mandatory keys and leafref checks */
+#define YFW_MAP_OP_CODE_GET        10u /* read: configuration and state */
+
+/* Node operations (yfw_map_node.op). */
+#define YFW_MAP_OP_NONE     0u
+#define YFW_MAP_OP_REPLACE  1u
+#define YFW_MAP_OP_CREATE   2u
+#define YFW_MAP_OP_DELETE   3u
+#define YFW_MAP_OP_REMOVE   4u
+
+/* Schema kinds (yfw_map_node.schema_kind). */
+#define YFW_MAP_KIND_LEAF          1u
+#define YFW_MAP_KIND_LEAF_LIST     2u
+#define YFW_MAP_KIND_CONTAINER     3u
+#define YFW_MAP_KIND_LIST_ENTRY    4u
+#define YFW_MAP_KIND_CONTENT_MATCH 6u
+
+/* Node flags (yfw_map_node.flags). */
+#define YFW_MAP_NF_TAG       0x01u /* tag present */
+#define YFW_MAP_NF_VALUE     0x02u /* value present */
+#define YFW_MAP_NF_NS        0x04u /* namespace present */
+#define YFW_MAP_NF_OP_SET    0x10u /* operation changed by the mapping */
+#define YFW_MAP_NF_CHILDREN  0x40u /* children present */
+
+/* Walk flags (yfw_map_node.walk_flags) and key flags (yfw_map_node.key_flags). */
+#define YFW_MAP_WF_VISITED   0x02u
+#define YFW_MAP_KF_CONSUMED  0x02u
+
+/* Node hierarchy kinds. */
+#define YFW_MAP_HIER_CONTAINER  1u
+#define YFW_MAP_HIER_LIST_ENTRY 2u
+
+/* Edit pass flags (yfw_map_request_state.edit_pass_flags). */
+#define YFW_MAP_PASS_REPLACE_DELETE 0x40u /* deletion pass of a replaced node */
+#define YFW_MAP_PASS_SECOND         0x80u /* a container's second pass */
+
+/* Read-filter bookkeeping (yfw_map_request_state.select_bits). */
+#define YFW_MAP_SEL_CONTENT_ONLY   0x01u     /* a container's children were content matches only */
+#define YFW_MAP_SEL_SELECTION      0x02u     /* a selection node was walked */
+#define YFW_MAP_SEL_CONTENT        0x04u     /* a content match node was walked */
+#define YFW_MAP_SEL_CONTENT_EXTRA  0x10000u  /* set beside 0x04 */
+#define YFW_MAP_SEL_SIBLING_MASK   0x11111110u
+
+/* Output-tree add flags. */
+#define YFW_MAP_ADD_AUGMENT   0x01u /* augmenting native module, aggregate/Ethernet/LACP paths */
+#define YFW_MAP_ADD_CREATED   0x08u /* a read list handler creates an entry its search missed */
+#define YFW_MAP_ADD_RELATIVE  0x20u /* path relative to the entry passed as the tree */
+
+/* Trace-buffer constant passed with every record. */
+#define YFW_LSTRACE_CONST 0x10101000000ull
+
+/* ---------------------------------------------------------------- records */
+
+typedef struct yfw_map_node yfw_map_node;
+typedef struct yfw_map_ctx yfw_map_ctx;
+typedef struct yfw_map_request yfw_map_request;
+typedef struct yfw_map_request_state yfw_map_request_state;
+
+/*
+ * The output data tree.  Opaque to the library except for one rule: every
+ * yfw_map_datatree handle (the tree root, an entry returned by an add or a
+ * search, list_slot) points at a yfw_map_node record, whose tag, value,
+ * flags, children and child_count may be read.  A request node may also be
+ * passed where a tree is expected (the key completion of a read filter).
+ */
+typedef struct yfw_map_datatree yfw_map_datatree;
+
+/* One node of a request tree, of native data, or of the output tree: 200 bytes. */
+struct yfw_map_node {
+    char *tag;
+    char *value;                  /* may be absent */
+    char *ns;
+    uint32_t op;                  /* node operation */
+    uint32_t child_count;
+    yfw_map_node *children;       /* child_count records, contiguous */
+    uint32_t schema_kind;
+    uint32_t walk_flags;
+    uint8_t is_key;
+    uint8_t flags;
+    uint8_t key_flags;
+    uint8_t reserved_bytes[5];
+    void *fw_private;             /* the framework's own */
+    uint8_t reserved[136];
+};
+
+/* The framework's debug block; the library only takes its address. */
+typedef struct yfw_debug_ctx {
+    uint64_t opaque[4];
+} yfw_debug_ctx;
+
+struct yfw_map_request {
+    uint32_t op_code;             /* 0 get-config, 10 get, 1 edit with keys, else edit */
+    uint32_t data_type;
+    uint8_t select_flags[3];
+    uint8_t reserved_bytes[5];
+    yfw_map_node select_node;
+    void *fw_private;
+};
+
+struct yfw_map_request_state {
+    yfw_map_request *request;
+    char *error_subject;          /* copy tagged "YFW MAP", left for the framework */
+    uint32_t edit_pass_flags;
+    uint8_t out_list_depth;
+    yfw_map_datatree *list_slot;  /* published list entry most recently found or created */
+    char cur_ifname[201];
+    uint32_t list_walk_mode;
+    uint32_t expand_all;
+    uint32_t select_bits;
+    char subif_index[11];
+    uint32_t index_present;
+    uint8_t if_child_count;
+    uint32_t deleted_if_op;
+    uint32_t keys_only;           /* set by the framework */
+    void *fw_private;
+};
+
+struct yfw_map_ctx {
+    yfw_map_request_state *request_state;
+    yfw_debug_ctx _debug_ctx;
+    void *err_log;
+    void *trace_log;
+    void *lstrace_handle;
+    uint32_t lstrace_on;
+    uint32_t last_list_op;
+    void *fw_private;
+};
+
+typedef uint32_t (*yfw_map_walker_fn)(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
+typedef uint32_t (*yfw_map_container_fn)(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count,
+                                         yfw_map_datatree *tree);
+typedef int (*yfw_map_capability_fn)(const char *ns);
+/* Instance callback of an itree stack entry; the fourth argument is always 0. */
+typedef uint32_t (*yfw_map_itree_cb)(yfw_map_ctx *ctx, yfw_map_node *instance, yfw_map_datatree *tree,
+                                     uint32_t zero);
+
+/* One entry of the itree stack. */
+typedef struct yfw_map_itree_entry {
+    yfw_map_node *nodes;
+    uint32_t count;
+    yfw_map_itree_cb cb;
+} yfw_map_itree_entry;
+
+#define YFW_MAP_REG_TEXT 81
+
+/* The registration record. */
+typedef struct yfw_map_reg_info {
+    char tree_name[YFW_MAP_REG_TEXT];
+    char native_ns[YFW_MAP_REG_TEXT];
+    char published_ns[YFW_MAP_REG_TEXT];
+    char native_top[YFW_MAP_REG_TEXT];
+    char published_top[YFW_MAP_REG_TEXT];
+    yfw_map_walker_fn edit_root;
+    void *fw_field_a;             /* the framework's; never written by registration */
+    void *fw_field_b;             /* the framework's; never written by registration */
+    yfw_map_walker_fn read_root;
+    uint32_t reserved_word;
+    uint32_t interface_config_word;
+    void *fw_field_c;             /* the framework's; never written by registration */
+    yfw_map_capability_fn capability_cb;
+} yfw_map_reg_info;
+
+#ifdef __cplusplus
+}
+#endif
+
+#ifdef __cplusplus
+static_assert(sizeof(yfw_map_node) == 200, "yfw_map_node is a 200-byte record");
+#else
+_Static_assert(sizeof(yfw_map_node) == 200, "yfw_map_node is a 200-byte record");
+#endif
+
+#endif /* OCIFMGR_YFW_TYPES_H */

@@ -1,0 +1,19 @@
+// Assertions of the message sites.
+#include "msg.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+// Source paths are printed as the device's build tree names them.
+static const char kSourceRoot[] = "manageability/yang/framework/mapping/ocifmgr/src/";
+
+extern "C" void yfw_assert_fail(const char *file, int line, const char *cond) {
+    const char *base = file ? strrchr(file, '/') : nullptr;
+    base = base ? base + 1 : (file ? file : "");
+    flockfile(stderr);
+    fprintf(stderr, "%s%s: %d %s -- assertion failed\n", kSourceRoot, base, line, cond);
+    fflush(stderr);
+    // The stream lock stays held: the process ends here.
+    abort();
+}
