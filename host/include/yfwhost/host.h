@@ -1,0 +1,351 @@
+/*
+ * libyfwhost: the platform stand-in that hosts libocifmgr for tests,
+ * benchmarks and the ocifmap command.
+ *
+ * It implements every operation of ocifmgr/yfw_platform.h (mapping
+ * framework, logger and trace buffer, platform memory, system database,
+ * interface manager, interface-index service, type conversions, router type,
+ * time stamp, the IP plug-in) over an in-memory device model, and offers the
+ * C++ API below to build requests, read the output tree, read the journal
+ * of calls and the log, inject faults and change the device.
+ *
+ * Not thread-safe: one thread drives the stand-in at a time.
+ *
+ * ---------------------------------------------------------------- output tree
+ *
+ * Every yfw_map_datatree handle points at a yfw_map_node record: the tree
+ * root (tag "", no value) and every entry the stand-in adds.  A record's
+ * tag, value, ns, op and flags (0x01 tag, 0x02 value, 0x04 ns, 0x40
+ * children) are always current; its children/child_count point at a
+ * contiguous array of copies of the children's records, refreshed before a
+ * search returns an entry and whenever Session::find/dump/refresh reads the
+ * tree.  Handles are stable for the whole request.
+ *
+ * Placement of yfw_map_datatree_add_path_flagged(ctx, tree, path, ns, value,
+ * req_node, out, list_flag, flags):
+ *   1. flags & 0x20: the path, with the trim prefix in force stripped from
+ *      its front (when it starts with it), is added below the entry passed
+ *      as the tree.
+ *   2. else, with a trim prefix P in force and the path below P (P followed
+ *      by "/"), the rest is added below state->list_slot (or the tree when
+ *      list_slot is none).
+ *   3. else the path is absolute, from the root of the output tree the tree
+ *      handle belongs to; each list on the way resolves to its most recently
+ *      added or found entry, each container to the existing one.
+ *   - tree may be a REQUEST node (one the stand-in did not allocate): the
+ *     path is appended as a chain of children of that node (its children
+ *     array is reallocated from request memory), the returned entry is the
+ *     new child record.
+ *   - list_flag 1 without a value: the last element of the path is a list
+ *     entry; a new entry is always created.  list_flag 1 with a value (a
+ *     list key written with the flag) is a leaf like any other.
+ *     Intermediate elements are created when missing.
+ *   - flags 0x20 without a trim prefix in force: an absolute path that
+ *     starts with the entry's own path has that part stripped.
+ *   - Empty path elements are ignored ("/a/b/" is "/a/b"); a path with no
+ *     element fails with kBadPath.
+ *   - Adding the same leaf (non-list last element) of the same entry again
+ *     replaces its value (and namespace and op).
+ *   - The new node records ns (or inherits none), value (copied), and op:
+ *     req_node->op when a request node is given, else 0.  A request node
+ *     whose op is 3 or 4 makes the node a deletion, printed as such.
+ *   - *out (when given) receives the last element's node.
+ *
+ * yfw_map_search_list / yfw_map_search_or_add_list: list_path
+ * ("/interfaces/interface") is resolved from the tree handle given: from
+ * the root for the root, below the entry for any other output entry (a
+ * leading "/" does not matter: "/subinterfaces/subinterface" below an
+ * interface entry); the key is found through an index per
+ * list (O(1)).  search_or_add creates the entry with its key leaf
+ * (key_leaf = key_value, ns given) when missing, and sets state->list_slot
+ * to the entry either way.  A found or created entry becomes the list's
+ * most recent entry.
+ *
+ * Trim prefix: yfw_map_copy_trim_path_list_ctx replaces the one in force
+ * with a copy; yfw_map_free_trim_path_list_ctx clears it.
+ *
+ * ---------------------------------------------------------------- request context
+ *
+ * Node hierarchy: add pushes (node, kind); remove must name the top node,
+ * else it returns kHierarchyNotTop, leaves the stack as is and journals
+ * "hierarchy_error ...".
+ * yfw_map_update_current_list_node(ctx, path): the top of the hierarchy
+ * becomes the current entry of that list path (error kHierarchyEmpty when
+ * the hierarchy is empty).
+ * yfw_map_get_node_info(ctx, list_path, key_leaf, &text): the value of the
+ * child tagged key_leaf of the current entry of list_path; with no current
+ * entry for that path, the topmost kind-2 entry of the hierarchy.
+ * kNotFound when there is no entry or no such child with a value.
+ * Output list: push increments out_list_depth (up to 255), pop decrements.
+ * itree stack: peak gives the top (last pushed) entry; peak_level(ctx, 1,
+ * out) gives the BOTTOM-most (first pushed) entry, level n the n-th pushed;
+ * a level outside 1..size answers kItreeFail (top bits set).  Pop of an
+ * empty stack answers kItreeFail.
+ * yfw_map_check_oc_leafref(ctx, list_path, "config", key_tag, entry): 0 when
+ * entry's <container>/<key_tag> child is absent or has the same value as
+ * the entry's own <key_tag> child; kLeafrefMismatch otherwise.
+ * yfw_map_validate_data_ns(ctx, node, ns, none): 0 when the node has no
+ * recorded identity namespace (see Spec::id_ns, stored by the builder in
+ * the node's reserved bytes) or it equals ns; kBadIdentityNs otherwise.
+ * yfw_map_is_request_add: op 0 (none), 1 (replace) or 2 (create).
+ * yfw_map_is_request_delete: op 3 (delete) or 4 (remove).
+ * yfw_map_do_these_match: 1 when both texts are given and equal, else 0.
+ *
+ * yfw_strdup and ubo_named_calloc_ allocate from the current Session (the
+ * one most recently constructed and still alive); all of it is freed when
+ * the Session ends.  Without a session they answer none.
+ *
+ * ---------------------------------------------------------------- device JSON
+ *
+ * device_load_json accepts a file path or the JSON text itself (text when it
+ * starts with "{"):
+ *   {
+ *     "interfaces": [
+ *       { "name": "Eth0/1/2",      // slash form; the service form turns "/" into "_"
+ *         "status": 0,              // imc_interface_find response status (0 found;
+ *                                   //   1083835904 = 0x409a0600 virtual not yet known)
+ *         "handle": 1,              // interface handle (default: position + 1)
+ *         "imtype": 15,             // interface-manager type (imc_interface_get_type)
+ *         "flags": 0,               // imc_s_interface_get_flags
+ *         "parse_kind": 2,          // imc_ifname_parse kind (2 physical)
+ *         "ifindex": 3 }            // ifname_to_index (absent: the service fails)
+ *     ],
+ *     "subinterfaces": { "Eth0/1/3": ["Eth0/1/3.10", "Eth0/1/3.20"] },
+ *     "router_type": 0,
+ *     "time_stamp_ns": 1700000000000000000
+ *   }
+ * Names not listed: imc_interface_find answers call status 0 and response
+ * status kImNotFound; imc_ifname_parse answers kind 0 and status 0.
+ * Loading replaces the whole model (missing keys take the empty value).
+ *
+ * The embedded default (device_reset_default):
+ *   Eth0/1/2 (handle 1, imtype 15, ifindex 3), Eth0/1/3 (2, 15, 4),
+ *   Eth0/0/1 (3, 15, 7): status 0, flags 0, parse kind 2;
+ *   Bundle-Ether1 (handle 4, imtype 78, ifindex 100, parse kind 0);
+ *   Bundle-Ether5 and Loopback5: status 0x409a0600 (virtual, not yet known);
+ *   sub-interfaces Eth0/1/3: Eth0/1/3.10, Eth0/1/3.20; Bundle-Ether1:
+ *   Bundle-Ether1.100; router type 0; time stamp 1700000000 s.
+ * Type conversion: im type 15 -> 6, 78 -> 161, 24 -> 24, 53 -> 53,
+ * 135 -> 135, else 1 ("other"); ifmib type texts 6 "ethernetCsmacd",
+ * 161 "ieee8023adLag", 24 "softwareLoopback", 53 "propVirtual",
+ * 135 "l2vlan", others none.
+ *
+ * ---------------------------------------------------------------- journal
+ *
+ * One line per call the library makes into the stand-in, in order, each
+ * starting with the operation's name.  The output-tree add is journaled as
+ *   add_path path=<path> ns=<module or -> value=<text or -> node=<request tag or -> list=<0|1> flags=0x<hex> tree=<root|entry>
+ * (namespaces printed as module names when known; a request node passed as
+ * the tree prints as "entry").  Plug-in stand-ins journal
+ * "<function> node=<tag or -> tree=<root|entry|->" (the two defaults hooks
+ * "<function> ifname=<name> node=... tree=...").  Framework operations
+ * journal under short names: hierarchy_add, hierarchy_remove,
+ * hierarchy_error, update_current_list_node, output_list_push/pop,
+ * get_node_info, search_list, search_or_add_list, trim_set, trim_free,
+ * check_oc_leafref, validate_data_ns, add_data_ns, itree_push/size/peak/
+ * peak_level/pop; services, allocations and syslog under their C names.
+ * yfw_map_do_these_match, yfw_map_is_request_add/delete and the logger
+ * calls are journaled only in verbose mode.  A call failed by fail() has
+ * " fault=0x<hex>" appended to its line.
+ */
+#ifndef YFWHOST_HOST_H
+#define YFWHOST_HOST_H
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/yfw_types.h"
+
+#ifndef YFWHOST_EXPORT
+#define YFWHOST_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace yfwhost {
+
+// Statuses of the stand-in's framework operations.
+constexpr uint32_t kHierarchyNotTop = 0x70a10001u;  // remove of a node that is not on top
+constexpr uint32_t kHierarchyEmpty = 0x70a10002u;   // hierarchy empty
+constexpr uint32_t kNotFound = 0x70a10003u;         // search, node info: nothing found
+constexpr uint32_t kBadArgs = 0x70a10004u;          // a missing argument
+constexpr uint32_t kNoMemory = 0x70a10005u;         // no current session / allocation failed
+constexpr uint32_t kLeafrefMismatch = 0x70a10006u;  // leafref check: config/<key> differs from the key
+constexpr uint32_t kBadIdentityNs = 0x70a10007u;    // identity namespace differs
+constexpr uint32_t kBadPath = 0x70a10008u;          // empty or malformed path
+constexpr uint32_t kItreeFail = 0xe0000001u;        // itree stack failure (top bits set)
+constexpr uint32_t kImNotFound = 0x409a0100u;       // interface manager: no such interface
+constexpr uint32_t kServiceFail = 0x70a10009u;      // a service refused (no such entry)
+
+// Declarative request-node description, built into 200-byte records by
+// Session::build.  N("interface", {N("name", "Eth0/1/2"), N("config", {N("mtu", "1500")})})
+struct YFWHOST_EXPORT Spec {
+    std::string tag;
+    std::string value;
+    bool has_value = false;
+    std::string ns;              // empty: none (flag 0x04 clear)
+    std::string id_ns;           // identity namespace the decoder recorded for the value (empty: none)
+    uint32_t op = 0;
+    uint32_t schema_kind = 0;
+    uint8_t is_key = 0;
+    std::vector<Spec> kids;
+
+    Spec &with_ns(const std::string &n) { ns = n; return *this; }
+    Spec &with_id_ns(const std::string &n) { id_ns = n; return *this; }
+    Spec &with_op(uint32_t o) { op = o; return *this; }
+    Spec &with_kind(uint32_t k) { schema_kind = k; return *this; }
+    Spec &key() { is_key = 1; return *this; }
+};
+YFWHOST_EXPORT Spec N(const std::string &tag, std::initializer_list<Spec> kids = {});
+YFWHOST_EXPORT Spec N(const std::string &tag, const char *value);
+YFWHOST_EXPORT Spec N(const std::string &tag, const std::string &value);
+YFWHOST_EXPORT Spec N(const std::string &tag, const char *value, std::initializer_list<Spec> kids);
+
+// The identity namespace the decoder recorded for a node's value, kept in
+// the first 8 bytes of the record's reserved area (a text pointer; none
+// when zero).  yfw_map_validate_data_ns reads it.
+YFWHOST_EXPORT void set_identity_ns(yfw_map_node *node, const char *ns);
+YFWHOST_EXPORT const char *identity_ns(const yfw_map_node *node);
+
+class SessionImpl;
+
+// One request: context, request state, request, output tree and all request memory.
+class YFWHOST_EXPORT Session {
+public:
+    explicit Session(uint32_t op_code = 1);
+    ~Session();  // frees all request memory
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    yfw_map_ctx *ctx();
+    yfw_map_request_state *state();
+    yfw_map_request *request();
+    yfw_map_datatree *tree();     // the output tree root
+    yfw_map_node *root_node();    // the same, as a record
+
+    // Request-node building (memory owned by the session).
+    yfw_map_node *node(const char *tag, const char *value = nullptr, const char *ns = nullptr, uint32_t op = 0);
+    // Copies the kids' records into one contiguous array below parent and
+    // sets parent's flag 0x40 and child_count; returns the array.  The
+    // records passed in are not changed (the children are the copies).
+    yfw_map_node *set_children(yfw_map_node *parent, std::initializer_list<yfw_map_node *> kids);
+    yfw_map_node *set_children(yfw_map_node *parent, const std::vector<yfw_map_node *> &kids);
+    // Builds a whole request tree; returns its top record.
+    yfw_map_node *build(const Spec &spec);
+    // Child of n tagged tag (first), or none.
+    static yfw_map_node *child(yfw_map_node *n, const char *tag);
+
+    // Output tree.
+    void refresh();               // brings every children/child_count array up to date
+    // One line per node, indented two spaces per level:
+    //   "<tag>[<key>=<value>] = <value> [<module>] [delete|remove|replace|create]"
+    // list entries carry their key predicate when the key leaf is known;
+    // the namespace is printed where it differs from the parent's.
+    std::string dump();
+    // Output lookup by absolute path, e.g. "/interfaces/interface[name=Eth0/1/2]/config/mtu".
+    // A predicate [k=v] selects the entry whose child k has value v; without
+    // predicate the first match.  Refreshes the tree first.
+    const yfw_map_node *find(const char *abs_path);
+    const char *value_at(const char *abs_path);     // find()->value or none
+    size_t count(const char *abs_path);             // number of nodes matching the path
+    size_t output_node_count() const;               // nodes added to the output tree
+
+    // Request memory statistics (for leak tests).
+    size_t live_allocations() const;   // blocks handed out by yfw_strdup / ubo_named_calloc_ and internal arrays
+    size_t hierarchy_depth() const;
+    size_t itree_size() const;
+    const char *trim_prefix() const;   // none when no prefix is in force
+    // Identity namespace declared with yfw_map_datatree_add_data_ns at the node of abs_path.
+    const char *identity_ns_at(const char *abs_path);
+
+    static Session *current();         // the session the context-free operations use
+
+    SessionImpl *impl() { return impl_; }
+
+private:
+    SessionImpl *impl_;
+};
+
+// ---------------------------------------------------------------- journal
+YFWHOST_EXPORT void journal_enable(bool on);
+YFWHOST_EXPORT bool journal_enabled();
+YFWHOST_EXPORT void journal_clear();
+// Verbose: also journal yfw_map_do_these_match, yfw_map_is_request_add/delete
+// and the logger calls (off by default: they are many).
+YFWHOST_EXPORT void journal_verbose(bool on);
+YFWHOST_EXPORT const std::vector<std::string> &journal();
+// Lines starting with prefix (e.g. "add_path", "imc_interface_find").
+YFWHOST_EXPORT std::vector<std::string> journal_grep(const std::string &prefix);
+YFWHOST_EXPORT std::string journal_text();   // all lines joined with "\n"
+// Module name of a namespace text ("-" for none, the text itself when unknown).
+YFWHOST_EXPORT std::string ns_module(const char *ns);
+
+// ---------------------------------------------------------------- logger
+struct LogRecord {
+    int level;                 // 0 error (err_log handle), 3 trace (trace_log handle), -1 unknown handle
+    std::string text;          // formatted
+    const uint32_t *slot;      // filter slot of the call site
+};
+YFWHOST_EXPORT void set_gate(int level, bool on);   // default: levels 0 and 3 on
+YFWHOST_EXPORT void set_lstrace(yfw_map_ctx *ctx, bool on);
+YFWHOST_EXPORT void log_keep(bool on);              // keep log records (default on)
+YFWHOST_EXPORT const std::vector<LogRecord> &log_records();
+YFWHOST_EXPORT const std::vector<std::string> &trace_records();
+YFWHOST_EXPORT const std::vector<std::string> &syslog_records();   // "<priority>: <text>"
+YFWHOST_EXPORT uint32_t trace_index();          // value the next ret_nc_yfw_trace_index_incr gives
+YFWHOST_EXPORT void *err_log_handle();
+YFWHOST_EXPORT void *trace_log_handle();
+YFWHOST_EXPORT void *lstrace_handle();
+// Journal off, gates off, log records not kept: for benchmarks.
+YFWHOST_EXPORT void quiet();
+
+// ---------------------------------------------------------------- faults
+// The next `times` calls (-1: every call) of operation op (its C name, e.g.
+// "imc_interface_find", "yfw_map_datatree_add_path_flagged", "sysdb_find")
+// return status.  Operations returning a pointer (yfw_strdup,
+// ubo_named_calloc_, convert_ifmibtype_to_string) return none instead;
+// yfw_debug_should_log / do_these_match / is_request_* return status as int.
+// "imc_interface_find.response" sets the response status instead of the
+// call's.  A failing call is journaled with " fault=0x<hex>".
+YFWHOST_EXPORT void fail(const std::string &op, uint32_t status, int times = -1);
+YFWHOST_EXPORT void clear_faults();
+
+// ---------------------------------------------------------------- device model
+struct Interface {
+    std::string name;          // slash form
+    uint32_t status = 0;       // imc_interface_find response status
+    uint32_t handle = 0;
+    uint16_t imtype = 15;
+    uint64_t flags = 0;
+    uint32_t parse_kind = 2;
+    bool has_ifindex = true;
+    uint32_t ifindex = 0;
+};
+YFWHOST_EXPORT void device_reset_default();
+YFWHOST_EXPORT bool device_load_json(const std::string &path_or_text, std::string *err);
+YFWHOST_EXPORT void device_clear();                         // no interfaces, no sub-interfaces
+YFWHOST_EXPORT void device_add_interface(const Interface &itf);   // replaces one of the same name
+YFWHOST_EXPORT void device_remove_interface(const std::string &name);
+YFWHOST_EXPORT void device_set_subinterfaces(const std::string &parent, const std::vector<std::string> &subs);
+YFWHOST_EXPORT const Interface *device_interface(const std::string &name);
+YFWHOST_EXPORT void set_router_type(uint32_t type);
+YFWHOST_EXPORT void set_time_stamp(uint64_t ns);
+// Status returned by a plug-in stand-in function (full C name).
+YFWHOST_EXPORT void set_plugin_status(const std::string &fn, uint32_t status);
+YFWHOST_EXPORT uint32_t plugin_status(const std::string &fn);
+// Ethernet augment stand-ins add one marker path "/interfaces/interface/ethernet/<tag>" below the tree when on.
+YFWHOST_EXPORT void set_plugin_marker(bool on);
+YFWHOST_EXPORT bool plugin_marker();
+
+// Journal, logs, trace index, faults, device, statuses back to defaults
+// (tests call it in SetUp).  Journal stays enabled.
+YFWHOST_EXPORT void reset_all();
+
+// Used by the plug-in stand-ins.
+YFWHOST_EXPORT void journal_line(std::string line);
+YFWHOST_EXPORT std::string tree_kind(const yfw_map_datatree *tree);   // "root", "entry" or "-"
+
+}  // namespace yfwhost
+
+#endif /* YFWHOST_HOST_H */

@@ -1,0 +1,281 @@
+// The stand-in's output tree: placement of added paths, key lookups,
+// request nodes as trees, contiguous children, printing and lookup.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host_fixture.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/yfw_platform.h"
+#include "yfwhost/host.h"
+
+using namespace yfwhost;
+using hosttest::HostTest;
+
+namespace {
+
+class TreeTest : public HostTest {
+protected:
+    Session s{0};
+    uint32_t add(const char *path, const char *value = nullptr, uint32_t list = 0, uint32_t flags = 0,
+                 yfw_map_datatree *tree = nullptr, yfw_map_datatree **out = nullptr, yfw_map_node *req = nullptr,
+                 const char *ns = OCIF_NS_OC_INTERFACES) {
+        return yfw_map_datatree_add_path_flagged(s.ctx(), tree ? tree : s.tree(), path, ns, value, req, out, list,
+                                                 flags);
+    }
+    yfw_map_datatree *entry(const char *name) {
+        yfw_map_datatree *e = nullptr;
+        EXPECT_EQ(0u, yfw_map_search_or_add_list(s.ctx(), s.tree(), &e, "/interfaces/interface", name, "name",
+                                                 OCIF_NS_OC_INTERFACES));
+        return e;
+    }
+};
+
+TEST_F(TreeTest, AbsolutePathsResolveToTheMostRecentEntryOfEachList) {
+    ASSERT_EQ(0u, add("/interfaces/interface", nullptr, 1));
+    ASSERT_EQ(0u, add("/interfaces/interface/name", "Eth0/1/2"));
+    ASSERT_EQ(0u, add("/interfaces/interface", nullptr, 1));
+    ASSERT_EQ(0u, add("/interfaces/interface/name", "Eth0/1/3"));
+    ASSERT_EQ(0u, add("/interfaces/interface/config/mtu", "9000"));
+
+    EXPECT_EQ(2u, s.count("/interfaces/interface"));
+    EXPECT_EQ(1u, s.count("/interfaces"));
+    EXPECT_STREQ("9000", s.value_at("/interfaces/interface[name=Eth0/1/3]/config/mtu"));
+    EXPECT_EQ(nullptr, s.find("/interfaces/interface[name=Eth0/1/2]/config/mtu"));
+
+    // A search makes the found entry the most recent one again.
+    yfw_map_datatree *e = nullptr;
+    ASSERT_EQ(0u, yfw_map_search_list(s.ctx(), s.tree(), &e, "/interfaces/interface", "Eth0/1/2", "name", nullptr));
+    ASSERT_EQ(0u, add("/interfaces/interface/config/mtu", "1500"));
+    EXPECT_STREQ("1500", s.value_at("/interfaces/interface[name=Eth0/1/2]/config/mtu"));
+    EXPECT_STREQ("9000", s.value_at("/interfaces/interface[name=Eth0/1/3]/config/mtu"));
+}
+
+TEST_F(TreeTest, SameLeafOfSameEntryAddedAgainReplacesItsValue) {
+    entry("Eth0/1/2");
+    ASSERT_EQ(0u, add("/interfaces/interface/config/enabled", "true"));
+    ASSERT_EQ(0u, add("/interfaces/interface/config/enabled", "false"));
+    EXPECT_EQ(1u, s.count("/interfaces/interface/config/enabled"));
+    EXPECT_STREQ("false", s.value_at("/interfaces/interface/config/enabled"));
+    // A key leaf added with the list flag and a value is a leaf too.
+    ASSERT_EQ(0u, add("/interfaces/interface/name", "Eth0/1/2", 1));
+    EXPECT_EQ(1u, s.count("/interfaces/interface/name"));
+}
+
+TEST_F(TreeTest, TrimPrefixPlacesPathsBelowListSlot) {
+    yfw_map_datatree *a = entry("Eth0/1/2");
+    entry("Eth0/1/3");  // most recent, but the slot is moved back to a below
+    s.state()->list_slot = a;
+    ASSERT_EQ(0u, yfw_map_copy_trim_path_list_ctx(s.ctx(), "/interfaces/interface"));
+    ASSERT_EQ(0u, add("/interfaces/interface/config/description", "uplink"));
+    EXPECT_STREQ("uplink", s.value_at("/interfaces/interface[name=Eth0/1/2]/config/description"));
+    EXPECT_EQ(nullptr, s.find("/interfaces/interface[name=Eth0/1/3]/config/description"));
+    // The prefix itself is not below the prefix: an absolute add.
+    ASSERT_EQ(0u, add("/interfaces/interface", nullptr, 1));
+    EXPECT_EQ(3u, s.count("/interfaces/interface"));
+    // A new copy replaces the prefix in force; free clears it.
+    ASSERT_EQ(0u, yfw_map_copy_trim_path_list_ctx(s.ctx(), "/lacp/interfaces/interface"));
+    EXPECT_STREQ("/lacp/interfaces/interface", s.trim_prefix());
+    ASSERT_EQ(0u, yfw_map_free_trim_path_list_ctx(s.ctx()));
+    EXPECT_EQ(nullptr, s.trim_prefix());
+}
+
+TEST_F(TreeTest, RelativeFlagAddsBelowTheEntryPassedAsTree) {
+    yfw_map_datatree *parent = entry("Eth0/1/3");
+    entry("Eth0/1/2");
+    ASSERT_EQ(0u, yfw_map_copy_trim_path_list_ctx(s.ctx(), "/interfaces/interface"));
+    yfw_map_datatree *sub = nullptr;
+    ASSERT_EQ(0u, add("/interfaces/interface/subinterfaces/subinterface", nullptr, 1, YFW_MAP_ADD_RELATIVE, parent,
+                      &sub));
+    ASSERT_EQ(0u, yfw_map_free_trim_path_list_ctx(s.ctx()));
+    ASSERT_NE(nullptr, sub);
+    EXPECT_STREQ("subinterface", reinterpret_cast<yfw_map_node *>(sub)->tag);
+    s.state()->list_slot = sub;
+    ASSERT_EQ(0u, yfw_map_copy_trim_path_list_ctx(s.ctx(), "/interfaces/interface/subinterfaces/subinterface"));
+    ASSERT_EQ(0u, add("/interfaces/interface/subinterfaces/subinterface/index", "10"));
+    EXPECT_NE(nullptr, s.find("/interfaces/interface[name=Eth0/1/3]/subinterfaces/subinterface[index=10]"));
+    EXPECT_EQ(nullptr, s.find("/interfaces/interface[name=Eth0/1/2]/subinterfaces"));
+    // Without a prefix, the entry's own path is stripped from an absolute path.
+    ASSERT_EQ(0u, yfw_map_free_trim_path_list_ctx(s.ctx()));
+    ASSERT_EQ(0u, add("/interfaces/interface/config/mtu", "1514", 0, YFW_MAP_ADD_RELATIVE, parent));
+    EXPECT_STREQ("1514", s.value_at("/interfaces/interface[name=Eth0/1/3]/config/mtu"));
+}
+
+TEST_F(TreeTest, ListFlagAlwaysCreatesAnEntryAndTrailingSlashIsIgnored) {
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(0u, add("/interface-configurations/interface-configuration/", nullptr, 1));
+    EXPECT_EQ(3u, s.count("/interface-configurations/interface-configuration"));
+}
+
+TEST_F(TreeTest, DeletionRequestNodeRecordsItsOperation) {
+    Session &r = s;
+    yfw_map_node *del = r.node("shutdown", nullptr, nullptr, YFW_MAP_OP_REMOVE);
+    yfw_map_node *edit = r.node("mtu", "1500", nullptr, YFW_MAP_OP_NONE);
+    ASSERT_EQ(0u, add("/interface-configurations/interface-configuration", nullptr, 1));
+    ASSERT_EQ(0u, add("/interface-configurations/interface-configuration/shutdown", nullptr, 0, 0, nullptr, nullptr,
+                      del, OCIF_NS_IFMGR_CFG));
+    ASSERT_EQ(0u, add("/interface-configurations/interface-configuration/mtu", "1500", 0, 0, nullptr, nullptr, edit,
+                      OCIF_NS_IFMGR_CFG));
+    EXPECT_EQ(YFW_MAP_OP_REMOVE, s.find("/interface-configurations/interface-configuration/shutdown")->op);
+    EXPECT_EQ(YFW_MAP_OP_NONE, s.find("/interface-configurations/interface-configuration/mtu")->op);
+    std::string d = s.dump();
+    EXPECT_NE(std::string::npos, d.find("shutdown [Zarvo-KEL-QV-ifmgr-cfg] [remove]")) << d;
+    EXPECT_NE(std::string::npos, d.find("    mtu = 1500")) << d;
+}
+
+TEST_F(TreeTest, AddedValuesAndPathsAreCopies) {
+    char path[64], value[16];
+    strcpy(path, "/interfaces/interface/config/mtu");
+    strcpy(value, "1500");
+    entry("Eth0/1/2");
+    ASSERT_EQ(0u, add(path, value));
+    memset(path, 'x', sizeof path - 1);
+    strcpy(value, "zzzz");
+    EXPECT_STREQ("1500", s.value_at("/interfaces/interface/config/mtu"));
+}
+
+TEST_F(TreeTest, KeyLookupFindsTheRightEntryAmongMany) {
+    constexpr int kN = 5000;
+    for (int i = 0; i < kN; ++i) {
+        std::string n = "Eth0/0/" + std::to_string(i);
+        if (i % 2) {
+            entry(n.c_str());
+        } else {  // entries made by plain adds are indexed too
+            ASSERT_EQ(0u, add("/interfaces/interface", nullptr, 1));
+            ASSERT_EQ(0u, add("/interfaces/interface/name", n.c_str()));
+        }
+        ASSERT_EQ(0u, add("/interfaces/interface/config/mtu", std::to_string(1000 + i).c_str()));
+    }
+    for (int i : {0, 1, 2, 777, 2500, kN - 1}) {
+        std::string n = "Eth0/0/" + std::to_string(i);
+        yfw_map_datatree *e = nullptr;
+        ASSERT_EQ(0u, yfw_map_search_list(s.ctx(), s.tree(), &e, "/interfaces/interface", n.c_str(), "name",
+                                          nullptr));
+        auto *rec = reinterpret_cast<yfw_map_node *>(e);
+        ASSERT_EQ(2u, rec->child_count);
+        EXPECT_STREQ(n.c_str(), rec->children[0].value);
+        // children are contiguous copies, with their own children current
+        EXPECT_STREQ("config", rec->children[1].tag);
+        ASSERT_EQ(1u, rec->children[1].child_count);
+        EXPECT_STREQ(std::to_string(1000 + i).c_str(), rec->children[1].children[0].value);
+    }
+    yfw_map_datatree *e = nullptr;
+    EXPECT_NE(0u, yfw_map_search_list(s.ctx(), s.tree(), &e, "/interfaces/interface", "Eth9/9/9", "name", nullptr));
+    // search_or_add of an existing key adds nothing
+    entry("Eth0/0/3");
+    EXPECT_EQ(static_cast<size_t>(kN), s.count("/interfaces/interface"));
+}
+
+TEST_F(TreeTest, KeyIndexFollowsAReplacedKeyValue) {
+    ASSERT_EQ(0u, add("/interfaces/interface", nullptr, 1));
+    ASSERT_EQ(0u, add("/interfaces/interface/name", "A"));
+    yfw_map_datatree *e = nullptr;
+    ASSERT_EQ(0u, yfw_map_search_list(s.ctx(), s.tree(), &e, "/interfaces/interface", "A", "name", nullptr));
+    ASSERT_EQ(0u, add("/interfaces/interface/name", "B"));
+    EXPECT_NE(0u, yfw_map_search_list(s.ctx(), s.tree(), &e, "/interfaces/interface", "A", "name", nullptr));
+    EXPECT_EQ(0u, yfw_map_search_list(s.ctx(), s.tree(), &e, "/interfaces/interface", "B", "name", nullptr));
+}
+
+TEST_F(TreeTest, SearchOrAddSetsListSlotAndSearchBelowAnEntryIsRelative) {
+    yfw_map_datatree *p = entry("Eth0/1/3");
+    EXPECT_EQ(p, s.state()->list_slot);
+    yfw_map_datatree *sub = nullptr;
+    EXPECT_NE(0u, yfw_map_search_list(s.ctx(), p, &sub, "/subinterfaces/subinterface", "10", "index", nullptr));
+    ASSERT_EQ(0u, yfw_map_search_or_add_list(s.ctx(), p, &sub, "/subinterfaces/subinterface", "10", "index",
+                                             OCIF_NS_OC_INTERFACES));
+    yfw_map_datatree *again = nullptr;
+    ASSERT_EQ(0u, yfw_map_search_list(s.ctx(), p, &again, "/subinterfaces/subinterface", "10", "index", nullptr));
+    EXPECT_EQ(sub, again);
+    EXPECT_STREQ("10", s.value_at("/interfaces/interface[name=Eth0/1/3]/subinterfaces/subinterface/index"));
+}
+
+TEST_F(TreeTest, RequestNodeAsTreeGetsANewChild) {
+    yfw_map_node *e = s.build(N("interface", {N("config", {N("mtu")})}).with_ns(OCIF_NS_OC_INTERFACES));
+    yfw_map_node *old_children = e->children;
+    yfw_map_datatree *out = nullptr;
+    ASSERT_EQ(0u, yfw_map_datatree_add_path_flagged(s.ctx(), reinterpret_cast<yfw_map_datatree *>(e), "name", e->ns,
+                                                    nullptr, nullptr, &out, 0, 0));
+    ASSERT_NE(nullptr, out);
+    ASSERT_EQ(2u, e->child_count);
+    auto *k = reinterpret_cast<yfw_map_node *>(out);
+    EXPECT_EQ(&e->children[1], k);
+    EXPECT_STREQ("name", k->tag);
+    EXPECT_STREQ(OCIF_NS_OC_INTERFACES, k->ns);
+    EXPECT_EQ(YFW_MAP_NF_TAG | YFW_MAP_NF_NS, k->flags);
+    EXPECT_STREQ("config", e->children[0].tag);
+    EXPECT_STREQ("config", old_children[0].tag);  // the old array stays readable
+    EXPECT_EQ(0u, s.output_node_count());          // the output tree is untouched
+}
+
+TEST_F(TreeTest, DataNsIsRecordedOnTheNamedLeaf) {
+    yfw_map_datatree *e = entry("Eth0/1/2");
+    ASSERT_EQ(0u, add("/interfaces/interface/config/type", "ethernetCsmacd"));
+    ASSERT_EQ(0u, yfw_map_datatree_add_data_ns(s.ctx(), e, "interface/config/type", OCIF_NS_IANA_IF_TYPE));
+    EXPECT_STREQ(OCIF_NS_IANA_IF_TYPE, s.identity_ns_at("/interfaces/interface/config/type"));
+    EXPECT_NE(0u, yfw_map_datatree_add_data_ns(s.ctx(), e, "interface/config/nothing", OCIF_NS_IANA_IF_TYPE));
+    EXPECT_NE(std::string::npos, s.dump().find("type = ethernetCsmacd {iana-if-type}"));
+}
+
+TEST_F(TreeTest, BadArgumentsFailWithoutCrashing) {
+    yfw_map_datatree *out = nullptr;
+    EXPECT_NE(0u, yfw_map_datatree_add_path_flagged(s.ctx(), nullptr, "/a", nullptr, nullptr, nullptr, &out, 0, 0));
+    EXPECT_NE(0u, yfw_map_datatree_add_path_flagged(s.ctx(), s.tree(), nullptr, nullptr, nullptr, nullptr, &out, 0, 0));
+    EXPECT_NE(0u, yfw_map_datatree_add_path_flagged(s.ctx(), s.tree(), "///", nullptr, nullptr, nullptr, &out, 0, 0));
+    EXPECT_NE(0u, yfw_map_datatree_add_path_flagged(nullptr, s.tree(), "/a", nullptr, nullptr, nullptr, &out, 0, 0));
+    EXPECT_NE(0u, yfw_map_search_list(s.ctx(), s.tree(), nullptr, "/a/b", "k", "name", nullptr));
+    EXPECT_NE(0u, yfw_map_search_list(s.ctx(), s.tree(), &out, "/a/b", nullptr, "name", nullptr));
+    EXPECT_NE(0u, yfw_map_search_or_add_list(s.ctx(), nullptr, &out, "/a/b", "k", "name", nullptr));
+    EXPECT_EQ(0u, s.output_node_count());
+}
+
+TEST_F(TreeTest, DumpPrintsKeysNamespacesAndValues) {
+    entry("Eth0/1/2");
+    ASSERT_EQ(0u, add("/interfaces/interface/config/mtu", "1500"));
+    ASSERT_EQ(0u, add("/interfaces/interface/aggregation/config/lag-type", "LACP", 0, 1, nullptr, nullptr, nullptr,
+                      OCIF_NS_OC_AGGREGATE));
+    EXPECT_EQ("interfaces [openconfig-interfaces]\n"
+              "  interface[name=Eth0/1/2]\n"
+              "    name = Eth0/1/2\n"
+              "    config\n"
+              "      mtu = 1500\n"
+              "    aggregation [openconfig-if-aggregate]\n"
+              "      config\n"
+              "        lag-type = LACP\n",
+              s.dump());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TreeTest, ACopyOfAnEntryReadFromItsParentActsAsTheEntry) {
+    entry("Eth0/1/2");
+    entry("Eth0/1/3");
+    s.refresh();
+    const yfw_map_node *ifs = s.find("/interfaces");
+    ASSERT_EQ(2u, ifs->child_count);
+    // The library may hand a child copy back as the tree: adds land in the entry itself.
+    auto *copy = reinterpret_cast<yfw_map_datatree *>(const_cast<yfw_map_node *>(&ifs->children[0]));
+    ASSERT_EQ(0u, add("config/mtu", "1400", 0, 0, copy));
+    EXPECT_STREQ("1400", s.value_at("/interfaces/interface[name=Eth0/1/2]/config/mtu"));
+    EXPECT_EQ(nullptr, s.find("/interfaces/interface[name=Eth0/1/3]/config"));
+    EXPECT_EQ(0u, s.find("/interfaces/interface[name=Eth0/1/2]/config")->op);
+}
+
+TEST_F(TreeTest, HandlesStayValidWhileTheTreeGrows) {
+    yfw_map_datatree *first = entry("Eth0/0/0");
+    for (int i = 1; i < 2000; ++i) entry(("Eth0/0/" + std::to_string(i)).c_str());
+    auto *rec = reinterpret_cast<yfw_map_node *>(first);
+    EXPECT_STREQ("interface", rec->tag);
+    ASSERT_EQ(0u, add("state/counters/in-octets", "5", 0, 0, first));
+    yfw_map_datatree *found = nullptr;
+    ASSERT_EQ(0u, yfw_map_search_list(s.ctx(), s.tree(), &found, "/interfaces/interface", "Eth0/0/0", "name",
+                                      nullptr));
+    EXPECT_EQ(first, found);
+    ASSERT_EQ(2u, rec->child_count);  // refreshed by the search
+    EXPECT_STREQ("state", rec->children[1].tag);
+    EXPECT_STREQ("5", rec->children[1].children[0].children[0].value);
+}
+
+}  // namespace
