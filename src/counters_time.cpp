@@ -1,0 +1,99 @@
+// Read-direction helpers: the value an earlier handler already wrote for one
+// counter leaf of a published list entry, and the local date and time that
+// lies a number of seconds in the past.
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include "msg.h"
+#include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/yfw_platform.h"
+
+namespace {
+
+constexpr size_t kStampLen = 80;
+constexpr size_t kZoneLen = 20;
+constexpr uint64_t kNsPerSecond = 1000000000ull;
+constexpr long kNsPerMs = 1000000L;
+
+bool has_tag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_TAG) != 0 && n->tag != nullptr; }
+bool has_value(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_VALUE) != 0 && n->value != nullptr; }
+bool has_children_flag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_CHILDREN) != 0; }
+
+// Number of usable children: none without an array.
+uint32_t child_count(const yfw_map_node *n) { return n->children != nullptr ? n->child_count : 0u; }
+
+}  // namespace
+
+extern "C" {
+
+OCIF_EXPORT uint32_t yfw_map_get_output_node_info_counters(yfw_map_ctx *ctx, yfw_map_datatree *tree,
+                                                           yfw_map_datatree **out_entry, const char *list_path,
+                                                           const char *key_value, const char *key_leaf,
+                                                           const char *counter_leaf, char **out_value) {
+    yfw_map_datatree *found = nullptr;
+    yfw_map_datatree **entry_slot = out_entry != nullptr ? out_entry : &found;
+    if (yfw_map_search_list(ctx, tree, entry_slot, list_path, key_value, key_leaf, nullptr) != 0) {
+        return YFW_MAP_ERR_NOT_FOUND;
+    }
+    const yfw_map_node *entry = reinterpret_cast<const yfw_map_node *>(*entry_slot);
+    if (entry == nullptr) return YFW_MAP_ERR_NOT_FOUND;
+
+    const char *key_text = key_value != nullptr ? key_value : "";
+    const uint32_t entry_count = child_count(entry);
+    for (uint32_t i = 0; i < entry_count; ++i) {
+        const yfw_map_node *state = &entry->children[i];
+        if (!has_tag(state) || !yfw_map_do_these_match(state->tag, "state")) continue;
+        YFW_TRC(ctx, "State container found inside the interface list =%s", key_text);
+        if (!has_children_flag(state)) return 0;
+
+        const uint32_t state_count = child_count(state);
+        for (uint32_t j = 0; j < state_count; ++j) {
+            const yfw_map_node *counters = &state->children[j];
+            if (!has_tag(counters) || !yfw_map_do_these_match(counters->tag, "counters")) continue;
+            YFW_TRC(ctx, "Found counters cntainer inside the interface list = %s.", key_text);
+            if (!has_children_flag(counters)) return 0;
+
+            const uint32_t counter_count = child_count(counters);
+            for (uint32_t k = 0; k < counter_count; ++k) {
+                const yfw_map_node *leaf = &counters->children[k];
+                if (!has_tag(leaf) || !yfw_map_do_these_match(leaf->tag, counter_leaf)) continue;
+                if (has_value(leaf) && out_value != nullptr) *out_value = leaf->value;
+                return 0;
+            }
+        }
+    }
+    return 0;
+}
+
+OCIF_EXPORT void yfw_convert_seconds_to_timestamp(char *out, uint32_t seconds) {
+    uint32_t back = seconds;
+    if (back == 0) back = static_cast<uint32_t>(fts_get_stamp_fast() / kNsPerSecond);
+
+    struct timespec now;
+    memset(&now, 0, sizeof now);
+    (void)clock_gettime(CLOCK_REALTIME, &now);
+    time_t then = now.tv_sec - static_cast<time_t>(back);
+
+    struct tm local;
+    memset(&local, 0, sizeof local);
+    if (localtime_r(&then, &local) == nullptr) {
+        if (out != nullptr) out[0] = '\0';
+        return;
+    }
+
+    char date[kStampLen];
+    int n = snprintf(date, sizeof date, "%d-%02d-%02d %02d:%02d:%02d.%3ld", local.tm_year + 1900, local.tm_mon + 1,
+                     local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, now.tv_nsec / kNsPerMs);
+    if (n < 0) date[0] = '\0';
+
+    char zone[kZoneLen];
+    if (strftime(zone, sizeof zone, "%Z", &local) == 0) zone[0] = '\0';
+
+    if (out == nullptr) return;
+    n = snprintf(out, kStampLen, "%s %s", date, zone);
+    if (n < 0) out[0] = '\0';
+    out[kStampLen - 1] = '\0';
+}
+
+}  // extern "C"

@@ -1,0 +1,255 @@
+// Interface names and interface-manager queries: the service form of a name,
+// existence, virtual-interface and type lookups, ifindex, the sub-interfaces
+// the system database holds below an interface, and the text tests on names
+// and request nodes that every mapping shares.
+#include <stdlib.h>
+#include <string.h>
+#include <syslog.h>
+
+#include <safeclib/safe_str_lib.h>
+
+#include "msg.h"
+#include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/yfw_platform.h"
+
+namespace {
+
+// The services take names in 64-byte fields; conversion buffers have one
+// more byte for the terminator behind a full field.
+constexpr size_t kIfnameField = IMC_IFNAME_LEN;
+constexpr size_t kIfnameBuf = IMC_IFNAME_LEN + 1;
+constexpr size_t kSysdbPathLen = 256;
+
+// Interface-manager types whose IANA type is the link-aggregation type.
+constexpr uint32_t kIanaIeee8023adLag = 161;
+
+// Flags of an interface that is not configurable on its own unless both of
+// kFlagsOwnedBoth are set as well.
+constexpr uint64_t kFlagOwned = 0x1000000ull;
+constexpr uint64_t kFlagsOwnedBoth = 0x800040ull;
+
+bool has_tag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_TAG) != 0 && n->tag != nullptr; }
+bool has_value(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_VALUE) != 0 && n->value != nullptr; }
+
+// Children of a node, or none when the node has no usable child array.
+const yfw_map_node *children_of(const yfw_map_node *n, uint32_t *count) {
+    if (n == nullptr || (n->flags & YFW_MAP_NF_CHILDREN) == 0 || n->child_count == 0 || n->children == nullptr) {
+        *count = 0;
+        return nullptr;
+    }
+    *count = n->child_count;
+    return n->children;
+}
+
+// A name the services can take: given and shorter than the 64-byte field.
+// A longer name would come out of the bounded copy as the empty name and be
+// looked up as such, so the callers answer "not found" for it instead.
+bool fits_service_form(const char *name) { return name != nullptr && strnlen(name, kIfnameField) < kIfnameField; }
+
+// The service form of a name that fits (see fits_service_form).
+bool to_service_form(char out[kIfnameBuf], const char *name) {
+    memset(out, 0, kIfnameBuf);
+    if (!fits_service_form(name)) return false;
+    convert_ifname_ifentry(out, name);
+    return true;
+}
+
+// Asks the interface manager for one name in service form.  The response is
+// zeroed first, so that a failed call never leaves an unset handle behind.
+uint32_t im_find(const char *service_name, imc_ifhandle_response *response) {
+    imc_ifname_request request;
+    memset(&request, 0, sizeof request);
+    request.count = 1;
+    (void)strncpy_s(request.name, kIfnameField, service_name, kIfnameField);
+    memset(response, 0, sizeof *response);
+    return imc_interface_find(yfw_ocifmgr_im_conn, 1, &request, 0, response);
+}
+
+// Walks a node's children with one rule: a node without children, or whose
+// first child has no tag, gives none; a child without tag ends the walk.
+template <typename Visit>
+int scan_children(const yfw_map_node *n, Visit visit) {
+    uint32_t count = 0;
+    const yfw_map_node *kids = children_of(n, &count);
+    if (kids == nullptr || !has_tag(&kids[0])) return 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!has_tag(&kids[i])) return 0;
+        int result = 0;
+        if (visit(&kids[i], &result)) return result;
+    }
+    return 0;
+}
+
+void replace_char(char *text, char from, char to) {
+    for (char *p = text; *p != '\0'; ++p) {
+        if (*p == from) *p = to;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+OCIF_EXPORT void convert_ifname_ifentry(char *out, const char *name) {
+    if (out == nullptr || name == nullptr) return;
+    (void)strncpy_s(out, kIfnameField, name, kIfnameField);
+    out[kIfnameField] = '\0';
+    replace_char(out, '/', '_');
+}
+
+OCIF_EXPORT void convert_ifname_output(char *out, const char *name) {
+    if (out == nullptr || name == nullptr) return;
+    (void)strncpy_s(out, kIfnameField, name, kIfnameField);
+    out[kIfnameField] = '\0';
+    replace_char(out, '_', '/');
+}
+
+OCIF_EXPORT int yfw_ocifmgr_interface_exists(const char *name) {
+    char service_name[kIfnameBuf];
+    if (!to_service_form(service_name, name)) return 0;
+    imc_ifhandle_response response;
+    uint32_t rc = im_find(service_name, &response);
+    return (rc == 0 && response.status == 0) ? 1 : 0;
+}
+
+OCIF_EXPORT int yfw_ocifmgr_util_is_virtual(const char *name, uint32_t *known) {
+    char service_name[kIfnameBuf];
+    if (!to_service_form(service_name, name)) {
+        // Not found: answered as a known, non-virtual name.
+        if (known != nullptr) *known = 1;
+        return 0;
+    }
+    imc_ifhandle_response response;
+    uint32_t rc = im_find(service_name, &response);
+    if (rc == 0 && response.status == IMC_ERR_VIRTUAL_UNKNOWN) return 1;
+
+    if (known != nullptr) *known = 1;
+    uint64_t flags = 0;
+    if (imc_s_interface_get_flags(yfw_ocifmgr_im_conn, response.handle, 0, &flags) != 0) return 0;
+    if ((flags & kFlagOwned) != 0 && (flags & kFlagsOwnedBoth) != kFlagsOwnedBoth) return 0;
+
+    imc_ifname_parse_record record;
+    memset(&record, 0, sizeof record);
+    (void)imc_ifname_parse(service_name, 0, &record);
+    return record.kind != IMC_IFNAME_KIND_PHYSICAL ? 1 : 0;
+}
+
+OCIF_EXPORT uint16_t yfw_ocifmgr_util_get_iftype_for_ifhandle(uint32_t handle) {
+    imc_iftype_request request;
+    memset(&request, 0, sizeof request);
+    request.count = 1;
+    request.handle = handle;
+    imc_iftype_response response;
+    memset(&response, 0, sizeof response);
+    uint32_t rc = imc_interface_get_type(yfw_ocifmgr_im_conn, 1, &request, 0, &response);
+    if (rc == 0 && response.status == 0) return response.type;
+    syslog(LOG_ERR, "IM lookup for iftype failed for interface 0x%x", handle);
+    return response.type;
+}
+
+OCIF_EXPORT uint16_t yfw_ocifmgr_util_get_iftype_for_ifname(yfw_map_ctx *ctx, const char *name) {
+    char service_name[kIfnameBuf];
+    if (!to_service_form(service_name, name)) return 0;
+    imc_ifhandle_response response;
+    uint32_t rc = im_find(service_name, &response);
+    if (rc == 0 && response.status == 0) return yfw_ocifmgr_util_get_iftype_for_ifhandle(response.handle);
+    YFW_ERR(ctx, "Get iftype: IM_FIND failed for interface %s, rc = %u, rstatus = %u\n", name, rc, response.status);
+    return 0;
+}
+
+OCIF_EXPORT const char *yfw_get_interface_type(yfw_map_ctx *ctx, const char *name) {
+    if (!fits_service_form(name)) return nullptr;
+    uint32_t imtype = yfw_ocifmgr_util_get_iftype_for_ifname(ctx, name);
+    uint32_t mibtype = convert_imtype_to_ifmibtype(imtype, 0, 1);
+    if (imtype == 28 || imtype == 29 || imtype == 78) mibtype = kIanaIeee8023adLag;
+    return convert_ifmibtype_to_string(mibtype);
+}
+
+OCIF_EXPORT uint32_t yfw_validate_interface_type(yfw_map_ctx *ctx, const char *type, const char *name) {
+    uint32_t known = 0;
+    if (yfw_ocifmgr_util_is_virtual(name, &known) && known == 0) return 0;
+    const char *derived = yfw_get_interface_type(ctx, name);
+    if (derived != nullptr && type != nullptr && strcmp(derived, type) == 0) return 0;
+    return YFW_MAP_ERR_UNSUPPORTED;
+}
+
+OCIF_EXPORT uint32_t yfw_get_ifindex(const char *name) {
+    if (ifindex_initialize(1) != 0) {
+        syslog(LOG_ERR, "\nError in binding to ifindex server");
+        return 0;
+    }
+    char service_name[kIfnameBuf];
+    if (!to_service_form(service_name, name)) return 0;
+    uint32_t ifindex = 0;
+    (void)ifname_to_index(service_name, &ifindex);
+    return ifindex;
+}
+
+OCIF_EXPORT uint32_t yfw_get_subinterface_list(struct sysdb_list **list, uint32_t *count, const char *name) {
+    if (list == nullptr || count == nullptr) return YFW_MAP_ERR_INVALID_ARGS;
+    char service_name[kIfnameBuf];
+    bool fits = to_service_form(service_name, name);
+    *count = 0xFFFFFFFFu;
+    if (!fits) {
+        // Never ask for the sub-interfaces of the empty name.
+        *list = nullptr;
+        return YFW_MAP_ERR_UNSUPPORTED;
+    }
+    char path[kSysdbPathLen];
+    memset(path, 0, sizeof path);
+    (void)snprintf(path, sizeof path, "%s.", service_name);
+    uint32_t status = sysdb_find(yfw_intf_mgbl_connid, path, "", count, list, 4, 3);
+    if (status != 0) syslog(LOG_ERR, "\n Sysdb find failed");
+    return status;
+}
+
+OCIF_EXPORT int yfw_is_subinterface(const char *name) { return (name != nullptr && strchr(name, '.') != nullptr) ? 1 : 0; }
+
+OCIF_EXPORT int yfw_is_bundleinterface(const char *name) {
+    return (name != nullptr && strstr(name, "Bundle") != nullptr) ? 1 : 0;
+}
+
+OCIF_EXPORT int yfw_is_index_present_internal2(const yfw_map_node *subinterface) {
+    return scan_children(subinterface, [](const yfw_map_node *kid, int *result) {
+        if (yfw_map_do_these_match(kid->tag, "index") && has_value(kid)) {
+            *result = 1;
+            return true;
+        }
+        return false;
+    });
+}
+
+OCIF_EXPORT int yfw_is_index_present_internal(const yfw_map_node *subinterfaces) {
+    return scan_children(subinterfaces, [](const yfw_map_node *kid, int *result) {
+        if (!yfw_map_do_these_match(kid->tag, "subinterface")) return false;
+        *result = yfw_is_index_present_internal2(kid);
+        return true;
+    });
+}
+
+OCIF_EXPORT int yfw_is_index_present(const yfw_map_node *entry) {
+    return scan_children(entry, [](const yfw_map_node *kid, int *result) {
+        if (!yfw_map_do_these_match(kid->tag, "subinterfaces")) return false;
+        *result = yfw_is_index_present_internal(kid);
+        return true;
+    });
+}
+
+OCIF_EXPORT void copy_string(char **out, const char *text) {
+    if (out == nullptr) return;
+    if (text == nullptr) {
+        *out = nullptr;
+        return;
+    }
+    size_t size = strlen(text) + 1;
+    char *copy = static_cast<char *>(malloc(size));
+    *out = copy;
+    if (copy == nullptr) {
+        syslog(LOG_ERR, "Unable to allocate memory\n");
+        return;
+    }
+    memset(copy, 0, size);
+    memcpy(copy, text, size);
+}
+
+}  // extern "C"
