@@ -1,0 +1,201 @@
+/*
+ * RFC 7951 JSON -> request tree of yfw_map_node records.
+ *
+ * The decoder turns one JSON document (a published request, a read filter,
+ * or native data) into the node records the library's walkers take:
+ *
+ *   - every member of an object becomes a child node, in the order the
+ *     members stand in the file; the children of one node lie contiguously
+ *     in one array;
+ *   - "module:name" qualifies a member (its namespace is the module's); an
+ *     unqualified member inherits its parent's namespace; top members must
+ *     be qualified;
+ *   - an object is a container (no value), an array of objects a list (one
+ *     list-entry node per element, all with the member's tag), an array of
+ *     scalars a leaf-list (one leaf node per element), a scalar a leaf;
+ *     numbers and booleans keep their text ("1500", "true"); [null] (the
+ *     empty leaf) and {} give a node without value;
+ *   - an identity value in RFC 7951 form ("iana-if-type:ethernetCsmacd")
+ *     reaches the library as the bare name ("ethernetCsmacd"); the
+ *     identity's namespace is handed to NodeAllocator::set_value_ns;
+ *   - RFC 7952 annotations carry the operation: a member "@" inside an
+ *     object (container or list entry) and "@name" beside a leaf (for a
+ *     leaf-list an array of annotations, one per entry or null), holding
+ *     {"ietf-netconf:operation": OP}.  OP maps to yfw_map_node.op as
+ *         "merge" 0, "replace" 1, "create" 2, "delete" 3, "remove" 4.
+ *     Without an annotation a node's op is 0; operations are not copied
+ *     down to the children (the framework's is_request_delete decides
+ *     what a deleted ancestor means);
+ *   - flags: 0x01 tag, 0x02 value (when the node has one), 0x04 namespace,
+ *     0x40 children (when child_count > 0); schema_kind 1 leaf, 2 leaf-list
+ *     entry, 3 container, 4 list entry (the walkers mark nodes again).
+ *
+ * Bad input (not JSON, a nesting deeper than the limit, an over-long text,
+ * a duplicate member, a wrong top member, an unknown module, wrong value
+ * types, a list that is not an array, a bad annotation) gives a
+ * DecodeError naming the place in the file as a JSON pointer; nothing is
+ * built then.  The JSON is checked by a streaming pass before any tree is
+ * built, and the tree is built without recursion, so no input can exhaust
+ * the stack.
+ */
+#ifndef OCIFMAP_JSON_DECODE_H
+#define OCIFMAP_JSON_DECODE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <memory_resource>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ocifmgr/yfw_types.h"
+
+namespace ocifmap {
+
+/* ------------------------------------------------------------ modules */
+
+/* One module the command knows: its name and namespace text. */
+struct ModuleInfo {
+    const char *name;
+    const char *ns;
+    bool published;  /* an OpenConfig / IETF / IANA module (else native) */
+};
+
+/* The module of that name, or none. */
+const ModuleInfo *find_module(std::string_view name);
+/* The module of that namespace text, or none. */
+const ModuleInfo *find_module_by_ns(std::string_view ns);
+/* All known modules (for listings and tests). */
+const std::vector<ModuleInfo> &known_modules();
+
+/* ------------------------------------------------------------ schema */
+
+/*
+ * What the decoder may learn from a schema (published documents; see
+ * yang_check.h for the libyang-backed one).  A schema node is an opaque
+ * pointer; none means "not in the schema", below which nothing is checked.
+ */
+enum class SchemaKind { Unknown, Container, List, Leaf, LeafList };
+
+class Schema {
+public:
+    virtual ~Schema() = default;
+    /* The top node `name` of `module`, or none. */
+    virtual const void *top(std::string_view module, std::string_view name) const = 0;
+    /* The child `name` of a schema node; module is empty for an unqualified member. */
+    virtual const void *child(const void *parent, std::string_view module, std::string_view name) const = 0;
+    virtual SchemaKind kind(const void *snode) const = 0;
+    /* Whether a leaf or leaf-list value may be an identity (identityref or a union holding one). */
+    virtual bool identity_valued(const void *snode) const = 0;
+};
+
+/* ------------------------------------------------------------ allocation */
+
+/*
+ * Where the nodes and texts of a decoded tree live.  All records are
+ * zeroed; texts are NUL-terminated copies.  Memory is released with the
+ * allocator only, never node by node.
+ */
+class NodeAllocator {
+public:
+    virtual ~NodeAllocator() = default;
+    /* count zeroed node records, contiguous; none when memory is exhausted. */
+    virtual yfw_map_node *nodes(size_t count) = 0;
+    /* A NUL-terminated copy; none when memory is exhausted. */
+    virtual char *text(std::string_view s) = 0;
+    /* Records the namespace of the identity value held by node. */
+    virtual void set_value_ns(yfw_map_node *node, const char *ns) = 0;
+};
+
+/*
+ * The identity namespace of a node's value is kept where the platform
+ * stand-in's yfw_map_validate_data_ns looks for it: a text pointer in the
+ * first 8 bytes of the record's reserved area (none when zero), as
+ * yfwhost::set_identity_ns / identity_ns do.
+ */
+void store_value_ns(yfw_map_node *node, const char *ns);
+const char *stored_value_ns(const yfw_map_node *node);
+
+/*
+ * The default allocator: one monotonic arena; value namespaces stored in
+ * the records (store_value_ns).
+ */
+class Arena final : public NodeAllocator {
+public:
+    Arena();
+    yfw_map_node *nodes(size_t count) override;
+    char *text(std::string_view s) override;
+    void set_value_ns(yfw_map_node *node, const char *ns) override;
+    /* The identity namespace recorded for node, or none. */
+    const char *value_ns(const yfw_map_node *node) const;
+
+private:
+    std::pmr::monotonic_buffer_resource mem_;
+};
+
+/* ------------------------------------------------------------ decoding */
+
+enum class DocKind {
+    Published,  /* top members of published modules */
+    Native,     /* top members of native modules */
+};
+
+struct DecodeOptions {
+    DocKind kind = DocKind::Published;
+    /* When not empty: the only qualified top member names allowed. */
+    std::vector<std::string> allowed_tops;
+    /* Exactly one top member. */
+    bool single_top = false;
+    /* Deepest nesting of objects and arrays accepted. */
+    size_t max_depth = 512;
+    /* Longest string (member name or value) accepted, in bytes. */
+    size_t max_text = 65536;
+    /* Optional schema of the published modules. */
+    const Schema *schema = nullptr;
+};
+
+/* The options of the edit and filter verbs: one published top member. */
+DecodeOptions request_options(const Schema *schema = nullptr);
+/* The options of the read verb: one or more native top members. */
+DecodeOptions native_options();
+
+struct DecodeError {
+    std::string pointer;  /* JSON pointer of the place ("" is the whole document) */
+    std::string message;
+    /* "at <pointer>: <message>" (pointer shortened when very long). */
+    std::string to_string() const;
+};
+
+/* The decoded document: one node per top member, contiguous. */
+struct Decoded {
+    yfw_map_node *tops = nullptr;
+    uint32_t count = 0;
+};
+
+/*
+ * Decodes text into nodes allocated from alloc.  Returns true and fills
+ * out, or false and fills err.
+ */
+bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out,
+            DecodeError &err);
+
+/*
+ * Reads the file at path and decodes it.  On failure message is one line
+ * naming the file and the place: "<path>: at <pointer>: <message>" (or
+ * "<path>: cannot read the file").
+ */
+bool decode_file(const std::string &path, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out,
+                 std::string &message);
+
+/* The operation text of an op value ("merge" ... "remove"), or none. */
+const char *op_name(uint32_t op);
+/* The op value of an operation text; false when unknown. */
+bool op_from_name(std::string_view name, uint32_t &op);
+
+/* Escapes one JSON pointer token ("~" -> "~0", "/" -> "~1"). */
+std::string pointer_token(std::string_view s);
+
+}  // namespace ocifmap
+
+#endif /* OCIFMAP_JSON_DECODE_H */

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Checks the dynamic symbol table of libocifmgr.so:
+#  - every name of the list is there with one of its bindings
+#    (T text, W weak, D data, B bss: defined; U: an undefined reference);
+#  - nothing else is exported, except generated handler and walker names
+#    ("ymap_..." or "__ymap_...", text or weak);
+#  - no operation of the platform interface is defined by the library.
+# Usage: check-symbols.sh LIBRARY NAMES_FILE PLATFORM_HEADER
+set -euo pipefail
+
+lib=${1:?library}
+names=${2:?names file}
+platform=${3:?platform header}
+
+[ -f "$lib" ] || { echo "no such library: $lib" >&2; exit 2; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# "<binding> <name>" of every defined and every undefined dynamic symbol.
+nm -D --defined-only "$lib" | awk 'NF >= 3 { print $2, $3 }' | sed 's/@.*//' | sort -u >"$tmp/defined"
+nm -D --undefined-only "$lib" | awk '{ print $(NF-1), $NF }' | sed 's/@.*//' | sort -u >"$tmp/undefined"
+# The platform's function names: "name(" on the declaration lines of the header.
+grep -oE '\b[A-Za-z_][A-Za-z0-9_]*\(' "$platform" | tr -d '(' |
+    grep -vE '^(sizeof|format|printf|__attribute__|defined)$' | sort -u >"$tmp/platform"
+
+fail=0
+complain() { echo "FAIL: $*"; fail=1; }
+
+declare -A listed
+while read -r name bindings _; do
+    [ -z "${name:-}" ] && continue
+    case "$name" in \#*) continue ;; esac
+    [ -n "${bindings:-}" ] || { complain "$names: no binding for $name"; continue; }
+    if [ "$bindings" = U ]; then
+        grep -qE "^[Uw] $name\$" "$tmp/undefined" || complain "$name is not an undefined reference of the library"
+        grep -qE "^[A-Za-z] $name\$" "$tmp/defined" && complain "$name is defined by the library"
+        continue
+    fi
+    listed[$name]=1
+    got=$(awk -v n="$name" '$2 == n { print $1 }' "$tmp/defined" | head -n1)
+    if [ -z "$got" ]; then
+        complain "$name is not exported"
+    elif [[ "$bindings" != *"$got"* ]]; then
+        complain "$name is exported as $got, expected one of $bindings"
+    fi
+done <"$names"
+
+while read -r binding name; do
+    [ -n "${listed[$name]:-}" ] && continue
+    case "$name" in
+        ymap_* | __ymap_*)
+            [[ "$binding" == [TW] ]] || complain "$name is exported as $binding (generated names are T or W)"
+            ;;
+        _init | _fini) ;;
+        __odr_asan.* | __asan_* | __ubsan_* | __sanitizer_*) ;; # added by a sanitizer build
+        *) complain "$name ($binding) is exported but not in the list" ;;
+    esac
+done <"$tmp/defined"
+
+while read -r name; do
+    grep -qE "^[A-Za-z] $name\$" "$tmp/defined" && complain "platform operation $name is defined by the library"
+done <"$tmp/platform"
+
+count=$(wc -l <"$tmp/defined")
+if [ "$fail" -ne 0 ]; then
+    echo "symbol check failed ($count exported names)"
+    exit 1
+fi
+echo "symbol check passed ($count exported names)"
