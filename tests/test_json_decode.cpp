@@ -1,0 +1,419 @@
+// The ocifmap JSON decoder: request layout, namespaces, identities,
+// operations, and the error paths of bad input files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "json_decode.h"
+#include "yfwhost/host.h"
+#include "ocifmgr/namespaces.h"
+#include "yang_check.h"
+
+using namespace ocifmap;
+
+namespace {
+
+struct DecodeFixture : ::testing::Test {
+    Arena arena;
+    Decoded doc;
+    DecodeError err;
+
+    bool run(const std::string &text, const DecodeOptions &opts) { return decode(text, opts, arena, doc, err); }
+    bool run_request(const std::string &text) { return run(text, request_options()); }
+
+    static const yfw_map_node *kid(const yfw_map_node *n, const char *tag, int nth = 0)
+    {
+        for (uint32_t i = 0; i < n->child_count; ++i) {
+            if (std::strcmp(n->children[i].tag, tag) == 0 && nth-- == 0) {
+                return &n->children[i];
+            }
+        }
+        return nullptr;
+    }
+};
+
+// The published models, loaded once for the schema-aware cases.
+YangModels &models()
+{
+    static YangModels m;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::string err;
+        EXPECT_TRUE(m.load(err)) << err;
+    }
+    return m;
+}
+
+constexpr const char *kEdit = R"({
+  "openconfig-interfaces:interfaces": {
+    "interface": [
+      { "name": "Eth0/1/2",
+        "config": { "name": "Eth0/1/2", "mtu": 1500, "enabled": false,
+                    "type": "iana-if-type:ethernetCsmacd", "description": "uplink" },
+        "openconfig-if-aggregate:aggregation": { "config": { "lag-type": "LACP" } } },
+      { "name": "Eth0/1/3", "@": { "ietf-netconf:operation": "delete" } }
+    ]
+  }
+})";
+
+}  // namespace
+
+TEST_F(DecodeFixture, MembersBecomeChildrenInFileOrderWithConsistentFlags)
+{
+    ASSERT_TRUE(run_request(kEdit)) << err.to_string();
+    ASSERT_EQ(doc.count, 1u);
+    const yfw_map_node *top = &doc.tops[0];
+    EXPECT_STREQ(top->tag, "interfaces");
+    EXPECT_STREQ(top->ns, OCIF_NS_OC_INTERFACES);
+    EXPECT_EQ(top->flags, YFW_MAP_NF_TAG | YFW_MAP_NF_NS | YFW_MAP_NF_CHILDREN);
+    EXPECT_EQ(top->value, nullptr);
+
+    // One list-entry node per array element, siblings with the list's tag.
+    ASSERT_EQ(top->child_count, 2u);
+    const yfw_map_node *e0 = &top->children[0];
+    const yfw_map_node *e1 = &top->children[1];
+    EXPECT_STREQ(e0->tag, "interface");
+    EXPECT_STREQ(e1->tag, "interface");
+    EXPECT_EQ(e0->schema_kind, YFW_MAP_KIND_LIST_ENTRY);
+
+    // Order of the file, contiguous children.
+    ASSERT_EQ(e0->child_count, 3u);
+    EXPECT_STREQ(e0->children[0].tag, "name");
+    EXPECT_STREQ(e0->children[1].tag, "config");
+    EXPECT_STREQ(e0->children[2].tag, "aggregation");
+    const yfw_map_node *cfg = &e0->children[1];
+    const char *order[] = {"name", "mtu", "enabled", "type", "description"};
+    ASSERT_EQ(cfg->child_count, 5u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        EXPECT_STREQ(cfg->children[i].tag, order[i]);
+        EXPECT_EQ(&cfg->children[i], cfg->children + i);
+        EXPECT_EQ(cfg->children[i].flags, YFW_MAP_NF_TAG | YFW_MAP_NF_VALUE | YFW_MAP_NF_NS);
+        EXPECT_EQ(cfg->children[i].schema_kind, YFW_MAP_KIND_LEAF);
+        EXPECT_EQ(cfg->children[i].child_count, 0u);
+    }
+    // Numbers and booleans as their text.
+    EXPECT_STREQ(kid(cfg, "mtu")->value, "1500");
+    EXPECT_STREQ(kid(cfg, "enabled")->value, "false");
+
+    // A qualified member switches the namespace; its children inherit it.
+    const yfw_map_node *agg = &e0->children[2];
+    EXPECT_STREQ(agg->ns, OCIF_NS_OC_AGGREGATE);
+    EXPECT_STREQ(kid(kid(agg, "config"), "lag-type")->ns, OCIF_NS_OC_AGGREGATE);
+    EXPECT_STREQ(kid(kid(agg, "config"), "lag-type")->value, "LACP");
+    EXPECT_STREQ(cfg->ns, OCIF_NS_OC_INTERFACES);
+
+    // "@" inside an entry is the entry's operation; nothing else inherits it.
+    EXPECT_EQ(e0->op, YFW_MAP_OP_NONE);
+    EXPECT_EQ(e1->op, YFW_MAP_OP_DELETE);
+    ASSERT_EQ(e1->child_count, 1u);
+    EXPECT_EQ(e1->children[0].op, YFW_MAP_OP_NONE);
+}
+
+TEST_F(DecodeFixture, IdentityValueReachesTheLibraryAsBareNameWithItsNamespaceKept)
+{
+    ASSERT_TRUE(run_request(kEdit)) << err.to_string();
+    const yfw_map_node *cfg = kid(&doc.tops[0].children[0], "config");
+    const yfw_map_node *type = kid(cfg, "type");
+    EXPECT_STREQ(type->value, "ethernetCsmacd");
+    EXPECT_STREQ(arena.value_ns(type), OCIF_NS_IANA_IF_TYPE);
+    EXPECT_EQ(arena.value_ns(kid(cfg, "description")), nullptr);
+    EXPECT_EQ(arena.value_ns(kid(cfg, "mtu")), nullptr);
+}
+
+TEST_F(DecodeFixture, WithTheSchemaOnlyIdentityLeavesAreSplit)
+{
+    DecodeOptions o = request_options(&models().schema());
+    const std::string text = R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
+        "config": {"description": "iana-if-type:ethernetCsmacd", "type": "iana-if-type:softwareLoopback"}}]}})";
+    ASSERT_TRUE(run(text, o)) << err.to_string();
+    const yfw_map_node *cfg = kid(&doc.tops[0].children[0], "config");
+    EXPECT_STREQ(kid(cfg, "description")->value, "iana-if-type:ethernetCsmacd");
+    EXPECT_EQ(arena.value_ns(kid(cfg, "description")), nullptr);
+    EXPECT_STREQ(kid(cfg, "type")->value, "softwareLoopback");
+    EXPECT_STREQ(arena.value_ns(kid(cfg, "type")), OCIF_NS_IANA_IF_TYPE);
+}
+
+TEST_F(DecodeFixture, OperationAnnotationsMapToOpValues)
+{
+    struct Case {
+        const char *op;
+        uint32_t value;
+    } cases[] = {{"merge", 0}, {"replace", 1}, {"create", 2}, {"delete", 3}, {"remove", 4}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.op);
+        Arena a;
+        const std::string ann = std::string("{\"ietf-netconf:operation\": \"") + c.op + "\"}";
+        const std::string text = "{\"openconfig-interfaces:interfaces\": {\"interface\": [{\"name\": \"E\", "
+                                 "\"config\": {\"@\": " + ann + ", \"@mtu\": " + ann + ", \"mtu\": 9000, "
+                                 "\"description\": \"d\"}}]}}";
+        ASSERT_TRUE(decode(text, request_options(), a, doc, err)) << err.to_string();
+        const yfw_map_node *cfg = kid(&doc.tops[0].children[0], "config");
+        EXPECT_EQ(cfg->op, c.value);
+        EXPECT_EQ(kid(cfg, "mtu")->op, c.value);
+        EXPECT_EQ(kid(cfg, "description")->op, 0u);
+        // The annotation members themselves are no nodes.
+        EXPECT_EQ(cfg->child_count, 2u);
+    }
+}
+
+TEST_F(DecodeFixture, EmptyLeafEmptyObjectAndLeafList)
+{
+    const std::string text = R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations": {
+        "interface-configuration": [{"active": "act", "interface-name": "Eth0/1/2", "shutdown": [null],
+                                     "mtus": {}, "member": ["a", 2, true],
+                                     "@member": [null, {"ietf-netconf:operation": "remove"}, null],
+                                     "@shutdown": {"ietf-netconf:operation": "delete"}}]}})";
+    ASSERT_TRUE(run(text, native_options())) << err.to_string();
+    const yfw_map_node *e = &doc.tops[0].children[0];
+    EXPECT_STREQ(e->ns, OCIF_NS_IFMGR_CFG);
+    const yfw_map_node *shut = kid(e, "shutdown");
+    EXPECT_EQ(shut->value, nullptr);
+    EXPECT_EQ(shut->flags & YFW_MAP_NF_VALUE, 0);
+    EXPECT_EQ(shut->op, YFW_MAP_OP_DELETE);
+    const yfw_map_node *mtus = kid(e, "mtus");
+    EXPECT_EQ(mtus->value, nullptr);
+    EXPECT_EQ(mtus->child_count, 0u);
+    EXPECT_EQ(mtus->children, nullptr);
+    EXPECT_EQ(mtus->flags & YFW_MAP_NF_CHILDREN, 0);
+    // A leaf-list: one leaf node per value, with its own annotation.
+    const char *vals[] = {"a", "2", "true"};
+    for (int i = 0; i < 3; ++i) {
+        const yfw_map_node *m = kid(e, "member", i);
+        ASSERT_NE(m, nullptr);
+        EXPECT_STREQ(m->value, vals[i]);
+        EXPECT_EQ(m->schema_kind, YFW_MAP_KIND_LEAF_LIST);
+        EXPECT_EQ(m->op, i == 1 ? YFW_MAP_OP_REMOVE : 0u);
+    }
+    EXPECT_EQ(e->child_count, 7u);
+}
+
+TEST_F(DecodeFixture, NativeDocumentTakesSeveralTopMembers)
+{
+    const std::string text = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-xr": {}},
+                                 "Zarvo-KEL-QV-infra-statsd-oper:infra-statistics": {}})";
+    ASSERT_TRUE(run(text, native_options())) << err.to_string();
+    ASSERT_EQ(doc.count, 2u);
+    EXPECT_STREQ(doc.tops[0].ns, OCIF_NS_PFI_IM_OPER);
+    EXPECT_STREQ(doc.tops[1].ns, OCIF_NS_STATSD_OPER);
+    EXPECT_EQ(&doc.tops[1], doc.tops + 1);
+}
+
+// ---------------------------------------------------------------- bad input
+
+namespace {
+struct BadCase {
+    const char *name;
+    std::string text;
+    bool native;
+    bool schema;
+    const char *pointer;  // expected JSON pointer
+    const char *message;  // expected part of the message
+};
+
+void PrintTo(const BadCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<BadCase> bad_cases()
+{
+    const std::string I = R"({"openconfig-interfaces:interfaces": )";
+    return {
+        {"not_json", "{\"openconfig-interfaces:interfaces\": {\"interface\": [", false, false,
+         "/openconfig-interfaces:interfaces/interface", "not JSON"},
+        {"garbage_after", I + "{}} x", false, false, "", "not JSON"},
+        {"empty_file", "", false, false, "", "not JSON"},
+        {"document_not_object", "[1]", false, false, "", "must be a JSON object"},
+        {"no_top", "{}", false, false, "", "no top member"},
+        {"two_tops", R"({"openconfig-interfaces:interfaces": {}, "openconfig-lacp:lacp": {}})", false, false, "",
+         "exactly one top member"},
+        {"wrong_top", R"({"openconfig-interfaces:interface": {}})", false, false,
+         "/openconfig-interfaces:interface", "unexpected top member"},
+        {"unqualified_top", R"({"interfaces": {}})", false, false, "/interfaces", "qualified"},
+        {"top_not_object", R"({"openconfig-interfaces:interfaces": [1]})", false, false,
+         "/openconfig-interfaces:interfaces", "must be an object"},
+        {"native_top_in_request", R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations": {}})", false, false,
+         "/Zarvo-KEL-QV-ifmgr-cfg:interface-configurations", "unexpected top member"},
+        {"published_top_in_native", R"({"openconfig-interfaces:interfaces": {}})", true, false,
+         "/openconfig-interfaces:interfaces", "published module in a native document"},
+        {"unknown_module", I + R"({"interface": [{"name": "E", "acme-x:thing": 1}]}})", false, false,
+         "/openconfig-interfaces:interfaces/interface/0/acme-x:thing", "unknown module \"acme-x\""},
+        {"unknown_top_module", R"({"acme-x:top": {}})", true, false, "/acme-x:top", "unknown module"},
+        {"null_value", I + R"({"interface": [{"name": null}]}})", false, false,
+         "/openconfig-interfaces:interfaces/interface/0/name", "null is not a value"},
+        {"mixed_array", I + R"({"interface": [{"name": "E"}, 3]}})", false, false,
+         "/openconfig-interfaces:interfaces/interface/1", "only list entries"},
+        {"nested_array", I + R"({"x": [[1]]}})", false, false, "/openconfig-interfaces:interfaces/x/0",
+         "only list entries"},
+        {"duplicate_member", I + R"({"interface": [{"name": "E", "name": "F"}]}})", false, false,
+         "/openconfig-interfaces:interfaces/interface/0/name", "duplicate member"},
+        {"unknown_operation", I + R"({"@": {"ietf-netconf:operation": "erase"}}})", false, false,
+         "/openconfig-interfaces:interfaces/@/ietf-netconf:operation", "unknown operation \"erase\""},
+        {"operation_not_string", I + R"({"@": {"ietf-netconf:operation": 3}}})", false, false,
+         "/openconfig-interfaces:interfaces/@/ietf-netconf:operation", "must be a string"},
+        {"unknown_annotation", I + R"({"@": {"acme:colour": "red"}}})", false, false,
+         "/openconfig-interfaces:interfaces/@/acme:colour", "unknown annotation"},
+        {"annotation_not_object", I + R"({"@": "delete"}})", false, false, "/openconfig-interfaces:interfaces/@",
+         "must be an object"},
+        {"annotation_of_missing_member", I + R"({"@mtu": {"ietf-netconf:operation": "delete"}}})", false, false,
+         "/openconfig-interfaces:interfaces/@mtu", "does not have"},
+        {"leaf_annotation_on_container", I + R"({"@x": {}, "x": {"a": 1}}})", false, false,
+         "/openconfig-interfaces:interfaces/@x", "member \"@\" inside"},
+        {"leaf_list_annotation_length", I + R"({"x": [1, 2], "@x": [null]}})", false, false,
+         "/openconfig-interfaces:interfaces/@x", "one entry per value"},
+        {"pointer_escapes", I + R"({"a/b~c": null}})", false, false, "/openconfig-interfaces:interfaces/a~1b~0c",
+         "null"},
+        // With the published schema: the JSON types must fit the nodes.
+        {"list_not_array", I + R"({"interface": {"name": "E"}}})", false, true,
+         "/openconfig-interfaces:interfaces/interface", "is a list"},
+        {"list_as_scalar", I + R"({"interface": "E"}})", false, true, "/openconfig-interfaces:interfaces/interface",
+         "is a list"},
+        {"container_as_scalar", I + R"({"interface": [{"name": "E", "config": "x"}]}})", false, true,
+         "/openconfig-interfaces:interfaces/interface/0/config", "is a container"},
+        {"leaf_as_object", I + R"({"interface": [{"name": {"a": 1}}]}})", false, true,
+         "/openconfig-interfaces:interfaces/interface/0/name", "is a leaf"},
+        {"leaf_as_array", I + R"({"interface": [{"name": ["a"]}]}})", false, true,
+         "/openconfig-interfaces:interfaces/interface/0/name", "not a leaf-list"},
+        {"container_as_null_leaf", I + R"({"interface": [{"name": "E", "config": [null]}]}})", false, true,
+         "/openconfig-interfaces:interfaces/interface/0/config", "[null]"},
+        {"identity_of_unknown_module", I + R"({"interface": [{"name": "E", "config": {"type": "acme:eth"}}]}})",
+         false, true, "/openconfig-interfaces:interfaces/interface/0/config/type", "unknown module \"acme\""},
+    };
+}
+}  // namespace
+
+class BadInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadInput, GivesAClearErrorNamingThePlace)
+{
+    const BadCase &c = GetParam();
+    Arena a;
+    Decoded d;
+    DecodeError e;
+    DecodeOptions o = c.native ? native_options() : request_options(c.schema ? &models().schema() : nullptr);
+    ASSERT_FALSE(decode(c.text, o, a, d, e));
+    EXPECT_EQ(e.pointer, c.pointer) << e.to_string();
+    EXPECT_NE(e.message.find(c.message), std::string::npos) << e.to_string();
+    EXPECT_EQ(d.tops, nullptr);
+    EXPECT_EQ(d.count, 0u);
+    EXPECT_EQ(e.to_string().rfind("at ", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoder, BadInput, ::testing::ValuesIn(bad_cases()),
+                         [](const ::testing::TestParamInfo<BadCase> &i) { return std::string(i.param.name); });
+
+TEST_F(DecodeFixture, DeepNestingIsRefusedWithoutExhaustingTheStack)
+{
+    std::string text = "{\"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations\": ";
+    const int depth = 10000;
+    for (int i = 0; i < depth; ++i) {
+        text += "{\"a\": ";
+    }
+    text += "1";
+    for (int i = 0; i < depth; ++i) {
+        text += "}";
+    }
+    text += "}";
+    ASSERT_FALSE(run(text, native_options()));
+    EXPECT_NE(err.message.find("nesting deeper than 512"), std::string::npos) << err.message;
+    EXPECT_EQ(err.pointer.rfind("/Zarvo-KEL-QV-ifmgr-cfg:interface-configurations/a/a", 0), 0u);
+    // The message stays readable although the place is 511 levels down.
+    EXPECT_LT(err.to_string().size(), 400u);
+
+    // Arrays count as levels too.
+    std::string arrays = "{\"Zarvo-KEL-QV-ifmgr-cfg:x\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+    ASSERT_FALSE(run(arrays, native_options()));
+    EXPECT_NE(err.message.find("nesting deeper"), std::string::npos);
+}
+
+TEST_F(DecodeFixture, NestingUpToTheLimitIsBuilt)
+{
+    // 512 levels: the document object, the top member and 510 containers.
+    std::string text = "{\"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations\": ";
+    const int inner = 510;
+    for (int i = 0; i < inner - 1; ++i) {
+        text += "{\"a\": ";
+    }
+    text += "{\"leaf\": \"v\"}";
+    for (int i = 0; i < inner - 1; ++i) {
+        text += "}";
+    }
+    text += "}";
+    ASSERT_TRUE(run(text, native_options())) << err.to_string();
+    const yfw_map_node *n = &doc.tops[0];
+    int levels = 0;
+    while (n->child_count == 1 && n->children[0].child_count == 1) {
+        n = &n->children[0];
+        ++levels;
+    }
+    EXPECT_EQ(levels, inner - 1);
+    EXPECT_STREQ(n->children[0].tag, "leaf");
+    EXPECT_STREQ(n->children[0].value, "v");
+
+    DecodeOptions tight = native_options();
+    tight.max_depth = 20;
+    EXPECT_FALSE(run(text, tight));
+}
+
+TEST_F(DecodeFixture, HugeStringsAreRefusedAsValuesAndAsNames)
+{
+    const std::string big(1 << 20, 'x');
+    const std::string I = R"({"openconfig-interfaces:interfaces": {"interface": [{"name": ")";
+    ASSERT_FALSE(run_request(I + big + "\"}]}}"));
+    EXPECT_EQ(err.pointer, "/openconfig-interfaces:interfaces/interface/0/name");
+    EXPECT_NE(err.message.find("1048576 bytes"), std::string::npos) << err.message;
+
+    ASSERT_FALSE(run_request(R"({"openconfig-interfaces:interfaces": {")" + big + "\": 1}}"));
+    EXPECT_NE(err.message.find("member name of 1048576 bytes"), std::string::npos);
+    EXPECT_LT(err.to_string().size(), 400u);
+
+    // At the limit the text is taken whole.
+    DecodeOptions o = request_options();
+    o.max_text = big.size();
+    ASSERT_TRUE(run(I + big + "\"}]}}", o)) << err.to_string();
+    EXPECT_EQ(std::strlen(doc.tops[0].children[0].children[0].value), big.size());
+}
+
+TEST(DecodeModules, NamesAndNamespacesMapBothWays)
+{
+    for (const ModuleInfo &m : known_modules()) {
+        ASSERT_EQ(find_module(m.name), &m);
+        ASSERT_EQ(find_module_by_ns(m.ns), &m);
+        if (!m.published) {
+            EXPECT_EQ(std::string(m.ns), std::string(OCIF_NS_NATIVE_BASE) + m.name);
+        }
+    }
+    EXPECT_EQ(find_module("Zarvo-KEL-QV-unknown"), nullptr);
+    uint32_t op = 99;
+    EXPECT_FALSE(op_from_name("Delete", op));
+    EXPECT_EQ(op, 99u);
+}
+
+TEST_F(DecodeFixture, IdentityNamespaceIsWhereTheStandInLooksForIt)
+{
+    ASSERT_TRUE(run_request(kEdit)) << err.to_string();
+    const yfw_map_node *cfg = kid(&doc.tops[0].children[0], "config");
+    EXPECT_STREQ(yfwhost::identity_ns(kid(cfg, "type")), OCIF_NS_IANA_IF_TYPE);
+    EXPECT_EQ(yfwhost::identity_ns(kid(cfg, "mtu")), nullptr);
+}
+
+TEST(DecodeFile, MessageNamesTheFileAndThePlace)
+{
+    const std::string path = ::testing::TempDir() + "ocifmap_bad_request.json";
+    {
+        std::FILE *f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("{\"openconfig-interfaces:interfaces\": {\"interface\": [{\"name\": true, \"x\": null}]}}", f);
+        std::fclose(f);
+    }
+    Arena a;
+    Decoded d;
+    std::string msg;
+    EXPECT_FALSE(decode_file(path, request_options(), a, d, msg));
+    EXPECT_EQ(msg, path + ": at /openconfig-interfaces:interfaces/interface/0/x: null is not a value (an empty leaf "
+                          "is written [null])");
+    EXPECT_FALSE(decode_file(path + ".missing", request_options(), a, d, msg));
+    EXPECT_EQ(msg, path + ".missing: cannot read the file");
+    std::remove(path.c_str());
+}

@@ -1,0 +1,216 @@
+// The ocifmap printers: the plain printer of native documents and the
+// libyang printer and checks of published documents, over output trees
+// written through the stand-in's framework operations.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "json_decode.h"
+#include "json_print.h"
+#include "ocifmgr/namespaces.h"
+#include "yang_check.h"
+#include "yfwhost/host.h"
+
+using namespace ocifmap;
+using ojson = nlohmann::ordered_json;
+
+namespace {
+
+YangModels &models()
+{
+    static YangModels m;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::string err;
+        EXPECT_TRUE(m.load(err)) << err;
+    }
+    return m;
+}
+
+struct PrintFixture : ::testing::Test {
+    void SetUp() override { yfwhost::reset_all(); }
+
+    yfw_map_datatree *add(yfwhost::Session &s, const char *path, const char *ns, const char *value,
+                          uint32_t list_flag = 0, yfw_map_node *req = nullptr)
+    {
+        yfw_map_datatree *out = nullptr;
+        EXPECT_EQ(yfw_map_datatree_add_path_flagged(s.ctx(), s.tree(), path, ns, value, req, &out, list_flag, 0), 0u)
+            << path;
+        return out;
+    }
+
+    yfw_map_datatree *entry(yfwhost::Session &s, const char *name)
+    {
+        yfw_map_datatree *e = nullptr;
+        EXPECT_EQ(yfw_map_search_or_add_list(s.ctx(), s.tree(), &e, "/interfaces/interface", name, "name",
+                                             OCIF_NS_OC_INTERFACES),
+                  0u);
+        return e;
+    }
+};
+
+}  // namespace
+
+TEST_F(PrintFixture, NativeTreeQualifiesAtTopAndWhereTheNamespaceChanges)
+{
+    yfwhost::Session s(1);
+    yfw_map_node *del = s.node("enabled", "true", OCIF_NS_OC_INTERFACES, YFW_MAP_OP_DELETE);
+    const char *E = "/interface-configurations/interface-configuration";
+    for (const char *name : {"Eth0/1/2", "Eth0/1/3"}) {
+        add(s, E, OCIF_NS_IFMGR_CFG, nullptr, 1);
+        add(s, (std::string(E) + "/active").c_str(), OCIF_NS_IFMGR_CFG, "act");
+        add(s, (std::string(E) + "/interface-name").c_str(), OCIF_NS_IFMGR_CFG, name);
+    }
+    add(s, (std::string(E) + "/shutdown").c_str(), OCIF_NS_IFMGR_CFG, nullptr, 0, del);
+    add(s, (std::string(E) + "/ethernet/carrier-delay/carrier-delay-up").c_str(), OCIF_NS_ETH_CFG, "10");
+    s.refresh();
+
+    PrintOptions o;
+    o.indent = -1;
+    const std::string got = print_plain(s.root_node(), o);
+    const std::string want =
+        R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations":{"interface-configuration":[)"
+        R"({"active":"act","interface-name":"Eth0/1/2"},)"
+        R"({"active":"act","interface-name":"Eth0/1/3","shutdown":[null],"@shutdown":{"ietf-netconf:operation":"delete"},)"
+        R"("Zarvo-KEL-QV-drivers-media-eth-cfg:ethernet":{"carrier-delay":{"carrier-delay-up":"10"}}}]}})"
+        "\n";
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(PrintFixture, PlainPrinterKeepsInsertionOrderLeafListsAndEntryOperations)
+{
+    // A request-like tree printed back: the decoder and the printer agree.
+    const std::string text = R"({"Zarvo-KEL-QV-bundlemgr-oper:lacp-bundles": {"bundles": {"bundle": [
+        {"@": {"ietf-netconf:operation": "remove"}, "bundle-interface": "Bundle-Ether1",
+         "member": ["Eth0/1/2", "Eth0/1/3"], "data": {"actor-bundle-data": {"bundle-name": "BE1"}}},
+        {"bundle-interface": "Bundle-Ether5"}]}}})";
+    Arena a;
+    Decoded d;
+    DecodeError e;
+    ASSERT_TRUE(decode(text, native_options(), a, d, e)) << e.to_string();
+    const std::string printed = print_plain(d.tops);
+    EXPECT_EQ(ojson::parse(printed), ojson::parse(text));
+    EXPECT_LT(printed.find("Bundle-Ether1"), printed.find("Bundle-Ether5"));
+}
+
+TEST_F(PrintFixture, PublishedTreeIsEncodedAsTheModelsSay)
+{
+    yfwhost::Session s(10);
+    entry(s, "Eth0/1/2");
+    const std::string P = "/interfaces/interface/";
+    add(s, (P + "state/name").c_str(), OCIF_NS_OC_INTERFACES, "Eth0/1/2");
+    add(s, (P + "state/mtu").c_str(), OCIF_NS_OC_INTERFACES, "1500");
+    add(s, (P + "state/enabled").c_str(), OCIF_NS_OC_INTERFACES, "true");
+    add(s, (P + "state/type").c_str(), OCIF_NS_OC_INTERFACES, "ethernetCsmacd");
+    add(s, (P + "state/oper-status").c_str(), OCIF_NS_OC_INTERFACES, "UP");
+    add(s, (P + "state/counters/in-octets").c_str(), OCIF_NS_OC_INTERFACES, "123");
+    add(s, (P + "state/ifindex").c_str(), OCIF_NS_OC_INTERFACES, "three");
+    add(s, (P + "aggregation/state/lag-speed").c_str(), OCIF_NS_OC_AGGREGATE, "10000");
+    entry(s, "Bundle-Ether1");
+    add(s, (P + "state/mtu").c_str(), OCIF_NS_OC_INTERFACES, "9000");
+    s.refresh();
+
+    std::string out, err;
+    std::vector<std::string> refused;
+    ASSERT_TRUE(models().print(s.root_node(), out, refused, err)) << err;
+    const ojson doc = ojson::parse(out);
+    const ojson &list = doc["openconfig-interfaces:interfaces"]["interface"];
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["name"], "Eth0/1/2");
+    const ojson &st = list[0]["state"];
+    EXPECT_EQ(st["mtu"], 1500);                                  // uint16: a number
+    EXPECT_EQ(st["enabled"], true);                              // boolean
+    EXPECT_EQ(st["type"], "iana-if-type:ethernetCsmacd");        // identity, qualified
+    EXPECT_EQ(st["counters"]["in-octets"], "123");               // counter64: a string
+    EXPECT_FALSE(st.contains("ifindex"));                        // refused, left out
+    EXPECT_EQ(list[0]["openconfig-if-aggregate:aggregation"]["state"]["lag-speed"], 10000);
+    EXPECT_EQ(list[1]["name"], "Bundle-Ether1");
+    EXPECT_EQ(list[1]["state"]["mtu"], 9000);
+
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].rfind("refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/state/ifindex"
+                               " = three: ",
+                               0),
+              0u)
+        << refused[0];
+}
+
+TEST_F(PrintFixture, PublishedNodesTheModelsDoNotHaveAreRefused)
+{
+    yfwhost::Session s(10);
+    entry(s, "Eth0/1/2");
+    add(s, "/interfaces/interface/state/no-such-leaf", OCIF_NS_OC_INTERFACES, "1");
+    add(s, "/interfaces/interface/state/description", OCIF_NS_IFMGR_CFG, "native");
+    add(s, "/interfaces/interface/state/mtu", nullptr, "1500");
+    s.refresh();
+    std::string out, err;
+    std::vector<std::string> refused;
+    ASSERT_TRUE(models().print(s.root_node(), out, refused, err)) << err;
+    ASSERT_EQ(refused.size(), 2u) << out;
+    EXPECT_NE(refused[0].find("no-such-leaf = 1: the model has no node"), std::string::npos) << refused[0];
+    EXPECT_NE(refused[1].find("state/description = native: no published module for namespace"), std::string::npos)
+        << refused[1];
+    EXPECT_EQ(ojson::parse(out)["openconfig-interfaces:interfaces"]["interface"][0]["state"]["mtu"], 1500);
+}
+
+TEST_F(PrintFixture, EditContentValidationRefusesStateAndBadValues)
+{
+    struct Case {
+        const char *name;
+        const char *text;
+        bool ok;
+        const char *problem;
+    } cases[] = {
+        {"config", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
+            "config": {"name": "Eth0/1/2", "mtu": 1500, "enabled": true, "type": "iana-if-type:ethernetCsmacd"}}]}})",
+         true, ""},
+        {"deletion", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
+            "config": {"@mtu": {"ietf-netconf:operation": "delete"}, "mtu": [null]}}]}})",
+         true, ""},
+        {"state", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
+            "state": {"mtu": 1500}}]}})",
+         false, "invalid: "},
+        {"bad_value", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
+            "config": {"mtu": 70000}}]}})",
+         false, "refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/config/mtu = 70000: "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena a;
+        Decoded d;
+        DecodeError e;
+        ASSERT_TRUE(decode(c.text, request_options(&models().schema()), a, d, e)) << e.to_string();
+        std::vector<std::string> problems;
+        EXPECT_EQ(models().validate(d.tops, DataType::EditContent, problems), c.ok);
+        if (!c.ok) {
+            ASSERT_FALSE(problems.empty());
+            EXPECT_EQ(problems[0].rfind(c.problem, 0), 0u) << problems[0];
+        } else {
+            EXPECT_TRUE(problems.empty()) << problems[0];
+        }
+    }
+}
+
+TEST_F(PrintFixture, GetReplyValidationTakesConfigurationAndState)
+{
+    yfwhost::Session s(10);
+    entry(s, "Eth0/1/2");
+    add(s, "/interfaces/interface/config/name", OCIF_NS_OC_INTERFACES, "Eth0/1/2");
+    add(s, "/interfaces/interface/config/mtu", OCIF_NS_OC_INTERFACES, "1500");
+    add(s, "/interfaces/interface/state/counters/in-octets", OCIF_NS_OC_INTERFACES, "5");
+    s.refresh();
+    std::vector<std::string> problems;
+    EXPECT_TRUE(models().validate(s.root_node(), DataType::GetReply, problems))
+        << (problems.empty() ? "" : problems[0]);
+
+    add(s, "/interfaces/interface/state/counters/in-octets", OCIF_NS_OC_INTERFACES, "-5");
+    s.refresh();
+    problems.clear();
+    EXPECT_FALSE(models().validate(s.root_node(), DataType::GetReply, problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("in-octets = -5"), std::string::npos) << problems[0];
+}
