@@ -1,0 +1,37 @@
+# The generator (tools/) and the generated walker sources.
+#
+# ocifgen is built for the build machine and run at build time over every
+# schema/*.schema; each file yields ${OCIFMGR_GEN_DIR}/<basename>.cpp (the
+# file name without ".schema", every character outside [A-Za-z0-9] turned
+# into "_") and all of them one header, ocifmgr/generated.h.
+
+file(GLOB OCIFGEN_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
+add_executable(ocifgen ${OCIFGEN_TOOL_SOURCES})
+target_include_directories(ocifgen PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+
+# ocifgen_generate(<out-dir> <header> <out-var> <schema files...>)
+#   adds a build rule that generates one source per schema file into <out-dir>
+#   and the header <out-dir>/<header>; <out-var> receives the list of sources.
+function(ocifgen_generate out_dir header out_var)
+  set(srcs "")
+  foreach(schema ${ARGN})
+    get_filename_component(base ${schema} NAME)
+    string(REGEX REPLACE "\\.schema$" "" base "${base}")
+    string(REGEX REPLACE "[^A-Za-z0-9]" "_" base "${base}")
+    list(APPEND srcs ${out_dir}/${base}.cpp)
+  endforeach()
+  get_filename_component(hdir ${out_dir}/${header} DIRECTORY)
+  file(MAKE_DIRECTORY ${hdir})
+  add_custom_command(
+    OUTPUT ${srcs} ${out_dir}/${header}
+    COMMAND ocifgen --out ${out_dir} --header ${header} ${ARGN}
+    DEPENDS ocifgen ${ARGN}
+    COMMENT "Generating walkers into ${out_dir}"
+    VERBATIM)
+  set(${out_var} ${srcs} PARENT_SCOPE)
+endfunction()
+
+file(GLOB OCIFMGR_SCHEMA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/schema/*.schema)
+list(SORT OCIFMGR_SCHEMA_FILES)
+ocifgen_generate(${OCIFMGR_GEN_DIR} ocifmgr/generated.h OCIFMGR_GENERATED_SOURCES ${OCIFMGR_SCHEMA_FILES})
+add_custom_target(ocifmgr_generate DEPENDS ${OCIFMGR_GENERATED_SOURCES} ${OCIFMGR_GEN_DIR}/ocifmgr/generated.h)

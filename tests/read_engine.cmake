@@ -1,0 +1,24 @@
+# The read engine's test model (tests/schema/*.read.schema) is generated into
+# test-only sources and linked into the read-engine test programs.
+file(GLOB OCIFMGR_READ_TEST_SCHEMAS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/schema/*.read.schema)
+list(SORT OCIFMGR_READ_TEST_SCHEMAS)
+set(OCIFMGR_READ_TEST_GEN_DIR ${CMAKE_BINARY_DIR}/gen-test-read)
+ocifgen_generate(${OCIFMGR_READ_TEST_GEN_DIR} ocifgen_test/read_generated.h OCIFMGR_READ_TEST_SOURCES
+                 ${OCIFMGR_READ_TEST_SCHEMAS})
+add_custom_target(ocifmgr_generate_read_tests DEPENDS ${OCIFMGR_READ_TEST_SOURCES})
+foreach(t test_read_engine)
+  if(TARGET ${t})
+    target_sources(${t} PRIVATE ${OCIFMGR_READ_TEST_SOURCES})
+    target_include_directories(${t} PRIVATE ${OCIFMGR_READ_TEST_GEN_DIR})
+    add_dependencies(${t} ocifmgr_generate_read_tests)
+  endif()
+endforeach()
+if(TARGET test_read_engine_symbols)
+  add_dependencies(test_read_engine_symbols ocifmgr)
+  target_compile_definitions(test_read_engine_symbols PRIVATE OCIFMGR_LIBRARY="$<TARGET_FILE:ocifmgr>")
+endif()
+# The parser and the read backend of the generator, tested in their own program.
+if(TARGET test_read_engine_schema)
+  target_sources(test_read_engine_schema PRIVATE ${CMAKE_SOURCE_DIR}/tools/schema.cpp ${CMAKE_SOURCE_DIR}/tools/gen_read.cpp)
+  target_include_directories(test_read_engine_schema PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+endif()
