@@ -845,6 +845,11 @@ int yfw_map_do_these_match(const char *a, const char *b) {
 int yfw_map_is_request_add(const yfw_map_node *node) {
     if (jon() && g_journal_verbose) jf("is_request_add node=%s", tag_of(node));
     if (!node) return 0;
+    // A read request adds nothing, whatever the operation of its filter nodes.
+    if (SessionImpl *s = current_impl()) {
+        uint32_t code = s->request.op_code;
+        if (code == YFW_MAP_OP_CODE_GET_CONFIG || code == YFW_MAP_OP_CODE_GET) return 0;
+    }
     return node->op == YFW_MAP_OP_NONE || node->op == YFW_MAP_OP_REPLACE || node->op == YFW_MAP_OP_CREATE;
 }
 
@@ -893,6 +898,17 @@ uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const ch
     if (!ctx || !s || !list_path || !key_leaf || !out_text) return kBadArgs;
     yfw_map_node *e = nullptr;
     if (yfw_map_node **cur = s->current_slot(list_path, false)) e = *cur;
+    if (!e) {
+        // A container path: the nearest container on the hierarchy tagged like the path's last element.
+        const char *last = strrchr(list_path, '/');
+        last = last ? last + 1 : list_path;
+        for (auto h = s->hierarchy.rbegin(); h != s->hierarchy.rend(); ++h)
+            if (h->second == YFW_MAP_HIER_CONTAINER && h->first && h->first->tag && *last &&
+                strcmp(h->first->tag, last) == 0) {
+                e = h->first;
+                break;
+            }
+    }
     if (!e)
         for (auto h = s->hierarchy.rbegin(); h != s->hierarchy.rend(); ++h)
             if (h->second == YFW_MAP_HIER_LIST_ENTRY) {

@@ -116,7 +116,11 @@ struct yfw_map_node {
     uint8_t is_key;
     uint8_t flags;
     uint8_t key_flags;
-    uint8_t reserved_bytes[5];
+    /* Selection bitfields of the framework (2, 2 and 3 bits), read by the configuration-leaf test. */
+    uint8_t fw_sel_a : 2;
+    uint8_t fw_sel_b : 2;
+    uint8_t fw_sel_c : 3;
+    uint8_t reserved_bytes[4];
     void *fw_private;             /* the framework's own */
     uint8_t reserved[136];
 };

@@ -74,7 +74,9 @@
  * the hierarchy is empty).
  * yfw_map_get_node_info(ctx, list_path, key_leaf, &text): the value of the
  * child tagged key_leaf of the current entry of list_path; with no current
- * entry for that path, the topmost kind-2 entry of the hierarchy.
+ * entry for that path, the nearest container (kind 1) of the hierarchy
+ * tagged like the path's last element (a container path), else the topmost
+ * kind-2 entry of the hierarchy.
  * kNotFound when there is no entry or no such child with a value.
  * Output list: push increments out_list_depth (up to 255), pop decrements.
  * itree stack: peak gives the top (last pushed) entry; peak_level(ctx, 1,
@@ -87,7 +89,8 @@
  * yfw_map_validate_data_ns(ctx, node, ns, none): 0 when the node has no
  * recorded identity namespace (see Spec::id_ns, stored by the builder in
  * the node's reserved bytes) or it equals ns; kBadIdentityNs otherwise.
- * yfw_map_is_request_add: op 0 (none), 1 (replace) or 2 (create).
+ * yfw_map_is_request_add: op 0 (none), 1 (replace) or 2 (create), and never in a read
+ *   request (op_code 0 or 10 of the most recent live session).
  * yfw_map_is_request_delete: op 3 (delete) or 4 (remove).
  * yfw_map_do_these_match: 1 when both texts are given and equal, else 0.
  *

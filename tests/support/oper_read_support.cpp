@@ -1,0 +1,86 @@
+#include "oper_read_support.h"
+
+#include "ocifmgr/generated.h"
+#include "ocifmgr/namespaces.h"
+
+using yfwhost::N;
+using yfwhost::Spec;
+
+namespace opertest {
+
+const std::string kPfi = "ymap_qo_ocif_zarvokelqvpfiimcmdoper_";
+
+Spec own(Spec s) {
+    if (s.ns.empty()) s.ns = OCIF_NS_PFI_IM_OPER;
+    for (Spec &k : s.kids) k = own(k);
+    return s;
+}
+
+Spec entry(const std::string &name, std::initializer_list<Spec> kids) {
+    Spec e = N("interface", {N("interface-name", name)});
+    for (const Spec &k : kids) e.kids.push_back(k);
+    return e;
+}
+
+Spec entry_key_last(const std::string &name, std::initializer_list<Spec> kids) {
+    Spec e = N("interface", kids);
+    e.kids.push_back(N("interface-name", name));
+    return e;
+}
+
+Spec full_stats(std::initializer_list<Spec> leaves) {
+    return N("interface-statistics", {N("full-interface-stats", leaves)});
+}
+
+Spec qv(const std::vector<Spec> &entries) {
+    Spec q = N("interface-qv");
+    q.kids = entries;
+    return N("interfaces", {q});
+}
+
+Spec qv(std::initializer_list<Spec> entries) { return qv(std::vector<Spec>(entries)); }
+
+uint32_t read_root(yfwhost::Session &s, const Spec &data) {
+    yfw_map_node *root = s.build(own(data));
+    return ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces(s.ctx(), root, s.tree());
+}
+
+std::string ifp(const std::string &name, const std::string &rest) {
+    return "/interfaces/interface[name=" + name + "]" + rest;
+}
+
+std::string subp(const std::string &parent, const std::string &index, const std::string &rest) {
+    return ifp(parent, "/subinterfaces/subinterface[index=" + index + "]" + rest);
+}
+
+std::vector<std::string> started() {
+    std::vector<std::string> out;
+    for (const auto &r : yfwhost::trace_records()) {
+        if (r.size() < 6 || r.compare(r.size() - 6, 6, ",Start") != 0) continue;
+        size_t a = r.find("TRC: ");
+        if (a == std::string::npos) continue;
+        a += 5;
+        out.push_back(r.substr(a, r.find(':', a) - a));
+    }
+    return out;
+}
+
+bool started(const std::string &name) {
+    for (const auto &n : started())
+        if (n == name) return true;
+    return false;
+}
+
+void OperRead::SetUp() {
+    HostTest::SetUp();
+    s = new yfwhost::Session(YFW_MAP_OP_CODE_GET);
+    yfwhost::set_lstrace(s->ctx(), true);
+}
+
+void OperRead::TearDown() {
+    delete s;
+    s = nullptr;
+    HostTest::TearDown();
+}
+
+}  // namespace opertest
