@@ -532,11 +532,11 @@ TEST_F(EditEngine, GeneratedHandlerForms) {
     }
 }
 
-TEST_F(EditEngine, GeneratedHandlerReturnsTheLastAddsStatus) {
+TEST_F(EditEngine, GeneratedHandlerKeepsTheFirstFailedAdd) {
     yfwhost::Session s(2);
     yfw_map_node *n = s.node("b", "7", kNs);
-    yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x1234u, 1);
-    EXPECT_EQ(ymap_oq_tedit_leaf_lvla_item_config_b(s.ctx(), n, s.tree()), 0u);
+    yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x1234u, 1);  // the first add fails, the second succeeds
+    EXPECT_EQ(ymap_oq_tedit_leaf_lvla_item_config_b(s.ctx(), n, s.tree()), 0x1234u);
     yfwhost::clear_faults();
     yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x1234u, -1);
     EXPECT_EQ(ymap_oq_tedit_leaf_lvla_item_config_b(s.ctx(), n, s.tree()), 0x1234u);

@@ -522,10 +522,10 @@ TEST_F(ReadEngine, FrameworkSelectionBitfieldsWithholdConfigLeaves) {
     EXPECT_EQ(std::vector<std::string>{kStateA}, hosttest::add_paths());
 }
 
-TEST_F(ReadEngine, GeneratedBodyReturnsTheLastAddsStatus) {
+TEST_F(ReadEngine, GeneratedBodyKeepsTheFirstFailedAdd) {
     yfw_map_node *leaf = build(N("a", "7").with_ns(kOwnNs));
     yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x66u, 1);  // the config add fails, the state add succeeds
-    EXPECT_EQ(0u, ymap_qo_tst_rtest_leaf_lvla_top_cfg_a(s->ctx(), leaf, s->tree()));
+    EXPECT_EQ(0x66u, ymap_qo_tst_rtest_leaf_lvla_top_cfg_a(s->ctx(), leaf, s->tree()));
     EXPECT_EQ(2u, hosttest::add_paths().size());
     yfwhost::clear_faults();
     yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x66u, -1);

@@ -300,12 +300,13 @@ uint32_t dispatch_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_n
         }
         uint32_t st;
         if (tag_is(c->tag, r.key_tag)) {
-            if (op_code(ctx) == YFW_MAP_OP_CODE_EDIT_KEYS && !has_value(c)) {
+            const bool checked = (r.flags & RF_LOOSE_KEYS) == 0;
+            if (checked && op_code(ctx) == YFW_MAP_OP_CODE_EDIT_KEYS && !has_value(c)) {
                 ROW_ERR(r, SITE_EMPTY_KEY, "Empty list key specified.");
                 set_subject(ctx, c->tag);
                 return YFW_MAP_ERR_LIST_KEY;
             }
-            if (yfw_map_is_request_delete(c) != 0) {
+            if (checked && yfw_map_is_request_delete(c) != 0) {
                 ROW_ERR(r, SITE_KEY_DELETE, "The key node should not have delete operation.");
                 return YFW_MAP_ERR_KEY_DELETE;
             }
@@ -408,7 +409,7 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
         ROW_TRC(r, SITE_SUBTREES_END, "End");
         return YFW_MAP_ERR_NO_SUBTREE;
     }
-    if (count == 0) {
+    if (count == 0 && (r.flags & RF_LOOSE_KEYS) == 0) {
         ROW_ERR(r, SITE_NOKEYS, "No keys specified with a list node.");
         /* An edit with mandatory keys refuses it, and so does every edit of a list that needs its keys
          * to name a native entry (a keyless deletion would delete without key); a read, or a deletion
@@ -461,6 +462,7 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
 
     /* Key count test.  A failure already taken (the current-list-node update) stands. */
     if (status == YFW_MAP_OK && rs->expand_all != 1 && count != 0 && rs->list_walk_mode == 0 &&
+        (r.flags & RF_LOOSE_KEYS) == 0 &&
         ((notes.keys_with_value == 0 && op_code(ctx) == YFW_MAP_OP_CODE_EDIT_KEYS) || notes.keys_with_value > 1 ||
          notes.keys_seen > 1)) {
         ROW_ERR(r, SITE_LISTKEY, "List key node error.");
@@ -710,8 +712,9 @@ uint32_t gen_handler(const GenHandler &h, yfw_map_ctx *ctx, yfw_map_node *node, 
         yfw_map_node *req = yfw_map_is_request_delete(node) != 0 ? node : nullptr;
         for (uint16_t k = 0; k < h.add_count; ++k) {
             const GenAdd &a = h.adds[k];
-            status = yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, nullptr, req, nullptr, a.list_flag,
-                                                       a.flags);
+            uint32_t st = yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, nullptr, req, nullptr,
+                                                            a.list_flag, a.flags);
+            if (status == 0) status = st; /* a failed add is never reported as success */
         }
     } else {
         bool read = is_read(ctx);
@@ -723,8 +726,9 @@ uint32_t gen_handler(const GenHandler &h, yfw_map_ctx *ctx, yfw_map_node *node, 
                 yfw_map_node *req = read ? nullptr : node;
                 if (h.form == FORM_CONFIG && del) value = nullptr;
                 if (h.form == FORM_KEY && !read && !del && a.fixed_value != nullptr) value = a.fixed_value;
-                status = yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req, nullptr, a.list_flag,
-                                                           a.flags);
+                uint32_t st = yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req, nullptr,
+                                                                a.list_flag, a.flags);
+                if (status == 0) status = st; /* a failed add is never reported as success */
             }
         }
     }

@@ -35,6 +35,7 @@ enum RowFlag : uint16_t {
     RF_DELETE_EXPANDS = 0x0002, /* container with config children: a childless deletion expands */
     RF_NO_HANDLER = 0x0004,     /* container walked without container handler */
     RF_KEYS_REQUIRED = 0x0008,  /* list: a childless entry is refused in every edit, not only with op_code 1 */
+    RF_LOOSE_KEYS = 0x0010,     /* list: no childless message or refusal, no key-count, empty-key or deleted-key test */
 };
 
 /* Flags of one step of an expansion call list. */

@@ -234,13 +234,16 @@ uint32_t gen_handler(const Handler &h, yfw_map_ctx *ctx, yfw_map_node *node, yfw
         const Add &a = h.adds[k];
         if ((a.when & AW_GET) && request_op_code(ctx) != YFW_MAP_OP_CODE_GET) continue;
         if ((a.when & AW_FILTER_CONFIG) && config_leaves_withheld(ctx)) continue;
+        uint32_t st;
         if (a.fn != nullptr) {
-            status = a.fn(ctx, node, tree);
-            continue;
+            st = a.fn(ctx, node, tree);
+        } else {
+            const char *value = a.value_mode == AV_NODE ? node->value : a.value_mode == AV_FIXED ? a.value : nullptr;
+            yfw_map_node *req = ((a.when & AW_DELETE_NODE) && yfw_map_is_request_delete(node)) ? node : nullptr;
+            st = yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req, nullptr, a.list_flag, a.flags);
         }
-        const char *value = a.value_mode == AV_NODE ? node->value : a.value_mode == AV_FIXED ? a.value : nullptr;
-        yfw_map_node *req = ((a.when & AW_DELETE_NODE) && yfw_map_is_request_delete(node)) ? node : nullptr;
-        status = yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req, nullptr, a.list_flag, a.flags);
+        /* With several adds, a failed one is never reported as success: the first failure stands. */
+        if (status == 0) status = st;
     }
     H_TRC(ctx, h, HS_END, "End");
     return status;

@@ -20,7 +20,7 @@ namespace ocif::rd {
 /* Walks node as row `row` of model m (the walker, wrapper or augment walker that row stands for). */
 uint32_t walk(const Model &m, uint32_t row, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 
-/* Body of a generated read-direction handler: its adds in order, the status of the last one made. */
+/* Body of a generated read-direction handler: its adds in order, the first failure among them. */
 uint32_t gen_handler(const Handler &h, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 
 /* Body of a generated augments hook: node and tree given, 0. */
