@@ -776,6 +776,10 @@ extern "C" {
 uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path,
                                            const char *ns, const char *value, yfw_map_node *req_node,
                                            yfw_map_datatree **out_entry, uint32_t list_flag, uint32_t flags) {
+    if (g_null_mode) {
+        if (out_entry) *out_entry = null_entry();
+        return 0;
+    }
     SessionImpl *s = session_of(ctx);
     if (jon())
         jf("add_path path=%s ns=%s value=%s node=%s list=%u flags=0x%x tree=%s", s_or_dash(path),
@@ -788,6 +792,7 @@ uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *t
 
 uint32_t yfw_map_datatree_add_data_ns(yfw_map_ctx *ctx, yfw_map_datatree *entry, const char *rel_path,
                                       const char *ns) {
+    if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     if (jon())
         jf("add_data_ns path=%s ns=%s tree=%s", s_or_dash(rel_path), ns ? ns_module(ns).c_str() : "-",
@@ -810,6 +815,11 @@ uint32_t yfw_map_datatree_add_data_ns(yfw_map_ctx *ctx, yfw_map_datatree *entry,
 }
 
 uint32_t yfw_map_add_to_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t kind) {
+    if (g_null_mode) {
+        SessionImpl *ns = session_of(ctx);
+        if (ns && node) ns->hierarchy.emplace_back(node, kind);
+        return 0;
+    }
     if (jon()) jf("hierarchy_add node=%s kind=%u", tag_of(node), kind);
     FAULT("yfw_map_add_to_node_hierarchy");
     SessionImpl *s = session_of(ctx);
@@ -819,6 +829,11 @@ uint32_t yfw_map_add_to_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node, uin
 }
 
 uint32_t yfw_map_remove_from_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node) {
+    if (g_null_mode) {
+        SessionImpl *ns = session_of(ctx);
+        if (ns && !ns->hierarchy.empty() && ns->hierarchy.back().first == node) ns->hierarchy.pop_back();
+        return 0;
+    }
     if (jon()) jf("hierarchy_remove node=%s", tag_of(node));
     FAULT("yfw_map_remove_from_node_hierarchy");
     SessionImpl *s = session_of(ctx);
@@ -870,6 +885,7 @@ uint32_t yfw_map_update_current_list_node(yfw_map_ctx *ctx, const char *list_sch
 }
 
 uint32_t yfw_add_to_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     if (jon()) jf("output_list_push node=%s tree=%s", tag_of(node), tree_word(s, tree));
     FAULT("yfw_add_to_output_list_ctx");
@@ -881,6 +897,7 @@ uint32_t yfw_add_to_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_ma
 }
 
 uint32_t yfw_remove_from_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     if (jon()) jf("output_list_pop node=%s tree=%s", tag_of(node), tree_word(s, tree));
     FAULT("yfw_remove_from_output_list_ctx");
@@ -928,6 +945,10 @@ uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const ch
 
 uint32_t yfw_map_search_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree **out_entry,
                              const char *list_path, const char *key_value, const char *key_leaf, const char *ns) {
+    if (g_null_mode) {
+        if (out_entry) *out_entry = null_entry();
+        return 0;
+    }
     SessionImpl *s = session_of(ctx);
     if (jon())
         jf("search_list path=%s key=%s=%s ns=%s tree=%s", s_or_dash(list_path), s_or_dash(key_leaf),
@@ -940,6 +961,11 @@ uint32_t yfw_map_search_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_d
 uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree **out_entry,
                                     const char *list_path, const char *key_value, const char *key_leaf,
                                     const char *ns) {
+    if (g_null_mode) {
+        if (out_entry) *out_entry = null_entry();
+        if (ctx && ctx->request_state) ctx->request_state->list_slot = null_entry();
+        return 0;
+    }
     SessionImpl *s = session_of(ctx);
     if (jon())
         jf("search_or_add_list path=%s key=%s=%s ns=%s tree=%s", s_or_dash(list_path), s_or_dash(key_leaf),
@@ -950,6 +976,7 @@ uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yf
 }
 
 uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) {
+    if (g_null_mode) return 0;
     if (jon()) jf("trim_set prefix=%s", s_or_dash(prefix));
     FAULT("yfw_map_copy_trim_path_list_ctx");
     SessionImpl *s = session_of(ctx);
@@ -961,6 +988,7 @@ uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) {
 }
 
 uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) {
+    if (g_null_mode) return 0;
     if (jon()) jf("trim_free");
     FAULT("yfw_map_free_trim_path_list_ctx");
     SessionImpl *s = session_of(ctx);
@@ -972,6 +1000,7 @@ uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) {
 
 uint32_t yfw_map_check_oc_leafref(yfw_map_ctx *ctx, const char *list_path, const char *container,
                                   const char *key_tag, yfw_map_node *list_node) {
+    if (g_null_mode) return 0;
     if (jon())
         jf("check_oc_leafref path=%s container=%s key=%s node=%s", s_or_dash(list_path), s_or_dash(container),
            s_or_dash(key_tag), tag_of(list_node));
@@ -998,6 +1027,7 @@ uint32_t yfw_map_check_oc_leafref(yfw_map_ctx *ctx, const char *list_path, const
 }
 
 uint32_t yfw_map_validate_data_ns(yfw_map_ctx *ctx, yfw_map_node *node, const char *ns, void *none) {
+    if (g_null_mode) return 0;
     (void)none;
     if (jon()) jf("validate_data_ns node=%s ns=%s", tag_of(node), ns ? ns_module(ns).c_str() : "-");
     FAULT("yfw_map_validate_data_ns");

@@ -303,6 +303,25 @@ YFWHOST_EXPORT void *lstrace_handle();
 // Journal off, gates off, log records not kept: for benchmarks.
 YFWHOST_EXPORT void quiet();
 
+// Null mode, for benchmarks that time the library apart from the stand-in
+// (off by default; reset_all turns it off).  While on, the operations that
+// build or read the output tree, and those that only record, answer 0 at
+// once, record nothing and journal nothing:
+//   yfw_map_datatree_add_path_flagged, yfw_map_datatree_add_data_ns,
+//   yfw_map_search_list, yfw_map_search_or_add_list (out entry, and
+//   state->list_slot for the latter, set to one shared blank record: tag "",
+//   no value, no children), yfw_add_to_output_list_ctx and
+//   yfw_remove_from_output_list_ctx (out_list_depth unchanged),
+//   yfw_map_copy_trim_path_list_ctx, yfw_map_free_trim_path_list_ctx,
+//   yfw_map_check_oc_leafref, yfw_map_validate_data_ns.
+// The request-context operations whose answers steer the walk keep working,
+// unjournaled, so that the walk takes the same road: the node hierarchy,
+// yfw_map_update_current_list_node, yfw_map_get_node_info, the itree stack,
+// and the pure tests yfw_map_do_these_match and yfw_map_is_request_add/delete.
+// Nothing is written to the session's output tree.
+YFWHOST_EXPORT void set_null_mode(bool on);
+YFWHOST_EXPORT bool null_mode();
+
 // ---------------------------------------------------------------- faults
 // The next `times` calls (-1: every call) of operation op (its C name, e.g.
 // "imc_interface_find", "yfw_map_datatree_add_path_flagged", "sysdb_find")

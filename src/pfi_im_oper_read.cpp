@@ -1,0 +1,475 @@
+// Zarvo-KEL-QV-pfi-im-cmd-oper, read direction: the hand-written handlers.
+//
+// One native entry of "interfaces/interface-qv/interface" becomes one
+// published interface, or one sub-interface below its parent interface.  The
+// list handler runs before any child of the entry: it reads the entry's key,
+// records it in cur_ifname, finds or creates the published entry (for a
+// sub-interface the parent first), leaves it in list_slot and leaves the
+// entry's path as the trim prefix.  The leaf handlers of the entry and of its
+// full-interface-stats then add absolute published paths, which the trim
+// prefix places in that entry; they tell an interface from a sub-interface by
+// cur_ifname.
+//
+// Rules every handler here keeps:
+// - a native leaf without value adds nothing (no conversion sees a null text);
+// - where a handler makes several adds, the first failure is what it returns;
+// - counter texts are formatted into buffers that hold any u64.
+#include <safeclib/safe_str_lib.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "msg.h"
+#include "ocifmgr/generated.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/yfw_types.h"
+#include "pfi_im_oper_read.h"
+
+namespace {
+
+constexpr const char *kOcIf = OCIF_NS_OC_INTERFACES;
+constexpr const char *kQvList = "/interfaces/interface-qv/interface";
+constexpr const char *kFullStats = "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats";
+constexpr const char *kIf = "/interfaces/interface";
+constexpr const char *kSubif = "/interfaces/interface/subinterfaces/subinterface";
+constexpr const char *kIfState = "/interfaces/interface/state/";
+constexpr const char *kSubifState = "/interfaces/interface/subinterfaces/subinterface/state/";
+constexpr const char *kIfCounters = "/interfaces/interface/state/counters/";
+constexpr const char *kSubifCounters = "/interfaces/interface/subinterfaces/subinterface/state/counters/";
+
+constexpr size_t kCurIfnameMax = 200;  // cur_ifname holds at most 200 characters
+constexpr size_t kServiceField = 64;   // the services' name form: 63 characters and the terminator
+constexpr size_t kU64Text = 21;        // any u64 in decimal, and the terminator
+constexpr size_t kIndexText = 11;      // any u32 in decimal, and the terminator
+constexpr size_t kPathText = 128;      // the longest published path here, with room
+constexpr size_t kStampText = 80;      // time stamp text of yfw_convert_seconds_to_timestamp
+
+// Status numbers that the state conversion did not set.
+constexpr uint32_t kNoStatus = 0xFFFFFFFFu;
+
+static_assert(sizeof(yfw_map_request_state::cur_ifname) == kCurIfnameMax + 1, "cur_ifname holds 200 characters");
+
+yfw_map_request_state *rs(yfw_map_ctx *ctx) { return ctx->request_state; }
+
+bool has_value(const yfw_map_node *n) { return n->value != nullptr && (n->flags & YFW_MAP_NF_VALUE) != 0; }
+
+const char *value_of(const yfw_map_node *n) { return has_value(n) ? n->value : nullptr; }
+
+// The name the entry's handlers go by (set by the list handler from the entry's key).
+const char *cur_name(yfw_map_ctx *ctx) { return rs(ctx) != nullptr ? rs(ctx)->cur_ifname : ""; }
+
+bool cur_is_subif(yfw_map_ctx *ctx) { return yfw_is_subinterface(cur_name(ctx)) != 0; }
+
+// Keeps the first failure of several adds.
+void keep(uint32_t &first, uint32_t status) {
+    if (first == 0) first = status;
+}
+
+uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *value,
+             yfw_map_datatree **out = nullptr, uint32_t list_flag = 0, uint32_t flags = 0,
+             yfw_map_node *req = nullptr) {
+    return yfw_map_datatree_add_path_flagged(ctx, tree, path, kOcIf, value, req, out, list_flag, flags);
+}
+
+// base + leaf into buf.
+const char *join(char (&buf)[kPathText], const char *base, const char *leaf) {
+    (void)snprintf(buf, sizeof buf, "%s%s", base, leaf);
+    return buf;
+}
+
+// Adds leaf below the sub-interface or the interface, as cur_ifname names one or the other.
+uint32_t add_state(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *leaf, const char *value) {
+    char path[kPathText];
+    return add(ctx, tree, join(path, cur_is_subif(ctx) ? kSubifState : kIfState, leaf), value);
+}
+
+uint32_t add_counter(yfw_map_ctx *ctx, yfw_map_datatree *tree, bool subif, const char *counter, const char *value) {
+    char path[kPathText];
+    return add(ctx, tree, join(path, subif ? kSubifCounters : kIfCounters, counter), value);
+}
+
+// The shape of a native interface name.  A name holding "." is a
+// sub-interface: the text before the first "." names the parent, the text
+// after it is the index, which must be a decimal u32 (one to ten digits, at
+// most 4294967295); a name starting with "." names no parent.  Both the list handler and the name handler take the
+// index by this one rule, so that a search never misses the entry the other
+// wrote.
+enum class Shape { Interface, SubInterface, BadIndex };
+
+Shape name_shape(const char *name, char (&index)[kIndexText], size_t *parent_len) {
+    index[0] = '\0';
+    const char *dot = strchr(name, '.');
+    if (dot == nullptr) return Shape::Interface;
+    if (dot == name) return Shape::BadIndex;
+    const char *digits = dot + 1;
+    size_t n = 0;
+    uint64_t v = 0;
+    for (; digits[n] != '\0'; ++n) {
+        if (digits[n] < '0' || digits[n] > '9' || n == kIndexText - 1) return Shape::BadIndex;
+        v = v * 10 + static_cast<uint64_t>(digits[n] - '0');
+    }
+    if (n == 0 || v > UINT32_MAX) return Shape::BadIndex;
+    (void)strncpy_s(index, sizeof index, digits, n);
+    if (parent_len != nullptr) *parent_len = static_cast<size_t>(dot - name);
+    return Shape::SubInterface;
+}
+
+// A native counter text read as an unsigned decimal number.
+uint64_t counter_of(const char *text) { return text != nullptr ? strtoull(text, nullptr, 10) : 0; }
+
+// A sibling counter of full-interface-stats; a leaf the framework does not supply counts 0.
+uint64_t sibling(yfw_map_ctx *ctx, const char *tag) {
+    char *text = nullptr;
+    if (yfw_map_get_node_info(ctx, kFullStats, tag, &text) != 0) return 0;
+    return counter_of(text);
+}
+
+// packets - (multicast + broadcast); a difference below zero (inconsistent native counters) is 0.
+uint64_t unicast_of(uint64_t packets, uint64_t multicast, uint64_t broadcast) {
+    if (multicast > packets || broadcast > packets - multicast) return 0;
+    return packets - multicast - broadcast;
+}
+
+void u64_text(char (&buf)[kU64Text], uint64_t v) { (void)snprintf(buf, sizeof buf, "%" PRIu64, v); }
+
+}  // namespace
+
+#define OPER_ARGS_OR_RETURN(ctx, node, tree)                                                                          \
+    do {                                                                                                               \
+        if ((node) == nullptr || (tree) == nullptr) {                                                                  \
+            YFW_ERR(ctx, "Invalid arguments passed!");                                                                 \
+            return YFW_MAP_ERR_INVALID_ARGS;                                                                           \
+        }                                                                                                              \
+    } while (0)
+
+#define OPER_END(ctx, status)                                                                                          \
+    do {                                                                                                               \
+        const uint32_t oper_status_ = (status);                                                                        \
+        YFW_TRC(ctx, "End");                                                                                           \
+        return oper_status_;                                                                                           \
+    } while (0)
+
+extern "C" {
+
+// ---------------------------------------------------------------- the interface entry
+
+// Opens the published entry of one native interface entry.  Entries that
+// cannot be published consistently are skipped (YFW_MAP_SKIP_ENTRY): a key
+// that is empty or longer than cur_ifname holds, and a sub-interface whose
+// index is not a decimal u32.  A deleted entry adds its deletion and is
+// skipped too: its children would otherwise land in the entry that the
+// previous native entry opened.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_interfaceqv_interface(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    if (ctx == nullptr) return YFW_MAP_ERR_NO_SUBTREE;
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    yfw_map_request_state *st = rs(ctx);
+    char *key = nullptr;
+    uint32_t status = yfw_map_get_node_info(ctx, kQvList, "interface-name", &key);
+    if (status != 0) OPER_END(ctx, status);
+    if (key == nullptr || st == nullptr) OPER_END(ctx, YFW_MAP_ERR_NO_SUBTREE);
+    const size_t len = strnlen(key, kCurIfnameMax + 1);
+    if (len == 0 || len > kCurIfnameMax) OPER_END(ctx, YFW_MAP_SKIP_ENTRY);
+    (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, key, len);
+
+    if (yfw_map_is_request_delete(node)) {
+        status = add(ctx, tree, kIf, nullptr, nullptr, 1, 0, node);
+        OPER_END(ctx, status != 0 ? status : YFW_MAP_SKIP_ENTRY);
+    }
+
+    char index[kIndexText];
+    size_t parent_len = 0;
+    const Shape shape = name_shape(key, index, &parent_len);
+    if (shape == Shape::BadIndex) OPER_END(ctx, YFW_MAP_SKIP_ENTRY);
+
+    if (shape == Shape::Interface) {
+        status = yfw_map_copy_trim_path_list_ctx(ctx, kIf);
+        if (status != 0) OPER_END(ctx, status);
+        if (yfw_map_search_list(ctx, tree, &st->list_slot, kIf, key, "name", kOcIf) == 0 && st->list_slot != nullptr)
+            OPER_END(ctx, 0);
+        st->list_slot = nullptr;
+        OPER_END(ctx, add(ctx, tree, kIf, nullptr, &st->list_slot, 1, YFW_MAP_ADD_CREATED));
+    }
+
+    char parent[kCurIfnameMax + 1];
+    (void)strncpy_s(parent, sizeof parent, key, parent_len);
+    yfw_map_datatree *parent_entry = nullptr;
+    yfw_map_datatree *subif_entry = nullptr;
+    bool create_subif = true;
+    if (yfw_map_search_list(ctx, tree, &parent_entry, kIf, parent, "name", kOcIf) != 0 || parent_entry == nullptr) {
+        // The parent comes first; its own native entry, met later, finds it by its name.
+        parent_entry = nullptr;
+        status = add(ctx, tree, kIf, nullptr, &parent_entry, 1, 0);
+        if (status == 0 && parent_entry == nullptr) status = YFW_MAP_ERR_NOT_FOUND;
+        if (status != 0) OPER_END(ctx, status);
+        status = yfw_map_copy_trim_path_list_ctx(ctx, kIf);
+        if (status != 0) OPER_END(ctx, status);
+        // Relative to the parent entry, whatever entry list_slot still holds.
+        status = add(ctx, parent_entry, "/interfaces/interface/name", parent, nullptr, 1, YFW_MAP_ADD_RELATIVE);
+        if (status != 0) {
+            (void)yfw_map_free_trim_path_list_ctx(ctx);
+            OPER_END(ctx, status);
+        }
+    } else if (yfw_map_search_list(ctx, parent_entry, &subif_entry, "/subinterfaces/subinterface", index, "index",
+                                   nullptr) == 0 &&
+               subif_entry != nullptr) {
+        st->list_slot = subif_entry;
+        create_subif = false;
+    } else {
+        status = yfw_map_copy_trim_path_list_ctx(ctx, kIf);
+        if (status != 0) OPER_END(ctx, status);
+    }
+    if (create_subif) {
+        st->list_slot = nullptr;
+        status = add(ctx, parent_entry, kSubif, nullptr, &st->list_slot, 1, YFW_MAP_ADD_RELATIVE);
+        const uint32_t freed = yfw_map_free_trim_path_list_ctx(ctx);
+        if (status == 0) status = freed;
+        if (status != 0) OPER_END(ctx, status);
+    }
+    OPER_END(ctx, yfw_map_copy_trim_path_list_ctx(ctx, kSubif));
+}
+
+// The key leaf: the published name, index and enabled of the entry.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_interfacename(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    yfw_map_request_state *st = rs(ctx);
+    if (st == nullptr) OPER_END(ctx, YFW_MAP_ERR_NO_SUBTREE);
+    const char *name = value_of(node);
+    if (name == nullptr)
+        name = st->cur_ifname;  // the entry's key, as the list handler recorded it
+    else if (name[0] == '\0')
+        st->cur_ifname[0] = '\0';
+    else
+        (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, name, strnlen(name, kCurIfnameMax));
+    char index[kIndexText];
+    uint32_t first = 0;
+    switch (name_shape(st->cur_ifname, index, nullptr)) {
+    case Shape::SubInterface:
+        keep(first, add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/index", index));
+        keep(first, add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/index", index));
+        keep(first, add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/name", name));
+        keep(first, add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/enabled", "true"));
+        break;
+    case Shape::Interface:
+        keep(first, add(ctx, tree, "/interfaces/interface/name", name));
+        keep(first, add(ctx, tree, "/interfaces/interface/state/name", name));
+        keep(first, add(ctx, tree, "/interfaces/interface/state/enabled", "true"));
+        break;
+    case Shape::BadIndex:
+        // Not published as a sub-interface (the list handler skips such entries).
+        break;
+    }
+    OPER_END(ctx, first);
+}
+
+// ---------------------------------------------------------------- status and attribute leaves
+
+// Admin and oper status from the interface manager's state text.  A state
+// that the conversion gives no status numbers publishes oper-status
+// "UNKNOWN" and no admin-status.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_interface_state(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    const char *text = value_of(node);
+    if (text == nullptr) OPER_END(ctx, 0);
+    uint32_t admin = kNoStatus;
+    uint32_t oper = kNoStatus;
+    yfw_im_state_to_adminoper_state(yfw_im_state_string_to_enum(text), &admin, &oper);
+    uint32_t first = 0;
+    if (admin != kNoStatus)
+        keep(first, add_state(ctx, tree, "admin-status", yfw_admin_status_to_string(static_cast<int32_t>(admin))));
+    keep(first, add_state(ctx, tree, "oper-status",
+                          oper != kNoStatus ? yfw_oper_status_to_string(static_cast<int32_t>(oper)) : "UNKNOWN"));
+    OPER_END(ctx, first);
+}
+
+// The interface index, looked up by name; the native value is not used.  A
+// name that does not fit the services' 64-byte form publishes nothing.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_interface_ifindex(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    const char *name = cur_name(ctx);
+    if (strnlen(name, kServiceField) >= kServiceField) OPER_END(ctx, 0);
+    char service_name[kServiceField + 1];
+    convert_ifname_ifentry(service_name, name);
+    char text[kU64Text];
+    (void)snprintf(text, sizeof text, "%" PRIu32, yfw_get_ifindex(service_name));
+    OPER_END(ctx, add_state(ctx, tree, "ifindex", text));
+}
+
+// The IANA interface type of an interface, looked up by name; nothing for a
+// sub-interface, a name that does not fit the services' form, or a type the
+// conversion has no identity for.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_interface_interfacetype(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    const char *name = cur_name(ctx);
+    if (yfw_is_subinterface(name) || strnlen(name, kServiceField) >= kServiceField) OPER_END(ctx, 0);
+    const char *type = yfw_get_interface_type(ctx, name);
+    if (type == nullptr) OPER_END(ctx, 0);
+    uint32_t status = add(ctx, tree, "/interfaces/interface/state/type", type);
+    if (status == 0)
+        status = yfw_map_datatree_add_data_ns(ctx, rs(ctx) != nullptr ? rs(ctx)->list_slot : nullptr,
+                                              "interface/state/type", OCIF_NS_IANA_IF_TYPE);
+    OPER_END(ctx, status);
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_mtu(yfw_map_ctx *ctx,
+                                                                                          yfw_map_node *node,
+                                                                                          yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    const char *value = value_of(node);
+    if (value == nullptr || cur_is_subif(ctx)) OPER_END(ctx, 0);
+    OPER_END(ctx, add(ctx, tree, "/interfaces/interface/state/mtu", value));
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_description(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    const char *value = value_of(node);
+    if (value == nullptr) OPER_END(ctx, 0);
+    OPER_END(ctx, add_state(ctx, tree, "description", value));
+}
+
+// The native transition time, published as last-change unchanged.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_laststatetransitiontime(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    const char *value = value_of(node);
+    if (value == nullptr) OPER_END(ctx, 0);
+    OPER_END(ctx, add_state(ctx, tree, "last-change", value));
+}
+
+// ---------------------------------------------------------------- counters of full-interface-stats
+
+// A counter published as its native text: below the sub-interface or the
+// interface as cur_ifname names one or the other; subif_only counters write
+// nothing for an interface (the statistics model's read writes those).
+#define OPER_PASS_COUNTER(fn, counter, subif_only)                                                                     \
+    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
+        YFW_TRC(ctx, "Start");                                                                                         \
+        OPER_ARGS_OR_RETURN(ctx, node, tree);                                                                          \
+        const char *value = value_of(node);                                                                            \
+        const bool subif = cur_is_subif(ctx);                                                                          \
+        if (value == nullptr || ((subif_only) && !subif)) OPER_END(ctx, 0);                                            \
+        OPER_END(ctx, add_counter(ctx, tree, subif, counter, value));                                                  \
+    }
+
+OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_bytesreceived,
+                  "in-octets", true)
+OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_bytessent,
+                  "out-octets", true)
+OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_multicastpacketsreceived,
+                  "in-multicast-pkts", false)
+OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_broadcastpacketsreceived,
+                  "in-broadcast-pkts", false)
+OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_multicastpacketssent,
+                  "out-multicast-pkts", false)
+OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_broadcastpacketssent,
+                  "out-broadcast-pkts", false)
+OPER_PASS_COUNTER(
+    ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_unknownprotocolpacketsreceived,
+    "in-unknown-protos", false)
+OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_inputerrors,
+                  "in-errors", false)
+OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_outputerrors,
+                  "out-errors", false)
+// last-clear from the native discontinuity time, below the entry like every other counter.
+OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_lastdiscontinuitytime,
+                  "last-clear", false)
+
+// A unicast count of a sub-interface: the triggering leaf's packets less
+// the multicast and broadcast siblings; nothing for an interface.
+#define OPER_UNICAST(fn, counter, multicast, broadcast)                                                                \
+    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
+        YFW_TRC(ctx, "Start");                                                                                         \
+        OPER_ARGS_OR_RETURN(ctx, node, tree);                                                                          \
+        const char *value = value_of(node);                                                                            \
+        if (value == nullptr || !cur_is_subif(ctx)) OPER_END(ctx, 0);                                                  \
+        char text[kU64Text];                                                                                           \
+        u64_text(text, unicast_of(counter_of(value), sibling(ctx, multicast), sibling(ctx, broadcast)));              \
+        OPER_END(ctx, add_counter(ctx, tree, true, counter, text));                                                    \
+    }
+
+OPER_UNICAST(qv2_oc_inunicast, "in-unicast-pkts", "multicast-packets-received", "broadcast-packets-received")
+OPER_UNICAST(qv2_oc_outunicast, "out-unicast-pkts", "multicast-packets-sent", "broadcast-packets-sent")
+
+// Discards: the triggering leaf's drops plus the queue drops sibling.
+#define OPER_DISCARDS(fn, counter, queue_drops)                                                                        \
+    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
+        YFW_TRC(ctx, "Start");                                                                                         \
+        OPER_ARGS_OR_RETURN(ctx, node, tree);                                                                          \
+        const char *value = value_of(node);                                                                            \
+        if (value == nullptr) OPER_END(ctx, 0);                                                                        \
+        char text[kU64Text];                                                                                           \
+        u64_text(text, counter_of(value) + sibling(ctx, queue_drops));                                                 \
+        OPER_END(ctx, add_counter(ctx, tree, cur_is_subif(ctx), counter, text));                                       \
+    }
+
+OPER_DISCARDS(qv2_oc_outdiscards, "out-discards", "output-queue-drops")
+OPER_DISCARDS(qv2_oc_indiscards, "in-discards", "input-queue-drops")
+
+// last-clear: the local time that lies the native number of seconds before now.
+OCIF_EXPORT uint32_t
+ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_secondssincelastclearcounters(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    const char *value = value_of(node);
+    if (value == nullptr) OPER_END(ctx, 0);
+    const uint32_t seconds = static_cast<uint32_t>(strtol(value, nullptr, 10));
+    char stamp[kStampText];
+    stamp[0] = '\0';
+    yfw_convert_seconds_to_timestamp(stamp, seconds);
+    OPER_END(ctx, add_counter(ctx, tree, cur_is_subif(ctx), "last-clear", stamp));
+}
+
+// Exported names that nothing calls: they check their arguments and map nothing.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_bytesreceived(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    OPER_END(ctx, 0);
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_packetssent(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_TRC(ctx, "Start");
+    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    OPER_END(ctx, 0);
+}
+
+// ---------------------------------------------------------------- when hooks of the type information
+
+// The per-type containers below interface-type-information carry a when
+// condition; their hooks answer only whether a node was given (1 for none).
+// The hooks of the other when containers of the model come with its schema.
+#define OPER_WHEN_HOOK(fn)                                                                                             \
+    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node) {                                                    \
+        YFW_TRC(ctx, "Start");                                                                                         \
+        uint32_t result = 0;                                                                                           \
+        if (node == nullptr) {                                                                                         \
+            YFW_TRC(ctx, "No valid input to validate when statement ");                                                \
+            result = 1;                                                                                                \
+        }                                                                                                              \
+        YFW_TRC(ctx, "End");                                                                                           \
+        return result;                                                                                                 \
+    }
+
+OCIF_PFI_TYPEINFO_WHEN_HOOKS(OPER_WHEN_HOOK)
+
+}  // extern "C"
