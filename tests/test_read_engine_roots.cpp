@@ -203,7 +203,8 @@ TEST(ReadRootsGate, ConfigurationReadWalksTheSameForEveryRequestCode) {
         yfwhost::Session s(code);
         yfwhost::set_lstrace(s.ctx(), true);
         yfw_map_node *top = s.build(
-            N("interface-configurations", {N("interface-configuration", {N("active", "act"), N("dampening")})})
+            N("interface-configurations",
+              {N("interface-configuration", {N("active", "act"), N("interface-name", "Eth0/1/2"), N("dampening")})})
                 .with_ns(OCIF_NS_IFMGR_CFG));
         EXPECT_EQ(0u, ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations(s.ctx(), top, s.tree()));
         walks.push_back(started());
@@ -272,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                 N("system-priority", "7"), {kSysPrioCfg, kSysPrioState}},
         GenCase{"system_priority_withheld", ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_systempriority, 10, true,
                 N("system-priority", "7"), {kSysPrioState}},
-        GenCase{"period_get", ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_period, 10, false, N("period", "100"),
+        GenCase{"period_get", __ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_period, 10, false, N("period", "100"),
                 {"add_path path=/lacp/interfaces/interface/config/interval ns=openconfig-lacp value=100 node=- list=0 "
                  "flags=0x0 tree=root",
                  "add_path path=/lacp/interfaces/interface/state/interval ns=openconfig-lacp value=100 node=- list=0 "

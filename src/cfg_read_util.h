@@ -1,0 +1,81 @@
+/*
+ * Small helpers shared by the hand-written handlers of the native
+ * configuration read-back (interface configuration, Ethernet media and
+ * bundle-manager configuration): the request tests, the published adds with
+ * their status bookkeeping, and child lookups on native nodes.  Nothing here
+ * allocates or keeps state.
+ */
+#ifndef OCIFMGR_CFG_READ_UTIL_H
+#define OCIFMGR_CFG_READ_UTIL_H
+
+#include <stdint.h>
+#include <string.h>
+
+#include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/yfw_types.h"
+#include "walk/read_engine.h"
+
+namespace ocif::cfgrd {
+
+/* Native list path of an interface configuration entry. */
+inline constexpr const char *kIfcfgListPath = "/interface-configurations/interface-configuration";
+
+/* Most characters of an interface name kept in cur_ifname. */
+inline constexpr size_t kIfnameMax = 200;
+
+/* Non-zero when configuration leaves are withheld for the request. */
+inline bool config_withheld(const yfw_map_ctx *ctx) { return ocif::rd::config_leaves_withheld(ctx) != 0; }
+
+/* True for a get (configuration and state). */
+inline bool is_get(const yfw_map_ctx *ctx) { return ocif::rd::request_op_code(ctx) == YFW_MAP_OP_CODE_GET; }
+
+/*
+ * A group of adds whose status is the first failure met: later adds still
+ * run (what they write stays), but a failure is never replaced by a later
+ * success.
+ */
+class Adds {
+public:
+    Adds(yfw_map_ctx *ctx, yfw_map_datatree *tree) : ctx_(ctx), tree_(tree) {}
+
+    /* One published leaf or container: no request node, no out entry, list flag 0. */
+    uint32_t leaf(const char *path, const char *ns, const char *value, uint32_t flags = 0) {
+        return keep(yfw_map_datatree_add_path_flagged(ctx_, tree_, path, ns, value, nullptr, nullptr, 0, flags));
+    }
+
+    /* Any status of the group (a framework call other than a leaf add). */
+    uint32_t keep(uint32_t rc) {
+        if (status_ == 0) status_ = rc;
+        return rc;
+    }
+
+    uint32_t status() const { return status_; }
+
+private:
+    yfw_map_ctx *ctx_;
+    yfw_map_datatree *tree_;
+    uint32_t status_ = 0;
+};
+
+/* The node's children as a walk sees them: none while the children-present flag is clear. */
+inline uint32_t child_count_of(const yfw_map_node *node) {
+    if (node == nullptr || !(node->flags & YFW_MAP_NF_CHILDREN) || node->children == nullptr) return 0;
+    return node->child_count;
+}
+
+/* The first child of node tagged tag, or none. */
+inline const yfw_map_node *child_tagged(const yfw_map_node *node, const char *tag) {
+    const uint32_t n = child_count_of(node);
+    for (uint32_t i = 0; i < n; ++i) {
+        const yfw_map_node *c = &node->children[i];
+        if (c->tag != nullptr && strcmp(c->tag, tag) == 0) return c;
+    }
+    return nullptr;
+}
+
+/* The request state, or none. */
+inline yfw_map_request_state *state_of(yfw_map_ctx *ctx) { return ctx != nullptr ? ctx->request_state : nullptr; }
+
+} /* namespace ocif::cfgrd */
+
+#endif /* OCIFMGR_CFG_READ_UTIL_H */
