@@ -7,7 +7,7 @@
 //   container  walker= handler= bind= hook= hook-body= [config=false|state]
 //              [export] [weak] [no-handler] [expand=TAG,TAG...]
 //   list       walker= handler= bind= hook= hook-body= path= key=TAG
-//              [keys-only=TAG,...] [childless=TAG,...]
+//              [keys-only=TAG,...] [childless=TAG,...] [keys-required] [loose-keys]
 //   leaf       walker= handler= bind= [key] [form=config|state|key|list|call]
 //   leaf-list  walker= handler= bind=
 //   call       call=NAME [config=false|state]
@@ -379,6 +379,7 @@ struct Gen {
             if (n.kind == Kind::Container && (n.flag("no-handler") || n.handler.empty()))
                 fl.push_back("ocif::edit::RF_NO_HANDLER");
             if (n.kind == Kind::List && n.flag("keys-required")) fl.push_back("ocif::edit::RF_KEYS_REQUIRED");
+            if (n.kind == Kind::List && n.flag("loose-keys")) fl.push_back("ocif::edit::RF_LOOSE_KEYS");
             std::string flags = "0";
             if (!fl.empty()) {
                 flags = fl[0];
