@@ -1,18 +1,48 @@
-// ocifmap: loads libocifmgr.so into the platform stand-in and shows what it
-// does.  Each verb is one function of the verb table below.
+// ocifmap: loads libocifmgr.so into the platform stand-in and drives it, the
+// way the framework's host process does: the eight registration records, the
+// start hook, one request, the stop hook.  Each verb is one function of the
+// verb table below.
 //
-//   ocifmap [--lib PATH] hooks    registration records, start and stop hooks
+//   ocifmap [OPTIONS] hooks         registration records, start and stop hooks
+//   ocifmap [OPTIONS] edit FILE     a published edit (RFC 7951 JSON) -> native output tree
+//   ocifmap [OPTIONS] filter FILE   a published read filter -> native paths to fetch
+//   ocifmap [OPTIONS] read FILE     native data -> published answer
+//
+// Exit status: 0 done; 1 the mapping (or the start hook, or loading the
+// library) failed; 2 a bad command line or a bad input file; 3 --validate
+// found something the published models refuse.
 #include <dlfcn.h>
+#include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "json_decode.h"
+#include "json_print.h"
 #include "ocifmgr/yfw_types.h"
+#include "yang_check.h"
 #include "yfwhost/host.h"
 
+#ifndef OCIFMAP_SYSDB_LIB
+#define OCIFMAP_SYSDB_LIB ""
+#endif
+
 namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitMapping = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitRefused = 3;
 
 // The library as loaded: its handle and the symbols the verbs look up.
 struct Library {
@@ -27,7 +57,14 @@ struct Library {
 
 struct Options {
     std::string lib = OCIFMAP_DEFAULT_LIB;
-    std::vector<std::string> args;  // after the verb
+    std::string models;                  // empty: the compiled-in directory
+    std::optional<uint32_t> op_code;     // default per verb
+    bool journal = false;
+    bool log = false;
+    bool validate = false;
+    std::string device;                  // empty: the embedded default device
+    std::optional<uint32_t> router_type;
+    std::vector<std::string> args;       // operands after the verb
 };
 
 using VerbFn = int (*)(const Library &, const Options &);
@@ -37,22 +74,72 @@ struct Verb {
     const char *args;
     const char *help;
     VerbFn fn;
+    bool takes_file;
 };
 
 using RegFn = void (*)(yfw_map_reg_info *);
 using InitFn = uint32_t (*)();
 using CleanupFn = void (*)();
 
+// The registration entry points, in the order of the framework's registration
+// table: read roots run in this order.
 const char *const kRegistrations[] = {
     "yfw_map_reg_ocifmgr_conf",
     "yfw_map_reg_ocifmgr_oper",
-    "yfw_map_reg_ocifmgr_infrastats_oper",
     "yfw_map_reg_ocifmgr_bundle_oper",
-    "yfw_map_reg_ocifmgr_bundleinformation_oper",
     "yfw_map_reg_ocifmgr_lacpbundles_conf",
     "yfw_map_reg_ocifmgr_lacpbundles_oper",
     "yfw_map_reg_ocifmgr_lacpbundles_global_conf",
+    "yfw_map_reg_ocifmgr_bundleinformation_oper",
+    "yfw_map_reg_ocifmgr_infrastats_oper",
 };
+
+struct Record {
+    const char *entry;
+    yfw_map_reg_info reg;
+};
+
+// The status words a root can answer, by name.
+struct StatusName {
+    uint32_t status;
+    const char *name;
+};
+constexpr StatusName kStatusNames[] = {
+    {YFW_MAP_ERR_INVALID_ARGS, "YFW_MAP_ERR_INVALID_ARGS"},
+    {YFW_MAP_ERR_NO_SUBTREE, "YFW_MAP_ERR_NO_SUBTREE"},
+    {YFW_MAP_ERR_UNSUPPORTED, "YFW_MAP_ERR_UNSUPPORTED"},
+    {YFW_MAP_ERR_LIST_KEY, "YFW_MAP_ERR_LIST_KEY"},
+    {YFW_MAP_ERR_KEY_DELETE, "YFW_MAP_ERR_KEY_DELETE"},
+    {YFW_MAP_SKIP_ENTRY, "YFW_MAP_SKIP_ENTRY"},
+    {YFW_MAP_ERR_AUGMENT, "YFW_MAP_ERR_AUGMENT"},
+    {YFW_MAP_ERR_NO_MEMORY, "YFW_MAP_ERR_NO_MEMORY"},
+    {YFW_MAP_ERR_NOT_FOUND, "YFW_MAP_ERR_NOT_FOUND"},
+    {YFW_MAP_UNMAPPED_LEAF, "YFW_MAP_UNMAPPED_LEAF"},
+    {YFW_IFMGR_ERR_NO_SYSDB, "YFW_IFMGR_ERR_NO_SYSDB"},
+    {yfwhost::kHierarchyNotTop, "HOST_HIERARCHY_NOT_TOP"},
+    {yfwhost::kHierarchyEmpty, "HOST_HIERARCHY_EMPTY"},
+    {yfwhost::kNotFound, "HOST_NOT_FOUND"},
+    {yfwhost::kBadArgs, "HOST_BAD_ARGS"},
+    {yfwhost::kNoMemory, "HOST_NO_MEMORY"},
+    {yfwhost::kLeafrefMismatch, "HOST_LEAFREF_MISMATCH"},
+    {yfwhost::kBadIdentityNs, "HOST_BAD_IDENTITY_NS"},
+    {yfwhost::kBadPath, "HOST_BAD_PATH"},
+    {yfwhost::kItreeFail, "HOST_ITREE_FAIL"},
+    {yfwhost::kServiceFail, "HOST_SERVICE_FAIL"},
+};
+
+std::string status_name(uint32_t status) {
+    for (const StatusName &s : kStatusNames)
+        if (s.status == status) return s.name;
+    if ((status & YFW_MAP_ITREE_FAIL_MASK) != 0) return "ITREE_FAILURE";
+    return "UNKNOWN_STATUS";
+}
+
+std::string hex32(uint32_t v) {
+    char buf[16];
+    snprintf(buf, sizeof buf, "0x%08x", v);
+    return buf;
+}
 
 // The exported name of a function of the library, or its address.
 std::string function_name(const void *fn) {
@@ -137,15 +224,395 @@ int verb_hooks(const Library &lib, const Options &) {
     return rc;
 }
 
+// ---------------------------------------------------------------- requests
+
+// The eight records, filled by the library's entry points; false (with a
+// message) when one is not exported.
+bool register_all(const Library &lib, std::vector<Record> &out) {
+    for (const char *name : kRegistrations) {
+        RegFn fn = lib.sym<RegFn>(name);
+        if (fn == nullptr) {
+            fprintf(stderr, "ocifmap: %s does not export %s\n", lib.path.c_str(), name);
+            return false;
+        }
+        Record r;
+        r.entry = name;
+        memset(&r.reg, 0, sizeof r.reg);
+        fn(&r.reg);
+        out.push_back(r);
+    }
+    return true;
+}
+
+bool same_text(const char *a, const char *b) { return a != nullptr && b != nullptr && strcmp(a, b) == 0; }
+
+// "module:top" of a record's native or published side ("" when the namespace is unknown).
+std::string qualified_top(const char *ns, const char *top) {
+    const ocifmap::ModuleInfo *m = ocifmap::find_module_by_ns(ns);
+    return m != nullptr ? std::string(m->name) + ":" + top : std::string();
+}
+
+// The trees whose capability callback refuses their published namespace on
+// this router type: the host serves nothing of them.  Only the callbacks of
+// the records the request concerns (used[i]) are asked.
+std::set<std::string> refused_trees(const std::vector<Record> &recs, const std::vector<bool> &used) {
+    std::set<std::string> out;
+    for (size_t i = 0; i < recs.size(); ++i) {
+        const Record &r = recs[i];
+        if (used[i] && r.reg.capability_cb != nullptr && r.reg.capability_cb(r.reg.published_ns) == 0)
+            out.insert(r.reg.tree_name);
+    }
+    return out;
+}
+
+// Whether a record serves a top member: its native side (read) or its published side (edit, filter).
+bool serves(const Record &r, const yfw_map_node *top, bool native) {
+    return native ? same_text(top->ns, r.reg.native_ns) && same_text(top->tag, r.reg.native_top)
+                  : same_text(top->ns, r.reg.published_ns) && same_text(top->tag, r.reg.published_top);
+}
+
+// The stand-in of the platform's installed system-database library: the
+// start hook only tests that the file is readable.
+void ensure_sysdb_file() {
+    const std::string path = OCIFMAP_SYSDB_LIB;
+    if (path.empty() || access(path.c_str(), R_OK) == 0) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream f(path, std::ios::app);
+}
+
+bool read_file(const std::string &path, std::string &text) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return !f.bad();
+}
+
+enum class Mode { Edit, Filter, Read };
+
+// The read direction: each native top member goes to the read roots whose
+// records name its module and top container, in the order of the
+// registration table; a root named by several records runs once.  All write
+// the session's one output tree.  Returns the first non-zero status.
+uint32_t run_read_roots(const std::vector<Record> &recs, const std::set<std::string> &refused,
+                        const ocifmap::Decoded &doc, yfwhost::Session &session) {
+    uint32_t status = 0;
+    std::vector<bool> served(doc.count, false);
+    std::vector<yfw_map_walker_fn> ran;
+    for (const Record &r : recs) {
+        if (status != 0) break;
+        if (refused.count(r.reg.tree_name) || r.reg.read_root == nullptr) continue;
+        if (std::find(ran.begin(), ran.end(), r.reg.read_root) != ran.end()) continue;
+        bool used = false;
+        for (uint32_t i = 0; i < doc.count && status == 0; ++i) {
+            yfw_map_node *top = &doc.tops[i];
+            if (!serves(r, top, true)) continue;
+            used = true;
+            served[i] = true;
+            status = r.reg.read_root(session.ctx(), top, session.tree());
+        }
+        if (used) ran.push_back(r.reg.read_root);
+    }
+    for (uint32_t i = 0; i < doc.count && status == 0; ++i)
+        if (!served[i])
+            fprintf(stderr, "ocifmap: note: no read root serves top member \"%s\" (its tree is refused)\n",
+                    doc.tops[i].tag);
+    return status;
+}
+
+// The edit direction (an edit or a read filter): the edit root of the records
+// whose published module and top container are the request's (the records of
+// one tree all name one root, called once).  False when the request's tree is
+// refused by its capability callback; status is the root's.
+bool run_edit_root(const std::vector<Record> &recs, const std::set<std::string> &refused, yfw_map_node *top,
+                   yfwhost::Session &session, uint32_t &status) {
+    std::vector<yfw_map_walker_fn> roots;
+    std::string refused_tree;
+    for (const Record &r : recs) {
+        if (!serves(r, top, false)) continue;
+        if (refused.count(r.reg.tree_name)) {
+            refused_tree = r.reg.tree_name;
+            continue;
+        }
+        if (r.reg.edit_root != nullptr && std::find(roots.begin(), roots.end(), r.reg.edit_root) == roots.end())
+            roots.push_back(r.reg.edit_root);
+    }
+    if (roots.empty() && !refused_tree.empty()) {
+        fprintf(stderr, "ocifmap: the library refuses \"%s\" on this router type (capability callback of \"%s\")\n",
+                top->ns, refused_tree.c_str());
+        return false;
+    }
+    status = 0;
+    for (yfw_map_walker_fn root : roots) {
+        status = root(session.ctx(), top, session.tree());
+        if (status != 0) break;
+    }
+    return true;
+}
+
+// One run of the framework's host over one input file.
+int run_request(const Library &lib, const Options &opt, Mode mode) {
+    const std::string &file = opt.args[0];
+    const uint32_t op_code = opt.op_code.value_or(mode == Mode::Edit ? YFW_MAP_OP_CODE_EDIT_KEYS : YFW_MAP_OP_CODE_GET);
+
+    std::vector<Record> recs;
+    if (!register_all(lib, recs)) return kExitMapping;
+    auto init = lib.sym<InitFn>("yfw_ifmgr_init");
+    auto cleanup = lib.sym<CleanupFn>("yfw_ifmgr_cleanup");
+    if (init == nullptr || cleanup == nullptr) {
+        fprintf(stderr, "ocifmap: %s does not export its start and stop hooks\n", lib.path.c_str());
+        return kExitMapping;
+    }
+
+    // The published models: the decoder's schema of a request, the printer of
+    // a published answer, the --validate checks.
+    ocifmap::YangModels models;
+    std::string models_err;
+    const bool have_models = models.load(models_err, opt.models);
+    if (!have_models) {
+        if (opt.validate) {
+            fprintf(stderr, "ocifmap: --validate needs the published models: %s\n", models_err.c_str());
+            return kExitUsage;
+        }
+        fprintf(stderr, "ocifmap: warning: published models not loaded (%s): %s\n", models_err.c_str(),
+                mode == Mode::Read ? "the answer is printed without them" : "the request is decoded without them");
+    }
+
+    // The records decide which top members a document may hold.
+    ocifmap::DecodeOptions dopts;
+    if (mode == Mode::Read) {
+        dopts = ocifmap::native_options();
+    } else {
+        dopts = ocifmap::request_options(have_models ? &models.schema() : nullptr);
+    }
+    dopts.allowed_tops.clear();
+    for (const Record &r : recs) {
+        const std::string top = mode == Mode::Read ? qualified_top(r.reg.native_ns, r.reg.native_top)
+                                                   : qualified_top(r.reg.published_ns, r.reg.published_top);
+        if (!top.empty() && std::find(dopts.allowed_tops.begin(), dopts.allowed_tops.end(), top) == dopts.allowed_tops.end())
+            dopts.allowed_tops.push_back(top);
+    }
+
+    ocifmap::Arena arena;
+    ocifmap::Decoded doc;
+    std::string message;
+    if (!ocifmap::decode_file(file, dopts, arena, doc, message)) {
+        fprintf(stderr, "ocifmap: %s\n", message.c_str());
+        return kExitUsage;
+    }
+
+    std::vector<std::string> problems;
+    if (opt.validate && mode == Mode::Edit)
+        models.validate(&doc.tops[0], ocifmap::DataType::EditContent, problems);
+
+    // The device the stand-in answers for.
+    if (!opt.device.empty()) {
+        std::string text, err;
+        if (!read_file(opt.device, text)) {
+            fprintf(stderr, "ocifmap: %s: cannot read the file\n", opt.device.c_str());
+            return kExitUsage;
+        }
+        if (text.find_first_not_of(" \t\r\n") == std::string::npos || !yfwhost::device_load_json(text, &err)) {
+            fprintf(stderr, "ocifmap: %s: bad device file: %s\n", opt.device.c_str(),
+                    err.empty() ? "empty" : err.c_str());
+            return kExitUsage;
+        }
+    }
+    if (opt.router_type) yfwhost::set_router_type(*opt.router_type);
+
+    // Logging: the gates stay closed unless asked for.
+    yfwhost::set_gate(0, opt.log);
+    yfwhost::set_gate(3, opt.log);
+    yfwhost::log_keep(opt.log);
+    yfwhost::journal_enable(opt.journal);
+
+    yfwhost::Session session(op_code);
+    if (opt.log) yfwhost::set_lstrace(session.ctx(), true);
+    yfwhost::journal_clear();
+
+    ensure_sysdb_file();
+    int rc = kExitOk;
+    const uint32_t started = init();
+    uint32_t status = 0;
+    if (started != 0) {
+        fprintf(stderr, "ocifmap: start hook yfw_ifmgr_init failed: %s (%s)\n", status_name(started).c_str(),
+                hex32(started).c_str());
+        rc = kExitMapping;
+    } else {
+        std::vector<bool> concerned(recs.size(), false);
+        for (size_t k = 0; k < recs.size(); ++k)
+            for (uint32_t i = 0; i < doc.count; ++i)
+                if (serves(recs[k], &doc.tops[i], mode == Mode::Read)) concerned[k] = true;
+        const std::set<std::string> refused = refused_trees(recs, concerned);
+        if (mode == Mode::Read) {
+            status = run_read_roots(recs, refused, doc, session);
+        } else if (!run_edit_root(recs, refused, &doc.tops[0], session, status)) {
+            rc = kExitMapping;
+        }
+        if (status != 0) {
+            const char *subject = session.state()->error_subject;
+            fprintf(stderr, "error: %s (%s) subject '%s'\n", status_name(status).c_str(), hex32(status).c_str(),
+                    subject != nullptr ? subject : "");
+            rc = kExitMapping;
+        }
+    }
+    cleanup();
+
+    if (opt.journal) {
+        for (const std::string &line : yfwhost::journal()) printf("%s\n", line.c_str());
+    }
+    // Lines already reported while printing are not repeated by --validate.
+    std::vector<std::string> refused;
+    if (!opt.journal && rc == kExitOk) {
+        session.refresh();
+        std::string out;
+        if (mode == Mode::Read && have_models) {
+            std::string err;
+            if (!models.print(session.root_node(), out, refused, err)) {
+                fprintf(stderr, "ocifmap: cannot print the answer: %s\n", err.c_str());
+                rc = kExitMapping;
+            }
+            for (const std::string &line : refused) fprintf(stderr, "%s\n", line.c_str());
+        } else {
+            out = ocifmap::print_plain(session.root_node());
+        }
+        fputs(out.c_str(), stdout);
+    }
+    if (rc == kExitOk && opt.validate && mode == Mode::Read) {
+        session.refresh();
+        std::vector<std::string> found;
+        models.validate(session.root_node(), ocifmap::DataType::GetReply, found);
+        for (std::string &p : found)
+            if (std::find(refused.begin(), refused.end(), p) == refused.end()) problems.push_back(std::move(p));
+        if (!found.empty() && problems.empty()) rc = kExitRefused;
+    }
+    if (opt.log) {
+        for (const std::string &rec : yfwhost::trace_records()) fprintf(stderr, "%s\n", rec.c_str());
+        for (const std::string &rec : yfwhost::syslog_records()) fprintf(stderr, "syslog %s\n", rec.c_str());
+    }
+    if (!problems.empty()) {
+        for (const std::string &p : problems) fprintf(stderr, "%s\n", p.c_str());
+        if (rc == kExitOk) rc = kExitRefused;
+    }
+    fflush(stdout);
+    return rc;
+}
+
+int verb_edit(const Library &lib, const Options &opt) { return run_request(lib, opt, Mode::Edit); }
+int verb_filter(const Library &lib, const Options &opt) { return run_request(lib, opt, Mode::Filter); }
+int verb_read(const Library &lib, const Options &opt) { return run_request(lib, opt, Mode::Read); }
+
 const Verb kVerbs[] = {
-    {"hooks", "", "print the registration records, run the start hook, then the stop hook", verb_hooks},
+    {"hooks", "", "print the registration records, run the start hook, then the stop hook", verb_hooks, false},
+    {"edit", "FILE", "a published edit -> the native output tree (default --op-code 1)", verb_edit, true},
+    {"filter", "FILE", "a published read filter -> the native paths to fetch (default --op-code 10)", verb_filter,
+     true},
+    {"read", "FILE", "native data -> the published answer (default --op-code 10)", verb_read, true},
 };
 
 void usage(FILE *out) {
-    fprintf(out, "usage: ocifmap [--lib PATH] VERB [ARGS]\n\n");
-    fprintf(out, "  --lib PATH   the library to load (default %s)\n\n", OCIFMAP_DEFAULT_LIB);
+    fprintf(out, "usage: ocifmap [OPTIONS] VERB [ARGS]\n\n");
     fprintf(out, "verbs:\n");
-    for (const Verb &v : kVerbs) fprintf(out, "  %-8s %-12s %s\n", v.name, v.args, v.help);
+    for (const Verb &v : kVerbs) fprintf(out, "  %-7s %-5s %s\n", v.name, v.args, v.help);
+    fprintf(out,
+            "\noptions (before or after the verb):\n"
+            "  --lib PATH         the library to load (default %s)\n"
+            "  --op-code N        the request's operation code: 0 get-config, 10 get, 1 edit with keys\n"
+            "  --journal          print every call the library made into the stand-in instead of the tree\n"
+            "  --log              open the logger gates and the trace buffer; print the records to stderr\n"
+            "  --device FILE      load the stand-in's device (interfaces, sub-interfaces, ifindex) from JSON\n"
+            "  --router-type N    the router type the platform reports\n"
+            "  --validate         check the published document (edit: the request; read: the answer)\n"
+            "                     against the models; exit 3 when anything is refused\n"
+            "  --models DIR       the published models (default %s)\n"
+            "\nFILE is RFC 7951 JSON.  Operations of an edit are RFC 7952 annotations holding\n"
+            "{\"ietf-netconf:operation\": OP}: \"@\" inside a container or list entry, \"@name\" beside a\n"
+            "leaf; OP is merge (op 0), replace (1), create (2), delete (3) or remove (4).\n"
+            "\nexit status: 0 done, 1 the mapping failed, 2 bad command line or input, 3 refused by --validate\n",
+            OCIFMAP_DEFAULT_LIB, ocifmap::models_dir());
+}
+
+bool parse_u32(const std::string &text, uint32_t &out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char *end = nullptr;
+    const unsigned long long v = strtoull(text.c_str(), &end, 0);
+    if (errno != 0 || end == nullptr || *end != '\0' || v > 0xffffffffull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+// Parses the command line; returns -1 to go on, else the exit status.
+int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
+    auto bad = [](const std::string &msg) {
+        fprintf(stderr, "ocifmap: %s\n", msg.c_str());
+        fprintf(stderr, "try 'ocifmap --help'\n");
+        return kExitUsage;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string value;
+        bool has_value = false;
+        if (a.rfind("--", 0) == 0 && a.find('=') != std::string::npos) {
+            value = a.substr(a.find('=') + 1);
+            a = a.substr(0, a.find('='));
+            has_value = true;
+        }
+        auto take = [&](std::string &v) {
+            if (has_value) {
+                v = value;
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            v = argv[++i];
+            return true;
+        };
+        if (a == "-h" || a == "--help") {
+            usage(stdout);
+            return kExitOk;
+        }
+        if (a == "--lib" || a == "--models" || a == "--device" || a == "--op-code" || a == "--router-type") {
+            std::string v;
+            if (!take(v)) return bad(a + " needs a value");
+            if (a == "--lib") {
+                opt.lib = v;
+            } else if (a == "--models") {
+                opt.models = v;
+            } else if (a == "--device") {
+                if (v.empty()) return bad("--device needs a file");
+                opt.device = v;
+            } else {
+                uint32_t n = 0;
+                if (!parse_u32(v, n)) return bad(a + ": '" + v + "' is not a number from 0 to 4294967295");
+                (a == "--op-code" ? opt.op_code : opt.router_type) = n;
+            }
+            continue;
+        }
+        if (has_value) return bad("option " + a + " takes no value");
+        if (a == "--journal") {
+            opt.journal = true;
+        } else if (a == "--log") {
+            opt.log = true;
+        } else if (a == "--validate") {
+            opt.validate = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return bad("unknown option '" + a + "'");
+        } else if (verb == nullptr) {
+            for (const Verb &v : kVerbs)
+                if (a == v.name) verb = &v;
+            if (verb == nullptr) return bad("unknown verb '" + a + "'");
+        } else {
+            opt.args.push_back(a);
+        }
+    }
+    if (verb == nullptr) {
+        usage(stderr);
+        return kExitUsage;
+    }
+    if (verb->takes_file && opt.args.size() != 1)
+        return bad(std::string(verb->name) + " takes one FILE" + (opt.args.empty() ? "" : " (got " + std::to_string(opt.args.size()) + ")"));
+    if (!verb->takes_file && !opt.args.empty()) return bad(std::string(verb->name) + " takes no operand");
+    return -1;
 }
 
 }  // namespace
@@ -153,35 +620,8 @@ void usage(FILE *out) {
 int main(int argc, char **argv) {
     Options opt;
     const Verb *verb = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (verb != nullptr) {
-            opt.args.push_back(a);
-        } else if (a == "--lib") {
-            if (++i >= argc) {
-                usage(stderr);
-                return 2;
-            }
-            opt.lib = argv[i];
-        } else if (a.rfind("--lib=", 0) == 0) {
-            opt.lib = a.substr(6);
-        } else if (a == "-h" || a == "--help") {
-            usage(stdout);
-            return 0;
-        } else {
-            for (const Verb &v : kVerbs)
-                if (a == v.name) verb = &v;
-            if (verb == nullptr) {
-                fprintf(stderr, "ocifmap: unknown verb '%s'\n", a.c_str());
-                usage(stderr);
-                return 2;
-            }
-        }
-    }
-    if (verb == nullptr) {
-        usage(stderr);
-        return 2;
-    }
+    const int parsed = parse_args(argc, argv, opt, verb);
+    if (parsed >= 0) return parsed;
 
     Library lib;
     lib.path = opt.lib;
@@ -189,7 +629,7 @@ int main(int argc, char **argv) {
     lib.handle = dlopen(opt.lib.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (lib.handle == nullptr) {
         fprintf(stderr, "ocifmap: cannot load %s: %s\n", opt.lib.c_str(), dlerror());
-        return 1;
+        return kExitMapping;
     }
     yfwhost::reset_all();
     const int rc = verb->fn(lib, opt);

@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Golden test of the ocifmap command over the examples.
+#
+#   scripts/ocifmap-golden.sh [--update] [--models DIR] OCIFMAP [CASE...]
+#
+# The cases are the lines of tests/golden/cases.txt ("NAME | ARGUMENTS"; the
+# arguments are ocifmap's, run from the repository root).  Each case is run
+# twice and compared with three files of tests/golden/:
+#   NAME.out      what ocifmap prints on stdout (the output tree as JSON)
+#   NAME.err      what it prints on stderr, then "exit: N"
+#   NAME.journal  the stdout of the same run with --journal (every call the
+#                 library made into the stand-in), then "exit: N"
+# Time stamps the library computes from the clock are written <time stamp>.
+# With --update the files are rewritten from the current build instead
+# (review the diff before committing it).  Without CASE every case runs.
+# With --models DIR and DIR missing, every case is skipped (decoding and the
+# published printer need the models): exit status 77.
+set -uo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+golden="$root/tests/golden"
+update=0
+models=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --update) update=1; shift ;;
+        --models) models=$2; shift 2 ;;
+        --models=*) models=${1#--models=}; shift ;;
+        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+        *) break ;;
+    esac
+done
+[ $# -ge 1 ] || { echo "usage: $0 [--update] [--models DIR] OCIFMAP [CASE...]" >&2; exit 2; }
+ocifmap=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+shift
+[ -x "$ocifmap" ] || { echo "$0: $ocifmap is not executable" >&2; exit 2; }
+wanted=("$@")
+
+# Clock-derived time stamps ("2026-12-26 07:57:31.196 UTC", milliseconds padded with blanks: ".  4") differ from run to run.
+normalize() {
+    sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}[ T][0-9]{2}:[0-9]{2}:[0-9]{2}(\.[ ]*[0-9]+)?( ?[A-Z]{2,5}|Z|[+-][0-9:]{4,5})?/<time stamp>/g'
+}
+
+
+dups=$(grep -vE '^[[:space:]]*(#|$)' "$golden/cases.txt" | cut -d'|' -f1 | tr -d '[:blank:]' | sort | uniq -d)
+if [ -n "$dups" ]; then
+    echo "$0: tests/golden/cases.txt names these cases more than once: $dups" >&2
+    exit 2
+fi
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failed=0
+ran=0
+skipped=0
+cd "$root"
+while IFS= read -r line || [ -n "$line" ]; do
+    case "$line" in ''|'#'*) continue ;; esac
+    name=$(printf '%s' "${line%%|*}" | tr -d '[:space:]')
+    args=$(printf '%s' "${line#*|}" | sed -E 's/^[[:space:]]+|[[:space:]]+$//g')
+    if [ ${#wanted[@]} -gt 0 ]; then
+        hit=0
+        for w in "${wanted[@]}"; do [ "$w" = "$name" ] && hit=1; done
+        [ $hit = 1 ] || continue
+    fi
+    # Requests are decoded and answers printed over the published models:
+    # without them every output differs.
+    if [ -n "$models" ] && [ ! -d "$models" ]; then
+        echo "SKIP $name: the published models are not in $models"
+        skipped=$((skipped + 1))
+        continue
+    fi
+    # shellcheck disable=SC2086  # the arguments are words of the case line
+    "$ocifmap" $args >"$tmp/out" 2>"$tmp/err.raw"
+    rc=$?
+    { normalize <"$tmp/err.raw"; echo "exit: $rc"; } >"$tmp/err"
+    normalize <"$tmp/out" >"$tmp/out.n"
+    # shellcheck disable=SC2086
+    "$ocifmap" --journal $args >"$tmp/journal.raw" 2>/dev/null
+    jrc=$?
+    { normalize <"$tmp/journal.raw"; echo "exit: $jrc"; } >"$tmp/journal"
+    ran=$((ran + 1))
+    if [ $update = 1 ]; then
+        cp "$tmp/out.n" "$golden/$name.out"
+        cp "$tmp/err" "$golden/$name.err"
+        cp "$tmp/journal" "$golden/$name.journal"
+        echo "updated $name"
+        continue
+    fi
+    ok=1
+    for kind in out err journal; do
+        want="$golden/$name.$kind"
+        got="$tmp/$kind"
+        [ $kind = out ] && got="$tmp/out.n"
+        if [ ! -f "$want" ]; then
+            echo "FAIL $name: $want is missing (run $0 --update $ocifmap $name)"
+            ok=0
+        elif ! diff -u --label "expected $name.$kind" --label "actual (ocifmap $args)" "$want" "$got"; then
+            ok=0
+        fi
+    done
+    if [ $ok = 1 ]; then echo "ok   $name"; else echo "FAIL $name"; failed=$((failed + 1)); fi
+done <"$golden/cases.txt"
+
+if [ ${#wanted[@]} -gt 0 ] && [ $ran = 0 ] && [ $skipped = 0 ]; then
+    echo "$0: no case named ${wanted[*]}" >&2
+    exit 2
+fi
+[ $ran = 0 ] && [ $skipped -gt 0 ] && exit 77
+[ $update = 1 ] && exit 0
+[ $failed = 0 ] || { echo "$failed golden case(s) differ; after a deliberate change: $0 --update $ocifmap"; exit 1; }
+exit 0

@@ -1,0 +1,40 @@
+// Runs the built ocifmap command for the command-level tests and captures
+// what it prints.
+#ifndef OCIFMGR_TESTS_OCIFMAP_RUN_H
+#define OCIFMGR_TESTS_OCIFMAP_RUN_H
+
+#include <string>
+#include <vector>
+
+namespace ocifmaptest {
+
+struct Result {
+    int rc = -1;      // exit status; 128 + signal when killed by one
+    std::string out;  // stdout
+    std::string err;  // stderr
+};
+
+// Runs program with args in directory cwd (empty: the current one).
+Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd = "");
+
+// The lines of text (without their newlines).
+std::vector<std::string> lines_of(const std::string &text);
+
+// A scratch directory removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    // Writes a file below the directory and returns its path.
+    std::string write(const std::string &name, const std::string &content) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace ocifmaptest
+
+#endif  // OCIFMGR_TESTS_OCIFMAP_RUN_H

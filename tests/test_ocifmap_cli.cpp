@@ -1,0 +1,433 @@
+// The ocifmap command as a whole: command lines, bad input files, mapping
+// failures, the journal and log outputs, the records' choice of roots.  Each
+// case runs the built command over the built library.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ocifmap_run.h"
+
+#ifndef OCIFMAP_BIN
+#define OCIFMAP_BIN ""
+#endif
+#ifndef OCIFMAP_MODELS_DIR
+#define OCIFMAP_MODELS_DIR ""
+#endif
+
+namespace {
+
+using ocifmaptest::lines_of;
+using ocifmaptest::Result;
+using ocifmaptest::TempDir;
+
+constexpr int kMappingFailed = 1;
+constexpr int kBadInput = 2;
+constexpr int kRefused = 3;
+
+// Line forms, checked by hand (std::regex trips the compiler's warnings under the sanitizers).
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+
+// "<operation name>[ <anything>]".
+bool is_operation_line(const std::string &l) {
+    if (l.empty() || std::isdigit(static_cast<unsigned char>(l[0])) != 0) return false;
+    size_t i = 0;
+    while (i < l.size() && is_name_char(l[i])) ++i;
+    return i > 0 && (i == l.size() || l[i] == ' ');
+}
+
+// "add_path path=<path> ns=<module or -> value=<text or -> node=<tag or -> list=<0|1> flags=0x<hex> tree=<root|entry>".
+bool is_add_path_line(const std::string &l) {
+    const char *const keys[] = {"add_path path=", " ns=", " value=", " node=", " list=", " flags=0x", " tree="};
+    size_t at = 0;
+    std::vector<size_t> pos;
+    for (const char *k : keys) {
+        const size_t p = l.find(k, at);
+        if (p == std::string::npos || (pos.empty() && p != 0)) return false;
+        pos.push_back(p);
+        at = p + std::strlen(k);
+    }
+    auto field = [&](size_t i) {
+        const size_t from = pos[i] + std::strlen(keys[i]);
+        const size_t to = i + 1 < pos.size() ? pos[i + 1] : l.size();
+        return l.substr(from, to - from);
+    };
+    for (size_t i = 0; i < pos.size(); ++i)
+        if (field(i).empty()) return false;
+    for (size_t i : {0u, 1u, 3u})
+        if (field(i).find(' ') != std::string::npos) return false;
+    if (field(4) != "0" && field(4) != "1") return false;
+    for (char c : field(5))
+        if (std::isxdigit(static_cast<unsigned char>(c)) == 0) return false;
+    return field(6) == "root" || field(6) == "entry";
+}
+
+// "#<n>: TRC: <function>:<line> ctx=0x<hex>,<text>" (or ERR).
+bool is_trace_record(const std::string &l) {
+    size_t i = 0;
+    if (l.empty() || l[i++] != '#') return false;
+    const size_t digits = i;
+    while (i < l.size() && std::isdigit(static_cast<unsigned char>(l[i])) != 0) ++i;
+    if (i == digits || l.compare(i, 7, ": TRC: ") != 0) {
+        if (i == digits || l.compare(i, 7, ": ERR: ") != 0) return false;
+    }
+    i += 7;
+    const size_t fn = i;
+    while (i < l.size() && is_name_char(l[i])) ++i;
+    if (i == fn || i >= l.size() || l[i++] != ':') return false;
+    const size_t line = i;
+    while (i < l.size() && std::isdigit(static_cast<unsigned char>(l[i])) != 0) ++i;
+    if (i == line || l.compare(i, 7, " ctx=0x") != 0) return false;
+    i += 7;
+    const size_t hex = i;
+    while (i < l.size() && std::isxdigit(static_cast<unsigned char>(l[i])) != 0) ++i;
+    return i > hex && i < l.size() && l[i] == ',';
+}
+
+bool have_models() { return std::filesystem::is_directory(OCIFMAP_MODELS_DIR); }
+
+// Runs the command from the repository root.  Without the published models
+// it warns once that it decodes without them; that line is dropped here.
+Result ocifmap(const std::vector<std::string> &args) {
+    Result r = ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
+    const std::string warning = "ocifmap: warning: published models not loaded";
+    if (r.err.rfind(warning, 0) == 0) r.err.erase(0, r.err.find('\n') == std::string::npos ? r.err.size() : r.err.find('\n') + 1);
+    return r;
+}
+
+const char *const kEdit = R"({"openconfig-interfaces:interfaces": {"interface": [
+  {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": 1500}}]}})";
+
+// ---------------------------------------------------------------- command lines
+
+struct LineCase {
+    const char *name;
+    std::vector<std::string> args;
+    int rc;
+    const char *err;  // a text stderr holds
+};
+
+void PrintTo(const LineCase &c, std::ostream *os) { *os << c.name; }
+
+class CommandLine : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLine, IsRefusedWithExitTwoAndAMessage) {
+    const LineCase &c = GetParam();
+    const Result r = ocifmap(c.args);
+    EXPECT_EQ(c.rc, r.rc) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(c.err)) << r.err;
+    EXPECT_EQ("", r.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ocifmap, CommandLine,
+    ::testing::Values(
+        LineCase{"NoVerb", {}, kBadInput, "usage: ocifmap"},
+        LineCase{"UnknownVerb", {"frobnicate"}, kBadInput, "unknown verb 'frobnicate'"},
+        LineCase{"UnknownOption", {"edit", "--bogus", "examples/edit-lacp.json"}, kBadInput,
+                 "unknown option '--bogus'"},
+        LineCase{"EditWithoutFile", {"edit"}, kBadInput, "edit takes one FILE"},
+        LineCase{"ReadWithTwoFiles", {"read", "a.json", "b.json"}, kBadInput, "read takes one FILE (got 2)"},
+        LineCase{"HooksWithOperand", {"hooks", "x"}, kBadInput, "hooks takes no operand"},
+        LineCase{"OpCodeNotANumber", {"edit", "--op-code", "abc", "x.json"}, kBadInput,
+                 "--op-code: 'abc' is not a number"},
+        LineCase{"OpCodeNegative", {"edit", "--op-code=-1", "x.json"}, kBadInput, "--op-code: '-1' is not a number"},
+        LineCase{"OpCodeTooLarge", {"filter", "--op-code", "4294967296", "x.json"}, kBadInput,
+                 "'4294967296' is not a number"},
+        LineCase{"OpCodeWithoutValue", {"edit", "x.json", "--op-code"}, kBadInput, "--op-code needs a value"},
+        LineCase{"RouterTypeNotANumber", {"read", "--router-type", "7x", "x.json"}, kBadInput,
+                 "--router-type: '7x' is not a number"},
+        LineCase{"FlagWithValue", {"edit", "--journal=1", "x.json"}, kBadInput, "option --journal takes no value"},
+        LineCase{"MissingLibrary", {"--lib", "/nonexistent/libocifmgr.so", "hooks"}, kMappingFailed,
+                 "cannot load /nonexistent/libocifmgr.so"}),
+    [](const ::testing::TestParamInfo<LineCase> &i) { return std::string(i.param.name); });
+
+TEST(OcifmapCommandLine, HelpNamesEveryVerbAndTheOperationMapping) {
+    const Result r = ocifmap({"--help"});
+    EXPECT_EQ(0, r.rc);
+    for (const char *text : {"hooks", "edit", "filter", "read", "--op-code", "--journal", "--log", "--device",
+                             "--router-type", "--validate", "replace (1)", "delete (3)", "remove (4)"})
+        EXPECT_NE(std::string::npos, r.out.find(text)) << text;
+}
+
+// ---------------------------------------------------------------- bad input files
+
+struct InputCase {
+    const char *name;
+    const char *verb;
+    std::string text;
+    const char *where;  // the place the message names ("at ...")
+    const char *what;   // the message
+    bool schema;        // the message needs the published models
+};
+
+void PrintTo(const InputCase &c, std::ostream *os) { *os << c.name; }
+
+class BadInput : public ::testing::TestWithParam<InputCase> {};
+
+TEST_P(BadInput, ExitsTwoNamingThePlaceInTheFile) {
+    const InputCase &c = GetParam();
+    if (c.schema && !have_models()) GTEST_SKIP() << "the published models are not in " << OCIFMAP_MODELS_DIR;
+    TempDir dir;
+    const std::string file = dir.write("in.json", c.text);
+    const Result r = ocifmap({c.verb, file});
+    EXPECT_EQ(kBadInput, r.rc) << r.err;
+    EXPECT_EQ("", r.out);
+    ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
+    EXPECT_EQ(0u, r.err.find("ocifmap: " + file + ": at " + c.where)) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(c.what)) << r.err;
+}
+
+std::string deep_nesting(size_t depth) {
+    std::string s = "{\"openconfig-interfaces:interfaces\": ";
+    for (size_t i = 0; i < depth; ++i) s += "{\"a\": ";
+    s += "1";
+    for (size_t i = 0; i < depth; ++i) s += "}";
+    return s + "}";
+}
+
+std::string huge_string(size_t bytes) {
+    return R"({"openconfig-interfaces:interfaces": {"interface": [{"name": ")" + std::string(bytes, 'x') + "\"}]}}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ocifmap, BadInput,
+    ::testing::Values(
+        InputCase{"NotJson", "edit", "{\"openconfig-interfaces:interfaces\": {", "/openconfig-interfaces:interfaces",
+                  "not JSON", false},
+        InputCase{"TrailingComma", "edit", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "a",}]}})",
+                  "/openconfig-interfaces:interfaces/interface/0/name", "not JSON", false},
+        InputCase{"EmptyFile", "read", "", "the document", "not JSON", false},
+        InputCase{"NotAnObject", "edit", "[1, 2]", "the document", "must be a JSON object", false},
+        InputCase{"WrongTopForEdit", "edit", R"({"openconfig-if-aggregate:aggregation": {}})",
+                  "/openconfig-if-aggregate:aggregation", "unexpected top member", false},
+        InputCase{"NativeTopForEdit", "edit", R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations": {}})",
+                  "/Zarvo-KEL-QV-ifmgr-cfg:interface-configurations", "unexpected top member", false},
+        InputCase{"PublishedTopForRead", "read", kEdit, "/openconfig-interfaces:interfaces", "unexpected top member",
+                  false},
+        InputCase{"UnservedNativeTop", "read", R"({"Zarvo-KEL-QV-ipv4-io-cfg:ipv4-network": {}})",
+                  "/Zarvo-KEL-QV-ipv4-io-cfg:ipv4-network", "unexpected top member", false},
+        InputCase{"TwoTopsForEdit", "edit", R"({"openconfig-interfaces:interfaces": {}, "openconfig-lacp:lacp": {}})",
+                  "the document", "exactly one top member", false},
+        InputCase{"UnqualifiedTop", "edit", R"({"interfaces": {}})", "/interfaces", "must be qualified", false},
+        InputCase{"UnknownModule", "edit",
+                  R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "a", "frob-module:x": 1}]}})",
+                  "/openconfig-interfaces:interfaces/interface/0/frob-module:x", "unknown module \"frob-module\"",
+                  false},
+        InputCase{"ListNotAnArray", "edit", R"({"openconfig-interfaces:interfaces": {"interface": {"name": "a"}}})",
+                  "/openconfig-interfaces:interfaces/interface", "its value must be an array of entries", true},
+        InputCase{"LeafGivenAnObject", "edit",
+                  R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "a", "config": {"mtu": {"x": 1}}}]}})",
+                  "/openconfig-interfaces:interfaces/interface/0/config/mtu", "is a leaf", true},
+        InputCase{"ContainerGivenANumber", "edit",
+                  R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "a", "config": 5}]}})",
+                  "/openconfig-interfaces:interfaces/interface/0/config", "is a container", true},
+        InputCase{"NullValue", "edit",
+                  R"({"openconfig-interfaces:interfaces": {"interface": [{"name": null}]}})",
+                  "/openconfig-interfaces:interfaces/interface/0/name", "null is not a value", false},
+        InputCase{"UnknownOperation", "edit",
+                  R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "a", "@": {"ietf-netconf:operation": "frob"}}]}})",
+                  "/openconfig-interfaces:interfaces/interface/0/@/ietf-netconf:operation", "unknown operation \"frob\"",
+                  false},
+        InputCase{"DuplicateMember", "edit",
+                  R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "a", "name": "b"}]}})",
+                  "/openconfig-interfaces:interfaces/interface/0/name", "duplicate member \"name\"", false},
+        InputCase{"TenThousandDeep", "edit", deep_nesting(10000), "/openconfig-interfaces:interfaces/a/a/a/a/a/a", "nesting deeper than",
+                  false},
+        InputCase{"OneMebibyteString", "edit", huge_string(1 << 20), "/openconfig-interfaces:interfaces/interface/0/name",
+                  "a string of 1048576 bytes", false}),
+    [](const ::testing::TestParamInfo<InputCase> &i) { return std::string(i.param.name); });
+
+TEST(OcifmapInput, MissingFileIsABadInput) {
+    const Result r = ocifmap({"edit", "/nonexistent/request.json"});
+    EXPECT_EQ(kBadInput, r.rc);
+    EXPECT_EQ("ocifmap: /nonexistent/request.json: cannot read the file\n", r.err);
+}
+
+TEST(OcifmapInput, BadDeviceFileIsABadInput) {
+    TempDir dir;
+    const std::string req = dir.write("req.json", kEdit);
+    for (const char *device : {"{\"interfaces\": 5", "[]", ""}) {
+        const std::string dev = dir.write("device.json", device);
+        const Result r = ocifmap({"edit", "--device", dev, req});
+        EXPECT_EQ(kBadInput, r.rc) << device;
+        EXPECT_NE(std::string::npos, r.err.find(dev + ": bad device file")) << r.err;
+        EXPECT_EQ("", r.out);
+    }
+    const Result missing = ocifmap({"edit", "--device", dir.path() + "/none.json", req});
+    EXPECT_EQ(kBadInput, missing.rc);
+    EXPECT_NE(std::string::npos, missing.err.find("none.json: cannot read the file")) << missing.err;
+}
+
+// ---------------------------------------------------------------- mapping failures
+
+TEST(OcifmapMapping, AFailedRootPrintsItsStatusAndSubjectAndExitsOne) {
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "bogus": 1}}]}})");
+    const Result r = ocifmap({"edit", file});
+    EXPECT_EQ(kMappingFailed, r.rc);
+    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'bogus'\n", r.err);
+    EXPECT_EQ("", r.out) << "no tree is printed for a failed request";
+}
+
+TEST(OcifmapMapping, TheIdentityNamespaceReachesTheLibrary) {
+    if (!have_models()) GTEST_SKIP() << "the published models are not in " << OCIFMAP_MODELS_DIR;
+    // An identity of the right name in the wrong module: the decoder keeps the
+    // module's namespace, the library's identity check refuses it.
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "openconfig-interfaces:ethernetCsmacd"}}]}})");
+    const Result r = ocifmap({"edit", file});
+    EXPECT_EQ(kMappingFailed, r.rc);
+    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'type'\n", r.err);
+    const Result good = ocifmap({"edit", "--journal", dir.write("ok.json", kEdit)});
+    EXPECT_EQ(0, good.rc) << good.err;
+    EXPECT_NE(std::string::npos, good.out.find("validate_data_ns node=type ns=iana-if-type\n")) << good.out;
+}
+
+TEST(OcifmapMapping, OpCodeReachesTheRequest) {
+    // A state container is walked only in a get (10, the filter's default):
+    // a get-config names it as an unsupported tag.
+    const Result get = ocifmap({"filter", "examples/oc-if-filter-state.json"});
+    EXPECT_EQ(0, get.rc) << get.err;
+    EXPECT_NE(std::string::npos, get.out.find("Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces"));
+    const Result get_config = ocifmap({"filter", "--op-code", "0", "examples/oc-if-filter-state.json"});
+    EXPECT_EQ(kMappingFailed, get_config.rc);
+    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'state'\n", get_config.err);
+    // An edit's default is 1, whose list keys have their leafref checked.
+    TempDir dir;
+    const std::string file = dir.write("in.json", kEdit);
+    EXPECT_NE(std::string::npos, ocifmap({"edit", "--journal", file}).out.find("check_oc_leafref "));
+    EXPECT_EQ(std::string::npos, ocifmap({"edit", "--journal", "--op-code", "2", file}).out.find("check_oc_leafref "));
+}
+
+TEST(OcifmapMapping, TheCapabilityCallbackRefusesLacpOnRouterTypeSeven) {
+    const Result r = ocifmap({"edit", "--router-type", "7", "examples/edit-lacp.json"});
+    EXPECT_EQ(kMappingFailed, r.rc);
+    EXPECT_NE(std::string::npos, r.err.find("refuses \"http://openconfig.net/yang/lacp\"")) << r.err;
+    EXPECT_EQ(0, ocifmap({"edit", "--router-type", "3", "examples/edit-lacp.json"}).rc);
+}
+
+TEST(OcifmapMapping, ARefusedTreeServesNoReadEither) {
+    const Result r = ocifmap({"read", "--journal", "--router-type", "7", "examples/read-interface-config.json"});
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("search_or_add_list path=/interfaces/interface ")) << "the interfaces tree";
+    EXPECT_EQ(std::string::npos, r.out.find("/lacp/")) << "nothing of the LACP tree";
+    EXPECT_NE(std::string::npos, r.err.find("no read root serves top member \"lacp\"")) << r.err;
+}
+
+TEST(OcifmapValidate, AnEditValueTheModelRefusesExitsThree) {
+    if (!have_models()) GTEST_SKIP() << "the published models are not in " << OCIFMAP_MODELS_DIR;
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": "abc"}}]}})");
+    const Result plain = ocifmap({"edit", file});
+    EXPECT_EQ(0, plain.rc) << "without --validate the request is the library's to judge";
+    const Result r = ocifmap({"edit", "--validate", file});
+    EXPECT_EQ(kRefused, r.rc);
+    EXPECT_NE(std::string::npos, r.err.find("refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/"
+                                            "config/mtu = abc: "))
+        << r.err;
+    EXPECT_EQ(plain.out, r.out) << "the output tree is printed all the same";
+}
+
+// ---------------------------------------------------------------- journal and log
+
+TEST(OcifmapJournal, TheFormCheckersTellGoodLinesFromBad) {
+    EXPECT_TRUE(is_add_path_line("add_path path=/a/b ns=- value=two words node=- list=0 flags=0x20 tree=entry"));
+    EXPECT_FALSE(is_add_path_line("add_path path=/a/b ns=- value=x node=- list=2 flags=0x0 tree=root"));
+    EXPECT_FALSE(is_add_path_line("add_path path=/a/b ns=- value=x node=- list=0 flags=0x0 tree=nowhere"));
+    EXPECT_FALSE(is_add_path_line("add_path path=/a/b value=x ns=- node=- list=0 flags=0x0 tree=root"));
+    EXPECT_TRUE(is_trace_record("#12: ERR: fn_name:40 ctx=0x1f,Invalid arguments passed!"));
+    EXPECT_FALSE(is_trace_record("#12: TRC: fn_name ctx=0x1f,Start"));
+    EXPECT_FALSE(is_operation_line(" leading blank"));
+}
+
+TEST(OcifmapJournal, EveryLineNamesAnOperationAndAddsFollowTheFixedForm) {
+    TempDir dir;
+    const Result r = ocifmap({"edit", "--journal", dir.write("in.json", kEdit)});
+    ASSERT_EQ(0, r.rc) << r.err;
+    const std::vector<std::string> lines = lines_of(r.out);
+    ASSERT_FALSE(lines.empty());
+    // The start hook binds the services first, the stop hook releases them last.
+    EXPECT_EQ(0u, lines.front().find("_sysdb_bind ")) << lines.front();
+    EXPECT_EQ(0u, lines.back().find("imc_db_unbind ")) << lines.back();
+    size_t adds = 0;
+    for (const std::string &l : lines) {
+        EXPECT_TRUE(is_operation_line(l)) << l;
+        if (l.rfind("add_path ", 0) == 0) {
+            ++adds;
+            EXPECT_TRUE(is_add_path_line(l)) << l;
+        }
+    }
+    EXPECT_GT(adds, 0u);
+    EXPECT_NE(std::string::npos,
+              r.out.find("add_path path=/interface-configurations/interface-configuration/mtus/mtu/mtu "
+                         "ns=Zarvo-KEL-QV-ifmgr-cfg value=1500 node=mtu list=0 flags=0x0 tree=root\n"));
+}
+
+TEST(OcifmapLog, PrintsTheTraceRecordsOnStderrAndTheTreeOnStdout) {
+    TempDir dir;
+    const std::string file = dir.write("in.json", kEdit);
+    const Result quiet = ocifmap({"edit", file});
+    const Result r = ocifmap({"edit", "--log", file});
+    ASSERT_EQ(0, r.rc);
+    EXPECT_EQ(quiet.out, r.out);
+    EXPECT_EQ("", quiet.err) << "the gates are closed without --log";
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string &l : lines) EXPECT_TRUE(is_trace_record(l)) << l;
+    EXPECT_EQ(0u, lines.front().find("#1: TRC: ymap_oq_ocif_openconfiginterfaces_lvla_interfaces:")) << lines.front();
+    EXPECT_NE(std::string::npos, lines.front().find(",Start"));
+}
+
+// ---------------------------------------------------------------- roots chosen by the records
+
+TEST(OcifmapRead, RootsRunInTheOrderOfTheRegistrationTable) {
+    // Statistics stand first in the file; the interface operational root
+    // precedes the statistics root in the table, so its adds come first.
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({
+      "Zarvo-KEL-QV-infra-statsd-oper:infra-statistics": {"interfaces": {"interface": [
+        {"interface-name": "Eth0/1/2", "protocols": {"protocol": [{"protocol-name": "IPV4_UNICAST", "bytes-received": 5}]}}]}},
+      "Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv": {"interface": [{"interface-name": "Eth0/1/2", "mtu": 1500}]}}})");
+    const Result r = ocifmap({"read", "--journal", file});
+    ASSERT_EQ(0, r.rc) << r.err;
+    const size_t mtu = r.out.find("path=/interfaces/interface/state/mtu ");
+    const size_t octets = r.out.find("path=/interfaces/interface/state/counters/in-octets ");
+    ASSERT_NE(std::string::npos, mtu) << r.out;
+    ASSERT_NE(std::string::npos, octets) << r.out;
+    EXPECT_LT(mtu, octets);
+}
+
+TEST(OcifmapRead, InterfaceConfigurationsGoToBothOfItsReadRoots) {
+    // Two records name the native interface-configurations: the interfaces
+    // read and the LACP read both answer, into one tree.
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations":
+      {"interface-configuration": [{"active": "act", "interface-name": "Eth0/1/2"}]}})");
+    const Result r = ocifmap({"read", "--journal", file});
+    ASSERT_EQ(0, r.rc) << r.err;
+    const size_t ifs = r.out.find("search_or_add_list path=/interfaces/interface ");
+    const size_t lacp = r.out.find("search_or_add_list path=/lacp/interfaces/interface ");
+    ASSERT_NE(std::string::npos, ifs) << r.out;
+    ASSERT_NE(std::string::npos, lacp) << r.out;
+    EXPECT_LT(ifs, lacp) << "conf precedes lacpbundles_conf in the table";
+}
+
+TEST(OcifmapRead, LacpBundlesRunOnceThoughTwoRecordsNameThem) {
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"Zarvo-KEL-QV-bundlemgr-oper:lacp-bundles": {}})");
+    const Result r = ocifmap({"read", "--journal", file});
+    ASSERT_EQ(0, r.rc) << r.err;
+    size_t pushes = 0;
+    for (const std::string &l : lines_of(r.out))
+        if (l.rfind("hierarchy_add node=lacp-bundles ", 0) == 0) ++pushes;
+    EXPECT_EQ(1u, pushes) << r.out;
+}
+
+}  // namespace
