@@ -100,13 +100,19 @@ uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const c
 
 void set_subject(yfw_map_ctx *ctx, const char *text) { rs(ctx)->error_subject = yfw_strdup(text, kAllocTag); }
 
-// Keeps the first non-zero status of a run of calls.
+// Keeps the first non-zero status of a run of calls.  Every call of the run
+// is still made; calling it with a status gives the first failure so far (0
+// while all succeeded), so a failed add is never hidden by a later success.
 struct FirstFailure {
     uint32_t status = 0;
     bool called = false;
     void take(uint32_t s) {
         if (!called || status == 0) status = s;
         called = true;
+    }
+    uint32_t operator()(uint32_t s) {
+        take(s);
+        return status;
     }
 };
 
@@ -167,15 +173,15 @@ uint32_t enabled_read(yfw_map_ctx *ctx, yfw_map_datatree *tree) {
 // Counter fan-out: each native counter below full-interface-stats, bare.
 uint32_t fan_out(yfw_map_ctx *ctx, yfw_map_datatree *tree, std::initializer_list<const char *> leaves) {
     if (!is_read(ctx)) return 0;
-    uint32_t status = 0;
+    FirstFailure first;
     char path[160];
     for (const char *leaf : leaves) {
         std::memset(path, 0, sizeof path);
         (void)strcpy_s(path, sizeof path, kFullStats);
         (void)strcat_s(path, sizeof path, leaf);
-        status = add(ctx, tree, path, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 0, 0);
+        first(add(ctx, tree, path, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 0, 0));
     }
-    return status;
+    return first.status;
 }
 
 }  // namespace
@@ -302,17 +308,18 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_inte
     IF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *state = rs(ctx);
     const char *value = value_of(node);
+    FirstFailure first;
     uint32_t status = 0;
     if (is_read(ctx)) {
         if (state->index_present != 0 && state->if_child_count <= 2) {
             IF_END(ctx);
             return 0;
         }
-        (void)add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, nullptr, 0, 0);
-        status = add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0);
+        first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, nullptr, 0, 0));
+        status = first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0));
     } else if (yfw_map_is_request_delete(node) != 0) {
-        (void)add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, node, 0, 0);
-        status = add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, value, node, 0, 0);
+        first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, node, 0, 0));
+        status = first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, value, node, 0, 0));
     } else {
         if (value == nullptr) {
             YFW_ERR(ctx, "Empty list key specified.");
@@ -320,11 +327,11 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_inte
             IF_END(ctx);
             return YFW_MAP_ERR_LIST_KEY;
         }
-        (void)add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, node, 0, 0);
-        status = add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", node, 0, 0);
+        first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, node, 0, 0));
+        status = first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", node, 0, 0));
         uint32_t known = 0;
         if (yfw_ocifmgr_util_is_virtual(value, &known) != 0)
-            status = add(ctx, tree, kIcVirtual, OCIF_NS_IFMGR_CFG, nullptr, node, 0, 0);
+            status = first(add(ctx, tree, kIcVirtual, OCIF_NS_IFMGR_CFG, nullptr, node, 0, 0));
     }
     IF_END(ctx);
     return status;
@@ -397,10 +404,12 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_
     yfw_map_node *req = read ? nullptr : node;
     const char *owner_value = owner;
     if (read && owner[0] == '\0') owner_value = nullptr;  // no interface named: every owner
-    (void)add(ctx, tree, kIcMtus, OCIF_NS_IFMGR_CFG, nullptr, req, 0, 0);
-    (void)add(ctx, tree, kIcMtu, OCIF_NS_IFMGR_CFG, nullptr, req, 0, 0);
-    (void)add(ctx, tree, kIcMtuOwner, OCIF_NS_IFMGR_CFG, owner_value, req, 0, 0);
-    const uint32_t status = add(ctx, tree, kIcMtuMtu, OCIF_NS_IFMGR_CFG, deleted ? nullptr : value_of(node), req, 0, 0);
+    FirstFailure first;
+    first(add(ctx, tree, kIcMtus, OCIF_NS_IFMGR_CFG, nullptr, req, 0, 0));
+    first(add(ctx, tree, kIcMtu, OCIF_NS_IFMGR_CFG, nullptr, req, 0, 0));
+    first(add(ctx, tree, kIcMtuOwner, OCIF_NS_IFMGR_CFG, owner_value, req, 0, 0));
+    const uint32_t status =
+        first(add(ctx, tree, kIcMtuMtu, OCIF_NS_IFMGR_CFG, deleted ? nullptr : value_of(node), req, 0, 0));
     IF_END(ctx);
     return status;
 }
@@ -669,10 +678,11 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_inte
     IF_CHECK_ARGS(ctx, node, tree);
     // Without an interface name the key is a bare selection: every interface.
     const char *name = name_or_none(rs(ctx)->cur_ifname);
-    (void)add(ctx, tree, kOper, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 1, 0);
-    (void)add(ctx, tree, kOperName, OCIF_NS_PFI_IM_OPER, name, nullptr, 1, 0);
-    (void)add(ctx, tree, kStats, OCIF_NS_STATSD_OPER, nullptr, nullptr, 1, 0);
-    const uint32_t status = add(ctx, tree, kStatsName, OCIF_NS_STATSD_OPER, name, nullptr, 0, 0);
+    FirstFailure first;
+    first(add(ctx, tree, kOper, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 1, 0));
+    first(add(ctx, tree, kOperName, OCIF_NS_PFI_IM_OPER, name, nullptr, 1, 0));
+    first(add(ctx, tree, kStats, OCIF_NS_STATSD_OPER, nullptr, nullptr, 1, 0));
+    const uint32_t status = first(add(ctx, tree, kStatsName, OCIF_NS_STATSD_OPER, name, nullptr, 0, 0));
     IF_END(ctx);
     return status;
 }
@@ -692,8 +702,9 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_subi
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     const char *key = state->cur_ifname[0] != '\0' ? name : nullptr;
-    (void)add(ctx, tree, kOper, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 1, 0);
-    const uint32_t status = add(ctx, tree, kOperName, OCIF_NS_PFI_IM_OPER, key, nullptr, 1, 0);
+    FirstFailure first;
+    first(add(ctx, tree, kOper, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 1, 0));
+    const uint32_t status = first(add(ctx, tree, kOperName, OCIF_NS_PFI_IM_OPER, key, nullptr, 1, 0));
     IF_END(ctx);
     return status;
 }
@@ -950,11 +961,12 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subi
         }
     }
 
+    FirstFailure first;
     uint32_t status = 0;
     if (read) {
-        (void)add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0);
-        status = add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, state->cur_ifname[0] != '\0' ? name : nullptr, nullptr,
-                     0, 0);
+        first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0));
+        status = first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, state->cur_ifname[0] != '\0' ? name : nullptr,
+                           nullptr, 0, 0));
     } else if (!deleted) {
         if (state->cur_ifname[0] == '\0') {
             YFW_ERR(ctx, "Interface name does not exists");
@@ -962,10 +974,10 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subi
             return YFW_MAP_ERR_NO_SUBTREE;
         }
         WalkModePause pause(ctx, std::strlen(name) > 1);
-        (void)add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", node, 0, 0);
-        status = add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, node, 0, 0);
+        first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", node, 0, 0));
+        status = first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, node, 0, 0));
         if (yfw_is_subinterface(name) != 0)
-            status = add(ctx, tree, kIcNonPhysical, OCIF_NS_IFMGR_CFG, "default", node, 0, 0);
+            status = first(add(ctx, tree, kIcNonPhysical, OCIF_NS_IFMGR_CFG, "default", node, 0, 0));
     }
     IF_END(ctx);
     return status;
@@ -996,12 +1008,13 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_conf
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     const bool read = is_read(ctx);
+    FirstFailure first;
     uint32_t status = 0;
     if (read) {
         // A filter on the index: the native entry of that name, nothing created.
         if (state->expand_all != 1) {
-            (void)add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0);
-            status = add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name_or_none(name), nullptr, 0, 0);
+            first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0));
+            status = first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name_or_none(name), nullptr, 0, 0));
         }
     } else if (yfw_map_is_request_delete(node) != 0) {
         // The index names the native key interface-name, which is not
@@ -1013,10 +1026,10 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_conf
             IF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
-        (void)add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0);
-        status = add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, node, 0, 0);
+        first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0));
+        status = first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, node, 0, 0));
         if (yfw_is_subinterface(name) != 0)
-            status = add(ctx, tree, kIcNonPhysical, OCIF_NS_IFMGR_CFG, "default", node, 0, 0);
+            status = first(add(ctx, tree, kIcNonPhysical, OCIF_NS_IFMGR_CFG, "default", node, 0, 0));
     }
     IF_END(ctx);
     return status;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -373,10 +374,25 @@ TEST_F(Mtu, AnOwnerLongerThanTheNativeFieldIsRefused) {
     EXPECT_EQ(0u, call(build(N("mtu", "1500"))));
 }
 
-TEST_F(Mtu, TheLastAddGivesTheStatus) {
+TEST_F(Mtu, AFailureOfAnEarlierAddIsReturnedAndTheLaterAddsAreStillMade) {
+    // Only the first of the four adds fails: the entry is incomplete, so the
+    // handler must not report success.
+    start(2);
+    set_ifname("Eth0/1/2");
+    fail("yfw_map_datatree_add_path_flagged", 0x77u, 1);
+    EXPECT_EQ(0x77u, call(build(N("mtu", "1500"))));
+    std::vector<std::string> want = lines("Eth", "1500", "mtu");
+    want[0] += " fault=0x77";
+    EXPECT_EQ(want, adds());
+    // The first three fail, the last succeeds: still the failure.
+    start(2);
     set_ifname("Eth0/1/2");
     fail("yfw_map_datatree_add_path_flagged", 0x77u, 3);
-    EXPECT_EQ(0u, call(build(N("mtu", "1500"))));
+    EXPECT_EQ(0x77u, call(build(N("mtu", "1500"))));
+    EXPECT_EQ(4u, adds().size());
+    // Every add fails.
+    start(2);
+    set_ifname("Eth0/1/2");
     fail("yfw_map_datatree_add_path_flagged", 0x77u, 4);
     EXPECT_EQ(0x77u, call(build(N("mtu", "1500"))));
 }
@@ -594,16 +610,94 @@ TEST_F(EditTest, CounterFanOutsNameEveryNativeCounterBare) {
         start(2);
         ASSERT_EQ(0u, c.fn(ctx(), build(N("counter", "12")), tree()));
         EXPECT_TRUE(adds().empty());
-        // Only the last add gives the status.
+        // A failure of any add gives the status, the first add's too, and
+        // every counter is still named.
         start(10);
         fail("yfw_map_datatree_add_path_flagged", 0x55u, 1);
-        EXPECT_EQ(0u, c.fn(ctx(), build(N("counter")), tree()));
+        EXPECT_EQ(0x55u, c.fn(ctx(), build(N("counter")), tree()));
+        EXPECT_EQ(c.leaves.size(), adds().size());
         clear_faults();
         start(10);
         fail("yfw_map_datatree_add_path_flagged", 0x55u, static_cast<int>(c.leaves.size()));
         EXPECT_EQ(0x55u, c.fn(ctx(), build(N("counter")), tree()));
         clear_faults();
     }
+}
+
+// ====================================================================== handlers making several adds
+
+// A handler that makes several adds reports the first one that failed: a
+// failed add is never hidden by the adds after it, and each add is still made
+// in the same order with the same arguments.
+class SeveralAdds : public EditTest {
+protected:
+    static constexpr uint32_t kFault = 0x5au;
+    struct Case {
+        const char *name;
+        uint32_t op_code;
+        const char *ifname;
+        const char *subif_index;
+        Spec node;
+        std::function<uint32_t(SeveralAdds &, yfw_map_node *)> call;
+        size_t adds;
+    };
+    yfw_map_node *prepare(const Case &c) {
+        start(c.op_code);
+        set_ifname(c.ifname);
+        set_subif_index(c.subif_index);
+        return build(c.node);
+    }
+    // Once without fault, then once for each k with the first k adds failed.
+    void check(const Case &c) {
+        SCOPED_TRACE(c.name);
+        yfw_map_node *n = prepare(c);
+        ASSERT_EQ(0u, c.call(*this, n));
+        const std::vector<std::string> clean = adds();
+        ASSERT_EQ(c.adds, clean.size());
+        for (size_t k = 1; k <= clean.size(); ++k) {
+            SCOPED_TRACE("first " + std::to_string(k) + " adds failed");
+            n = prepare(c);
+            fail("yfw_map_datatree_add_path_flagged", kFault, static_cast<int>(k));
+            EXPECT_EQ(kFault, c.call(*this, n));
+            std::vector<std::string> want = clean;
+            for (size_t i = 0; i < k; ++i) want[i] += " fault=0x5a";
+            EXPECT_EQ(want, adds());
+        }
+    }
+    static std::function<uint32_t(SeveralAdds &, yfw_map_node *)> leaf(Walker fn) {
+        return [fn](SeveralAdds &t, yfw_map_node *n) { return fn(t.ctx(), n, t.tree()); };
+    }
+    static std::function<uint32_t(SeveralAdds &, yfw_map_node *)> cont(ContHandler fn) {
+        return [fn](SeveralAdds &t, yfw_map_node *n) { return fn(t.ctx(), n, 1, t.tree()); };
+    }
+};
+
+TEST_F(SeveralAdds, TheFirstFailedAddIsReturnedAndEveryAddIsStillMade) {
+    const Walker name_key = OQ(leaf_lvla_interfaces_interface_name);
+    const Walker mtu = OQ(man_leaf_lvla_interfaces_config_mtu);
+    const Case cases[] = {
+        {"name key read", 0, "", "", N("name", "Eth0/1/2"), leaf(name_key), 2},
+        {"name key deletion", 2, "", "", N("interfaces").with_op(YFW_MAP_OP_REMOVE), leaf(name_key), 2},
+        {"name key edit", 1, "", "", N("name", "Eth0/1/2"), leaf(name_key), 2},
+        {"name key edit of a virtual interface", 1, "", "", N("name", "Bundle-Ether5"), leaf(name_key), 3},
+        {"mtu edit", 2, "Eth0/1/2", "", N("mtu", "9000"), leaf(mtu), 4},
+        {"mtu deletion", 2, "Eth0/1/2", "", N("mtu", "9000").with_op(YFW_MAP_OP_DELETE), leaf(mtu), 4},
+        {"mtu read", 10, "Eth0/1/2", "", N("mtu", "1500"), leaf(mtu), 4},
+        {"interface state", 10, "Eth0/1/2", "", N("state"), cont(OQ(cont_lvla_interfaces_interface_state)),
+         4},
+        {"interface state, every interface", 0, "", "", N("state"),
+         cont(OQ(cont_lvla_interfaces_interface_state)), 4},
+        {"sub-interface state", 10, "Bundle-Ether1", "5", N("state"),
+         cont(OQ(cont_lvla_interfaces_subinterface_state)), 2},
+        {"indiscards", 10, "", "", N("counter"), leaf(oc2_qv_indiscards), 2},
+        {"outdiscards", 10, "", "", N("counter"), leaf(oc2_qv_outdiscards), 2},
+        {"sub indiscards", 10, "", "", N("counter"), leaf(oc2_qv_sub_indiscards), 2},
+        {"subinunicast", 0, "", "", N("counter"), leaf(oc2_qv_subinunicast), 3},
+        {"sub outunicast", 0, "", "", N("counter"), leaf(oc2_qv_subinterface_outunicast), 3},
+        {"inunicast", 10, "", "", N("counter"), leaf(oc2_qv_inunicast), 3},
+        {"outunicast", 10, "", "", N("counter"), leaf(oc2_qv_outunicast), 3},
+    };
+    for (const Case &c : cases) check(c);
 }
 
 }  // namespace

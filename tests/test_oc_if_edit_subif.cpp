@@ -512,4 +512,51 @@ TEST_F(EditTest, CheckIndexDataMarksTheIndexAsKey) {
     EXPECT_TRUE(adds().empty());
 }
 
+// ====================================================================== a failed add of the name adds
+
+// The index handlers make two or three adds for one sub-interface name: the
+// first that fails is returned, never hidden by the adds after it, and each
+// add is still made in the same order with the same arguments.
+TEST_F(EditTest, IndexHandlersReturnTheFirstFailedAddAndStillMakeEveryAdd) {
+    using Handler = uint32_t (*)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
+    struct Case {
+        const char *name;
+        Handler fn;
+        uint32_t op_code;
+        const char *index;
+        size_t adds;
+    } cases[] = {
+        {"index key read", OQ(leaf_lvla_interfaces_subinterface_index), 0, "20", 2},
+        {"index key edit of a sub-interface", OQ(leaf_lvla_interfaces_subinterface_index), 2, "10", 3},
+        {"index key edit of sub-interface 0", OQ(leaf_lvla_interfaces_subinterface_index), 2, "0", 2},
+        {"config index read", OQ(leaf_lvla_interfaces_config_index), 10, "10", 2},
+        {"config index edit of a sub-interface", OQ(leaf_lvla_interfaces_config_index), 2, "10", 3},
+        {"config index edit of sub-interface 0", OQ(leaf_lvla_interfaces_config_index), 2, "0", 2},
+    };
+    constexpr uint32_t kFault = 0x5au;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto prepare = [&] {
+            start(c.op_code);
+            set_ifname("Eth0/1/3");
+            st()->list_walk_mode = 1;
+            return build(N("index", c.index));
+        };
+        yfw_map_node *first = prepare();
+        ASSERT_EQ(0u, c.fn(ctx(), first, tree()));
+        const std::vector<std::string> clean = adds();
+        ASSERT_EQ(c.adds, clean.size());
+        for (size_t k = 1; k <= clean.size(); ++k) {
+            SCOPED_TRACE("first " + std::to_string(k) + " adds failed");
+            yfw_map_node *n = prepare();
+            fail("yfw_map_datatree_add_path_flagged", kFault, static_cast<int>(k));
+            EXPECT_EQ(kFault, c.fn(ctx(), n, tree()));
+            std::vector<std::string> want = clean;
+            for (size_t i = 0; i < k; ++i) want[i] += " fault=0x5a";
+            EXPECT_EQ(want, adds());
+            EXPECT_EQ(1u, st()->list_walk_mode);  // set back after a failed group too
+        }
+    }
+}
+
 }  // namespace
