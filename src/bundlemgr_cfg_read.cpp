@@ -17,6 +17,7 @@
 #include "ocifmgr/yfw_platform.h"
 
 using ocif::cfgrd::Adds;
+using ocif::cfgrd::config_and_state;
 using ocif::cfgrd::config_withheld;
 using ocif::cfgrd::is_get;
 
@@ -24,24 +25,19 @@ namespace {
 
 constexpr size_t kAggregateIdField = 64;
 
-// A config leaf (unless withheld) and its state twin (in a get), both with `value`.
-uint32_t config_and_state(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *config_path, const char *state_path,
-                          const char *ns, const char *value, uint32_t flags) {
-    Adds adds(ctx, tree);
-    if (!config_withheld(ctx)) adds.leaf(config_path, ns, value, flags);
-    if (is_get(ctx)) adds.leaf(state_path, ns, value, flags);
-    return adds.status();
+// A native leaf whose value is published as it is, as a config leaf and its state twin.
+uint32_t pass_leaf(yfw_map_ctx *ctx, const yfw_map_node *node, yfw_map_datatree *tree, const char *config_path,
+                   const char *state_path, const char *ns, uint32_t flags) {
+    if (node->value == nullptr) return 0;
+    return config_and_state(ctx, tree, config_path, state_path, ns, node->value, flags);
 }
 
 }  // namespace
 
 #define CFGRD_CHECK_ARGS(ctx, node, tree)                                                                              \
     do {                                                                                                               \
-        YFW_TRC(ctx, "Start");                                                                                         \
-        if ((node) == nullptr || (tree) == nullptr) {                                                                  \
-            YFW_ERR(ctx, "Invalid arguments passed!");                                                                 \
-            return YFW_MAP_ERR_INVALID_ARGS;                                                                           \
-        }                                                                                                              \
+        OCIF_START(ctx);                                                                                               \
+        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
     } while (0)
 
 extern "C" {
@@ -70,23 +66,15 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundlemember_
                       YFW_MAP_ADD_AUGMENT);
         }
     }
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return adds.status();
 }
 
 // "links" of "bundle/minimum-active": the aggregate's min-links.
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundle_minimumactive_links(yfw_map_ctx *ctx,
-                                                                                            yfw_map_node *node,
-                                                                                            yfw_map_datatree *tree) {
-    CFGRD_CHECK_ARGS(ctx, node, tree);
-    uint32_t rc = 0;
-    if (node->value != nullptr)
-        rc = config_and_state(ctx, tree, "/interfaces/interface/aggregation/config/min-links",
-                              "/interfaces/interface/aggregation/state/min-links", OCIF_NS_OC_AGGREGATE, node->value,
-                              YFW_MAP_ADD_AUGMENT);
-    YFW_TRC(ctx, "End");
-    return rc;
-}
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundle_minimumactive_links,
+               pass_leaf(ctx, node, tree, "/interfaces/interface/aggregation/config/min-links",
+                         "/interfaces/interface/aggregation/state/min-links", OCIF_NS_OC_AGGREGATE,
+                         YFW_MAP_ADD_AUGMENT))
 
 // "mode" of an interface's "lacp": the aggregate's lag type, "STATIC" for "on", else "LACP".
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_mode(yfw_map_ctx *ctx, yfw_map_node *node,
@@ -99,7 +87,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_mode(yfw
                               "/interfaces/interface/aggregation/state/lag-type", OCIF_NS_OC_AGGREGATE, lag_type,
                               YFW_MAP_ADD_AUGMENT);
     }
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return rc;
 }
 
@@ -114,53 +102,25 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_period(y
         rc = config_and_state(ctx, tree, "/lacp/interfaces/interface/config/interval",
                               "/lacp/interfaces/interface/state/interval", OCIF_NS_OC_LACP, interval, 0);
     }
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return rc;
 }
 
 // "system-priority" of the global "lacp": the device's LACP system priority.
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_systempriority(yfw_map_ctx *ctx,
-                                                                                      yfw_map_node *node,
-                                                                                      yfw_map_datatree *tree) {
-    CFGRD_CHECK_ARGS(ctx, node, tree);
-    uint32_t rc = 0;
-    if (node->value != nullptr)
-        rc = config_and_state(ctx, tree, "/lacp/config/system-priority", "/lacp/state/system-priority",
-                              OCIF_NS_OC_LACP, node->value, 0);
-    YFW_TRC(ctx, "End");
-    return rc;
-}
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_systempriority,
+               pass_leaf(ctx, node, tree, "/lacp/config/system-priority", "/lacp/state/system-priority",
+                         OCIF_NS_OC_LACP, 0))
 
 // "system-priority" of an interface's "lacp": the LACP interface's system priority.
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvlb_lacp_systempriority(yfw_map_ctx *ctx,
-                                                                                      yfw_map_node *node,
-                                                                                      yfw_map_datatree *tree) {
-    CFGRD_CHECK_ARGS(ctx, node, tree);
-    uint32_t rc = 0;
-    if (node->value != nullptr)
-        rc = config_and_state(ctx, tree, "/lacp/interfaces/interface/config/system-priority",
-                              "/lacp/interfaces/interface/state/system-priority", OCIF_NS_OC_LACP, node->value, 0);
-    YFW_TRC(ctx, "End");
-    return rc;
-}
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvlb_lacp_systempriority,
+               pass_leaf(ctx, node, tree, "/lacp/interfaces/interface/config/system-priority",
+                         "/lacp/interfaces/interface/state/system-priority", OCIF_NS_OC_LACP, 0))
 
 // "system-mac" of an interface's "lacp": the LACP interface's system id MAC.
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvlb_lacp_systemmac(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                                 yfw_map_datatree *tree) {
-    CFGRD_CHECK_ARGS(ctx, node, tree);
-    uint32_t rc = 0;
-    if (node->value != nullptr)
-        rc = config_and_state(ctx, tree, "/lacp/interfaces/interface/config/system-id-mac",
-                              "/lacp/interfaces/interface/state/system-id-mac", OCIF_NS_OC_LACP, node->value, 0);
-    YFW_TRC(ctx, "End");
-    return rc;
-}
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvlb_lacp_systemmac,
+               pass_leaf(ctx, node, tree, "/lacp/interfaces/interface/config/system-id-mac",
+                         "/lacp/interfaces/interface/state/system-id-mac", OCIF_NS_OC_LACP, 0))
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_man_leaf_lvla_bundlemember_id_portactivity(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    CFGRD_CHECK_ARGS(ctx, node, tree);
-    YFW_TRC(ctx, "End");
-    return 0;
-}
+OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_man_leaf_lvla_bundlemember_id_portactivity)
 
 }  // extern "C"

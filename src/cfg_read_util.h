@@ -11,6 +11,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "handler_util.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 #include "walk/read_engine.h"
@@ -21,7 +22,7 @@ namespace ocif::cfgrd {
 inline constexpr const char *kIfcfgListPath = "/interface-configurations/interface-configuration";
 
 /* Most characters of an interface name kept in cur_ifname. */
-inline constexpr size_t kIfnameMax = 200;
+inline constexpr size_t kIfnameMax = ocif::hu::kCurIfnameMax;
 
 /* Non-zero when configuration leaves are withheld for the request. */
 inline bool config_withheld(const yfw_map_ctx *ctx) { return ocif::rd::config_leaves_withheld(ctx) != 0; }
@@ -45,17 +46,26 @@ public:
 
     /* Any status of the group (a framework call other than a leaf add). */
     uint32_t keep(uint32_t rc) {
-        if (status_ == 0) status_ = rc;
+        first_.take(rc);
         return rc;
     }
 
-    uint32_t status() const { return status_; }
+    uint32_t status() const { return first_.status; }
 
 private:
     yfw_map_ctx *ctx_;
     yfw_map_datatree *tree_;
-    uint32_t status_ = 0;
+    ocif::hu::FirstFailure first_;
 };
+
+/* A config leaf (unless configuration leaves are withheld) and its state twin (in a get), both with value. */
+inline uint32_t config_and_state(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *config_path,
+                                 const char *state_path, const char *ns, const char *value, uint32_t flags = 0) {
+    Adds adds(ctx, tree);
+    if (!config_withheld(ctx)) adds.leaf(config_path, ns, value, flags);
+    if (is_get(ctx)) adds.leaf(state_path, ns, value, flags);
+    return adds.status();
+}
 
 /* The node's children as a walk sees them: none while the children-present flag is clear. */
 inline uint32_t child_count_of(const yfw_map_node *node) {

@@ -15,42 +15,30 @@ namespace {
 
 uint32_t carrier_delay(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, const char *config_path,
                        const char *state_path) {
-    ocif::cfgrd::Adds adds(ctx, tree);
     yfw_map_request_state *st = ocif::cfgrd::state_of(ctx);
     if (node->value == nullptr || yfw_is_subinterface(st->cur_ifname)) return 0;
-    if (!ocif::cfgrd::config_withheld(ctx)) adds.leaf(config_path, OCIF_NS_OC_INTERFACES, node->value);
-    if (ocif::cfgrd::is_get(ctx)) adds.leaf(state_path, OCIF_NS_OC_INTERFACES, node->value);
-    return adds.status();
+    return ocif::cfgrd::config_and_state(ctx, tree, config_path, state_path, OCIF_NS_OC_INTERFACES, node->value);
 }
 
 }  // namespace
 
+// A carrier delay handler: node, tree and the request state are required.
+#define ETHCFG_CARRIER_DELAY(fn, config_path, state_path)                                                              \
+    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
+        OCIF_START(ctx);                                                                                               \
+        OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && ocif::cfgrd::state_of(ctx) != nullptr);                \
+        const uint32_t rc = carrier_delay(ctx, node, tree, config_path, state_path);                                   \
+        OCIF_END(ctx);                                                                                                 \
+        return rc;                                                                                                     \
+    }
+
 extern "C" {
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvdriversmediaethcfg_leaf_lvla_ethernet_carrierdelay_carrierdelayup(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    if (node == nullptr || tree == nullptr || ocif::cfgrd::state_of(ctx) == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
-    const uint32_t rc = carrier_delay(ctx, node, tree, "/interfaces/interface/hold-time/config/up",
-                                      "/interfaces/interface/hold-time/state/up");
-    YFW_TRC(ctx, "End");
-    return rc;
-}
+ETHCFG_CARRIER_DELAY(ymap_qo_ocif_zarvokelqvdriversmediaethcfg_leaf_lvla_ethernet_carrierdelay_carrierdelayup,
+                     "/interfaces/interface/hold-time/config/up", "/interfaces/interface/hold-time/state/up")
+ETHCFG_CARRIER_DELAY(ymap_qo_ocif_zarvokelqvdriversmediaethcfg_leaf_lvla_ethernet_carrierdelay_carrierdelaydown,
+                     "/interfaces/interface/hold-time/config/down", "/interfaces/interface/hold-time/state/down")
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvdriversmediaethcfg_leaf_lvla_ethernet_carrierdelay_carrierdelaydown(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    if (node == nullptr || tree == nullptr || ocif::cfgrd::state_of(ctx) == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
-    const uint32_t rc = carrier_delay(ctx, node, tree, "/interfaces/interface/hold-time/config/down",
-                                      "/interfaces/interface/hold-time/state/down");
-    YFW_TRC(ctx, "End");
-    return rc;
-}
+#undef ETHCFG_CARRIER_DELAY
 
 }  // extern "C"

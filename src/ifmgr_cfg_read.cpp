@@ -10,7 +10,6 @@
 // entry ends.  The entry being walked is remembered for the entry's name
 // handler, which writes enabled "false" when the entry holds "shutdown",
 // wherever that leaf stands among the entry's children.
-#include <safeclib/safe_str_lib.h>
 #include <string.h>
 
 #include "cfg_read.h"
@@ -23,11 +22,12 @@
 
 using ocif::cfgrd::Adds;
 using ocif::cfgrd::child_tagged;
+using ocif::cfgrd::config_and_state;
 using ocif::cfgrd::config_withheld;
 using ocif::cfgrd::is_get;
 using ocif::cfgrd::kIfcfgListPath;
-using ocif::cfgrd::kIfnameMax;
 using ocif::cfgrd::state_of;
+using ocif::hu::set_cur_ifname;
 
 namespace {
 
@@ -51,11 +51,6 @@ void note_entry(const yfw_map_node *entry) {
     t_entry.count = ocif::cfgrd::child_count_of(entry);
     t_entry.kids = t_entry.count != 0 ? entry->children : nullptr;
     t_entry.shutdown = child_tagged(entry, "shutdown") != nullptr;
-}
-
-void set_cur_ifname(yfw_map_request_state *st, const char *name) {
-    memset(st->cur_ifname, 0, sizeof st->cur_ifname);
-    (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, name, kIfnameMax);
 }
 
 // True when the entry is pre-configured: its "active" key is "pre".
@@ -148,19 +143,16 @@ extern "C" {
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
+    OCIF_START(ctx);
     yfw_map_request_state *st = state_of(ctx);
-    if (node == nullptr || tree == nullptr || st == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     note_entry(node);
     if (is_preconfigured(node)) return YFW_MAP_SKIP_ENTRY;
     char *name = nullptr;
     uint32_t rc = yfw_map_get_node_info(ctx, kIfcfgListPath, "interface-name", &name);
     if (name == nullptr) return YFW_MAP_ERR_UNSUPPORTED;
     if (rc != 0) {
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return rc;
     }
 
@@ -171,7 +163,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigur
         adds.keep(yfw_map_copy_trim_path_list_ctx(ctx, kIfList));
         adds.keep(yfw_map_datatree_add_path_flagged(ctx, tree, kSubifList, OCIF_NS_OC_INTERFACES, nullptr, node,
                                                     nullptr, 1, 0));
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return adds.status();
     }
 
@@ -179,37 +171,34 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigur
     if (!yfw_is_subinterface(name)) {
         adds.keep(yfw_map_search_or_add_list(ctx, tree, &st->list_slot, kIfList, name, "name", OCIF_NS_OC_INTERFACES));
         if (adds.status() == 0) adds.keep(yfw_map_copy_trim_path_list_ctx(ctx, kIfList));
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return adds.status();
     }
 
     const char *dot = split_point(name);
     if (dot == nullptr) {
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return YFW_MAP_ERR_UNSUPPORTED;
     }
     if (is_zero_index(dot + 1)) {
         // Sub-interface 0 is the interface itself: no entry of its own.
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return YFW_MAP_SKIP_ENTRY;
     }
     rc = open_subinterface(ctx, st, tree, name, dot);
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return rc;
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
+    OCIF_START(ctx);
     yfw_map_request_state *st = state_of(ctx);
-    if (node == nullptr || tree == nullptr || st == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     const char *value = node->value;
     if (value == nullptr) {
         YFW_ERR(ctx, "Data interface name does not exists");
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     set_cur_ifname(st, value);
@@ -222,19 +211,19 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
     if (yfw_is_subinterface(value)) {
         const char *dot = split_point(value);
         if (dot == nullptr) {
-            YFW_TRC(ctx, "End");
+            OCIF_END(ctx);
             return YFW_MAP_ERR_UNSUPPORTED;
         }
         const char *index = dot + 1;
         if (is_zero_index(index)) {
             // Sub-interface 0 is the interface itself: nothing of its own to write.
-            YFW_TRC(ctx, "End");
+            OCIF_END(ctx);
             return 0;
         }
         // The list key, also when only keys are asked for.
         adds.leaf("/interfaces/interface/subinterfaces/subinterface/index", OCIF_NS_OC_INTERFACES, index);
         if (keys_only) {
-            YFW_TRC(ctx, "End");
+            OCIF_END(ctx);
             return adds.status();
         }
         if (!withheld) {
@@ -270,43 +259,35 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
 
     if (adds.status() == 0 && !keys_only) {
         const uint32_t rc = ymap_qo_ocif_zarvokelqvifmgr_get_defaults(ctx, node, tree);
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return rc;
     }
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return adds.status();
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconfigurations_interfaceconfiguration_shutdown(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
+    OCIF_START(ctx);
     yfw_map_request_state *st = state_of(ctx);
-    if (node == nullptr || tree == nullptr || st == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     const bool sub = yfw_is_subinterface(st->cur_ifname) != 0;
-    Adds adds(ctx, tree);
-    if (!config_withheld(ctx))
-        adds.leaf(sub ? "/interfaces/interface/subinterfaces/subinterface/config/enabled"
-                      : "/interfaces/interface/config/enabled",
-                  OCIF_NS_OC_INTERFACES, "false");
-    if (is_get(ctx))
-        adds.leaf(sub ? "/interfaces/interface/subinterfaces/subinterface/state/enabled"
-                      : "/interfaces/interface/state/enabled",
-                  OCIF_NS_OC_INTERFACES, "false");
-    YFW_TRC(ctx, "End");
-    return adds.status();
+    const uint32_t rc =
+        config_and_state(ctx, tree,
+                         sub ? "/interfaces/interface/subinterfaces/subinterface/config/enabled"
+                             : "/interfaces/interface/config/enabled",
+                         sub ? "/interfaces/interface/subinterfaces/subinterface/state/enabled"
+                             : "/interfaces/interface/state/enabled",
+                         OCIF_NS_OC_INTERFACES, "false");
+    OCIF_END(ctx);
+    return rc;
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_description(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
+    OCIF_START(ctx);
     yfw_map_request_state *st = state_of(ctx);
-    if (node == nullptr || tree == nullptr || st == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     uint32_t rc = 0;
     if (!config_withheld(ctx) && node->value != nullptr) {
         const char *path = yfw_is_subinterface(st->cur_ifname)
@@ -315,23 +296,20 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
         rc = yfw_map_datatree_add_path_flagged(ctx, tree, path, OCIF_NS_OC_INTERFACES, node->value, nullptr, nullptr,
                                                0, 0);
     }
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return rc;
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconfigurations_mtu_mtu(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
+    OCIF_START(ctx);
     yfw_map_request_state *st = state_of(ctx);
-    if (node == nullptr || tree == nullptr || st == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     uint32_t rc = 0;
     if (!yfw_is_subinterface(st->cur_ifname) && node->value != nullptr)
         rc = yfw_map_datatree_add_path_flagged(ctx, tree, "/interfaces/interface/config/mtu", OCIF_NS_OC_INTERFACES,
                                                node->value, nullptr, nullptr, 0, 0);
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return rc;
 }
 
@@ -348,11 +326,8 @@ uint32_t ocif_ifcfg_read_entry(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_dat
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations_interfaceconfiguration_parse_augments(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    if (node == nullptr || tree == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     uint32_t status = 0;
     const char *ns = node->ns;
     if (yfw_map_do_these_match(ns, OCIF_NS_MDRV_LIB_CFG))
@@ -382,7 +357,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfiguration
         status = ymap_qo_ocifip_zarvokelqvipv6macfg_augment_lvla_interface_configuration(ctx, node, tree);
     if (yfw_map_do_these_match(ns, OCIF_NS_IPV6_ND_CFG))
         status = ymap_qo_ocifip_zarvokelqvipv6ndcfg_augment_lvla_interface_configuration(ctx, node, tree);
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return status;
 }
 
@@ -390,15 +365,12 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfiguration
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *ctx, yfw_map_node *node,
                                                                   yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    if (node == nullptr || tree == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     const bool has_kids = (node->flags & YFW_MAP_NF_CHILDREN) != 0;
     if (has_kids && node->child_count != 0 && node->children == nullptr) {
         YFW_ERR(ctx, "Failed to get subtrees!");
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     (void)yfw_map_add_to_node_hierarchy(ctx, node, YFW_MAP_HIER_CONTAINER);
@@ -417,17 +389,12 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *
         }
         if (child->value == nullptr) continue;  // a mode without value maps to nothing
         const char *lag_type = strcmp(child->value, "on") == 0 ? "STATIC" : "LACP";
-        Adds adds(ctx, tree);
-        if (!config_withheld(ctx))
-            adds.leaf("/interfaces/interface/aggregation/config/lag-type", OCIF_NS_OC_AGGREGATE, lag_type,
-                      YFW_MAP_ADD_AUGMENT);
-        if (is_get(ctx))
-            adds.leaf("/interfaces/interface/aggregation/state/lag-type", OCIF_NS_OC_AGGREGATE, lag_type,
-                      YFW_MAP_ADD_AUGMENT);
-        status = adds.status();
+        status = config_and_state(ctx, tree, "/interfaces/interface/aggregation/config/lag-type",
+                                  "/interfaces/interface/aggregation/state/lag-type", OCIF_NS_OC_AGGREGATE, lag_type,
+                                  YFW_MAP_ADD_AUGMENT);
     }
     (void)yfw_map_remove_from_node_hierarchy(ctx, node);
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return status;
 }
 
@@ -435,18 +402,15 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *
 
 OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
+    OCIF_START(ctx);
     yfw_map_request_state *st = state_of(ctx);
-    if (node == nullptr || tree == nullptr || st == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     if (is_preconfigured(node)) return YFW_MAP_SKIP_ENTRY;
     char *name = nullptr;
     const uint32_t rc = yfw_map_get_node_info(ctx, kIfcfgListPath, "interface-name", &name);
     if (name == nullptr) return YFW_MAP_ERR_UNSUPPORTED;
     if (rc != 0) {
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return rc;
     }
     Adds adds(ctx, tree);
@@ -458,21 +422,18 @@ OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_list_lvla_interfaceconfig
         set_cur_ifname(st, name);
         adds.keep(yfw_map_search_or_add_list(ctx, tree, &st->list_slot, kLacpIfList, name, "name", OCIF_NS_OC_LACP));
     }
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return adds.status();
 }
 
 OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
+    OCIF_START(ctx);
     yfw_map_request_state *st = state_of(ctx);
-    if (node == nullptr || tree == nullptr || st == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     if (node->value == nullptr) {
         YFW_ERR(ctx, "Data interface name does not exists");
-        YFW_TRC(ctx, "End");
+        OCIF_END(ctx);
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     set_cur_ifname(st, node->value);
@@ -486,7 +447,7 @@ OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfig
                 adds.leaf("/lacp/interfaces/interface/state/interval", OCIF_NS_OC_LACP, "SLOW", YFW_MAP_ADD_AUGMENT);
         }
     }
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return adds.status();
 }
 

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "handler_util.h"
 #include "msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
@@ -25,8 +26,7 @@
 
 namespace {
 
-constexpr const char *kLacpMode = "/interface-configurations/interface-configuration/lacp/mode";
-constexpr const char *kLacpPeriod = "/interface-configurations/interface-configuration/lacp/period";
+constexpr const char *kLacpMode = ocif::hu::kIcLacpMode;
 constexpr const char *kBundleId = "/interface-configurations/interface-configuration/bundle-member/id/bundle-id";
 constexpr const char *kPortActivity =
     "/interface-configurations/interface-configuration/bundle-member/id/port-activity";
@@ -39,41 +39,17 @@ constexpr const char *kChildrenMemberInterface =
     "/bundle-information/bundle/bundle-bundles/bundle-bundle/bundle-bundle-children-members/"
     "bundle-bundle-children-member/member-interface";
 constexpr const char *kPortActivityInherit = "inherit";
-constexpr const char *kPeriodFast = "true";
 
 constexpr const char kBundlePrefix[] = "Bundle-Ether";
 constexpr size_t kBundlePrefixLen = sizeof kBundlePrefix - 1;
 constexpr size_t kBundleIdSize = 24;  // the bundle id text: 23 characters and the terminator
 
-bool is_read(const yfw_map_ctx *ctx) {
-    const uint32_t op = ctx->request_state->request->op_code;
-    return op == YFW_MAP_OP_CODE_GET_CONFIG || op == YFW_MAP_OP_CODE_GET;
-}
-
-// The node's value when it carries one.
-const char *value_of(const yfw_map_node *n) {
-    return (n->flags & YFW_MAP_NF_VALUE) != 0 ? n->value : nullptr;
-}
-
-bool equals(const char *text, const char *word) { return text != nullptr && yfw_map_do_these_match(text, word) != 0; }
-
-uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *ns, const char *value,
-             yfw_map_node *req, uint32_t list_flag, uint32_t flags) {
-    return yfw_map_datatree_add_path_flagged(ctx, tree, path, ns, value, req, nullptr, list_flag, flags);
-}
-
-// The first failure of a run of adds: a later success does not hide it.
-struct FirstFailure {
-    uint32_t status = 0;
-    void take(uint32_t s) {
-        if (status == 0) status = s;
-    }
-};
-
-void set_op(yfw_map_node *n, uint32_t op) {
-    n->op = op;
-    n->flags |= YFW_MAP_NF_OP_SET;
-}
+using ocif::hu::add;
+using ocif::hu::equals;
+using ocif::hu::FirstFailure;
+using ocif::hu::is_read;
+using ocif::hu::read_bare;
+using ocif::hu::value_of;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -97,28 +73,12 @@ bool parse_aggregate_id(const char *value, char (&id)[kBundleIdSize]) {
 
 }  // namespace
 
-#define AGG_START(ctx) YFW_TRC(ctx, "Start")
-#define AGG_END(ctx) YFW_TRC(ctx, "End")
-#define AGG_CHECK_ARGS(ctx, node, tree)                                                                                \
-    do {                                                                                                               \
-        if ((node) == nullptr || (tree) == nullptr) {                                                                  \
-            YFW_ERR(ctx, "Invalid arguments passed!");                                                                 \
-            return YFW_MAP_ERR_INVALID_ARGS;                                                                           \
-        }                                                                                                              \
-    } while (0)
-
 #define OCIF_OQ_AGG_FN(name)                                                                                           \
     OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_##name(yfw_map_ctx *ctx, yfw_map_node *node,              \
                                                                    yfw_map_datatree *tree)
 
-namespace {
-
-// A member state leaf of the aggregate: a read asks for its native leaf.
-uint32_t member_state_leaf(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path) {
-    return is_read(ctx) ? add(ctx, tree, path, OCIF_NS_BUNDLEMGR_OPER, nullptr, nullptr, 0, 0) : 0;
-}
-
-}  // namespace
+// A handler ymap_oq_ocif_openconfigifaggregate_<name> whose status is expr.
+#define OCIF_AGG_FORWARDER(name, expr) OCIF_FORWARDER(ymap_oq_ocif_openconfigifaggregate_##name, expr)
 
 extern "C" {
 
@@ -130,8 +90,8 @@ extern "C" {
 // without value (and without the value-present flag); a read asks for the
 // mode bare.
 OCIF_OQ_AGG_FN(leaf_lvla_aggregation_config_lagtype) {
-    AGG_START(ctx);
-    AGG_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     uint32_t status;
     if (is_read(ctx)) {
         status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
@@ -143,27 +103,20 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregation_config_lagtype) {
         const char *value = value_of(node);
         if (!equals(value, "STATIC") && !equals(value, "LACP")) {
             YFW_ERR(ctx, "Invalid input");
-            AGG_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_UNSUPPORTED;
         }
         status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, yfw_convert_oclag_type_to_mode(value), node, 0,
                      YFW_MAP_ADD_AUGMENT);
     }
-    AGG_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 // aggregation/state/lag-type: a get asks for the native mode, bare (the
 // published lag type is not a native mode).
-OCIF_OQ_AGG_FN(leaf_lvla_aggregation_state_lagtype) {
-    AGG_START(ctx);
-    AGG_CHECK_ARGS(ctx, node, tree);
-    uint32_t status = 0;
-    if (is_read(ctx))
-        status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
-    AGG_END(ctx);
-    return status;
-}
+OCIF_AGG_FORWARDER(leaf_lvla_aggregation_state_lagtype,
+                   read_bare(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT))
 
 // ====================================================================== aggregate id
 
@@ -175,8 +128,8 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregation_state_lagtype) {
 // adds the status is the first failed one's, else 0.
 OCIF_OQ_AGG_FN(leaf_lvla_aggregateid) {
     char bundle_id[kBundleIdSize] = "0";
-    AGG_START(ctx);
-    AGG_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     uint32_t status;
     if (is_read(ctx)) {
         status = add(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
@@ -188,7 +141,7 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregateid) {
     } else {
         if (!parse_aggregate_id(value_of(node), bundle_id)) {
             YFW_TRC(ctx, "Invalid Aggregateid, Correct format Bundle-Ether<id>");
-            AGG_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
         FirstFailure st;
@@ -197,50 +150,25 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregateid) {
                     YFW_MAP_ADD_AUGMENT));
         status = st.status;
     }
-    AGG_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 // The aggregate-id of the Ethernet state: a get asks for the native bundle
 // id, bare (the published name is not a native bundle id).
-OCIF_OQ_AGG_FN(leaf_lvlb_aggregateid) {
-    AGG_START(ctx);
-    AGG_CHECK_ARGS(ctx, node, tree);
-    uint32_t status = 0;
-    if (is_read(ctx))
-        status = add(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
-    AGG_END(ctx);
-    return status;
-}
+OCIF_AGG_FORWARDER(leaf_lvlb_aggregateid, read_bare(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT))
 
 // ====================================================================== handlers for outside callers
 
 // The aggregate's LACP mode, as a generated handler would hand it over:
 // nothing of the aggregate's own is written for it.
-OCIF_OQ_AGG_FN(man_leaf_lvla_aggregation_config_lacpmode) {
-    AGG_START(ctx);
-    AGG_CHECK_ARGS(ctx, node, tree);
-    AGG_END(ctx);
-    return 0;
-}
-
-OCIF_OQ_AGG_FN(man_leaf_lvla_aggregation_state_lacpmode) {
-    AGG_START(ctx);
-    AGG_CHECK_ARGS(ctx, node, tree);
-    AGG_END(ctx);
-    return 0;
-}
+OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_config_lacpmode)
+OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_lacpmode)
 
 // The members' LACP state: the six flags all come from the native actor
 // port state; a read asks for it.
 #define OCIF_AGG_MEMBER_STATE_FN(name, path)                                                                           \
-    OCIF_OQ_AGG_FN(name) {                                                                                             \
-        AGG_START(ctx);                                                                                                \
-        AGG_CHECK_ARGS(ctx, node, tree);                                                                               \
-        const uint32_t status = member_state_leaf(ctx, tree, path);                                                    \
-        AGG_END(ctx);                                                                                                  \
-        return status;                                                                                                 \
-    }
+    OCIF_AGG_FORWARDER(name, read_bare(ctx, tree, path, OCIF_NS_BUNDLEMGR_OPER, 0))
 
 OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_activity, kActorPortState)
 OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_timeout, kActorPortState)
@@ -255,62 +183,20 @@ OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_interface, kMemberInter
 // The aggregate's configured LACP mode: "ACTIVE" and "PASSIVE" become the
 // native modes "active" and "passive"; any other value, or none, is
 // refused.  A deletion removes the mode; a read asks for it bare.
-OCIF_OQ_AGG_FN(leaf_lvla_aggregation_config_lacpmode) {
-    AGG_START(ctx);
-    AGG_CHECK_ARGS(ctx, node, tree);
-    uint32_t status;
-    if (is_read(ctx)) {
-        status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
-    } else if (yfw_map_is_request_delete(node) != 0) {
-        // A removal of the native mode; the request node's operation stays as it is.
-        status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
-    } else {
-        const char *value = value_of(node);
-        if (!equals(value, "ACTIVE") && !equals(value, "PASSIVE")) {
-            YFW_ERR(ctx, "Invalid input");
-            AGG_END(ctx);
-            return YFW_MAP_ERR_UNSUPPORTED;
-        }
-        status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, yfw_convert_oclacpmode_to_mode(value), node, 0,
-                     YFW_MAP_ADD_AUGMENT);
-    }
-    AGG_END(ctx);
-    return status;
-}
+// A deletion is a removal of the native mode; the request node's operation stays as it is.
+OCIF_CHECKED_EDIT(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lacpmode, ocif::hu::lacp_mode_edit)
 
 // The aggregate's LACP interval: "FAST" sets the native period "true",
 // "SLOW" removes it (the request node becomes a removal); any other value,
 // or none, is refused.  A deletion removes the period; a read asks for it.
-OCIF_OQ_AGG_FN(leaf_lvla_aggregation_config_interval) {
-    AGG_START(ctx);
-    AGG_CHECK_ARGS(ctx, node, tree);
-    uint32_t status;
-    if (is_read(ctx)) {
-        status = add(ctx, tree, kLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
-    } else if (yfw_map_is_request_delete(node) != 0) {
-        status = add(ctx, tree, kLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
-    } else {
-        const char *value = value_of(node);
-        if (equals(value, "FAST")) {
-            status = add(ctx, tree, kLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, kPeriodFast, node, 0, YFW_MAP_ADD_AUGMENT);
-        } else if (equals(value, "SLOW")) {
-            set_op(node, YFW_MAP_OP_REMOVE);
-            status = add(ctx, tree, kLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, kPeriodFast, node, 0, YFW_MAP_ADD_AUGMENT);
-        } else {
-            YFW_ERR(ctx, "Invalid input");
-            AGG_END(ctx);
-            return YFW_MAP_ERR_UNSUPPORTED;
-        }
-    }
-    AGG_END(ctx);
-    return status;
-}
+OCIF_CHECKED_EDIT(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_interval,
+                  ocif::hu::lacp_interval_edit)
 
 // The aggregate's member list: a read asks for the bundle's member entries
 // and their member interfaces.
 OCIF_OQ_AGG_FN(leaf_lvla_aggregation_state_members) {
-    AGG_START(ctx);
-    AGG_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     uint32_t status = 0;
     if (is_read(ctx)) {
         FirstFailure st;
@@ -318,8 +204,10 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregation_state_members) {
         st.take(add(ctx, tree, kChildrenMemberInterface, OCIF_NS_BUNDLEMGR_OPER, nullptr, nullptr, 0, 0));
         status = st.status;
     }
-    AGG_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 }  // extern "C"
+
+#undef OCIF_AGG_FORWARDER

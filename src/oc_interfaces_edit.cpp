@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "handler_util.h"
 #include "msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
@@ -51,19 +52,17 @@ constexpr const char *kFullStats = "/interfaces/interface-qv/interface/interface
 
 constexpr const char *kAllocTag = "YFW MAP";
 constexpr size_t kNativeNameSize = 64;  // native interface-name buffers: 63 characters and the terminator
-constexpr size_t kCurIfnameMax = 200;   // cur_ifname holds at most 200 characters
 constexpr size_t kSubifIndexMax = 10;   // subif_index holds at most 10 characters
 
-yfw_map_request_state *rs(yfw_map_ctx *ctx) { return ctx->request_state; }
-
-bool is_read(yfw_map_ctx *ctx) {
-    const uint32_t op = ctx->request_state->request->op_code;
-    return op == YFW_MAP_OP_CODE_GET_CONFIG || op == YFW_MAP_OP_CODE_GET;
-}
-
-bool has_value(const yfw_map_node *n) { return n->value != nullptr && (n->flags & YFW_MAP_NF_VALUE) != 0; }
-
-const char *value_of(const yfw_map_node *n) { return has_value(n) ? n->value : nullptr; }
+using ocif::hu::add;
+using ocif::hu::FirstFailure;
+using ocif::hu::has_value;
+using ocif::hu::is_read;
+using ocif::hu::kCurIfnameMax;
+using ocif::hu::read_bare;
+using ocif::hu::rs;
+using ocif::hu::set_op;
+using ocif::hu::value_of;
 
 bool tag_is(const yfw_map_node *n, const char *tag) { return yfw_map_do_these_match(n->tag, tag) != 0; }
 
@@ -93,28 +92,7 @@ const yfw_map_node *key_child(const yfw_map_node *n, const char *tag) {
     return bare;
 }
 
-uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *ns, const char *value,
-             yfw_map_node *req, uint32_t list_flag, uint32_t flags) {
-    return yfw_map_datatree_add_path_flagged(ctx, tree, path, ns, value, req, nullptr, list_flag, flags);
-}
-
 void set_subject(yfw_map_ctx *ctx, const char *text) { rs(ctx)->error_subject = yfw_strdup(text, kAllocTag); }
-
-// Keeps the first non-zero status of a run of calls.  Every call of the run
-// is still made; calling it with a status gives the first failure so far (0
-// while all succeeded), so a failed add is never hidden by a later success.
-struct FirstFailure {
-    uint32_t status = 0;
-    bool called = false;
-    void take(uint32_t s) {
-        if (!called || status == 0) status = s;
-        called = true;
-    }
-    uint32_t operator()(uint32_t s) {
-        take(s);
-        return status;
-    }
-};
 
 // list_walk_mode is cleared for a group of adds and set back to 1 after it.
 struct WalkModePause {
@@ -206,15 +184,8 @@ bool parse_subif_index(const char *text, uint32_t *value) {
 
 using ocif::ifedit::parse_subif_index;
 
-#define IF_START(ctx) YFW_TRC(ctx, "Start")
-#define IF_END(ctx) YFW_TRC(ctx, "End")
-#define IF_CHECK_ARGS(ctx, node, tree)                                                                                 \
-    do {                                                                                                               \
-        if ((node) == nullptr || (tree) == nullptr) {                                                                  \
-            YFW_ERR(ctx, "Invalid arguments passed!");                                                                 \
-            return YFW_MAP_ERR_INVALID_ARGS;                                                                           \
-        }                                                                                                              \
-    } while (0)
+// A handler ymap_oq_ocif_openconfiginterfaces_<name> whose status is expr.
+#define OCIF_IF_FORWARDER(name, expr) OCIF_FORWARDER(ymap_oq_ocif_openconfiginterfaces_##name, expr)
 
 extern "C" {
 
@@ -223,8 +194,8 @@ extern "C" {
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_interface(yfw_map_ctx *ctx,
                                                                                       yfw_map_node *node,
                                                                                       yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *state = rs(ctx);
     state->subif_index[0] = '\0';
     // An entry names its interface or none: nothing of the previous entry stays.
@@ -238,7 +209,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
     if ((node->flags & YFW_MAP_NF_CHILDREN) != 0) {
         if (node->child_count != 0 && node->children == nullptr) {
             YFW_ERR(ctx, "Failed to get subtrees!");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
         state->index_present = yfw_is_index_present(node) != 0 ? 1u : 0u;
@@ -247,7 +218,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
             yfw_map_node *kid = &node->children[i];
             if (kid->tag == nullptr) {
                 YFW_ERR(ctx, "No Tag is available!");
-                IF_END(ctx);
+                OCIF_END(ctx);
                 return YFW_MAP_ERR_NO_SUBTREE;
             }
             if (tag_is(kid, "type")) {
@@ -258,8 +229,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
                 if (name_leaf == nullptr || !name_has_value) name_leaf = kid;
                 if (has_value(kid)) {
                     name_has_value = true;
-                    std::memset(state->cur_ifname, 0, kCurIfnameMax);
-                    (void)strncpy_s(state->cur_ifname, sizeof state->cur_ifname, kid->value, kCurIfnameMax);
+                    ocif::hu::set_cur_ifname(state, kid->value);
                 } else {
                     YFW_ERR(ctx, "Interface name not present");
                     state->cur_ifname[0] = '\0';
@@ -277,12 +247,12 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
         if (name_leaf != nullptr && !name_has_value) {
             YFW_ERR(ctx, "Empty list key specified.");
             set_subject(ctx, "name");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_LIST_KEY;
         }
         if (deleted && name_leaf == nullptr && state->expand_all != 1) {
             YFW_ERR(ctx, "No keys specified with a list node.");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
     }
@@ -297,22 +267,22 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
     } else {
         status = add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, nullptr, 1, 0);
     }
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_interface_name(yfw_map_ctx *ctx,
                                                                                            yfw_map_node *node,
                                                                                            yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *state = rs(ctx);
     const char *value = value_of(node);
     FirstFailure first;
     uint32_t status = 0;
     if (is_read(ctx)) {
         if (state->index_present != 0 && state->if_child_count <= 2) {
-            IF_END(ctx);
+            OCIF_END(ctx);
             return 0;
         }
         first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, nullptr, 0, 0));
@@ -324,7 +294,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_inte
         if (value == nullptr) {
             YFW_ERR(ctx, "Empty list key specified.");
             set_subject(ctx, "name");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_LIST_KEY;
         }
         first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, node, 0, 0));
@@ -333,7 +303,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_inte
         if (yfw_ocifmgr_util_is_virtual(value, &known) != 0)
             status = first(add(ctx, tree, kIcVirtual, OCIF_NS_IFMGR_CFG, nullptr, node, 0, 0));
     }
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
@@ -347,8 +317,7 @@ static uint32_t config_enabled(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_dat
     const char *value = value_of(node);
     if (value != nullptr && std::strcmp(value, "true") == 0) {
         // Enabling is carried to the native side as a removal of shutdown.
-        node->op = YFW_MAP_OP_REMOVE;
-        node->flags |= YFW_MAP_NF_OP_SET;
+        set_op(node, YFW_MAP_OP_REMOVE);
         return add(ctx, tree, kIcShutdown, OCIF_NS_IFMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
     }
     if (value != nullptr && std::strcmp(value, "false") == 0)
@@ -357,45 +326,37 @@ static uint32_t config_enabled(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_dat
     return YFW_MAP_ERR_UNSUPPORTED;
 }
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_config_enabled(yfw_map_ctx *ctx,
-                                                                                               yfw_map_node *node,
-                                                                                               yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    bool invalid = false;
-    const uint32_t status = config_enabled(ctx, node, tree, &invalid);
-    if (invalid) {
-        YFW_ERR(ctx, "Invalid input");
-        return status;
+// config/enabled of an interface and of a sub-interface; a refused value
+// ends without "End".
+#define OCIF_IF_CONFIG_ENABLED(name)                                                                                   \
+    OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_##name(yfw_map_ctx *ctx, yfw_map_node *node,               \
+                                                                  yfw_map_datatree *tree) {                            \
+        OCIF_START(ctx);                                                                                               \
+        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
+        bool invalid = false;                                                                                          \
+        const uint32_t status = config_enabled(ctx, node, tree, &invalid);                                             \
+        if (invalid) {                                                                                                 \
+            YFW_ERR(ctx, "Invalid input");                                                                             \
+            return status;                                                                                             \
+        }                                                                                                              \
+        OCIF_END(ctx);                                                                                                 \
+        return status;                                                                                                 \
     }
-    IF_END(ctx);
-    return status;
-}
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvlb_interfaces_config_enabled(yfw_map_ctx *ctx,
-                                                                                               yfw_map_node *node,
-                                                                                               yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    bool invalid = false;
-    const uint32_t status = config_enabled(ctx, node, tree, &invalid);
-    if (invalid) {
-        YFW_ERR(ctx, "Invalid input");
-        return status;
-    }
-    IF_END(ctx);
-    return status;
-}
+OCIF_IF_CONFIG_ENABLED(man_leaf_lvla_interfaces_config_enabled)
+OCIF_IF_CONFIG_ENABLED(man_leaf_lvlb_interfaces_config_enabled)
+
+#undef OCIF_IF_CONFIG_ENABLED
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_config_mtu(yfw_map_ctx *ctx,
                                                                                            yfw_map_node *node,
                                                                                            yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     char owner[kNativeNameSize];
     if (!mtu_owner(rs(ctx)->cur_ifname, owner)) {
         YFW_ERR(ctx, "Invalid input");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_UNSUPPORTED;
     }
     const bool read = is_read(ctx);
@@ -410,22 +371,22 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_
     first(add(ctx, tree, kIcMtuOwner, OCIF_NS_IFMGR_CFG, owner_value, req, 0, 0));
     const uint32_t status =
         first(add(ctx, tree, kIcMtuMtu, OCIF_NS_IFMGR_CFG, deleted ? nullptr : value_of(node), req, 0, 0));
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_config_type(yfw_map_ctx *ctx,
                                                                                             yfw_map_node *node,
                                                                                             yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *state = rs(ctx);
     uint32_t status = 0;
     if (has_value(node)) {
         if (yfw_map_validate_data_ns(ctx, node, OCIF_NS_IANA_IF_TYPE, nullptr) != 0) {
             YFW_ERR(ctx, "Identityref node validation failed!");
             set_subject(ctx, "type");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_UNSUPPORTED;
         }
         status = yfw_validate_interface_type(ctx, node->value, state->cur_ifname);
@@ -435,7 +396,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_
             status = YFW_MAP_ERR_UNSUPPORTED;
         }
     }
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
@@ -444,20 +405,20 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_inte
                                                                                             uint32_t child_count,
                                                                                             yfw_map_datatree *tree) {
     (void)child_count;
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     bool typed = false;
     if ((node->flags & YFW_MAP_NF_CHILDREN) != 0 && node->child_count != 0) {
         if (node->children == nullptr) {
             YFW_ERR(ctx, "Failed to get subtrees!");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
         for (uint32_t i = 0; i < node->child_count && !typed; ++i) {
             const yfw_map_node *kid = &node->children[i];
             if (kid->tag == nullptr) {
                 YFW_ERR(ctx, "No Tag is available!");
-                IF_END(ctx);
+                OCIF_END(ctx);
                 return YFW_MAP_ERR_NO_SUBTREE;
             }
             if (!tag_is(kid, "type")) continue;
@@ -470,10 +431,10 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_inte
     }
     if (!is_read(ctx) && yfw_map_is_request_delete(node) == 0 && !typed) {
         YFW_ERR(ctx, "Type is a Mandatory Arugment as Interface is Being Created");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_NO_SUBTREE;
     }
-    IF_END(ctx);
+    OCIF_END(ctx);
     return 0;
 }
 
@@ -496,168 +457,49 @@ static uint32_t config_name(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatr
     return add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value_of(node), node, 0, 0);
 }
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_config_name(yfw_map_ctx *ctx,
-                                                                                        yfw_map_node *node,
-                                                                                        yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = config_name(ctx, node, tree);
-    IF_END(ctx);
-    return status;
-}
-
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvlb_interfaces_config_name(yfw_map_ctx *ctx,
-                                                                                        yfw_map_node *node,
-                                                                                        yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = config_name(ctx, node, tree);
-    IF_END(ctx);
-    return status;
-}
+OCIF_IF_FORWARDER(leaf_lvla_interfaces_config_name, config_name(ctx, node, tree))
+OCIF_IF_FORWARDER(leaf_lvlb_interfaces_config_name, config_name(ctx, node, tree))
 
 // ====================================================================== state and counters
 
 // state/name of an interface (the operational entry's key) and state/index
 // and state/name of a sub-interface (its configuration entry's key): named in
 // reads only, without taking the key out of the filter.
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_state_name(yfw_map_ctx *ctx,
-                                                                                       yfw_map_node *node,
-                                                                                       yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = is_read(ctx) ? read_key_leaf(ctx, node, tree, kOperName, OCIF_NS_PFI_IM_OPER) : 0;
-    IF_END(ctx);
-    return status;
+static uint32_t state_key_leaf(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, const char *path,
+                               const char *ns) {
+    return is_read(ctx) ? read_key_leaf(ctx, node, tree, path, ns) : 0;
 }
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_state_index(yfw_map_ctx *ctx,
-                                                                                        yfw_map_node *node,
-                                                                                        yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = is_read(ctx) ? read_key_leaf(ctx, node, tree, kIcName, OCIF_NS_IFMGR_CFG) : 0;
-    IF_END(ctx);
-    return status;
+OCIF_IF_FORWARDER(leaf_lvla_interfaces_state_name, state_key_leaf(ctx, node, tree, kOperName, OCIF_NS_PFI_IM_OPER))
+OCIF_IF_FORWARDER(leaf_lvla_interfaces_state_index, state_key_leaf(ctx, node, tree, kIcName, OCIF_NS_IFMGR_CFG))
+OCIF_IF_FORWARDER(leaf_lvlb_interfaces_state_name, state_key_leaf(ctx, node, tree, kIcName, OCIF_NS_IFMGR_CFG))
+
+OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_enabled)
+OCIF_IF_FORWARDER(man_leaf_lvlb_interfaces_state_enabled, is_read(ctx) ? enabled_read(ctx, tree) : 0)
+
+// The interface index: a read filters on the published value.
+static uint32_t state_ifindex(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return is_read(ctx) ? add(ctx, tree, kOperIfIndex, OCIF_NS_PFI_IM_OPER, value_of(node), nullptr, 0, 0) : 0;
 }
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvlb_interfaces_state_name(yfw_map_ctx *ctx,
-                                                                                       yfw_map_node *node,
-                                                                                       yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = is_read(ctx) ? read_key_leaf(ctx, node, tree, kIcName, OCIF_NS_IFMGR_CFG) : 0;
-    IF_END(ctx);
-    return status;
-}
-
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_enabled(yfw_map_ctx *ctx,
-                                                                                              yfw_map_node *node,
-                                                                                              yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    IF_END(ctx);
-    return 0;
-}
-
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvlb_interfaces_state_enabled(yfw_map_ctx *ctx,
-                                                                                              yfw_map_node *node,
-                                                                                              yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = is_read(ctx) ? enabled_read(ctx, tree) : 0;
-    IF_END(ctx);
-    return status;
-}
-
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_ifindex(yfw_map_ctx *ctx,
-                                                                                              yfw_map_node *node,
-                                                                                              yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status =
-        is_read(ctx) ? add(ctx, tree, kOperIfIndex, OCIF_NS_PFI_IM_OPER, value_of(node), nullptr, 0, 0) : 0;
-    IF_END(ctx);
-    return status;
-}
-
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvlb_interfaces_state_ifindex(yfw_map_ctx *ctx,
-                                                                                          yfw_map_node *node,
-                                                                                          yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status =
-        is_read(ctx) ? add(ctx, tree, kOperIfIndex, OCIF_NS_PFI_IM_OPER, value_of(node), nullptr, 0, 0) : 0;
-    IF_END(ctx);
-    return status;
-}
+OCIF_IF_FORWARDER(man_leaf_lvla_interfaces_state_ifindex, state_ifindex(ctx, node, tree))
+OCIF_IF_FORWARDER(leaf_lvlb_interfaces_state_ifindex, state_ifindex(ctx, node, tree))
 
 // Admin and oper status both come from the one native state leaf; a status
 // filter value is not carried into the native request.
-static uint32_t native_state(yfw_map_ctx *ctx, yfw_map_datatree *tree) {
-    return is_read(ctx) ? add(ctx, tree, kOperState, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 0, 0) : 0;
-}
+#define OCIF_IF_STATE_FORWARDER(name) OCIF_IF_FORWARDER(name, read_bare(ctx, tree, kOperState, OCIF_NS_PFI_IM_OPER, 0))
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_adminstatus(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = native_state(ctx, tree);
-    IF_END(ctx);
-    return status;
-}
+OCIF_IF_STATE_FORWARDER(man_leaf_lvla_interfaces_state_adminstatus)
+OCIF_IF_STATE_FORWARDER(man_leaf_lvlb_interfaces_state_adminstatus)
+OCIF_IF_STATE_FORWARDER(man_leaf_lvla_interfaces_state_operstatus)
+OCIF_IF_STATE_FORWARDER(man_leaf_lvlb_interfaces_state_operstatus)
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvlb_interfaces_state_adminstatus(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = native_state(ctx, tree);
-    IF_END(ctx);
-    return status;
-}
+#undef OCIF_IF_STATE_FORWARDER
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_operstatus(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = native_state(ctx, tree);
-    IF_END(ctx);
-    return status;
-}
+OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_inunicastpkts)
+OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_outdiscards)
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvlb_interfaces_state_operstatus(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    const uint32_t status = native_state(ctx, tree);
-    IF_END(ctx);
-    return status;
-}
-
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_inunicastpkts(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    IF_END(ctx);
-    return 0;
-}
-
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_outdiscards(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
-    IF_END(ctx);
-    return 0;
-}
-
-#define OC2_QV_FAN_OUT(fn, ...)                                                                                        \
-    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        IF_START(ctx);                                                                                                 \
-        IF_CHECK_ARGS(ctx, node, tree);                                                                                \
-        const uint32_t status = fan_out(ctx, tree, {__VA_ARGS__});                                                     \
-        IF_END(ctx);                                                                                                   \
-        return status;                                                                                                 \
-    }
+#define OC2_QV_FAN_OUT(fn, ...) OCIF_FORWARDER(fn, fan_out(ctx, tree, {__VA_ARGS__}))
 
 OC2_QV_FAN_OUT(oc2_qv_indiscards, "input-drops", "input-queue-drops")
 OC2_QV_FAN_OUT(oc2_qv_outdiscards, "output-drops", "output-queue-drops")
@@ -674,8 +516,8 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_inte
                                                                                            uint32_t child_count,
                                                                                            yfw_map_datatree *tree) {
     (void)child_count;
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     // Without an interface name the key is a bare selection: every interface.
     const char *name = name_or_none(rs(ctx)->cur_ifname);
     FirstFailure first;
@@ -683,33 +525,53 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_inte
     first(add(ctx, tree, kOperName, OCIF_NS_PFI_IM_OPER, name, nullptr, 1, 0));
     first(add(ctx, tree, kStats, OCIF_NS_STATSD_OPER, nullptr, nullptr, 1, 0));
     const uint32_t status = first(add(ctx, tree, kStatsName, OCIF_NS_STATSD_OPER, name, nullptr, 0, 0));
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_subinterface_state(
     yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) {
     (void)child_count;
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *state = rs(ctx);
     char name[kNativeNameSize];
     uint32_t index = 0;
     const char *index_text = parse_subif_index(state->subif_index, &index) ? state->subif_index : nullptr;
     if (compose_subif_name(state->cur_ifname, index_text, index, name) != Compose::Ok) {
         YFW_ERR(ctx, "subinterfaces name length is greater than MAX");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     const char *key = state->cur_ifname[0] != '\0' ? name : nullptr;
     FirstFailure first;
     first(add(ctx, tree, kOper, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 1, 0));
     const uint32_t status = first(add(ctx, tree, kOperName, OCIF_NS_PFI_IM_OPER, key, nullptr, 1, 0));
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 // ====================================================================== sub-interfaces
+
+// The native keys of a sub-interface's configuration entry in a read:
+// active "act" and interface-name name (none: a bare selection).
+static uint32_t read_subif_keys(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *name) {
+    FirstFailure first;
+    first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0));
+    return first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, nullptr, 0, 0));
+}
+
+// The same keys in an edit: active "act" (with active_req), interface-name
+// with node, and for a sub-interface name interface-mode-non-physical
+// "default"; the first failed add's status.
+static uint32_t write_subif_keys(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *name, yfw_map_node *active_req,
+                                 yfw_map_node *node) {
+    FirstFailure first;
+    first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", active_req, 0, 0));
+    first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, node, 0, 0));
+    if (yfw_is_subinterface(name) != 0) first(add(ctx, tree, kIcNonPhysical, OCIF_NS_IFMGR_CFG, "default", node, 0, 0));
+    return first.status;
+}
 
 int ymap_oq_ocif_openconfiginterfaces_subinterface_index_is_zero(const yfw_map_node *entry) {
     if (entry == nullptr || (entry->flags & YFW_MAP_NF_CHILDREN) == 0 || entry->children == nullptr) return 0;
@@ -875,15 +737,15 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_subinterfaces_subinterface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *state = rs(ctx);
     const bool read = is_read(ctx);
     uint32_t status = 0;
     if (state->expand_all == 1) {
         // A read or deletion of every sub-interface of the interface.
         status = ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sysdb(ctx, node, tree);
-        IF_END(ctx);
+        OCIF_END(ctx);
         return status;
     }
     // The entry itself decides: an entry that names its index is that sub-interface.
@@ -891,20 +753,20 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_subi
     if (key != nullptr && !has_value(key) && !read) {
         YFW_ERR(ctx, "Empty list key specified.");
         set_subject(ctx, "index");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_LIST_KEY;
     }
     uint32_t index = 0;
     if (key != nullptr && has_value(key) && !parse_subif_index(key->value, &index)) {
         YFW_ERR(ctx, "List key node error.");
         set_subject(ctx, "index");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_LIST_KEY;
     }
     const bool keyed = key != nullptr && has_value(key);
     if (!keyed && !read) {
         YFW_ERR(ctx, "No keys specified with a list node.");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     if (yfw_map_is_request_delete(node) == 0) {
@@ -919,14 +781,14 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_subi
     } else {
         status = add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, read ? nullptr : node, 1, 0);
     }
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subinterface_index(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *state = rs(ctx);
     const bool read = is_read(ctx);
     const bool deleted = !read && yfw_map_is_request_delete(node) != 0;
@@ -937,12 +799,12 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subi
         if (!parse_subif_index(node->value, &index)) {
             YFW_ERR(ctx, "List key node error.");
             set_subject(ctx, "index");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_LIST_KEY;
         }
         if (compose_subif_name(state->cur_ifname, node->value, index, name) != Compose::Ok) {
             YFW_ERR(ctx, "subinterfaces name length is greater than MAX");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
         (void)strncpy_s(state->subif_index, sizeof state->subif_index, node->value, kSubifIndexMax);
@@ -951,71 +813,61 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subi
         if (!read && !deleted) {
             YFW_ERR(ctx, "Empty list key specified.");
             set_subject(ctx, "index");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_LIST_KEY;
         }
         if (read && compose_subif_name(state->cur_ifname, nullptr, 0, name) != Compose::Ok) {
             YFW_ERR(ctx, "subinterfaces name length is greater than MAX");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
     }
 
-    FirstFailure first;
     uint32_t status = 0;
     if (read) {
-        first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0));
-        status = first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, state->cur_ifname[0] != '\0' ? name : nullptr,
-                           nullptr, 0, 0));
+        status = read_subif_keys(ctx, tree, state->cur_ifname[0] != '\0' ? name : nullptr);
     } else if (!deleted) {
         if (state->cur_ifname[0] == '\0') {
             YFW_ERR(ctx, "Interface name does not exists");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
         WalkModePause pause(ctx, std::strlen(name) > 1);
-        first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", node, 0, 0));
-        status = first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, node, 0, 0));
-        if (yfw_is_subinterface(name) != 0)
-            status = first(add(ctx, tree, kIcNonPhysical, OCIF_NS_IFMGR_CFG, "default", node, 0, 0));
+        status = write_subif_keys(ctx, tree, name, node, node);
     }
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_config_index(yfw_map_ctx *ctx,
                                                                                          yfw_map_node *node,
                                                                                          yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *state = rs(ctx);
     if (!has_value(node)) {
         YFW_ERR(ctx, "index is not present in the input");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return 0;
     }
     uint32_t index = 0;
     if (!parse_subif_index(node->value, &index)) {
         YFW_ERR(ctx, "List key node error.");
         set_subject(ctx, "index");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_LIST_KEY;
     }
     char name[kNativeNameSize];
     if (compose_subif_name(state->cur_ifname, node->value, index, name) != Compose::Ok) {
         YFW_ERR(ctx, "subinterfaces name length is greater than MAX");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     const bool read = is_read(ctx);
-    FirstFailure first;
     uint32_t status = 0;
     if (read) {
         // A filter on the index: the native entry of that name, nothing created.
-        if (state->expand_all != 1) {
-            first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0));
-            status = first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name_or_none(name), nullptr, 0, 0));
-        }
+        if (state->expand_all != 1) status = read_subif_keys(ctx, tree, name_or_none(name));
     } else if (yfw_map_is_request_delete(node) != 0) {
         // The index names the native key interface-name, which is not
         // deletable on its own; the sub-interface's deletion removes it.
@@ -1023,33 +875,30 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_conf
     } else if (state->expand_all != 1) {
         if (state->cur_ifname[0] == '\0') {
             YFW_ERR(ctx, "Interface name does not exists");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
-        first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, "act", nullptr, 0, 0));
-        status = first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, node, 0, 0));
-        if (yfw_is_subinterface(name) != 0)
-            status = first(add(ctx, tree, kIcNonPhysical, OCIF_NS_IFMGR_CFG, "default", node, 0, 0));
+        status = write_subif_keys(ctx, tree, name, nullptr, node);
     }
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_check_index_data(yfw_map_ctx *ctx,
                                                                                      yfw_map_node *node,
                                                                                      yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     if ((node->flags & YFW_MAP_NF_CHILDREN) == 0 || node->child_count == 0 || node->children == nullptr) {
         YFW_ERR(ctx, "Failed to get subtrees!");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     for (uint32_t i = 0; i < node->child_count; ++i) {
         yfw_map_node *kid = &node->children[i];
         if (kid->tag == nullptr) {
             YFW_ERR(ctx, "No Tag is available!");
-            IF_END(ctx);
+            OCIF_END(ctx);
             return YFW_MAP_ERR_NO_SUBTREE;
         }
         if (!tag_is(kid, "index")) continue;
@@ -1058,7 +907,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_check_index_
         kid->key_flags |= YFW_MAP_KF_CONSUMED;
         break;
     }
-    IF_END(ctx);
+    OCIF_END(ctx);
     return 0;
 }
 
@@ -1072,8 +921,8 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_augment_lvla_interface(y
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_lvla_interfaces_interface_parse_augments(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *state = rs(ctx);
     const bool expand = state->expand_all == 1;
     const bool read = is_read(ctx);
@@ -1124,17 +973,17 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_lvla_interfaces_interface
         state->list_slot = nullptr;
     }
     const uint32_t status = refused ? YFW_MAP_ERR_AUGMENT : (mapped.called ? mapped.status : lookup);
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_lvla_interfaces_subinterfaces_subinterface_parse_augments(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    IF_START(ctx);
-    IF_CHECK_ARGS(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     if (node->tag == nullptr) {
         YFW_ERR(ctx, "Tag name is not available!");
-        IF_END(ctx);
+        OCIF_END(ctx);
         return YFW_MAP_ERR_NO_SUBTREE;
     }
     YFW_TRC(ctx, "Processing tag '%s'", node->tag);
@@ -1157,8 +1006,10 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_lvla_interfaces_subinterf
         set_subject(ctx, node->tag);
         status = YFW_MAP_ERR_AUGMENT;
     }
-    IF_END(ctx);
+    OCIF_END(ctx);
     return status;
 }
 
 }  // extern "C"
+
+#undef OCIF_IF_FORWARDER

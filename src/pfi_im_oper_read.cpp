@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "handler_util.h"
 #include "msg.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -42,7 +43,11 @@ constexpr const char *kSubifState = "/interfaces/interface/subinterfaces/subinte
 constexpr const char *kIfCounters = "/interfaces/interface/state/counters/";
 constexpr const char *kSubifCounters = "/interfaces/interface/subinterfaces/subinterface/state/counters/";
 
-constexpr size_t kCurIfnameMax = 200;  // cur_ifname holds at most 200 characters
+using ocif::hu::FirstFailure;
+using ocif::hu::kCurIfnameMax;
+using ocif::hu::rs;
+using ocif::hu::value_of;
+
 constexpr size_t kServiceField = 64;   // the services' name form: 63 characters and the terminator
 constexpr size_t kU64Text = 21;        // any u64 in decimal, and the terminator
 constexpr size_t kIndexText = 11;      // any u32 in decimal, and the terminator
@@ -54,21 +59,10 @@ constexpr uint32_t kNoStatus = 0xFFFFFFFFu;
 
 static_assert(sizeof(yfw_map_request_state::cur_ifname) == kCurIfnameMax + 1, "cur_ifname holds 200 characters");
 
-yfw_map_request_state *rs(yfw_map_ctx *ctx) { return ctx->request_state; }
-
-bool has_value(const yfw_map_node *n) { return n->value != nullptr && (n->flags & YFW_MAP_NF_VALUE) != 0; }
-
-const char *value_of(const yfw_map_node *n) { return has_value(n) ? n->value : nullptr; }
-
 // The name the entry's handlers go by (set by the list handler from the entry's key).
 const char *cur_name(yfw_map_ctx *ctx) { return rs(ctx) != nullptr ? rs(ctx)->cur_ifname : ""; }
 
 bool cur_is_subif(yfw_map_ctx *ctx) { return yfw_is_subinterface(cur_name(ctx)) != 0; }
-
-// Keeps the first failure of several adds.
-void keep(uint32_t &first, uint32_t status) {
-    if (first == 0) first = status;
-}
 
 uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *value,
              yfw_map_datatree **out = nullptr, uint32_t list_flag = 0, uint32_t flags = 0,
@@ -139,18 +133,10 @@ void u64_text(char (&buf)[kU64Text], uint64_t v) { (void)snprintf(buf, sizeof bu
 
 }  // namespace
 
-#define OPER_ARGS_OR_RETURN(ctx, node, tree)                                                                          \
-    do {                                                                                                               \
-        if ((node) == nullptr || (tree) == nullptr) {                                                                  \
-            YFW_ERR(ctx, "Invalid arguments passed!");                                                                 \
-            return YFW_MAP_ERR_INVALID_ARGS;                                                                           \
-        }                                                                                                              \
-    } while (0)
-
 #define OPER_END(ctx, status)                                                                                          \
     do {                                                                                                               \
         const uint32_t oper_status_ = (status);                                                                        \
-        YFW_TRC(ctx, "End");                                                                                           \
+        OCIF_END(ctx);                                                                                                 \
         return oper_status_;                                                                                           \
     } while (0)
 
@@ -167,8 +153,8 @@ extern "C" {
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_interfaceqv_interface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     if (ctx == nullptr) return YFW_MAP_ERR_NO_SUBTREE;
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
     char *key = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kQvList, "interface-name", &key);
@@ -238,8 +224,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
 // The key leaf: the published name, index and enabled of the entry.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_interfacename(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
     if (st == nullptr) OPER_END(ctx, YFW_MAP_ERR_NO_SUBTREE);
     const char *name = value_of(node);
@@ -250,24 +236,24 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
     else
         (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, name, strnlen(name, kCurIfnameMax));
     char index[kIndexText];
-    uint32_t first = 0;
+    FirstFailure first;
     switch (name_shape(st->cur_ifname, index, nullptr)) {
     case Shape::SubInterface:
-        keep(first, add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/index", index));
-        keep(first, add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/index", index));
-        keep(first, add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/name", name));
-        keep(first, add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/enabled", "true"));
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/index", index));
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/index", index));
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/name", name));
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/enabled", "true"));
         break;
     case Shape::Interface:
-        keep(first, add(ctx, tree, "/interfaces/interface/name", name));
-        keep(first, add(ctx, tree, "/interfaces/interface/state/name", name));
-        keep(first, add(ctx, tree, "/interfaces/interface/state/enabled", "true"));
+        first.take(add(ctx, tree, "/interfaces/interface/name", name));
+        first.take(add(ctx, tree, "/interfaces/interface/state/name", name));
+        first.take(add(ctx, tree, "/interfaces/interface/state/enabled", "true"));
         break;
     case Shape::BadIndex:
         // Not published as a sub-interface (the list handler skips such entries).
         break;
     }
-    OPER_END(ctx, first);
+    OPER_END(ctx, first.status);
 }
 
 // ---------------------------------------------------------------- status and attribute leaves
@@ -277,27 +263,27 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
 // "UNKNOWN" and no admin-status.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_interface_state(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     const char *text = value_of(node);
     if (text == nullptr) OPER_END(ctx, 0);
     uint32_t admin = kNoStatus;
     uint32_t oper = kNoStatus;
     yfw_im_state_to_adminoper_state(yfw_im_state_string_to_enum(text), &admin, &oper);
-    uint32_t first = 0;
+    FirstFailure first;
     if (admin != kNoStatus)
-        keep(first, add_state(ctx, tree, "admin-status", yfw_admin_status_to_string(static_cast<int32_t>(admin))));
-    keep(first, add_state(ctx, tree, "oper-status",
+        first.take(add_state(ctx, tree, "admin-status", yfw_admin_status_to_string(static_cast<int32_t>(admin))));
+    first.take(add_state(ctx, tree, "oper-status",
                           oper != kNoStatus ? yfw_oper_status_to_string(static_cast<int32_t>(oper)) : "UNKNOWN"));
-    OPER_END(ctx, first);
+    OPER_END(ctx, first.status);
 }
 
 // The interface index, looked up by name; the native value is not used.  A
 // name that does not fit the services' 64-byte form publishes nothing.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_interface_ifindex(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     const char *name = cur_name(ctx);
     if (strnlen(name, kServiceField) >= kServiceField) OPER_END(ctx, 0);
     char service_name[kServiceField + 1];
@@ -312,8 +298,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
 // conversion has no identity for.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_interface_interfacetype(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     const char *name = cur_name(ctx);
     if (yfw_is_subinterface(name) || strnlen(name, kServiceField) >= kServiceField) OPER_END(ctx, 0);
     const char *type = yfw_get_interface_type(ctx, name);
@@ -328,31 +314,24 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_mtu(yfw_map_ctx *ctx,
                                                                                           yfw_map_node *node,
                                                                                           yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     const char *value = value_of(node);
     if (value == nullptr || cur_is_subif(ctx)) OPER_END(ctx, 0);
     OPER_END(ctx, add(ctx, tree, "/interfaces/interface/state/mtu", value));
 }
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_description(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
-    const char *value = value_of(node);
-    if (value == nullptr) OPER_END(ctx, 0);
-    OPER_END(ctx, add_state(ctx, tree, "description", value));
-}
+// A native text published unchanged as the state leaf `leaf` of the
+// interface or sub-interface; nothing for a leaf without value.
+#define OPER_STATE_TEXT(fn, leaf)                                                                                      \
+    OCIF_FORWARDER(fn, value_of(node) != nullptr ? add_state(ctx, tree, leaf, value_of(node)) : 0)
 
+OPER_STATE_TEXT(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_description, "description")
 // The native transition time, published as last-change unchanged.
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_laststatetransitiontime(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
-    const char *value = value_of(node);
-    if (value == nullptr) OPER_END(ctx, 0);
-    OPER_END(ctx, add_state(ctx, tree, "last-change", value));
-}
+OPER_STATE_TEXT(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_laststatetransitiontime,
+                "last-change")
+
+#undef OPER_STATE_TEXT
 
 // ---------------------------------------------------------------- counters of full-interface-stats
 
@@ -361,8 +340,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
 // nothing for an interface (the statistics model's read writes those).
 #define OPER_PASS_COUNTER(fn, counter, subif_only)                                                                     \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        YFW_TRC(ctx, "Start");                                                                                         \
-        OPER_ARGS_OR_RETURN(ctx, node, tree);                                                                          \
+        OCIF_START(ctx);                                                                                         \
+        OCIF_CHECK_ARGS(ctx, node, tree);                                                                          \
         const char *value = value_of(node);                                                                            \
         const bool subif = cur_is_subif(ctx);                                                                          \
         if (value == nullptr || ((subif_only) && !subif)) OPER_END(ctx, 0);                                            \
@@ -396,8 +375,8 @@ OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fulli
 // the multicast and broadcast siblings; nothing for an interface.
 #define OPER_UNICAST(fn, counter, multicast, broadcast)                                                                \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        YFW_TRC(ctx, "Start");                                                                                         \
-        OPER_ARGS_OR_RETURN(ctx, node, tree);                                                                          \
+        OCIF_START(ctx);                                                                                         \
+        OCIF_CHECK_ARGS(ctx, node, tree);                                                                          \
         const char *value = value_of(node);                                                                            \
         if (value == nullptr || !cur_is_subif(ctx)) OPER_END(ctx, 0);                                                  \
         char text[kU64Text];                                                                                           \
@@ -411,8 +390,8 @@ OPER_UNICAST(qv2_oc_outunicast, "out-unicast-pkts", "multicast-packets-sent", "b
 // Discards: the triggering leaf's drops plus the queue drops sibling.
 #define OPER_DISCARDS(fn, counter, queue_drops)                                                                        \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        YFW_TRC(ctx, "Start");                                                                                         \
-        OPER_ARGS_OR_RETURN(ctx, node, tree);                                                                          \
+        OCIF_START(ctx);                                                                                         \
+        OCIF_CHECK_ARGS(ctx, node, tree);                                                                          \
         const char *value = value_of(node);                                                                            \
         if (value == nullptr) OPER_END(ctx, 0);                                                                        \
         char text[kU64Text];                                                                                           \
@@ -427,8 +406,8 @@ OPER_DISCARDS(qv2_oc_indiscards, "in-discards", "input-queue-drops")
 OCIF_EXPORT uint32_t
 ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_secondssincelastclearcounters(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     const char *value = value_of(node);
     if (value == nullptr) OPER_END(ctx, 0);
     const uint32_t seconds = static_cast<uint32_t>(strtol(value, nullptr, 10));
@@ -439,19 +418,8 @@ ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_seco
 }
 
 // Exported names that nothing calls: they check their arguments and map nothing.
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_bytesreceived(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
-    OPER_END(ctx, 0);
-}
-
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_packetssent(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    OPER_ARGS_OR_RETURN(ctx, node, tree);
-    OPER_END(ctx, 0);
-}
+OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_bytesreceived)
+OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_packetssent)
 
 // ---------------------------------------------------------------- when hooks of the type information
 
@@ -460,7 +428,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
 // The hooks of the other when containers of the model come with its schema.
 #define OPER_WHEN_HOOK(fn)                                                                                             \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node) {                                                    \
-        YFW_TRC(ctx, "Start");                                                                                         \
+        OCIF_START(ctx);                                                                                         \
         uint32_t result = 0;                                                                                           \
         if (node == nullptr) {                                                                                         \
             YFW_TRC(ctx, "No valid input to validate when statement ");                                                \

@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "handler_util.h"
 #include "msg.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -39,7 +40,7 @@ constexpr uint32_t kAddRelative = 0x20u;  // add below the entry passed as the t
 constexpr size_t kPathSize = 96;          // the longest counter path and the terminator
 constexpr size_t kSumSize = 24;           // 20 digits of a u64 and the terminator
 
-bool has_value(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_VALUE) != 0 && n->value != nullptr; }
+using ocif::hu::has_value;
 
 // A native counter: one to twenty decimal digits, nothing else, at most 2^64-1.
 bool parse_counter(const char *text, uint64_t &out) {
@@ -156,46 +157,31 @@ extern "C" {
 // Interface entry: sub-interfaces are skipped; an entry whose name cannot be read ends the walk.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvla_infrastatistics_interfaces_interface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    if (node == nullptr || tree == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     char *name = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kStatsIf, kStatsIfKey, &name);
     if (status == 0 && name == nullptr) status = YFW_MAP_ERR_NO_SUBTREE;
     if (status == 0 && yfw_is_subinterface(name)) status = YFW_MAP_SKIP_ENTRY;
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return status;
 }
 
 // The interface key: the published entry and its name come from the summers.
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvla_infrastatistics_interface_interfacename(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    if (node == nullptr || tree == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
-    YFW_TRC(ctx, "End");
-    return 0;
-}
+OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvla_infrastatistics_interface_interfacename)
 
 // Protocol filter: only the IPv4 and IPv6 unicast entries are walked.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvld_infrastatistics_protocols_protocol(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    YFW_TRC(ctx, "Start");
-    if (node == nullptr || tree == nullptr) {
-        YFW_ERR(ctx, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
     char *name = nullptr;
     uint32_t status = YFW_MAP_SKIP_ENTRY;
     if (yfw_map_get_node_info(ctx, kStatsProto, kStatsProtoKey, &name) == 0 && name != nullptr) {
         for (const char *kept : kKeptProtocols)
             if (strcmp(name, kept) == 0) status = 0;
     }
-    YFW_TRC(ctx, "End");
+    OCIF_END(ctx);
     return status;
 }
 

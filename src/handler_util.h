@@ -1,0 +1,204 @@
+/*
+ * Small helpers shared by the hand-written handlers of both directions: the
+ * request tests, value tests of request nodes, the published or native add
+ * with its first-failure bookkeeping, the bounded copy of an interface name
+ * into the request state, and the message prologue and epilogue of a handler.
+ *
+ * Everything here has internal linkage (or is a macro): nothing is exported
+ * and nothing allocates or keeps state.  The macros expand to message sites
+ * in the function that uses them, so each handler keeps its own filter slots
+ * and its own name in trace records.
+ */
+#ifndef OCIFMGR_HANDLER_UTIL_H
+#define OCIFMGR_HANDLER_UTIL_H
+
+#include <safeclib/safe_str_lib.h>
+
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+#include "msg.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/yfw_types.h"
+
+namespace ocif::hu {
+
+/* Most characters of an interface name kept in cur_ifname. */
+inline constexpr size_t kCurIfnameMax = 200;
+
+/* The request state of the context. */
+static inline yfw_map_request_state *rs(yfw_map_ctx *ctx) { return ctx->request_state; }
+
+/* True for a read request (get-config or get). */
+static inline bool is_read(const yfw_map_ctx *ctx) {
+    const uint32_t op = ctx->request_state->request->op_code;
+    return op == YFW_MAP_OP_CODE_GET_CONFIG || op == YFW_MAP_OP_CODE_GET;
+}
+
+/* True when the node carries a value. */
+static inline bool has_value(const yfw_map_node *n) {
+    return n->value != nullptr && (n->flags & YFW_MAP_NF_VALUE) != 0;
+}
+
+/* The node's value when it carries one, else none. */
+static inline const char *value_of(const yfw_map_node *n) { return has_value(n) ? n->value : nullptr; }
+
+/* True when text is present and matches word. */
+static inline bool equals(const char *text, const char *word) {
+    return text != nullptr && yfw_map_do_these_match(text, word) != 0;
+}
+
+/* Gives the request node the operation op. */
+static inline void set_op(yfw_map_node *n, uint32_t op) {
+    n->op = op;
+    n->flags |= YFW_MAP_NF_OP_SET;
+}
+
+/* One add of a path: no out entry. */
+static inline uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *ns,
+                           const char *value, yfw_map_node *req, uint32_t list_flag, uint32_t flags) {
+    return yfw_map_datatree_add_path_flagged(ctx, tree, path, ns, value, req, nullptr, list_flag, flags);
+}
+
+/* A read asks for the path bare; any other request adds nothing. */
+static inline uint32_t read_bare(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *ns,
+                                 uint32_t flags) {
+    return is_read(ctx) ? add(ctx, tree, path, ns, nullptr, nullptr, 0, flags) : 0;
+}
+
+/*
+ * Keeps the first non-zero status of a run of calls.  Every call of the run
+ * is still made; calling it with a status gives the first failure so far (0
+ * while all succeeded), so a failed add is never hidden by a later success.
+ * `called` tells whether any status was taken.
+ */
+struct FirstFailure {
+    uint32_t status = 0;
+    bool called = false;
+    void take(uint32_t s) {
+        if (status == 0) status = s;
+        called = true;
+    }
+    uint32_t operator()(uint32_t s) {
+        take(s);
+        return status;
+    }
+};
+
+/* Copies name, bounded to kCurIfnameMax characters, into the request's cur_ifname. */
+static inline void set_cur_ifname(yfw_map_request_state *st, const char *name) {
+    memset(st->cur_ifname, 0, sizeof st->cur_ifname);
+    (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, name, kCurIfnameMax);
+}
+
+/* ------------------------------------------------ the bundle-manager LACP settings of an interface, edit direction */
+
+inline constexpr const char *kIcLacpMode = "/interface-configurations/interface-configuration/lacp/mode";
+inline constexpr const char *kIcLacpPeriod = "/interface-configurations/interface-configuration/lacp/period";
+
+/*
+ * A configured LACP mode: "ACTIVE" and "PASSIVE" become the native modes
+ * "active" and "passive"; any other value, or none, sets *invalid and writes
+ * nothing.  A deletion removes the native mode; a read asks for it bare.
+ */
+static inline uint32_t lacp_mode_edit(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, bool *invalid) {
+    *invalid = false;
+    if (is_read(ctx))
+        return add(ctx, tree, kIcLacpMode, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
+    if (yfw_map_is_request_delete(node) != 0)
+        return add(ctx, tree, kIcLacpMode, OCIF_NS_BUNDLEMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
+    const char *value = value_of(node);
+    if (!equals(value, "ACTIVE") && !equals(value, "PASSIVE")) {
+        *invalid = true;
+        return YFW_MAP_ERR_UNSUPPORTED;
+    }
+    return add(ctx, tree, kIcLacpMode, OCIF_NS_BUNDLEMGR_CFG, yfw_convert_oclacpmode_to_mode(value), node, 0,
+               YFW_MAP_ADD_AUGMENT);
+}
+
+/*
+ * A configured LACP interval: "FAST" sets the native period "true"; "SLOW",
+ * the native default, removes it (the request node becomes a removal); any
+ * other value, or none, sets *invalid and writes nothing.  A deletion removes
+ * the period; a read asks for it bare.
+ */
+static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree,
+                                          bool *invalid) {
+    constexpr const char *kPeriodFast = "true";
+    *invalid = false;
+    if (is_read(ctx))
+        return add(ctx, tree, kIcLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
+    if (yfw_map_is_request_delete(node) != 0)
+        return add(ctx, tree, kIcLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
+    const char *value = value_of(node);
+    if (equals(value, "FAST"))
+        return add(ctx, tree, kIcLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, kPeriodFast, node, 0, YFW_MAP_ADD_AUGMENT);
+    if (equals(value, "SLOW")) {
+        set_op(node, YFW_MAP_OP_REMOVE);
+        return add(ctx, tree, kIcLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, kPeriodFast, node, 0, YFW_MAP_ADD_AUGMENT);
+    }
+    *invalid = true;
+    return YFW_MAP_ERR_UNSUPPORTED;
+}
+
+}  // namespace ocif::hu
+
+/* ------------------------------------------------ message prologue and epilogue of a handler */
+
+#define OCIF_START(ctx) YFW_TRC(ctx, "Start")
+#define OCIF_END(ctx) YFW_TRC(ctx, "End")
+
+/* "Invalid arguments passed!" (without "End") and the invalid-arguments status unless ok holds. */
+#define OCIF_REQUIRE(ctx, ok)                                                                                          \
+    do {                                                                                                               \
+        if (!(ok)) {                                                                                                   \
+            YFW_ERR(ctx, "Invalid arguments passed!");                                                                 \
+            return YFW_MAP_ERR_INVALID_ARGS;                                                                           \
+        }                                                                                                              \
+    } while (0)
+
+#define OCIF_CHECK_ARGS(ctx, node, tree) OCIF_REQUIRE(ctx, (node) != nullptr && (tree) != nullptr)
+
+/*
+ * An exported handler (ctx, node, tree) whose status is expr, evaluated
+ * between "Start" with the argument check and "End".  Each expansion is a
+ * function of its own, with its own message sites.
+ */
+#define OCIF_FORWARDER(fn, expr)                                                                                       \
+    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
+        OCIF_START(ctx);                                                                                               \
+        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
+        const uint32_t status = (expr);                                                                                \
+        OCIF_END(ctx);                                                                                                 \
+        return status;                                                                                                 \
+    }
+
+/*
+ * An exported handler (ctx, node, tree) whose status is that of
+ * edit(ctx, node, tree, &invalid); a value the edit refuses is reported as
+ * "Invalid input" before "End".
+ */
+#define OCIF_CHECKED_EDIT(fn, edit)                                                                                    \
+    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
+        OCIF_START(ctx);                                                                                               \
+        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
+        bool invalid = false;                                                                                          \
+        const uint32_t status = edit(ctx, node, tree, &invalid);                                                       \
+        if (invalid) YFW_ERR(ctx, "Invalid input");                                                                    \
+        OCIF_END(ctx);                                                                                                 \
+        return status;                                                                                                 \
+    }
+
+/* An exported handler (ctx, node, tree) that checks its arguments and maps nothing. */
+#define OCIF_NOOP_HANDLER(fn)                                                                                          \
+    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
+        OCIF_START(ctx);                                                                                               \
+        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
+        OCIF_END(ctx);                                                                                                 \
+        return 0;                                                                                                      \
+    }
+
+#endif /* OCIFMGR_HANDLER_UTIL_H */
