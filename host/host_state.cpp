@@ -16,6 +16,18 @@ namespace yfwhost::detail {
 bool g_journal_on = true;
 bool g_journal_verbose = false;
 bool g_faults_any = false;
+bool g_null_mode = false;
+
+yfw_map_datatree *null_entry() {
+    static char empty_tag[1] = "";
+    static yfw_map_node blank = [] {
+        yfw_map_node n{};
+        n.tag = empty_tag;
+        n.flags = YFW_MAP_NF_TAG;
+        return n;
+    }();
+    return reinterpret_cast<yfw_map_datatree *>(&blank);
+}
 
 namespace {
 
@@ -171,6 +183,9 @@ void quiet() {
     st().keep_logs = false;
 }
 
+void set_null_mode(bool on) { g_null_mode = on; }
+bool null_mode() { return g_null_mode; }
+
 // ---------------------------------------------------------------- faults
 
 void fail(const std::string &op, uint32_t status, int times) {
@@ -208,6 +223,7 @@ void reset_all() {
     s.trace_index = 1;
     g_journal_on = true;
     g_journal_verbose = false;
+    g_null_mode = false;
     plugins_reset_internal();
     device_reset_internal();
 }

@@ -24,6 +24,11 @@ const char *s_or_dash(const char *s);
 // Appends " fault=0x<hex>" to the last journal line (the failing call's).
 void jfault(uint32_t status);
 
+// Null mode (see set_null_mode): the output-tree operations answer at once.
+extern bool g_null_mode;
+// The blank record null mode hands out as every output entry.
+yfw_map_datatree *null_entry();
+
 // Faults: true when the next call of op fails; *status receives the status.
 extern bool g_faults_any;
 bool fault_hit_slow(const char *op, uint32_t *status);
