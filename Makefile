@@ -1,12 +1,13 @@
 # make test   installs what is missing, builds, runs every test
 # make demo   installs what is missing, builds, runs ocifmap on the examples
 # make bench  builds in Release and runs the benchmarks
+# make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 600)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 SYSDB_STAND_IN = $(abspath $(BUILD))/stand-in/libsysdb.so
 
-.PHONY: all deps configure build test demo bench asan clean
+.PHONY: all deps configure build test demo bench fuzz asan clean
 
 all: build
 
@@ -30,6 +31,9 @@ bench: deps
 	      -DOCIFMGR_SYSDB_LIB=$(abspath build-release)/stand-in/libsysdb.so
 	cmake --build build-release -j $(JOBS)
 	./scripts/bench.sh build-release
+
+fuzz: deps
+	./fuzz/run.sh
 
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DOCIFMGR_SANITIZE=ON -DOCIFMGR_BENCH=OFF"
