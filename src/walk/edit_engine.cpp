@@ -218,20 +218,28 @@ void expand_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     rs->select_bits &= ~kSelSelectionContent;
 }
 
-uint32_t walk_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+/* Entry of a container, list-entry or augment walker: "Start", the argument check and the children.
+ * 0 with the children in arr and count, else the status to return. */
+uint32_t enter(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, yfw_map_node *&arr,
+               uint32_t &count) {
     ROW_TRC(r, SITE_START, "Start");
     if (node == nullptr || tree == nullptr) {
         ROW_ERR(r, SITE_INVALID, "Invalid arguments passed!");
         return YFW_MAP_ERR_INVALID_ARGS;
     }
-    yfw_map_request_state *rs = ctx->request_state;
-    yfw_map_node *arr;
-    uint32_t count;
     if (!take_children(node, &arr, &count)) {
         ROW_ERR(r, SITE_SUBTREES, "Failed to get subtrees!");
         ROW_TRC(r, SITE_SUBTREES_END, "End");
         return YFW_MAP_ERR_NO_SUBTREE;
     }
+    return 0;
+}
+
+uint32_t walk_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    yfw_map_node *arr;
+    uint32_t count;
+    if (const uint32_t bad = enter(r, ctx, node, tree, arr, count)) return bad;
+    yfw_map_request_state *rs = ctx->request_state;
     bool pushed = false;
     if (rs->expand_all != 1) {
         (void)yfw_map_add_to_node_hierarchy(ctx, node, YFW_MAP_HIER_CONTAINER);
@@ -396,19 +404,10 @@ void expand_childless(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
 }
 
 uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *entry, yfw_map_datatree *tree) {
-    ROW_TRC(r, SITE_START, "Start");
-    if (entry == nullptr || tree == nullptr) {
-        ROW_ERR(r, SITE_INVALID, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
-    yfw_map_request_state *rs = ctx->request_state;
     yfw_map_node *arr;
     uint32_t count;
-    if (!take_children(entry, &arr, &count)) {
-        ROW_ERR(r, SITE_SUBTREES, "Failed to get subtrees!");
-        ROW_TRC(r, SITE_SUBTREES_END, "End");
-        return YFW_MAP_ERR_NO_SUBTREE;
-    }
+    if (const uint32_t bad = enter(r, ctx, entry, tree, arr, count)) return bad;
+    yfw_map_request_state *rs = ctx->request_state;
     if (count == 0 && (r.flags & RF_LOOSE_KEYS) == 0) {
         ROW_ERR(r, SITE_NOKEYS, "No keys specified with a list node.");
         /* An edit with mandatory keys refuses it, and so does every edit of a list that needs its keys
@@ -582,18 +581,9 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
 
 /* Augment walk: the one augmenting node is dispatched by its own tag; a childless one is expanded. */
 uint32_t walk_augment(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    ROW_TRC(r, SITE_START, "Start");
-    if (node == nullptr || tree == nullptr) {
-        ROW_ERR(r, SITE_INVALID, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
     yfw_map_node *arr;
     uint32_t count;
-    if (!take_children(node, &arr, &count)) {
-        ROW_ERR(r, SITE_SUBTREES, "Failed to get subtrees!");
-        ROW_TRC(r, SITE_SUBTREES_END, "End");
-        return YFW_MAP_ERR_NO_SUBTREE;
-    }
+    if (const uint32_t bad = enter(r, ctx, node, tree, arr, count)) return bad;
     if (node->tag == nullptr) {
         ROW_ERR(r, SITE_NO_TAG, "Tag name is not available!");
         ROW_TRC(r, SITE_NO_TAG_END, "End");

@@ -77,20 +77,29 @@ uint32_t dispatch(const Model &m, uint32_t parent, yfw_map_ctx *ctx, yfw_map_nod
     return status;
 }
 
-uint32_t walk_container(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    const Row &r = m.rows[i];
+// Entry of a container, list-entry or augment walker: "Start", the argument check and the children.
+// Returns 0 with the children in count and kids, else the status to return ("End" already traced
+// where the walker traces it).
+uint32_t enter(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree,
+               uint32_t &count, yfw_map_node *&kids) {
     ROW_TRC(ctx, m, i, S_START, "Start");
     if (node == nullptr || tree == nullptr) {
         ROW_ERR(ctx, m, i, S_INVALID, "Invalid arguments passed!");
         return YFW_MAP_ERR_INVALID_ARGS;
     }
-    uint32_t count;
-    yfw_map_node *kids;
     if (!children_of(node, count, kids)) {
         ROW_ERR(ctx, m, i, S_NO_SUBTREE, "Failed to get subtrees!");
         ROW_TRC(ctx, m, i, S_END, "End");
         return YFW_MAP_ERR_NO_SUBTREE;
     }
+    return 0;
+}
+
+uint32_t walk_container(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    const Row &r = m.rows[i];
+    uint32_t count;
+    yfw_map_node *kids;
+    if (const uint32_t bad = enter(m, i, ctx, node, tree, count, kids)) return bad;
     (void)yfw_map_add_to_node_hierarchy(ctx, node, YFW_MAP_HIER_CONTAINER);
     uint32_t status = 0;
     if (!(r.flags & RF_NO_HANDLER) && r.cont_handler != nullptr) status = r.cont_handler(ctx, node, count, tree);
@@ -102,18 +111,9 @@ uint32_t walk_container(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_no
 
 uint32_t walk_list(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     const Row &r = m.rows[i];
-    ROW_TRC(ctx, m, i, S_START, "Start");
-    if (node == nullptr || tree == nullptr) {
-        ROW_ERR(ctx, m, i, S_INVALID, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
     uint32_t count;
     yfw_map_node *kids;
-    if (!children_of(node, count, kids)) {
-        ROW_ERR(ctx, m, i, S_NO_SUBTREE, "Failed to get subtrees!");
-        ROW_TRC(ctx, m, i, S_END, "End");
-        return YFW_MAP_ERR_NO_SUBTREE;
-    }
+    if (const uint32_t bad = enter(m, i, ctx, node, tree, count, kids)) return bad;
     if (count == 0) ROW_ERR(ctx, m, i, S_NO_KEYS, "No keys specified with a list node.");
     (void)yfw_map_add_to_node_hierarchy(ctx, node, YFW_MAP_HIER_LIST_ENTRY);
     uint32_t status = yfw_map_update_current_list_node(ctx, r.list_path);
@@ -156,18 +156,9 @@ uint32_t walk_leaf(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node *n
 
 uint32_t walk_augment(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     const Row &r = m.rows[i];
-    ROW_TRC(ctx, m, i, S_START, "Start");
-    if (node == nullptr || tree == nullptr) {
-        ROW_ERR(ctx, m, i, S_INVALID, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
     uint32_t count;
     yfw_map_node *kids;
-    if (!children_of(node, count, kids)) {
-        ROW_ERR(ctx, m, i, S_NO_SUBTREE, "Failed to get subtrees!");
-        ROW_TRC(ctx, m, i, S_END, "End");
-        return YFW_MAP_ERR_NO_SUBTREE;
-    }
+    if (const uint32_t bad = enter(m, i, ctx, node, tree, count, kids)) return bad;
     if (node->tag == nullptr) {
         ROW_ERR(ctx, m, i, S_NO_TAG, "Tag name is not available!");
         ROW_TRC(ctx, m, i, S_END, "End");
