@@ -92,14 +92,7 @@ uint64_t json_u64(const nlohmann::json &v, uint64_t dflt) {
     return dflt;
 }
 
-#define FAULT(op)                                                                                                      \
-    do {                                                                                                               \
-        uint32_t fs_;                                                                                                  \
-        if (fault_hit(op, &fs_)) {                                                                                     \
-            jfault(fs_);                                                                   \
-            return fs_;                                                                                                \
-        }                                                                                                              \
-    } while (0)
+#define FAULT(op) YFWHOST_FAULT(op)
 
 }  // namespace
 

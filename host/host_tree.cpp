@@ -760,14 +760,7 @@ const char *tree_word(SessionImpl *s, const void *tree) {
 
 const char *tag_of(const yfw_map_node *n) { return n && n->tag ? n->tag : "-"; }
 
-#define FAULT(op)                                                                                                      \
-    do {                                                                                                               \
-        uint32_t fs_;                                                                                                  \
-        if (fault_hit(op, &fs_)) {                                                                                     \
-            jfault(fs_);                                                                   \
-            return fs_;                                                                                                \
-        }                                                                                                              \
-    } while (0)
+#define FAULT(op) YFWHOST_FAULT(op)
 
 }  // namespace
 

@@ -34,6 +34,16 @@ extern bool g_faults_any;
 bool fault_hit_slow(const char *op, uint32_t *status);
 inline bool fault_hit(const char *op, uint32_t *status) { return g_faults_any && fault_hit_slow(op, status); }
 
+// In an operation returning a status: return the injected fault of op, journaled, when one is due.
+#define YFWHOST_FAULT(op)                                                                                              \
+    do {                                                                                                               \
+        uint32_t fs_;                                                                                                  \
+        if (::yfwhost::detail::fault_hit(op, &fs_)) {                                                                  \
+            ::yfwhost::detail::jfault(fs_);                                                                            \
+            return fs_;                                                                                                \
+        }                                                                                                              \
+    } while (0)
+
 // Session lookup from a context (its fw_private), or the current session.
 SessionImpl *session_of(yfw_map_ctx *ctx);
 SessionImpl *current_impl();
