@@ -48,21 +48,9 @@ const char *CHILD_MEMBER =
     "bundle-bundle-children-member";
 const char *INVALID_ID = "Invalid Aggregateid, Correct format Bundle-Ether<id>";
 
-using Handler = uint32_t (*)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-
+// A request node of the model: tag, value (none: nullptr) and operation.
 yfw_map_node *leaf(Session &s, const char *tag, const char *value, uint32_t op = 0) {
-    Spec spec = value != nullptr ? N(tag, value) : N(tag);
-    spec.with_ns(OCIF_NS_OC_AGGREGATE).with_op(op);
-    return s.build(spec);
-}
-
-size_t trace_count(const std::string &text) {
-    size_t n = 0;
-    for (const auto &t : hosttest::log_texts(3)) {
-        const size_t comma = t.find(',');
-        n += comma != std::string::npos && t.compare(comma + 1, std::string::npos, text) == 0;
-    }
-    return n;
+    return leaf_in(s, OCIF_NS_OC_AGGREGATE, tag, value, op);
 }
 
 class AggHandlers : public EditTest {};
@@ -110,16 +98,6 @@ TEST_F(AggHandlers, EveryHandlerRefusesAMissingNodeOrTreeWithoutEnd) {
 
 // ====================================================================== lag-type
 
-struct LeafCase {
-    const char *name;
-    Handler fn;
-    uint32_t op_code;
-    uint32_t op;
-    const char *value;
-    uint32_t status;
-    std::vector<std::string> adds;
-    uint32_t op_after;
-};
 
 
 TEST_F(AggHandlers, LagTypeWritesTheNativeModeOrRefuses) {

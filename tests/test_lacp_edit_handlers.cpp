@@ -27,22 +27,9 @@ const char *IC_VIRTUAL = "/interface-configurations/interface-configuration/inte
 const char *MODE = "/interface-configurations/interface-configuration/lacp/mode";
 const char *PERIOD = "/interface-configurations/interface-configuration/lacp/period";
 
-using Handler = uint32_t (*)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-
-// A request node: tag, value (none: nullptr) and operation.
+// A request node of the model: tag, value (none: nullptr) and operation.
 yfw_map_node *leaf(Session &s, const char *tag, const char *value, uint32_t op = 0) {
-    Spec spec = value != nullptr ? N(tag, value) : N(tag);
-    spec.with_ns(OCIF_NS_OC_LACP).with_op(op);
-    return s.build(spec);
-}
-
-size_t trace_count(const std::string &text) {
-    size_t n = 0;
-    for (const auto &t : hosttest::log_texts(3)) {
-        const size_t comma = t.find(',');
-        n += comma != std::string::npos && t.compare(comma + 1, std::string::npos, text) == 0;
-    }
-    return n;
+    return leaf_in(s, OCIF_NS_OC_LACP, tag, value, op);
 }
 
 class LacpHandlers : public EditTest {};
@@ -189,16 +176,6 @@ TEST_F(LacpHandlers, KeyReportsAFailedAdd) {
 
 // ====================================================================== lacp-mode and interval
 
-struct LeafCase {
-    const char *name;
-    Handler fn;
-    uint32_t op_code;
-    uint32_t op;
-    const char *value;
-    uint32_t status;
-    std::vector<std::string> adds;
-    uint32_t op_after;
-};
 
 TEST_F(LacpHandlers, ModeAndIntervalReachTheNativeValueSpace) {
     const Handler cmode = OQL(leaf_lvla_lacp_config_lacpmode);

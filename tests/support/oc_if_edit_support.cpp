@@ -25,14 +25,25 @@ std::vector<std::string> adds_below(const std::string &prefix) {
     return out;
 }
 
-size_t error_count(const std::string &text) {
+namespace {
+size_t count_records(int level, const std::string &text) {
     size_t n = 0;
     for (const auto &r : yfwhost::log_records()) {
-        if (r.level != 0) continue;
+        if (r.level != level) continue;
         const size_t comma = r.text.find(',');
         if (comma != std::string::npos && r.text.compare(comma + 1, std::string::npos, text) == 0) ++n;
     }
     return n;
+}
+}  // namespace
+
+size_t error_count(const std::string &text) { return count_records(0, text); }
+size_t trace_count(const std::string &text) { return count_records(3, text); }
+
+yfw_map_node *leaf_in(yfwhost::Session &s, const char *ns, const char *tag, const char *value, uint32_t op) {
+    yfwhost::Spec spec = value != nullptr ? yfwhost::N(tag, value) : yfwhost::N(tag);
+    spec.with_ns(ns).with_op(op);
+    return s.build(spec);
 }
 
 void EditTest::set_ifname(const char *name) {

@@ -26,6 +26,26 @@ std::vector<std::string> adds_below(const std::string &prefix);
 
 // Count of error records (level 0) whose text is exactly "ERR: YFW: ctx=<p>,<text>".
 size_t error_count(const std::string &text);
+// The same for trace records (level 3).
+size_t trace_count(const std::string &text);
+
+// A request leaf in namespace ns: tag, value (none: nullptr) and operation.
+yfw_map_node *leaf_in(yfwhost::Session &s, const char *ns, const char *tag, const char *value, uint32_t op = 0);
+
+using Handler = uint32_t (*)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
+
+// One row of a table of leaf-handler cases: the request's op code, the node's
+// operation and value, the status, the adds and the node's operation afterwards.
+struct LeafCase {
+    const char *name;
+    Handler fn;
+    uint32_t op_code;
+    uint32_t op;
+    const char *value;
+    uint32_t status;
+    std::vector<std::string> adds;
+    uint32_t op_after;
+};
 
 // One request session per test; the op code is chosen by start().
 class EditTest : public hosttest::HostTest {
