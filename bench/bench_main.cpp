@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "alloc_count.h"
-#include "msg.h"
+#include "frame/msg.h"
 #include "ocifmgr/ocifmgr.h"
 #include "workload.h"
 #include "yfwhost/host.h"

@@ -4,7 +4,7 @@
 set(OCIFMGR_NOSYSDB_LIB ${CMAKE_BINARY_DIR}/stand-in/nosysdb/libsysdb.so)
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/stand-in/nosysdb)
 add_executable(test_start_stop_nosysdb ${CMAKE_CURRENT_LIST_DIR}/start_stop_nosysdb.cpp
-                                       ${CMAKE_SOURCE_DIR}/src/start_stop.cpp)
+                                       ${CMAKE_SOURCE_DIR}/src/frame/start_stop.cpp)
 target_include_directories(test_start_stop_nosysdb PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/include)
 target_compile_definitions(test_start_stop_nosysdb PRIVATE OCIFMGR_SYSDB_LIB="${OCIFMGR_NOSYSDB_LIB}")
 target_link_libraries(test_start_stop_nosysdb PRIVATE yfwhost GTest::gtest_main)

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cfg_read.h"
+#include "read/cfg_read.h"
 #include "cfg_read_support.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "msg.h"
+#include "frame/msg.h"
 #include "yfwhost/host.h"
 
 namespace {

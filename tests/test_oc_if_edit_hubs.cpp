@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "oc_if_edit_support.h"
-#include "oc_interfaces_edit.h"
+#include "edit/oc_interfaces.h"
 #include "ocifmgr/namespaces.h"
 #include "yfwhost/host.h"
 

@@ -7,7 +7,7 @@
 
 #include "oc_if_edit_support.h"
 #include "ocifmgr/namespaces.h"
-#include "roots.h"
+#include "frame/roots.h"
 #include "yfwhost/host.h"
 
 using namespace yfwhost;

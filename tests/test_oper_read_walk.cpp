@@ -13,7 +13,7 @@
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "oper_read_support.h"
-#include "pfi_im_oper_read.h"
+#include "read/pfi_im_oper.h"
 #include "yfwhost/host.h"
 
 using opertest::entry;

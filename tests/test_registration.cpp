@@ -9,7 +9,7 @@
 
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
-#include "roots.h"
+#include "frame/roots.h"
 #include "yfwhost/host.h"
 
 namespace {

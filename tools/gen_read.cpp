@@ -295,7 +295,7 @@ struct Gen {
         }
 
         std::ostringstream f;
-        f << "#include <stdint.h>\n\n#include \"" << out.header << "\"\n#include \"msg.h\"\n"
+        f << "#include <stdint.h>\n\n#include \"" << out.header << "\"\n#include \"frame/msg.h\"\n"
           << "#include \"ocifmgr/namespaces.h\"\n#include \"ocifmgr/yfw_types.h\"\n#include \"walk/read_engine.h\"\n\n"
           << "// " << m.module << ", read direction.\n\n"
           << fwd.str() << (fwd.str().empty() ? "" : "\n") << body.str() << "\n";

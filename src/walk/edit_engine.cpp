@@ -9,7 +9,7 @@
  */
 #include "walk/edit_engine.h"
 
-#include "msg.h"
+#include "frame/msg.h"
 #include "ocifmgr/yfw_platform.h"
 
 namespace ocif::edit {

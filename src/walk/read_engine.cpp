@@ -2,7 +2,7 @@
 // augment walk and child dispatch, driven by the generated rows.
 #include "walk/read_engine.h"
 
-#include "msg.h"
+#include "frame/msg.h"
 #include "ocifmgr/yfw_platform.h"
 
 namespace ocif::rd {

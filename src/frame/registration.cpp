@@ -5,11 +5,11 @@
 
 #include <safeclib/safe_str_lib.h>
 
-#include "msg.h"
+#include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
-#include "roots.h"
+#include "frame/roots.h"
 
 namespace {
 

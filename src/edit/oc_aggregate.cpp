@@ -17,8 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "handler_util.h"
-#include "msg.h"
+#include "util/handler_util.h"
+#include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"

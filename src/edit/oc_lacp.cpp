@@ -16,8 +16,8 @@
 // direction filter what comes back.
 #include <cstdint>
 
-#include "handler_util.h"
-#include "msg.h"
+#include "util/handler_util.h"
+#include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"

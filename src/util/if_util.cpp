@@ -8,7 +8,7 @@
 
 #include <safeclib/safe_str_lib.h>
 
-#include "msg.h"
+#include "frame/msg.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 

@@ -1,5 +1,5 @@
 // Assertions of the message sites.
-#include "msg.h"
+#include "frame/msg.h"
 
 #include <stdio.h>
 #include <stdlib.h>

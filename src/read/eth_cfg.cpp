@@ -4,8 +4,8 @@
 // that the interface-configuration list handler opened.  A sub-interface has
 // no hold-time of its own, so its carrier delays write nothing (they would
 // otherwise land in its parent's hold-time).
-#include "cfg_read_util.h"
-#include "msg.h"
+#include "read/cfg_read_util.h"
+#include "frame/msg.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"

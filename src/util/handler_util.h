@@ -18,7 +18,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "msg.h"
+#include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"

@@ -5,7 +5,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "msg.h"
+#include "frame/msg.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 

@@ -14,8 +14,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "handler_util.h"
-#include "msg.h"
+#include "util/handler_util.h"
+#include "frame/msg.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"

@@ -9,7 +9,7 @@
 // sub-interfaces of the system database as synthesised list instances, and
 // the two hubs send foreign children to the mapping that owns their
 // namespace.
-#include "oc_interfaces_edit.h"
+#include "edit/oc_interfaces.h"
 
 #include <safeclib/safe_str_lib.h>
 
@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "handler_util.h"
-#include "msg.h"
+#include "util/handler_util.h"
+#include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"

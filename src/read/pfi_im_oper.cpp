@@ -22,14 +22,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "handler_util.h"
-#include "msg.h"
+#include "util/handler_util.h"
+#include "frame/msg.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
-#include "pfi_im_oper_read.h"
+#include "read/pfi_im_oper.h"
 
 namespace {
 

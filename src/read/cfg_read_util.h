@@ -11,7 +11,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "handler_util.h"
+#include "util/handler_util.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 #include "walk/read_engine.h"

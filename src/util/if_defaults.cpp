@@ -3,7 +3,7 @@
 // interface gets nothing.
 #include <string.h>
 
-#include "msg.h"
+#include "frame/msg.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 

@@ -9,9 +9,9 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "cfg_read.h"
-#include "cfg_read_util.h"
-#include "msg.h"
+#include "read/cfg_read.h"
+#include "read/cfg_read_util.h"
+#include "frame/msg.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
