@@ -76,7 +76,7 @@ struct Gen {
     Gen(const Model &model, Output &o, std::string &e) : m(model), out(o), err(e) {}
 
     bool fail(const Node *n, const std::string &msg) {
-        err = m.path + ":" + std::to_string(n ? n->line : 0) + ": " + msg;
+        err = m.error_at(n, msg);
         return false;
     }
 
@@ -464,6 +464,30 @@ bool generate_edit(const Model &m, Output &out, std::string &err) {
         err = m.path + ": " + e.what();
         return false;
     }
+}
+
+// Every word this backend reads of an edit schema file (schema/README.md); the parser refuses any other.
+const Vocabulary &edit_vocabulary() {
+    static const Word name{Val::Name}, tags{Val::Tags};
+    static const Vocabulary v{
+        {{"walker", name},
+         {"handler", name},
+         {"bind", {Val::OneOf, "default|gen|man|extern"}},
+         {"hook", name},
+         {"hook-body", {Val::OneOf, "default|man|extern|none"}},
+         {"path", {Val::Path}},
+         {"config", {Val::OneOf, "true|false"}},
+         {"call", name},
+         {"key", {Val::Tag}},
+         {"keys-only", tags},
+         {"childless", tags},
+         {"expand", tags},
+         {"form", {Val::OneOf, "config|state|key|list|call"}}},
+        {"state", "export", "weak", "no-handler", "keys-required", "loose-keys", "key"},
+        {{"add", {{{Val::Path}}, {{"ns", {}}, {"value", {}}, {"list", {Val::OneOf, "0|1"}}, {"flags", {Val::Number}}}, {}}},
+         {"call", {{name}, {}, {}}}},
+    };
+    return v;
 }
 
 }  // namespace ocifgen

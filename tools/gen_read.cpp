@@ -31,7 +31,7 @@ struct Gen {
     Gen(const Model &model, Output &o, std::string &e) : m(model), out(o), err(e) {}
 
     bool fail(const Node *n, const std::string &msg) {
-        err = m.path + ":" + std::to_string(n ? n->line : 0) + ": " + msg;
+        err = m.error_at(n, msg);
         return false;
     }
 
@@ -177,15 +177,8 @@ struct Gen {
 
     bool gen_hook(const Node &n, uint32_t idx) {
         // Hooks that exist for other callers (or for none) beside the one the walker calls.
-        std::string extra = n.get("extra-hooks");
-        for (size_t pos = 0, k = 0; !extra.empty() && pos <= extra.size(); ++k) {
-            size_t comma = extra.find(',', pos);
-            std::string name = extra.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-            if (!name.empty() && name[0] == '$') name = m.prefix + name.substr(1);
-            if (!name.empty()) default_hook(name, n.line, "Extra" + std::to_string(idx) + "_" + std::to_string(k));
-            if (comma == std::string::npos) break;
-            pos = comma + 1;
-        }
+        for (size_t k = 0; k < n.extra_hooks.size(); ++k)
+            default_hook(n.extra_hooks[k], n.line, "Extra" + std::to_string(idx) + "_" + std::to_string(k));
         if (n.hook.empty() || n.hook_bind == Bind::None) return true;
         if (defined.count(n.hook)) return true;
         if (n.hook_bind == Bind::Extern) {
@@ -210,12 +203,8 @@ struct Gen {
     }
 
     bool gen_when(const Node &n, uint32_t idx) {
-        if (!n.flag("when") && !n.has("when")) return true;
-        std::string name = n.get("when");
-        if (name.empty()) {
-            if (n.handler.empty()) return fail(&n, "a when hook needs when=NAME or a handler");
-            name = n.handler + "_handle_when";
-        }
+        if (n.when_fn.empty()) return true;
+        const std::string &name = n.when_fn;
         if (defined.count(name)) return true;
         defined.insert(name);
         declared.insert(name);
@@ -322,6 +311,35 @@ struct Gen {
 bool generate_read(const Model &m, Output &out, std::string &err) {
     Gen g(m, out, err);
     return g.run();
+}
+
+// Every word this backend reads of a read schema file (schema/README.md); the parser refuses any other.
+const Vocabulary &read_vocabulary() {
+    static const Word name{Val::Name};
+    static const Vocabulary v{
+        {{"walker", name},
+         {"handler", name},
+         {"bind", {Val::OneOf, "default|gen|man|extern"}},
+         {"hook", name},
+         {"hook-body", {Val::OneOf, "default|man|extern|none"}},
+         {"path", {Val::Path}},
+         {"config", {Val::OneOf, "true|false"}},
+         {"call", name},
+         {"extra-hooks", {Val::Names}},
+         {"when", name}},
+        {"state", "export", "no-handler", "skip-zero", "when"},
+        {{"add",
+          {{{Val::Path}},
+           {{"ns", {}},
+            {"value", {}},
+            {"flags", {Val::Number}},
+            {"list", {Val::Number}},
+            {"filter", {Val::OneOf, "config"}},
+            {"gate", {Val::OneOf, "get"}}},
+           {"no-value", "delete-node"}}},
+         {"call", {{name}, {{"filter", {Val::OneOf, "config"}}, {"gate", {Val::OneOf, "get"}}}, {"delete-node"}}}},
+    };
+    return v;
 }
 
 }  // namespace ocifgen

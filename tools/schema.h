@@ -4,12 +4,14 @@
 // "key value" lines, namespace aliases, then the node tree, one node a line,
 // indented like a YANG tree diagram.  Lines starting with "=>" below a node
 // are the node's actions (what its generated handler does), in order.
+// "define NAME PARAM..." ... "end" blocks hold templates, placed by
+// "+-- use NAME PARAM=value..." node lines (expanded while parsing).
 //
 // The parser knows the common attributes (walker, handler, bind, hook,
-// hook-body, path, config) and keeps every attribute and flag it reads, known
-// or not, so that a direction backend may define its own without a change
-// here.  Names beginning with "$" are completed with the model prefix while
-// parsing; nothing else is derived.
+// hook-body, path, config, call) and refuses every word that the backend of
+// the file's direction does not read (its Vocabulary).  Names beginning with
+// "$" are completed with the model prefix while parsing; nothing else is
+// derived.
 #ifndef OCIFGEN_SCHEMA_H
 #define OCIFGEN_SCHEMA_H
 
@@ -17,6 +19,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ocifgen {
@@ -43,6 +46,40 @@ enum class Bind {
 
 const char *bind_name(Bind b);
 
+// What the backend of one direction reads of a schema file; the parser refuses every other word.
+enum class Val {
+    Text,    // any text (may be empty)
+    Name,    // a C identifier (after "$" is completed)
+    Names,   // NAME[,NAME...]
+    Tag,     // one tag
+    Tags,    // TAG[,TAG...]
+    Path,    // a path starting with '/'
+    Number,  // decimal or 0x hex
+    OneOf,   // one of Word::choices ("a|b|c")
+};
+
+struct Word {
+    Val val;
+    std::string choices;  // OneOf: "a|b|c"
+    Word(Val v = Val::Text, std::string c = "") : val(v), choices(std::move(c)) {}
+};
+
+struct Verb {
+    std::vector<Word> args;              // positional words, in order
+    std::map<std::string, Word> attrs;   // key=value words
+    std::set<std::string> flags;         // bare words (wherever they stand after the verb)
+};
+
+struct Vocabulary {
+    std::map<std::string, Word> attrs;   // node attributes
+    std::set<std::string> flags;         // node flags
+    std::map<std::string, Verb> verbs;   // actions
+};
+
+// Defined by the two backends (gen_read.cpp, gen_edit.cpp).
+const Vocabulary &read_vocabulary();
+const Vocabulary &edit_vocabulary();
+
 // One "=> verb args... key=value..." line below a node.
 struct Action {
     std::string verb;
@@ -59,8 +96,9 @@ struct Action {
 struct Node {
     std::string tag;
     Kind kind = Kind::Container;
-    int line = 0;   // line in the schema file
-    int depth = 0;  // 0 for a top node
+    int line = 0;     // line in the schema file (for a row from a template: its line in the template body)
+    std::string via;  // for a row from a template: "template T used at FILE:N[, template U used at FILE:M]"
+    int depth = 0;    // 0 for a top node
 
     // Common attributes, already completed with the prefix.
     std::string walker;        // walker=NAME (empty: no walker of its own, e.g. a leaf handled inline)
@@ -71,6 +109,8 @@ struct Node {
     std::string list_path;     // path=/native/or/published/list/path (list entries)
     bool config_false = false; // config=false (or the flag "state"): the op_code 10 gate
     std::string call;          // call=NAME (kind call, or a child routed to a named function)
+    std::string when_fn;       // the exported when function: when=NAME, or handler + "_handle_when" with the flag "when"
+    std::vector<std::string> extra_hooks;  // extra-hooks=NAME,... (names completed)
 
     std::map<std::string, std::string> attrs;  // every key=value, common ones included (names completed)
     std::set<std::string> flags;               // every bare word after the kind
@@ -104,6 +144,8 @@ struct Model {
 
     // A C expression for a namespace given in an attribute: an alias, a macro name or a quoted text.
     std::string ns_expr(const std::string &v) const;
+    // "file:line: msg" about a row, naming the template uses it comes from.
+    std::string error_at(const Node *n, const std::string &msg) const;
 };
 
 // Parses one file.  false and a message "file:line: text" on error.
