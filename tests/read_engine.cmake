@@ -17,9 +17,11 @@ if(TARGET test_read_engine_symbols)
   add_dependencies(test_read_engine_symbols ocifmgr)
   target_compile_definitions(test_read_engine_symbols PRIVATE OCIFMGR_LIBRARY="$<TARGET_FILE:ocifmgr>")
 endif()
-# The parser and the backends of the generator, tested in their own program.
-if(TARGET test_read_engine_schema)
-  target_sources(test_read_engine_schema PRIVATE ${CMAKE_SOURCE_DIR}/tools/schema.cpp ${CMAKE_SOURCE_DIR}/tools/gen_read.cpp
-                 ${CMAKE_SOURCE_DIR}/tools/gen_edit.cpp)
-  target_include_directories(test_read_engine_schema PRIVATE ${CMAKE_SOURCE_DIR}/tools)
-endif()
+# The parser and the backends of the generator, tested in their own programs.
+foreach(t test_read_engine_schema test_schema_parser)
+  if(TARGET ${t})
+    target_sources(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tools/schema.cpp ${CMAKE_SOURCE_DIR}/tools/gen_read.cpp
+                   ${CMAKE_SOURCE_DIR}/tools/gen_edit.cpp)
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+  endif()
+endforeach()

@@ -496,6 +496,9 @@ struct Parser {
             if (!declared) return fail("template '" + name + "' has no parameter '" + p + "': " + w);
             if (v.empty()) return fail("parameter '" + p + "' of template '" + name + "' given an empty value");
             if (v.find('"') != std::string::npos) return fail("a parameter value is one word without quotes: " + w);
+            std::string q;
+            if (find_placeholder(v, 0, q) != std::string::npos)
+                return fail("'{" + q + "}' outside a template: '" + q + "' is no parameter");
             if (!vals.emplace(p, v).second) return fail("parameter '" + p + "' given twice: " + w);
         }
         for (const std::string &p : tp.params)
