@@ -25,3 +25,10 @@ foreach(t test_read_engine_schema test_schema_parser)
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   endif()
 endforeach()
+# ocifgen stops the build at a word no backend reads: exit status 1, the file, line and word named.
+set(OCIFMGR_REFUSED_SCHEMA ${CMAKE_CURRENT_LIST_DIR}/schema-refused/misspelt-flag.edit.schema)
+add_test(NAME ocifgen_refuses_exit COMMAND ocifgen --out ${CMAKE_BINARY_DIR} --header refused.h ${OCIFMGR_REFUSED_SCHEMA})
+set_tests_properties(ocifgen_refuses_exit PROPERTIES WILL_FAIL TRUE)
+add_test(NAME ocifgen_refuses_message COMMAND ocifgen --out ${CMAKE_BINARY_DIR} --header refused.h ${OCIFMGR_REFUSED_SCHEMA})
+set_tests_properties(ocifgen_refuses_message PROPERTIES PASS_REGULAR_EXPRESSION
+                     "misspelt-flag\\.edit\\.schema:8: unknown flag 'keys-requried'")
