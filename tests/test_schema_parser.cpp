@@ -299,8 +299,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"unknown_header_key", kRead, "modul x\n", 6, "unknown header key 'modul'"},
         Refusal{"header_key_twice", kRead, "prefix again_\n", 6, "header key 'prefix' given twice"},
         Refusal{"ns_alias_twice", kRead, "ns pub \"urn:other\"\n", 6, "ns alias 'pub' given twice"},
-        Refusal{"header_value_count", kRead, "defaults none extra\n", 6, "header key 'defaults' takes one value"},
-        Refusal{"bad_defaults", kRead, "defaults some\n", 6, "defaults must be generate or none: some"},
+        Refusal{"header_value_count", kRead, "default-leaf a b\n", 6, "header key 'default-leaf' takes one value"},
+        Refusal{"bad_defaults", kRead, "defaults some\n", 6, "defaults must be generate or none: defaults=some"},
+        Refusal{"unknown_header_key_seen_at_the_first_node", kRead, "modul x\n+-- a  leaf  handler=h\n", 6,
+                "unknown header key 'modul'"},
         Refusal{"bad_direction", "direction both\n", "", 1, "direction must be read or edit: both"}),
     [](const ::testing::TestParamInfo<Refusal> &i) { return std::string(i.param.name); });
 

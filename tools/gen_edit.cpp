@@ -470,6 +470,7 @@ bool generate_edit(const Model &m, Output &out, std::string &err) {
 const Vocabulary &edit_vocabulary() {
     static const Word name{Val::Name}, tags{Val::Tags};
     static const Vocabulary v{
+        {{"defaults", {Val::OneOf, "generate|none"}}},
         {{"walker", name},
          {"handler", name},
          {"bind", {Val::OneOf, "default|gen|man|extern"}},

@@ -317,6 +317,7 @@ bool generate_read(const Model &m, Output &out, std::string &err) {
 const Vocabulary &read_vocabulary() {
     static const Word name{Val::Name};
     static const Vocabulary v{
+        {{"defaults", {Val::OneOf, "generate|none"}}},
         {{"walker", name},
          {"handler", name},
          {"bind", {Val::OneOf, "default|gen|man|extern"}},

@@ -187,6 +187,13 @@ bool is_use(const std::string &raw, size_t col) {
     return w == "use" && !is_kind(k);
 }
 
+// The header keys the parser reads itself ("ns" aside); a backend's Vocabulary names its own.
+const std::set<std::string> &own_header_keys() {
+    static const std::set<std::string> keys = {"module",       "direction",    "prefix",           "namespace",
+                                               "default-leaf", "default-list", "default-container"};
+    return keys;
+}
+
 // One line of the file, or of a template body as placed by a use.
 struct Line {
     std::string text;
@@ -213,7 +220,7 @@ struct Parser {
     const Vocabulary *voc = nullptr;
     std::vector<std::pair<size_t, Node *>> stack;  // (column, node)
     std::map<std::string, Template> templates;
-    std::set<std::string> header_seen;
+    std::map<std::string, int> header_seen;  // header key -> its line
 
     Parser(Model &model, const std::string &p, std::string &e) : m(model), path(p), err(e) {}
 
@@ -321,12 +328,12 @@ struct Parser {
     }
 
     bool node_line(const std::string &raw, size_t col) {
-        if (!in_nodes) {
-            auto d = m.header.find("direction");
-            const std::string dir = d == m.header.end() ? std::string() : d->second;
-            if (dir == "read") voc = &read_vocabulary();
-            else if (dir == "edit") voc = &edit_vocabulary();
-            else return fail("header 'direction' must be read or edit before the first node");
+        if (!voc) {
+            const int here = line;
+            const std::string v = via;
+            if (!resolve_vocabulary()) return false;
+            line = here;
+            via = v;
         }
         std::string rest = raw.substr(col + 3);
         std::vector<Tok> toks;
@@ -420,16 +427,31 @@ struct Parser {
             m.ns_alias[toks[1].text] = toks[2].quoted ? c_string(toks[2].text) : toks[2].text;
             return true;
         }
-        static const std::set<std::string> keys = {"module",       "direction",    "prefix",           "namespace",
-                                                   "default-leaf", "default-list", "default-container", "defaults"};
-        if (!keys.count(k)) return fail("unknown header key '" + k + "'");
-        if (!header_seen.insert(k).second) return fail("header key '" + k + "' given twice");
-        if (toks.size() != 2) return fail("header key '" + k + "' takes one value");
-        std::string v = toks[1].quoted ? c_string(toks[1].text) : toks[1].text;
+        if (!header_seen.emplace(k, line).second) return fail("header key '" + k + "' given twice");
+        std::string v;
+        for (size_t i = 1; i < toks.size(); ++i) v += (i > 1 ? " " : "") + (toks[i].quoted ? c_string(toks[i].text) : toks[i].text);
+        // The parser's own keys take one value; a backend's keys are checked once the direction is known.
+        if (own_header_keys().count(k) && toks.size() != 2) return fail("header key '" + k + "' takes one value");
         if (k == "direction" && v != "read" && v != "edit") return fail("direction must be read or edit: " + v);
-        if (k == "defaults" && v != "generate" && v != "none") return fail("defaults must be generate or none: " + v);
         if (k == "prefix") m.prefix = v;
         m.header[k] = v;
+        return true;
+    }
+
+    // The backend of the file's direction, and the header keys it reads.
+    bool resolve_vocabulary() {
+        auto d = m.header.find("direction");
+        const std::string dir = d == m.header.end() ? std::string() : d->second;
+        if (dir == "read") voc = &read_vocabulary();
+        else if (dir == "edit") voc = &edit_vocabulary();
+        else return fail_at(0, "header 'direction' must be read or edit");
+        for (const auto &[k, l] : header_seen) {
+            if (own_header_keys().count(k)) continue;
+            auto w = voc->header.find(k);
+            if (w == voc->header.end()) return fail_at(l, "unknown header key '" + k + "'");
+            line = l;
+            if (!check_value(k, w->second, m.header.at(k))) return false;
+        }
         return true;
     }
 
@@ -684,7 +706,7 @@ struct Parser {
         m.direction = h("direction");
         m.prefix = h("prefix");
         m.own_ns = m.ns_expr(h("namespace"));
-        if (m.direction != "read" && m.direction != "edit") return fail_at(0, "header 'direction' must be read or edit");
+        if (!voc && !resolve_vocabulary()) return false;
         if (m.prefix.empty()) return fail_at(0, "header 'prefix' missing");
         m.default_leaf = h("default-leaf").empty() ? m.prefix + "duck_map_leaf" : h("default-leaf");
         m.default_list = h("default-list").empty() ? m.prefix + "duck_map_list" : h("default-list");

@@ -71,6 +71,9 @@ struct Verb {
 };
 
 struct Vocabulary {
+    std::map<std::string, Word> header;  // header keys beyond the parser's own (module, direction, prefix,
+                                         // namespace, ns, default-leaf, default-list, default-container): the
+                                         // value is the rest of the line
     std::map<std::string, Word> attrs;   // node attributes
     std::set<std::string> flags;         // node flags
     std::map<std::string, Verb> verbs;   // actions
