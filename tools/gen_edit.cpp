@@ -466,20 +466,13 @@ bool generate_edit(const Model &m, Output &out, std::string &err) {
     }
 }
 
-// Every word this backend reads of an edit schema file (schema/README.md); the parser refuses any other.
+// The words this backend reads of an edit schema file beside the parser's own (schema/README.md); the
+// parser refuses any other.
 const Vocabulary &edit_vocabulary() {
     static const Word name{Val::Name}, tags{Val::Tags};
     static const Vocabulary v{
         {{"defaults", {Val::OneOf, "generate|none"}}},
-        {{"walker", name},
-         {"handler", name},
-         {"bind", {Val::OneOf, "default|gen|man|extern"}},
-         {"hook", name},
-         {"hook-body", {Val::OneOf, "default|man|extern|none"}},
-         {"path", {Val::Path}},
-         {"config", {Val::OneOf, "true|false"}},
-         {"call", name},
-         {"key", {Val::Tag}},
+        {{"key", {Val::Tag}},
          {"keys-only", tags},
          {"childless", tags},
          {"expand", tags},

@@ -313,21 +313,13 @@ bool generate_read(const Model &m, Output &out, std::string &err) {
     return g.run();
 }
 
-// Every word this backend reads of a read schema file (schema/README.md); the parser refuses any other.
+// The words this backend reads of a read schema file beside the parser's own (schema/README.md); the
+// parser refuses any other.
 const Vocabulary &read_vocabulary() {
     static const Word name{Val::Name};
     static const Vocabulary v{
         {{"defaults", {Val::OneOf, "generate|none"}}},
-        {{"walker", name},
-         {"handler", name},
-         {"bind", {Val::OneOf, "default|gen|man|extern"}},
-         {"hook", name},
-         {"hook-body", {Val::OneOf, "default|man|extern|none"}},
-         {"path", {Val::Path}},
-         {"config", {Val::OneOf, "true|false"}},
-         {"call", name},
-         {"extra-hooks", {Val::Names}},
-         {"when", name}},
+        {{"extra-hooks", {Val::Names}}, {"when", name}},
         {"state", "export", "no-handler", "skip-zero", "when"},
         {{"add",
           {{{Val::Path}},

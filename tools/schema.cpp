@@ -194,6 +194,21 @@ const std::set<std::string> &own_header_keys() {
     return keys;
 }
 
+// The node attributes the parser reads itself, common to both directions.
+const std::map<std::string, Word> &own_attrs() {
+    static const std::map<std::string, Word> attrs = {
+        {"walker", {Val::Name}},
+        {"handler", {Val::Name}},
+        {"bind", {Val::OneOf, "default|gen|man|extern"}},
+        {"hook", {Val::Name}},
+        {"hook-body", {Val::OneOf, "default|man|extern|none"}},
+        {"path", {Val::Path}},
+        {"config", {Val::OneOf, "true|false"}},
+        {"call", {Val::Name}},
+    };
+    return attrs;
+}
+
 // One line of the file, or of a template body as placed by a use.
 struct Line {
     std::string text;
@@ -304,11 +319,15 @@ struct Parser {
                 continue;
             }
             std::string k = w.substr(0, eq);
-            auto known = voc->attrs.find(k);
-            if (known == voc->attrs.end()) return fail("unknown attribute '" + k + "': " + w);
+            const Word *known = nullptr;
+            for (const std::map<std::string, Word> *words : {&own_attrs(), &voc->attrs}) {
+                auto it = words->find(k);
+                if (it != words->end()) known = &it->second;
+            }
+            if (!known) return fail("unknown attribute '" + k + "': " + w);
             if (n.attrs.count(k)) return fail("attribute '" + k + "' given twice: " + w);
             std::string v = expand(w.substr(eq + 1));
-            if (!check_value(k, known->second, v)) return false;
+            if (!check_value(k, *known, v)) return false;
             n.attrs[k] = v;
             if (k == "walker") n.walker = v;
             else if (k == "handler") n.handler = v;

@@ -74,7 +74,8 @@ struct Vocabulary {
     std::map<std::string, Word> header;  // header keys beyond the parser's own (module, direction, prefix,
                                          // namespace, ns, default-leaf, default-list, default-container): the
                                          // value is the rest of the line
-    std::map<std::string, Word> attrs;   // node attributes
+    std::map<std::string, Word> attrs;   // node attributes beyond the parser's own (walker, handler, bind, hook,
+                                         // hook-body, path, config, call)
     std::set<std::string> flags;         // node flags
     std::map<std::string, Verb> verbs;   // actions
 };
