@@ -10,7 +10,8 @@
 #   NAME.err      what it prints on stderr, then "exit: N"
 #   NAME.journal  the stdout of the same run with --journal (every call the
 #                 library made into the stand-in), then "exit: N"
-# Time stamps the library computes from the clock are written <time stamp>.
+# Time stamps the library computes from the clock are written <time stamp>,
+# the line and context of --log trace records <line> and <ctx>.
 # With --update the files are rewritten from the current build instead
 # (review the diff before committing it).  Without CASE every case runs.
 # With --models DIR and DIR missing, every case is skipped (decoding and the
@@ -26,7 +27,7 @@ while [ $# -gt 0 ]; do
         --update) update=1; shift ;;
         --models) models=$2; shift 2 ;;
         --models=*) models=${1#--models=}; shift ;;
-        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
         *) break ;;
     esac
 done
@@ -36,9 +37,12 @@ shift
 [ -x "$ocifmap" ] || { echo "$0: $ocifmap is not executable" >&2; exit 2; }
 wanted=("$@")
 
-# Clock-derived time stamps ("2026-12-26 07:57:31.196 UTC", milliseconds padded with blanks: ".  4") differ from run to run.
+# Clock-derived time stamps ("2026-12-26 07:57:31.196 UTC", milliseconds padded with blanks: ".  4") differ from run to run;
+# so do the context addresses of --log trace records ("#12: TRC: <function>:<line> ctx=0x55d0c1e2a100,Start"),
+# whose source and schema lines move with every edit: written <line> and <ctx>.
 normalize() {
-    sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}[ T][0-9]{2}:[0-9]{2}:[0-9]{2}(\.[ ]*[0-9]+)?( ?[A-Z]{2,5}|Z|[+-][0-9:]{4,5})?/<time stamp>/g'
+    sed -E -e 's/[0-9]{4}-[0-9]{2}-[0-9]{2}[ T][0-9]{2}:[0-9]{2}:[0-9]{2}(\.[ ]*[0-9]+)?( ?[A-Z]{2,5}|Z|[+-][0-9:]{4,5})?/<time stamp>/g' \
+        -e 's/^(#[0-9]+: (TRC|ERR): [A-Za-z0-9_]+):[0-9]+ ctx=0x[0-9a-f]+,/\1:<line> ctx=<ctx>,/'
 }
 
 

@@ -421,23 +421,4 @@ ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_seco
 OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_bytesreceived)
 OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_packetssent)
 
-// ---------------------------------------------------------------- when hooks of the type information
-
-// The per-type containers below interface-type-information carry a when
-// condition; their hooks answer only whether a node was given (1 for none).
-// The hooks of the other when containers of the model come with its schema.
-#define OPER_WHEN_HOOK(fn)                                                                                             \
-    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node) {                                                    \
-        OCIF_START(ctx);                                                                                         \
-        uint32_t result = 0;                                                                                           \
-        if (node == nullptr) {                                                                                         \
-            YFW_TRC(ctx, "No valid input to validate when statement ");                                                \
-            result = 1;                                                                                                \
-        }                                                                                                              \
-        YFW_TRC(ctx, "End");                                                                                           \
-        return result;                                                                                                 \
-    }
-
-OCIF_PFI_TYPEINFO_WHEN_HOOKS(OPER_WHEN_HOOK)
-
 }  // extern "C"

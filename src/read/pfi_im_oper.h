@@ -20,22 +20,6 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_packetssent(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 
-/* When hooks of the per-type containers below interface-type-information: 1 for a missing node, else 0. */
-#define OCIF_PFI_TYPEINFO_WHEN_HOOKS(X)                                                                                \
-    X(ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces_interfacetypeinformation_srpinformation_handle_when)   \
-    X(ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces_interfacetypeinformation_tunnelinformation_handle_when) \
-    X(ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces_interfacetypeinformation_bundleinformation_handle_when) \
-    X(ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces_interfacetypeinformation_serialinformation_handle_when) \
-    X(ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces_interfacetypeinformation_sonetposinformation_handle_when) \
-    X(ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces_interfacetypeinformation_tunnelgreinformation_handle_when) \
-    X(ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces_interfacetypeinformation_pseudowireheadendinformation_handle_when) \
-    X(ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces_interfacetypeinformation_ceminformation_handle_when)   \
-    X(ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces_interfacetypeinformation_gccinformation_handle_when)
-
-#define OCIF_PFI_DECLARE_WHEN_HOOK(fn) OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node);
-OCIF_PFI_TYPEINFO_WHEN_HOOKS(OCIF_PFI_DECLARE_WHEN_HOOK)
-#undef OCIF_PFI_DECLARE_WHEN_HOOK
-
 #ifdef __cplusplus
 }
 #endif
