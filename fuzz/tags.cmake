@@ -2,18 +2,46 @@
 #
 # Included from a CMakeLists (defines ocif_fuzz_tags()), or run as a script:
 #   cmake -DOUT_INC=<file.inc> -DOUT_DICT=<file.dict> -DSCHEMAS="<a;b;...>" -P tags.cmake
-# writes every node tag of the schema files ("+-- <tag> <kind>" lines),
-# sorted and without duplicates, as C string literals (OUT_INC) and as a
-# libFuzzer dictionary (OUT_DICT; the decoder's fixed values follow the tags).
+# writes every node tag of the schema files ("+-- <tag> <kind>" lines; a
+# template's tag "{P}" as each value its uses give P), sorted and without
+# duplicates, as C string literals (OUT_INC) and as a libFuzzer dictionary
+# (OUT_DICT; the decoder's fixed values follow the tags).
 
 if(CMAKE_SCRIPT_MODE_FILE)
   set(tags "")
   foreach(f ${SCHEMAS})
     file(STRINGS "${f}" lines REGEX "\\+-- ")
+    # A template's tag "{P}" stands for each value the file's use lines give P.
+    set(params "")
     foreach(line ${lines})
-      if(line MATCHES "\\+-- ([^ \t]+)")
-        list(APPEND tags "${CMAKE_MATCH_1}")
+      if(line MATCHES "\\+-- use [^ \t]+(.*)")
+        string(REGEX MATCHALL "[A-Za-z0-9_]+=[^ \t{}]+" pairs "${CMAKE_MATCH_1}")
+        foreach(p ${pairs})
+          string(REGEX REPLACE "=.*" "" k "${p}")
+          string(REGEX REPLACE "^[^=]*=" "" v "${p}")
+          list(APPEND params ${k})
+          list(APPEND values_${k} "${v}")
+        endforeach()
       endif()
+    endforeach()
+    foreach(line ${lines})
+      if(line MATCHES "\\+-- use ")
+        continue()
+      elseif(line MATCHES "\\+-- ([^ \t]+)")
+        set(tag "${CMAKE_MATCH_1}")
+        if(tag MATCHES "{([A-Za-z0-9_]+)}")
+          set(k ${CMAKE_MATCH_1})
+          foreach(v ${values_${k}})
+            string(REPLACE "{${k}}" "${v}" t "${tag}")
+            list(APPEND tags "${t}")
+          endforeach()
+        else()
+          list(APPEND tags "${tag}")
+        endif()
+      endif()
+    endforeach()
+    foreach(k ${params})
+      unset(values_${k})
     endforeach()
   endforeach()
   list(REMOVE_DUPLICATES tags)
