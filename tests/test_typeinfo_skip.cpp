@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 #include "host_fixture.h"
@@ -20,30 +19,10 @@ using opertest::qv;
 using yfwhost::N;
 using yfwhost::Spec;
 
-namespace {
-
-// The entry holds a child tag = "skip".
-uint32_t skip_marked(yfw_map_node *entry, const char *tag) {
-    if (entry == nullptr || !(entry->flags & YFW_MAP_NF_CHILDREN)) return 0;
-    for (uint32_t i = 0; i < entry->child_count; ++i) {
-        const yfw_map_node &c = entry->children[i];
-        if (c.tag && c.value && strcmp(c.tag, tag) == 0 && strcmp(c.value, "skip") == 0) return YFW_MAP_SKIP_ENTRY;
-    }
-    return 0;
-}
-
-}  // namespace
-
-#define SKIPPING_LIST_HANDLER(words, tag)                                                                              \
-    extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_##words(       \
-        yfw_map_ctx *, yfw_map_node *node, yfw_map_datatree *) {                                                       \
-        return skip_marked(node, tag);                                                                                 \
-    }
-
-SKIPPING_LIST_HANDLER(lvla_interfaces_bundleinformation_member, "port-number")
-SKIPPING_LIST_HANDLER(lvla_interfaces_localinformation_ringnode, "hop-count")
-SKIPPING_LIST_HANDLER(lvla_interfaces_srrdetailedinfo_nodesonring, "node-name")
-SKIPPING_LIST_HANDLER(lvla_interfaces_sidea_assertedfailure, "type")
+SKIPPING_LIST_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_bundleinformation_member, "port-number")
+SKIPPING_LIST_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_localinformation_ringnode, "hop-count")
+SKIPPING_LIST_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_srrdetailedinfo_nodesonring, "node-name")
+SKIPPING_LIST_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_sidea_assertedfailure, "type")
 
 namespace {
 

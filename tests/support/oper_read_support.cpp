@@ -1,5 +1,7 @@
 #include "oper_read_support.h"
 
+#include <cstring>
+
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 
@@ -69,6 +71,15 @@ bool started(const std::string &name) {
     for (const auto &n : started())
         if (n == name) return true;
     return false;
+}
+
+uint32_t skip_marked(yfw_map_node *entry, const char *tag) {
+    if (entry == nullptr || !(entry->flags & YFW_MAP_NF_CHILDREN)) return 0;
+    for (uint32_t i = 0; i < entry->child_count; ++i) {
+        const yfw_map_node &c = entry->children[i];
+        if (c.tag && c.value && strcmp(c.tag, tag) == 0 && strcmp(c.value, "skip") == 0) return YFW_MAP_SKIP_ENTRY;
+    }
+    return 0;
 }
 
 void OperRead::SetUp() {

@@ -4,6 +4,7 @@
 #ifndef OCIFMGR_TESTS_OPER_READ_SUPPORT_H
 #define OCIFMGR_TESTS_OPER_READ_SUPPORT_H
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ std::vector<std::string> started();
 // True when name traced "Start".
 bool started(const std::string &name);
 
+// A list handler's answer in the skip tests: YFW_MAP_SKIP_ENTRY when the entry
+// holds a child tag with the value "skip", else 0.
+uint32_t skip_marked(yfw_map_node *entry, const char *tag);
+
 // Base fixture: the stand-in reset, a get session with the trace buffer on.
 class OperRead : public hosttest::HostTest {
 protected:
@@ -51,5 +56,12 @@ protected:
 };
 
 }  // namespace opertest
+
+// A list handler of the test program in place of the model's default: it skips the entries marked "skip".
+#define SKIPPING_LIST_HANDLER(fn, tag)                                                                                 \
+    extern "C" __attribute__((visibility("default"))) uint32_t fn(yfw_map_ctx *, yfw_map_node *node,                  \
+                                                                  yfw_map_datatree *) {                                \
+        return opertest::skip_marked(node, tag);                                                                       \
+    }
 
 #endif  // OCIFMGR_TESTS_OPER_READ_SUPPORT_H
