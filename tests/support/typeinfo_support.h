@@ -35,7 +35,7 @@ yfwhost::Spec type_information();
 // Tags of the subtree's list entries.
 bool is_list_tag(const std::string &tag);
 
-// Nodes of a spec by kind: leaves (a value, no children), list entries, containers.
+// Nodes of a built tree (yfwhost::Spec) by kind: leaves (a value, no children), list entries, containers.
 struct Census {
     size_t leaves = 0, entries = 0, containers = 0;
 };
