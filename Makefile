@@ -31,11 +31,14 @@ deps: configure
 build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Without the published models the tests that need them skip; the reason is said once, at the end.
+# Without the published models the tests that need them skip: how many and
+# why is said once, at the end (counted in CTest's JUnit report).
 test: build
-	@rc=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || rc=$$?; \
+	@rc=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --output-junit $(abspath $(BUILD))/ctest.xml || rc=$$?; \
 	 if [ -x $(MODELS) ] && ! why=$$($(MODELS) 2>&1 >/dev/null); then \
-	   echo "The tests that need the published models were skipped: $$why"; fi; \
+	   n=$$(awk '/<testcase /{s=/status="notrun"/} /published models not found/{if(s)n++;s=0} END{print n+0}' \
+	        $(BUILD)/ctest.xml); \
+	   echo "$$n tests that need the published models skipped: $$why"; fi; \
 	 exit $$rc
 
 demo: build
