@@ -342,26 +342,30 @@ struct WithoutModels : ::testing::Test {
     std::string reason() const { return "published models not found: " + none.path() + " lacks iana-if-type, "; }
 };
 
-TEST_F(WithoutModels, AReadIsPrintedUntypedAfterOneWarningLine) {
-    const Result r = run({"read", "examples/read-interface-state.json"});
-    EXPECT_EQ(0, r.rc) << r.err;
-    const std::vector<std::string> lines = lines_of(r.err);
-    ASSERT_EQ(1u, lines.size()) << r.err;
-    EXPECT_EQ(0u, lines[0].find("ocifmap: warning: " + reason())) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("openconfig-if-ip (looked in --models " + none.path() + ")")) << lines[0];
-    EXPECT_EQ(lines[0].size() - std::strlen("; the answer is printed untyped"), lines[0].rfind("; the answer is printed untyped"))
-        << lines[0];
-    EXPECT_NE(std::string::npos, r.out.find("\"mtu\": \"9000\"")) << "a number printed as a string\n" << r.out;
-}
-
-TEST_F(WithoutModels, AnEditIsDecodedWithoutTheSchemaAfterOneWarningLine) {
-    const Result r = run({"edit", "examples/edit-mtu-enabled.json"});
-    EXPECT_EQ(0, r.rc) << r.err;
-    const std::vector<std::string> lines = lines_of(r.err);
-    ASSERT_EQ(1u, lines.size()) << r.err;
-    EXPECT_EQ(0u, lines[0].find("ocifmap: warning: " + reason())) << lines[0];
-    EXPECT_NE(std::string::npos, lines[0].find("; the request is decoded without them")) << lines[0];
-    EXPECT_NE(std::string::npos, r.out.find("Zarvo-KEL-QV-ifmgr-cfg:interface-configurations")) << r.out;
+// A read is printed untyped, a request decoded without the schema, after one warning line.
+TEST_F(WithoutModels, ReadsAndEditsGoOnAfterOneWarningLine) {
+    struct Case {
+        const char *verb;
+        const char *file;
+        const char *then;  // how the warning line ends
+        const char *out;   // a text stdout holds
+    } cases[] = {
+        {"read", "examples/read-interface-state.json", "; the answer is printed untyped", "\"mtu\": \"9000\""},
+        {"edit", "examples/edit-mtu-enabled.json", "; the request is decoded without them",
+         "Zarvo-KEL-QV-ifmgr-cfg:interface-configurations"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.verb);
+        const Result r = run({c.verb, c.file});
+        EXPECT_EQ(0, r.rc) << r.err;
+        const std::vector<std::string> lines = lines_of(r.err);
+        ASSERT_EQ(1u, lines.size()) << r.err;
+        EXPECT_EQ(0u, lines[0].find("ocifmap: warning: " + reason())) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find("openconfig-if-ip (looked in --models " + none.path() + ")"))
+            << lines[0];
+        EXPECT_EQ(lines[0].size() - std::strlen(c.then), lines[0].rfind(c.then)) << lines[0];
+        EXPECT_NE(std::string::npos, r.out.find(c.out)) << r.out;
+    }
 }
 
 TEST_F(WithoutModels, ValidateExitsTwoSayingTheModelsAreNotFound) {
