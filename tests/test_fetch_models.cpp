@@ -52,21 +52,27 @@ std::string read_text(const fs::path &p) {
     return s.str();
 }
 
+// The files of the modules the project loads and what they import, in the models found.
+std::vector<std::string> loaded_files() {
+    std::vector<std::string> names, missing;
+    for (const ocifmap::PublishedModule &m : ocifmap::published_modules()) names.push_back(m.name);
+    return ocifmap::module_closure(names, {ocifmap::find_models().dir}, missing);
+}
+
 // The repository's layout below top/public-5.9.0: each openconfig module in
 // release/models/<its area>/, the others in third_party/ietf/, a module the
 // project does not load, and the LICENSE.
-std::string make_repository(const TempDir &top, const std::string &models) {
+std::string make_repository(const TempDir &top) {
     const fs::path repo = fs::path(top.path()) / "public-5.9.0";
-    for (const auto &e : fs::directory_iterator(models)) {
-        const std::string name = e.path().filename().string();
-        if (e.path().extension() != ".yang") continue;
+    for (const fs::path file : loaded_files()) {
+        const std::string name = file.filename().string();
         fs::path dir = repo / "third_party/ietf";
         if (name.rfind("openconfig-", 0) == 0) {
             const std::string rest = name.substr(11);
             dir = repo / "release/models" / rest.substr(0, rest.find_first_of("-."));
         }
         fs::create_directories(dir);
-        fs::copy_file(e.path(), dir / name);
+        fs::copy_file(file, dir / name);
     }
     fs::create_directories(repo / "release/models/unused");
     std::ofstream(repo / "release/models/unused/openconfig-unused.yang")
@@ -97,14 +103,12 @@ TEST(FetchModels, NothingFromTheSourceIsSaidInOneLineAndMakeGoesOn) {
 
 TEST(FetchModels, CopiesTheModulesTheProjectLoadsAndWhatTheyImportWithTheLicense) {
     OCIFMAP_NEED_MODELS();
-    const std::string models = ocifmap::find_models().dir;
     TempDir top;
-    const std::string repo = make_repository(top, models);
+    const std::string repo = make_repository(top);
     const std::string tarball = make_tarball(top);
-    std::set<std::string> want = names_in(models);
-    want.insert("LICENSE");
-    size_t modules = 0;
-    for (const std::string &n : want) modules += fs::path(n).extension() == ".yang";
+    std::set<std::string> want{"LICENSE"};
+    for (const fs::path file : loaded_files()) want.insert(file.filename().string());
+    const size_t modules = want.size() - 1;
 
     for (const std::string &source : {"file://" + tarball, tarball, repo}) {
         TempDir d;
@@ -112,7 +116,7 @@ TEST(FetchModels, CopiesTheModulesTheProjectLoadsAndWhatTheyImportWithTheLicense
         const Result r = fetch(source, dest);
         ASSERT_EQ(0, r.rc) << source << "\n" << r.out << r.err;
         EXPECT_EQ("fetch-models: " + std::to_string(modules) + " modules of the v5.9.0 release in " + dest + "\n", r.out);
-        EXPECT_EQ(want, names_in(dest)) << source << ": the modules of the models directory, nothing else";
+        EXPECT_EQ(want, names_in(dest)) << source << ": the modules the project loads, nothing else";
         EXPECT_EQ("the repository's license\n", read_text(fs::path(dest) / "LICENSE"));
         EXPECT_TRUE(ocifmap::missing_modules(dest).empty());
         EXPECT_FALSE(fs::exists(dest + ".new"));
@@ -122,7 +126,6 @@ TEST(FetchModels, CopiesTheModulesTheProjectLoadsAndWhatTheyImportWithTheLicense
 // A source that is not the release installs nothing and keeps what was there.
 TEST(FetchModels, ASourceOfOtherRevisionsOrWithoutTheModulesInstallsNothing) {
     OCIFMAP_NEED_MODELS();
-    const std::string models = ocifmap::find_models().dir;
     struct Case {
         const char *name;
         std::function<void(const fs::path &)> change;  // of the repository
@@ -152,7 +155,7 @@ TEST(FetchModels, ASourceOfOtherRevisionsOrWithoutTheModulesInstallsNothing) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir top;
-        const std::string repo = make_repository(top, models);
+        const std::string repo = make_repository(top);
         c.change(repo);
         const std::string tarball = make_tarball(top);
         TempDir d;
