@@ -1,38 +1,56 @@
 # make test   installs what is missing, builds, runs every test
 # make demo   installs what is missing, builds, runs ocifmap on the examples
+# make deps   installs the packages the build needs, configures, and fetches the published models
+#             (scripts/fetch-models.sh) when no directory holds them
 # make bench  builds in Release and runs the benchmarks
 # make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 600)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 SYSDB_STAND_IN = $(abspath $(BUILD))/stand-in/libsysdb.so
+# Where the published models are (the lookup ocifmap and the tests use).
+MODELS = $(BUILD)/host/ocifmap/ocifmap-models
 
-.PHONY: all deps configure build test demo bench fuzz asan clean
+.PHONY: all packages deps configure build test demo bench fuzz asan clean
 
 all: build
 
-deps:
+packages:
 	@./scripts/install-deps.sh
 
-configure: deps
+configure: packages
 	cmake -S . -B $(BUILD) -G Ninja -DOCIFMGR_SYSDB_LIB=$(SYSDB_STAND_IN) $(CMAKE_FLAGS)
 
-build: configure
+# The lookup is built first (it needs nothing else); a failed build is run
+# again to show why.  Without the ocifmap command there is nothing to look for.
+deps: configure
+	@[ ! -d $(BUILD)/host/ocifmap ] || { \
+	  { cmake --build $(BUILD) --target ocifmap-models >/dev/null || cmake --build $(BUILD) --target ocifmap-models; } && \
+	  { $(MODELS) >/dev/null 2>&1 || ./scripts/fetch-models.sh $(BUILD); }; }
+
+build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Without the published models the tests that need them skip: how many and
+# why is said once, at the end (counted in CTest's JUnit report).
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@rc=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --output-junit $(abspath $(BUILD))/ctest.xml || rc=$$?; \
+	 if [ -x $(MODELS) ] && ! why=$$($(MODELS) 2>&1 >/dev/null); then \
+	   n=$$(awk '/<testcase /{s=/status="notrun"/} /published models not found/{if(s)n++;s=0} END{print n+0}' \
+	        $(BUILD)/ctest.xml); \
+	   echo "$$n tests that need the published models skipped: $$why"; fi; \
+	 exit $$rc
 
 demo: build
 	./scripts/demo.sh $(BUILD)
 
-bench: deps
+bench: packages
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF \
 	      -DOCIFMGR_SYSDB_LIB=$(abspath build-release)/stand-in/libsysdb.so
 	cmake --build build-release -j $(JOBS)
 	./scripts/bench.sh build-release
 
-fuzz: deps
+fuzz: packages
 	./fuzz/run.sh
 
 asan:

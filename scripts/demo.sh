@@ -9,6 +9,14 @@ build=${1:-build}
 ocifmap="$build/host/ocifmap/ocifmap"
 [ -x "$ocifmap" ] || { echo "no ocifmap in $build: build first (make demo builds)" >&2; exit 1; }
 
+# Without the published models every read is printed untyped: said once here,
+# not by every example.
+untyped=0
+if [ -x "$build/host/ocifmap/ocifmap-models" ] && ! why=$("$build/host/ocifmap/ocifmap-models" 2>&1 >/dev/null); then
+    echo "== reads are printed untyped (values as strings): $why"
+    untyped=1
+fi
+
 width=${COLUMNS:-$(tput cols 2>/dev/null || echo 160)}
 [ "$width" -ge 100 ] || width=160
 
@@ -39,6 +47,10 @@ show() {
     out=$(mktemp)
     err=$(mktemp)
     "$ocifmap" "$@" >"$out" 2>"$err" || rc=$?
+    if [ $untyped = 1 ]; then
+        grep -v '^ocifmap: warning: published models not found: ' "$err" >"$err.kept" || true
+        mv "$err.kept" "$err"
+    fi
     {
         printf '%s\n' "--- input: $file"
         cat "$file"

@@ -2,7 +2,7 @@
 # Installs, from Debian's packages, whatever of the build's needs is missing.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ pkg-config libsafec-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
-      nlohmann-json3-dev libyang2-dev clang libclang-rt-14-dev binutils)
+      nlohmann-json3-dev libyang2-dev clang libclang-rt-14-dev binutils curl)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Golden test of the ocifmap command over the examples.
 #
-#   scripts/ocifmap-golden.sh [--update] [--models DIR] OCIFMAP [CASE...]
+#   scripts/ocifmap-golden.sh [--update] OCIFMAP [CASE...]
 #
 # The cases are the lines of tests/golden/cases.txt ("NAME | ARGUMENTS"; the
 # arguments are ocifmap's, run from the repository root).  Each case is run
@@ -14,28 +14,36 @@
 # the line and context of --log trace records <line> and <ctx>.
 # With --update the files are rewritten from the current build instead
 # (review the diff before committing it).  Without CASE every case runs.
-# With --models DIR and DIR missing, every case is skipped (decoding and the
-# published printer need the models): exit status 77.
+# Requests are decoded and answers printed over the published models: when
+# the ocifmap-models command beside OCIFMAP finds none, every case is skipped
+# with its reason, exit status 77 (where CI is set: exit 1, CI never skips).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 golden="$root/tests/golden"
 update=0
-models=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --update) update=1; shift ;;
-        --models) models=$2; shift 2 ;;
-        --models=*) models=${1#--models=}; shift ;;
         -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
         *) break ;;
     esac
 done
-[ $# -ge 1 ] || { echo "usage: $0 [--update] [--models DIR] OCIFMAP [CASE...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--update] OCIFMAP [CASE...]" >&2; exit 2; }
 ocifmap=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
 [ -x "$ocifmap" ] || { echo "$0: $ocifmap is not executable" >&2; exit 2; }
 wanted=("$@")
+
+models=$(dirname "$ocifmap")/ocifmap-models
+if [ -x "$models" ] && ! why=$("$models" 2>&1 >/dev/null); then
+    if [ -n "${CI:-}" ]; then
+        echo "FAIL: $why"
+        exit 1
+    fi
+    echo "SKIP: $why"
+    exit 77
+fi
 
 # Clock-derived time stamps ("2026-12-26 07:57:31.196 UTC", milliseconds padded with blanks: ".  4") differ from run to run;
 # so do the context addresses of --log trace records ("#12: TRC: <function>:<line> ctx=0x55d0c1e2a100,Start"),
@@ -56,7 +64,6 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 ran=0
-skipped=0
 cd "$root"
 while IFS= read -r line || [ -n "$line" ]; do
     case "$line" in ''|'#'*) continue ;; esac
@@ -66,13 +73,6 @@ while IFS= read -r line || [ -n "$line" ]; do
         hit=0
         for w in "${wanted[@]}"; do [ "$w" = "$name" ] && hit=1; done
         [ $hit = 1 ] || continue
-    fi
-    # Requests are decoded and answers printed over the published models:
-    # without them every output differs.
-    if [ -n "$models" ] && [ ! -d "$models" ]; then
-        echo "SKIP $name: the published models are not in $models"
-        skipped=$((skipped + 1))
-        continue
     fi
     # shellcheck disable=SC2086  # the arguments are words of the case line
     "$ocifmap" $args >"$tmp/out" 2>"$tmp/err.raw"
@@ -106,11 +106,10 @@ while IFS= read -r line || [ -n "$line" ]; do
     if [ $ok = 1 ]; then echo "ok   $name"; else echo "FAIL $name"; failed=$((failed + 1)); fi
 done <"$golden/cases.txt"
 
-if [ ${#wanted[@]} -gt 0 ] && [ $ran = 0 ] && [ $skipped = 0 ]; then
+if [ ${#wanted[@]} -gt 0 ] && [ $ran = 0 ]; then
     echo "$0: no case named ${wanted[*]}" >&2
     exit 2
 fi
-[ $ran = 0 ] && [ $skipped -gt 0 ] && exit 77
 [ $update = 1 ] && exit 0
 [ $failed = 0 ] || { echo "$failed golden case(s) differ; after a deliberate change: $0 --update $ocifmap"; exit 1; }
 exit 0

@@ -3,6 +3,7 @@
 # stderr and the journal; --update refreshes the expected files).  The command-
 # level tests (exit codes, messages) and the libyang check of the examples are
 # the GoogleTest programs test_ocifmap_*.cpp, which run the built command.
+# Without the published models every case skips (the script's exit status 77).
 if(TARGET ocifmap)
   set(_golden_cases ${CMAKE_SOURCE_DIR}/tests/golden/cases.txt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_golden_cases})
@@ -15,16 +16,15 @@ if(TARGET ocifmap)
         continue()
       endif()
       add_test(NAME ocifmap_golden.${_case}
-               COMMAND ${CMAKE_SOURCE_DIR}/scripts/ocifmap-golden.sh --models ${OCIFMAP_MODELS_DIR}
-                       $<TARGET_FILE:ocifmap> ${_case})
+               COMMAND ${CMAKE_SOURCE_DIR}/scripts/ocifmap-golden.sh $<TARGET_FILE:ocifmap> ${_case})
       set_tests_properties(ocifmap_golden.${_case} PROPERTIES SKIP_RETURN_CODE 77)
     endif()
   endforeach()
   foreach(_t test_ocifmap_cli test_ocifmap_validate)
     if(TARGET ${_t})
       add_dependencies(${_t} ocifmap)
-      target_compile_definitions(${_t} PRIVATE OCIFMAP_BIN="$<TARGET_FILE:ocifmap>"
-                                               OCIFMAP_MODELS_DIR="${OCIFMAP_MODELS_DIR}")
+      target_compile_definitions(${_t} PRIVATE OCIFMAP_BIN="$<TARGET_FILE:ocifmap>")
+      target_link_libraries(${_t} PRIVATE ocifmap_models)
     endif()
   endforeach()
 endif()

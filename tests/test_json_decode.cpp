@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "json_decode.h"
+#include "models_needed.h"
 #include "yfwhost/host.h"
 #include "ocifmgr/namespaces.h"
 #include "yang_check.h"
@@ -35,7 +36,7 @@ struct DecodeFixture : ::testing::Test {
     }
 };
 
-// The published models, loaded once for the schema-aware cases.
+// The published models, loaded once for the schema-aware cases (each asks OCIFMAP_NEED_MODELS first).
 YangModels &models()
 {
     static YangModels m;
@@ -126,6 +127,7 @@ TEST_F(DecodeFixture, IdentityValueReachesTheLibraryAsBareNameWithItsNamespaceKe
 
 TEST_F(DecodeFixture, WithTheSchemaOnlyIdentityLeavesAreSplit)
 {
+    OCIFMAP_NEED_MODELS();
     DecodeOptions o = request_options(&models().schema());
     const std::string text = R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
         "config": {"description": "iana-if-type:ethernetCsmacd", "type": "iana-if-type:softwareLoopback"}}]}})";
@@ -288,6 +290,9 @@ class BadInput : public ::testing::TestWithParam<BadCase> {};
 TEST_P(BadInput, GivesAClearErrorNamingThePlace)
 {
     const BadCase &c = GetParam();
+    if (c.schema) {
+        OCIFMAP_NEED_MODELS();
+    }
     Arena a;
     Decoded d;
     DecodeError e;

@@ -10,6 +10,7 @@
 
 #include "json_decode.h"
 #include "json_print.h"
+#include "models_needed.h"
 #include "ocifmgr/namespaces.h"
 #include "yang_check.h"
 #include "yfwhost/host.h"
@@ -99,6 +100,7 @@ TEST_F(PrintFixture, PlainPrinterKeepsInsertionOrderLeafListsAndEntryOperations)
 
 TEST_F(PrintFixture, PublishedTreeIsEncodedAsTheModelsSay)
 {
+    OCIFMAP_NEED_MODELS();
     yfwhost::Session s(10);
     entry(s, "Eth0/1/2");
     const std::string P = "/interfaces/interface/";
@@ -141,6 +143,7 @@ TEST_F(PrintFixture, PublishedTreeIsEncodedAsTheModelsSay)
 
 TEST_F(PrintFixture, PublishedNodesTheModelsDoNotHaveAreRefused)
 {
+    OCIFMAP_NEED_MODELS();
     yfwhost::Session s(10);
     entry(s, "Eth0/1/2");
     add(s, "/interfaces/interface/state/no-such-leaf", OCIF_NS_OC_INTERFACES, "1");
@@ -157,8 +160,48 @@ TEST_F(PrintFixture, PublishedNodesTheModelsDoNotHaveAreRefused)
     EXPECT_EQ(ojson::parse(out)["openconfig-interfaces:interfaces"]["interface"][0]["state"]["mtu"], 1500);
 }
 
+TEST_F(PrintFixture, IpNodesLoadTheirModuleOnlyWhenAnAnswerHoldsThem)
+{
+    OCIFMAP_NEED_MODELS();
+    YangModels m;  // its own: no earlier case has loaded the module
+    std::string err;
+    ASSERT_TRUE(m.load(err)) << err;
+    const std::string head = R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/3",
+        "subinterfaces": {"subinterface": [{"index": 10, "config": {"index": 10})";
+    struct Case {
+        const char *name;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"without", head + "}]}}]}}", false},
+        {"with", head + R"(, "openconfig-if-ip:ipv6": {"config": {"enabled": false}, "state": {"enabled": false}}}]}}]}})",
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena a;
+        Decoded d;
+        DecodeError e;
+        ASSERT_TRUE(decode(c.text, request_options(), a, d, e)) << e.to_string();
+        std::string out;
+        std::vector<std::string> refused;
+        ASSERT_TRUE(m.print(d.tops, out, refused, err)) << err;
+        EXPECT_TRUE(refused.empty()) << refused[0];
+        EXPECT_EQ(c.loads, m.lazy_loaded("openconfig-if-ip"));
+        std::vector<std::string> problems;
+        EXPECT_TRUE(m.validate(d.tops, DataType::GetReply, problems)) << problems[0];
+        if (c.loads) {
+            const ojson ipv6 = ojson::parse(out)["openconfig-interfaces:interfaces"]["interface"][0]["subinterfaces"]
+                                                ["subinterface"][0]["openconfig-if-ip:ipv6"];
+            EXPECT_EQ(ipv6["config"]["enabled"], false) << out;  // boolean
+            EXPECT_EQ(ipv6["state"]["enabled"], false) << out;
+        }
+    }
+}
+
 TEST_F(PrintFixture, EditContentValidationRefusesStateAndBadValues)
 {
+    OCIFMAP_NEED_MODELS();
     struct Case {
         const char *name;
         const char *text;
@@ -197,6 +240,7 @@ TEST_F(PrintFixture, EditContentValidationRefusesStateAndBadValues)
 
 TEST_F(PrintFixture, GetReplyValidationTakesConfigurationAndState)
 {
+    OCIFMAP_NEED_MODELS();
     yfwhost::Session s(10);
     entry(s, "Eth0/1/2");
     add(s, "/interfaces/interface/config/name", OCIF_NS_OC_INTERFACES, "Eth0/1/2");

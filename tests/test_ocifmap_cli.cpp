@@ -5,17 +5,14 @@
 
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "models_needed.h"
 #include "ocifmap_run.h"
 
 #ifndef OCIFMAP_BIN
 #define OCIFMAP_BIN ""
-#endif
-#ifndef OCIFMAP_MODELS_DIR
-#define OCIFMAP_MODELS_DIR ""
 #endif
 
 namespace {
@@ -87,13 +84,11 @@ bool is_trace_record(const std::string &l) {
     return i > hex && i < l.size() && l[i] == ',';
 }
 
-bool have_models() { return std::filesystem::is_directory(OCIFMAP_MODELS_DIR); }
-
 // Runs the command from the repository root.  Without the published models
 // it warns once that it decodes without them; that line is dropped here.
 Result ocifmap(const std::vector<std::string> &args) {
     Result r = ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
-    const std::string warning = "ocifmap: warning: published models not loaded";
+    const std::string warning = "ocifmap: warning: published models not found";
     if (r.err.rfind(warning, 0) == 0) r.err.erase(0, r.err.find('\n') == std::string::npos ? r.err.size() : r.err.find('\n') + 1);
     return r;
 }
@@ -170,7 +165,7 @@ class BadInput : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(BadInput, ExitsTwoNamingThePlaceInTheFile) {
     const InputCase &c = GetParam();
-    if (c.schema && !have_models()) GTEST_SKIP() << "the published models are not in " << OCIFMAP_MODELS_DIR;
+    if (c.schema) OCIFMAP_NEED_MODELS();
     TempDir dir;
     const std::string file = dir.write("in.json", c.text);
     const Result r = ocifmap({c.verb, file});
@@ -275,7 +270,7 @@ TEST(OcifmapMapping, AFailedRootPrintsItsStatusAndSubjectAndExitsOne) {
 }
 
 TEST(OcifmapMapping, TheIdentityNamespaceReachesTheLibrary) {
-    if (!have_models()) GTEST_SKIP() << "the published models are not in " << OCIFMAP_MODELS_DIR;
+    OCIFMAP_NEED_MODELS();
     // An identity of the right name in the wrong module: the decoder keeps the
     // module's namespace, the library's identity check refuses it.
     TempDir dir;
@@ -321,7 +316,7 @@ TEST(OcifmapMapping, ARefusedTreeServesNoReadEither) {
 }
 
 TEST(OcifmapValidate, AnEditValueTheModelRefusesExitsThree) {
-    if (!have_models()) GTEST_SKIP() << "the published models are not in " << OCIFMAP_MODELS_DIR;
+    OCIFMAP_NEED_MODELS();
     TempDir dir;
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": "abc"}}]}})");
@@ -333,6 +328,56 @@ TEST(OcifmapValidate, AnEditValueTheModelRefusesExitsThree) {
                                             "config/mtu = abc: "))
         << r.err;
     EXPECT_EQ(plain.out, r.out) << "the output tree is printed all the same";
+}
+
+// ---------------------------------------------------------------- without the published models
+
+// --models names the one place looked at: an empty directory holds no models.
+struct WithoutModels : ::testing::Test {
+    TempDir none;
+    Result run(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--models", none.path()});
+        return ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
+    }
+    std::string reason() const { return "published models not found: " + none.path() + " lacks iana-if-type, "; }
+};
+
+// A read is printed untyped, a request decoded without the schema, after one warning line.
+TEST_F(WithoutModels, ReadsAndEditsGoOnAfterOneWarningLine) {
+    struct Case {
+        const char *verb;
+        const char *file;
+        const char *then;  // how the warning line ends
+        const char *out;   // a text stdout holds
+    } cases[] = {
+        {"read", "examples/read-interface-state.json", "; the answer is printed untyped", "\"mtu\": \"9000\""},
+        {"edit", "examples/edit-mtu-enabled.json", "; the request is decoded without them",
+         "Zarvo-KEL-QV-ifmgr-cfg:interface-configurations"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.verb);
+        const Result r = run({c.verb, c.file});
+        EXPECT_EQ(0, r.rc) << r.err;
+        const std::vector<std::string> lines = lines_of(r.err);
+        ASSERT_EQ(1u, lines.size()) << r.err;
+        EXPECT_EQ(0u, lines[0].find("ocifmap: warning: " + reason())) << lines[0];
+        EXPECT_NE(std::string::npos, lines[0].find("openconfig-if-ip (looked in --models " + none.path() + ")"))
+            << lines[0];
+        EXPECT_EQ(lines[0].size() - std::strlen(c.then), lines[0].rfind(c.then)) << lines[0];
+        EXPECT_NE(std::string::npos, r.out.find(c.out)) << r.out;
+    }
+}
+
+TEST_F(WithoutModels, ValidateExitsTwoSayingTheModelsAreNotFound) {
+    for (const char *verb : {"read", "edit"}) {
+        const Result r = run({verb, "--validate", std::string("examples/") +
+                                                      (verb[0] == 'r' ? "read-interface-config.json" : "edit-lacp.json")});
+        EXPECT_EQ(kBadInput, r.rc) << verb << "\n" << r.err;
+        EXPECT_EQ("", r.out) << verb;
+        ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
+        EXPECT_EQ(0u, r.err.find("ocifmap: " + reason())) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("give --models a directory that holds them")) << r.err;
+    }
 }
 
 // ---------------------------------------------------------------- journal and log

@@ -5,20 +5,17 @@
 // edit case must be valid edit-config content.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "models_needed.h"
 #include "ocifmap_run.h"
 
 #ifndef OCIFMAP_BIN
 #define OCIFMAP_BIN ""
-#endif
-#ifndef OCIFMAP_MODELS_DIR
-#define OCIFMAP_MODELS_DIR ""
 #endif
 
 namespace {
@@ -37,9 +34,6 @@ const KnownRefusal kKnown[] = {
     {"/subinterfaces/subinterface[index=", "]/config/name", "the model has no node \"name\" here",
      "the configuration read-back writes a sub-interface's native name to subinterface config/name; the "
      "published sub-interface config has no name leaf (only its state has)"},
-    {"/subinterfaces/subinterface[index=", "/ipv6", "no published module for namespace \"http://openconfig.net/yang/interfaces/ip\"",
-     "the IP plug-in (its stand-in here) answers below each sub-interface in openconfig-if-ip, a model this "
-     "library does not serve and the check does not load"},
     {"/state/counters/", "/last-clear", "Invalid type uint64",
      "last-clear is written as the local time-stamp text of the last clear (\"YYYY-MM-DD hh:mm:ss.mmm ZONE\"); "
      "the model's last-clear is timeticks64, a number"},
@@ -95,11 +89,7 @@ bool matches(const std::string &line, const KnownRefusal &k) {
 
 class ModelsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!std::filesystem::is_directory(OCIFMAP_MODELS_DIR))
-            GTEST_SKIP() << "the published models are not in " << OCIFMAP_MODELS_DIR
-                         << " (set OCIFMAP_MODELS_DIR when configuring)";
-    }
+    void SetUp() override { OCIFMAP_NEED_MODELS(); }
 };
 
 TEST_F(ModelsTest, EveryReadExampleAnswersWhatTheModelsTakeBarTheKnownRefusals) {

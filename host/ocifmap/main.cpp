@@ -29,6 +29,7 @@
 
 #include "json_decode.h"
 #include "json_print.h"
+#include "models.h"
 #include "ocifmgr/yfw_types.h"
 #include "yang_check.h"
 #include "yfwhost/host.h"
@@ -366,16 +367,20 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
 
     // The published models: the decoder's schema of a request, the printer of
     // a published answer, the --validate checks.
+    // Without them a read's answer is printed untyped and a request decoded
+    // without its schema, after one warning line; --validate cannot go on.
     ocifmap::YangModels models;
+    const ocifmap::ModelsFound found = ocifmap::find_models(opt.models);
     std::string models_err;
-    const bool have_models = models.load(models_err, opt.models);
+    const bool have_models = found.found() && models.load(models_err, found.dir);
     if (!have_models) {
+        const std::string why = found.found() ? "published models not loaded: " + models_err : found.message;
         if (opt.validate) {
-            fprintf(stderr, "ocifmap: --validate needs the published models: %s\n", models_err.c_str());
+            fprintf(stderr, "ocifmap: %s\n", why.c_str());
             return kExitUsage;
         }
-        fprintf(stderr, "ocifmap: warning: published models not loaded (%s): %s\n", models_err.c_str(),
-                mode == Mode::Read ? "the answer is printed without them" : "the request is decoded without them");
+        fprintf(stderr, "ocifmap: warning: %s; %s\n", why.c_str(),
+                mode == Mode::Read ? "the answer is printed untyped" : "the request is decoded without them");
     }
 
     // The records decide which top members a document may hold.
@@ -524,12 +529,15 @@ void usage(FILE *out) {
             "  --router-type N    the router type the platform reports\n"
             "  --validate         check the published document (edit: the request; read: the answer)\n"
             "                     against the models; exit 3 when anything is refused\n"
-            "  --models DIR       the published models (default %s)\n"
+            "  --models DIR       the published models (default: the first that holds them of\n"
+            "                     $OCIFMAP_MODELS, the build's OCIFMAP_MODELS_DIR, ../shared/models/openconfig\n"
+            "                     beside the repository, models/openconfig below the build directory;\n"
+            "                     here: %s)\n"
             "\nFILE is RFC 7951 JSON.  Operations of an edit are RFC 7952 annotations holding\n"
             "{\"ietf-netconf:operation\": OP}: \"@\" inside a container or list entry, \"@name\" beside a\n"
             "leaf; OP is merge (op 0), replace (1), create (2), delete (3) or remove (4).\n"
             "\nexit status: 0 done, 1 the mapping failed, 2 bad command line or input, 3 refused by --validate\n",
-            OCIFMAP_DEFAULT_LIB, ocifmap::models_dir());
+            OCIFMAP_DEFAULT_LIB, ocifmap::describe(ocifmap::models_places()).c_str());
 }
 
 bool parse_u32(const std::string &text, uint32_t &out) {

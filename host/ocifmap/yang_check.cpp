@@ -7,20 +7,11 @@
 
 #include <libyang/libyang.h>
 
-#ifndef OCIFMAP_MODELS_DIR
-#define OCIFMAP_MODELS_DIR "models/openconfig"
-#endif
+#include "models.h"
 
 namespace ocifmap {
 
-const char *models_dir() { return OCIFMAP_MODELS_DIR; }
-
 namespace {
-
-/* The published modules the command serves, with the modules they augment or take identities from. */
-constexpr const char *kModules[] = {
-    "iana-if-type", "openconfig-interfaces", "openconfig-if-ethernet", "openconfig-if-aggregate", "openconfig-lacp",
-};
 
 /*
  * The module of the operation annotation of edit-config content.  libyang
@@ -417,17 +408,28 @@ bool YangModels::load(std::string &err, const std::string &dir)
     if (ctx_ != nullptr) {
         return true;
     }
+    std::string d = dir;
+    if (d.empty()) {
+        const ModelsFound found = find_models();
+        if (!found.found()) {
+            err = found.message;
+            return false;
+        }
+        d = found.dir;
+    }
     ly_log_options(LY_LOSTORE_LAST);
-    const std::string d = dir.empty() ? std::string(models_dir()) : dir;
     ly_ctx *ctx = nullptr;
     if (ly_ctx_new(d.c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD, &ctx) != LY_SUCCESS) {
         err = "cannot create the YANG context for " + d;
         return false;
     }
     const char *all[] = {"*", nullptr};
-    for (const char *m : kModules) {
-        if (ly_ctx_load_module(ctx, m, nullptr, all) == nullptr) {
-            err = std::string("cannot load the module ") + m + " from " + d + ": " + last_error(ctx);
+    for (const PublishedModule &m : published_modules()) {
+        if (m.lazy) {
+            continue;
+        }
+        if (ly_ctx_load_module(ctx, m.name, nullptr, all) == nullptr) {
+            err = std::string("cannot load the module ") + m.name + " from " + d + ": " + last_error(ctx);
             ly_ctx_destroy(ctx);
             return false;
         }
@@ -443,6 +445,71 @@ bool YangModels::load(std::string &err, const std::string &dir)
     return true;
 }
 
+bool YangModels::lazy_loaded(const char *name) const
+{
+    for (const char *n : lazy_loaded_) {
+        if (std::strcmp(n, name) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool YangModels::load_lazy_for(const yfw_map_node *root, std::string &err) const
+{
+    struct Wanted {
+        const char *name;
+        const char *ns;
+        bool held;
+    };
+    std::vector<Wanted> wanted;
+    for (const PublishedModule &m : published_modules()) {
+        const ModuleInfo *mi = m.lazy && !lazy_loaded(m.name) ? find_module(m.name) : nullptr;
+        if (mi != nullptr) {
+            wanted.push_back({m.name, mi->ns, false});
+        }
+    }
+    if (wanted.empty() || root == nullptr) {
+        return true;
+    }
+    /* Whether the tree holds a node of each (its namespace); the walk stops once all are seen. */
+    size_t held = 0;
+    std::vector<const yfw_map_node *> todo{root};
+    while (!todo.empty() && held < wanted.size()) {
+        const yfw_map_node *n = todo.back();
+        todo.pop_back();
+        for (Wanted &w : wanted) {
+            if (!w.held && n->ns != nullptr && std::strcmp(n->ns, w.ns) == 0) {
+                w.held = true;
+                ++held;
+            }
+        }
+        for (uint32_t i = 0; n->children != nullptr && i < n->child_count; ++i) {
+            todo.push_back(&n->children[i]);
+        }
+    }
+    if (held == 0) {
+        return true;
+    }
+    /* What they import compiles only when every module is implemented. */
+    if (ly_ctx_set_options(ctx_, LY_CTX_ALL_IMPLEMENTED) != LY_SUCCESS) {
+        err = "cannot implement every module: " + last_error(ctx_);
+        return false;
+    }
+    const char *all[] = {"*", nullptr};
+    for (const Wanted &w : wanted) {
+        if (!w.held) {
+            continue;
+        }
+        if (ly_ctx_load_module(ctx_, w.name, nullptr, all) == nullptr) {
+            err = std::string("cannot load the module ") + w.name + ": " + last_error(ctx_);
+            return false;
+        }
+        lazy_loaded_.push_back(w.name);
+    }
+    return true;
+}
+
 const Schema &YangModels::schema() const { return *schema_; }
 
 bool YangModels::print(const yfw_map_node *root, std::string &out, std::vector<std::string> &refused,
@@ -451,6 +518,9 @@ bool YangModels::print(const yfw_map_node *root, std::string &out, std::vector<s
     out.clear();
     if (ctx_ == nullptr) {
         err = "the published models are not loaded";
+        return false;
+    }
+    if (!load_lazy_for(root, err)) {
         return false;
     }
     Builder b(ctx_, refused, opts.max_depth);

@@ -2,10 +2,12 @@
  * The published models through libyang: loading, the decoder's schema,
  * printing published documents and the --validate checks.
  *
- * The modules are loaded from the models directory compiled in
- * (OCIFMAP_MODELS_DIR) or given to load(): openconfig-interfaces,
- * openconfig-if-aggregate, openconfig-lacp, openconfig-if-ethernet and
- * iana-if-type with their imports, all features enabled.
+ * The modules of published_modules() (models.h) are loaded from the
+ * directory find_models() answers or the one given to load(), all features
+ * enabled.  A lazy one (openconfig-if-ip, whose imports compile only when
+ * every module is implemented, and take long to) is loaded, with every
+ * module implemented, only when a document to print or validate holds one
+ * of its nodes.
  *
  * A published document is built from the text values of a node tree with
  * lyd_new_path, one node at a time from the top, so that a node libyang
@@ -41,7 +43,7 @@ public:
     YangModels(const YangModels &) = delete;
     YangModels &operator=(const YangModels &) = delete;
 
-    /* Loads the modules from dir (empty: the compiled-in directory). */
+    /* Loads the modules from dir (empty: the directory find_models() answers). */
     bool load(std::string &err, const std::string &dir = std::string());
     bool loaded() const { return ctx_ != nullptr; }
     ly_ctx *ctx() const { return ctx_; }
@@ -54,7 +56,7 @@ public:
      * root, any other record the one top node) as RFC 7951 JSON.  Refused
      * nodes are appended to refused (one "refused: ..." line each) and left
      * out.  Returns false only when nothing could be printed for another
-     * reason (err says why).
+     * reason, a lazy module among them (err says why).
      */
     bool print(const yfw_map_node *root, std::string &out, std::vector<std::string> &refused, std::string &err,
                const PrintOptions &opts = PrintOptions()) const;
@@ -67,14 +69,18 @@ public:
      */
     bool validate(const yfw_map_node *root, DataType type, std::vector<std::string> &problems) const;
 
+    /* Whether the lazy module of that name is loaded. */
+    bool lazy_loaded(const char *name) const;
+
 private:
     class SchemaImpl;
+    /* Loads the lazy modules the tree below root holds nodes of. */
+    bool load_lazy_for(const yfw_map_node *root, std::string &err) const;
+
     ly_ctx *ctx_ = nullptr;
     SchemaImpl *schema_ = nullptr;
+    mutable std::vector<const char *> lazy_loaded_;
 };
-
-/* The compiled-in models directory. */
-const char *models_dir();
 
 }  // namespace ocifmap
 

@@ -1,0 +1,295 @@
+/* Where the published models are (see models.h). */
+#include "models.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+/* Set by the build: the cache setting, the place beside the repository, the place below the build directory. */
+#ifndef OCIFMAP_MODELS_DIR
+#define OCIFMAP_MODELS_DIR ""
+#endif
+#ifndef OCIFMAP_MODELS_BESIDE
+#define OCIFMAP_MODELS_BESIDE ""
+#endif
+#ifndef OCIFMAP_MODELS_BUILD
+#define OCIFMAP_MODELS_BUILD ""
+#endif
+
+namespace fs = std::filesystem;
+
+namespace ocifmap {
+
+const std::vector<PublishedModule> &published_modules()
+{
+    static const std::vector<PublishedModule> mods = {
+        {"iana-if-type", false},           {"openconfig-interfaces", false},   {"openconfig-if-ethernet", false},
+        {"openconfig-if-aggregate", false}, {"openconfig-lacp", false},        {"openconfig-if-ip", true},
+    };
+    return mods;
+}
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool ends_unquoted(const std::string &t, size_t i)
+{
+    const char c = t[i];
+    if (is_space(c) || c == '{' || c == '}' || c == ';' || c == '"' || c == '\'') {
+        return true;
+    }
+    return c == '/' && i + 1 < t.size() && (t[i + 1] == '/' || t[i + 1] == '*');
+}
+
+/*
+ * The arguments of the import and include statements of a module's text:
+ * the text is read as YANG tokens (comments and quoted strings skipped as
+ * a whole), and a statement's first token is its keyword.
+ */
+std::vector<std::string> dependencies(const std::string &t)
+{
+    std::vector<std::string> out;
+    const size_t n = t.size();
+    size_t i = 0;
+    bool statement_start = true;
+    bool argument = false;
+    while (i < n) {
+        const char c = t[i];
+        if (is_space(c)) {
+            ++i;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && t[i + 1] == '/') {
+            const size_t e = t.find('\n', i);
+            i = e == std::string::npos ? n : e + 1;
+            continue;
+        }
+        if (c == '/' && i + 1 < n && t[i + 1] == '*') {
+            const size_t e = t.find("*/", i + 2);
+            i = e == std::string::npos ? n : e + 2;
+            continue;
+        }
+        if (c == '{' || c == '}' || c == ';') {
+            statement_start = true;
+            argument = false;
+            ++i;
+            continue;
+        }
+        std::string token;
+        if (c == '"') {
+            for (++i; i < n && t[i] != '"'; ++i) {
+                if (t[i] == '\\' && i + 1 < n) {
+                    ++i;
+                }
+                token += t[i];
+            }
+            ++i;
+        } else if (c == '\'') {
+            const size_t e = t.find('\'', i + 1);
+            token = t.substr(i + 1, (e == std::string::npos ? n : e) - i - 1);
+            i = e == std::string::npos ? n : e + 1;
+        } else {
+            const size_t s = i;
+            while (i < n && !ends_unquoted(t, i)) {
+                ++i;
+            }
+            token = t.substr(s, i - s);
+        }
+        if (argument) {
+            out.push_back(token);
+            argument = false;
+        } else if (statement_start && (token == "import" || token == "include")) {
+            argument = true;
+        }
+        statement_start = false;
+    }
+    return out;
+}
+
+std::string read_text(const std::string &path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+/*
+ * The module files below the roots, by module name: NAME.yang or
+ * NAME@REVISION.yang; within one root a plain name before the latest
+ * revision, an earlier root before a later one.
+ */
+std::map<std::string, std::string> module_index(const std::vector<std::string> &roots, bool recursive)
+{
+    std::map<std::string, std::string> index;
+    for (const std::string &root : roots) {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        auto collect = [&](const fs::directory_entry &e) {
+            std::error_code fe;
+            if (e.path().extension() == ".yang" && e.is_regular_file(fe)) {
+                files.push_back(e.path());
+            }
+        };
+        if (recursive) {
+            for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
+                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+                collect(*it);
+            }
+        } else {
+            for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+                collect(*it);
+            }
+        }
+        /* Whether file a is to be taken before file b of the same module. */
+        auto before = [](const fs::path &a, const fs::path &b) {
+            const std::string sa = a.stem().string(), sb = b.stem().string();
+            const bool plain_a = sa.find('@') == std::string::npos, plain_b = sb.find('@') == std::string::npos;
+            if (plain_a != plain_b) {
+                return plain_a;
+            }
+            return plain_a ? a < b : sa > sb;
+        };
+        std::map<std::string, fs::path> here;
+        for (const fs::path &p : files) {
+            const std::string stem = p.stem().string();
+            const std::string name = stem.substr(0, stem.find('@'));
+            auto it = here.find(name);
+            if (it == here.end()) {
+                here.emplace(name, p);
+            } else if (before(p, it->second)) {
+                it->second = p;
+            }
+        }
+        for (const auto &[name, path] : here) {
+            index.emplace(name, path.string());
+        }
+    }
+    return index;
+}
+
+std::string join(const std::vector<std::string> &names, size_t most)
+{
+    std::string s;
+    for (size_t i = 0; i < names.size() && i < most; ++i) {
+        s += (i == 0 ? "" : ", ") + names[i];
+    }
+    if (names.size() > most) {
+        s += " and " + std::to_string(names.size() - most) + " more";
+    }
+    return s;
+}
+
+std::vector<std::string> published_names()
+{
+    std::vector<std::string> names;
+    for (const PublishedModule &m : published_modules()) {
+        names.push_back(m.name);
+    }
+    return names;
+}
+
+}  // namespace
+
+std::vector<std::string> module_closure(const std::vector<std::string> &names, const std::vector<std::string> &roots,
+                                        std::vector<std::string> &missing, bool recursive)
+{
+    const std::map<std::string, std::string> index = module_index(roots, recursive);
+    std::vector<std::string> files;
+    std::vector<std::string> todo(names.rbegin(), names.rend());
+    std::set<std::string> seen;
+    while (!todo.empty()) {
+        const std::string name = todo.back();
+        todo.pop_back();
+        if (!seen.insert(name).second) {
+            continue;
+        }
+        auto it = index.find(name);
+        if (it == index.end()) {
+            missing.push_back(name);
+            continue;
+        }
+        files.push_back(it->second);
+        const std::vector<std::string> deps = dependencies(read_text(it->second));
+        todo.insert(todo.end(), deps.rbegin(), deps.rend());
+    }
+    return files;
+}
+
+std::vector<std::string> missing_modules(const std::string &dir)
+{
+    std::vector<std::string> missing;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) {
+        return published_names();
+    }
+    module_closure(published_names(), {dir}, missing);
+    return missing;
+}
+
+std::vector<ModelsPlace> models_places(const std::string &option_dir)
+{
+    if (!option_dir.empty()) {
+        return {{"--models", option_dir}};
+    }
+    std::vector<ModelsPlace> places;
+    auto add = [&](const char *what, const std::string &dir) {
+        if (dir.empty()) {
+            return;
+        }
+        for (const ModelsPlace &p : places) {
+            if (fs::path(p.dir).lexically_normal() == fs::path(dir).lexically_normal()) {
+                return;
+            }
+        }
+        places.push_back({what, dir});
+    };
+    const char *env = std::getenv("OCIFMAP_MODELS");
+    add("OCIFMAP_MODELS", env != nullptr ? env : "");
+    add("OCIFMAP_MODELS_DIR", OCIFMAP_MODELS_DIR);
+    add("", OCIFMAP_MODELS_BESIDE);
+    add("", OCIFMAP_MODELS_BUILD);
+    return places;
+}
+
+std::string describe(const std::vector<ModelsPlace> &places)
+{
+    std::string s;
+    for (const ModelsPlace &p : places) {
+        s += (s.empty() ? "" : ", ") + (p.what.empty() ? "" : p.what + (p.what == "--models" ? " " : "=")) + p.dir;
+    }
+    return s.empty() ? "nothing" : s;
+}
+
+ModelsFound find_models_in(const std::vector<ModelsPlace> &places)
+{
+    ModelsFound found;
+    std::string detail;
+    for (const ModelsPlace &p : places) {
+        std::error_code ec;
+        const bool exists = fs::is_directory(p.dir, ec);
+        const std::vector<std::string> missing = exists ? missing_modules(p.dir) : std::vector<std::string>();
+        if (exists && missing.empty()) {
+            found.dir = p.dir;
+            return found;
+        }
+        if (exists && detail.empty()) {
+            detail = p.dir + " lacks " + join(missing, 6);
+        }
+    }
+    if (detail.empty()) {
+        detail = "no directory holds " + join(published_names(), published_names().size()) + " and their imports";
+    }
+    const bool option = places.size() == 1 && places[0].what == "--models";
+    found.message = "published models not found: " + detail + " (looked in " + describe(places) + "); " +
+                    (option ? "give --models a directory that holds them"
+                            : "set OCIFMAP_MODELS=DIR, configure with -DOCIFMAP_MODELS_DIR=DIR or run "
+                              "scripts/fetch-models.sh");
+    return found;
+}
+
+ModelsFound find_models(const std::string &option_dir) { return find_models_in(models_places(option_dir)); }
+
+}  // namespace ocifmap

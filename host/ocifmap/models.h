@@ -1,0 +1,69 @@
+/*
+ * Where the published models are.
+ *
+ * The published modules are the OpenConfig project's, under their own
+ * license: the repository does not hold them, it finds them.  A directory
+ * holds the models when it holds every module of published_modules() and
+ * every module or submodule they import or include, each as NAME.yang or
+ * NAME@REVISION.yang.  The directory is the first that holds them of
+ *   1. the --models option of ocifmap (when given, the only place looked at);
+ *   2. the environment variable OCIFMAP_MODELS;
+ *   3. the CMake cache setting OCIFMAP_MODELS_DIR;
+ *   4. ../shared/models/openconfig beside the repository;
+ *   5. models/openconfig below the build directory (scripts/fetch-models.sh
+ *      fills it).
+ * ocifmap, the ocifmap-models command (for the scripts and the Makefile)
+ * and the tests all ask find_models().
+ */
+#ifndef OCIFMAP_MODELS_H
+#define OCIFMAP_MODELS_H
+
+#include <string>
+#include <vector>
+
+namespace ocifmap {
+
+struct PublishedModule {
+    const char *name;
+    bool lazy;  /* loaded only for a document holding one of its nodes (its imports take long to compile) */
+};
+
+/* The published modules the project loads, in loading order. */
+const std::vector<PublishedModule> &published_modules();
+
+/* A place the models are looked for. */
+struct ModelsPlace {
+    std::string what;  /* the option or setting naming it ("--models", "OCIFMAP_MODELS", ...); empty for a default */
+    std::string dir;
+};
+
+/* The places, in order: the option alone when given, else the settings that are set and the two defaults. */
+std::vector<ModelsPlace> models_places(const std::string &option_dir = std::string());
+
+/* The places as one line: "OCIFMAP_MODELS=/a, /b, ...". */
+std::string describe(const std::vector<ModelsPlace> &places);
+
+/*
+ * The modules named and everything they import or include, found below
+ * the roots (searched recursively, the first root first): their files, in
+ * the order found.  missing receives the names no root holds.
+ */
+std::vector<std::string> module_closure(const std::vector<std::string> &names, const std::vector<std::string> &roots,
+                                        std::vector<std::string> &missing, bool recursive = true);
+
+/* What dir lacks of the published modules and their imports (empty: it holds them). */
+std::vector<std::string> missing_modules(const std::string &dir);
+
+struct ModelsFound {
+    std::string dir;      /* the directory holding the models; empty when none does */
+    std::string message;  /* when none does: one line naming what is missing and how to provide it */
+    bool found() const { return !dir.empty(); }
+};
+
+/* The first place that holds the models. */
+ModelsFound find_models_in(const std::vector<ModelsPlace> &places);
+ModelsFound find_models(const std::string &option_dir = std::string());
+
+}  // namespace ocifmap
+
+#endif /* OCIFMAP_MODELS_H */

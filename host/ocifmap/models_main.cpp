@@ -1,0 +1,57 @@
+// ocifmap-models: where the published models are, for the scripts, the
+// Makefile and CI (the lookup of models.h, the one ocifmap and the tests use).
+//
+//   ocifmap-models [--models DIR]   the directory holding the models on stdout; else one line naming
+//                                   what is missing and how to provide it on stderr, exit 1
+//   ocifmap-models --files ROOT...  the files of the published modules and of everything they import,
+//                                   found below the ROOTs, one a line; exit 1 naming what none holds
+//
+// Exit status: 0 found, 1 not found, 2 a bad command line.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "models.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr, "usage: ocifmap-models [--models DIR]\n       ocifmap-models --files ROOT...\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "--files") {
+        if (args.size() < 2) return usage();
+        std::vector<std::string> names, missing;
+        for (const ocifmap::PublishedModule &m : ocifmap::published_modules()) names.push_back(m.name);
+        const std::vector<std::string> files =
+            ocifmap::module_closure(names, std::vector<std::string>(args.begin() + 1, args.end()), missing);
+        for (const std::string &f : files) std::printf("%s\n", f.c_str());
+        if (missing.empty()) return 0;
+        std::string list;
+        for (const std::string &m : missing) list += (list.empty() ? "" : ", ") + m;
+        std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n", list.c_str());
+        return 1;
+    }
+    std::string dir;
+    if (args.size() == 2 && args[0] == "--models") {
+        dir = args[1];
+        if (dir.empty()) return usage();
+    } else if (args.size() == 1 && args[0].rfind("--models=", 0) == 0) {
+        dir = args[0].substr(9);
+        if (dir.empty()) return usage();
+    } else if (!args.empty()) {
+        return usage();
+    }
+    const ocifmap::ModelsFound found = ocifmap::find_models(dir);
+    if (!found.found()) {
+        std::fprintf(stderr, "%s\n", found.message.c_str());
+        return 1;
+    }
+    std::printf("%s\n", found.dir.c_str());
+    return 0;
+}

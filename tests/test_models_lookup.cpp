@@ -1,0 +1,208 @@
+// Where the published models are: which directory counts (every module the
+// project loads and everything they import or include), the order of the
+// places, the one-line reason when none holds them, and the ocifmap-models
+// command the scripts ask.  The modules here are small stand-ins written by
+// the tests, so none of this needs the published models.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "models.h"
+#include "ocifmap_run.h"
+
+#ifndef OCIFMAP_MODELS_BIN
+#define OCIFMAP_MODELS_BIN ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using ocifmaptest::lines_of;
+using ocifmaptest::Result;
+using ocifmaptest::TempDir;
+
+std::string module(const std::string &name, const std::string &body = "") {
+    return "module " + name + " {\n  yang-version 1.1;\n  namespace \"urn:t:" + name + "\";\n  prefix p;\n" + body +
+           "}\n";
+}
+
+// The published modules with imports and includes, the words "import" and
+// "include" also where they are no statements (a description, comments).
+void write_models(const TempDir &d, const std::string &sub = "") {
+    if (!sub.empty()) fs::create_directories(d.path() + "/" + sub);
+    const std::string at = sub.empty() ? "" : sub + "/";
+    d.write(at + "iana-if-type.yang", module("iana-if-type"));
+    d.write(at + "openconfig-interfaces.yang",
+            module("openconfig-interfaces", "  import ietf-interfaces { prefix ietf-if; }\n"
+                                            "  description \"import not-a-module { prefix x; }\n"
+                                            "    include nor-this;\";\n"
+                                            "  // import commented-out { prefix c; }\n"
+                                            "  /* include block-commented;\n     import neither; */\n"));
+    d.write(at + "ietf-interfaces.yang", module("ietf-interfaces"));
+    d.write(at + "openconfig-if-ethernet.yang", module("openconfig-if-ethernet", "  import 'quoted-types' { prefix q; }\n"));
+    d.write(at + "quoted-types@2020-01-01.yang", module("quoted-types"));
+    d.write(at + "openconfig-if-aggregate.yang", module("openconfig-if-aggregate"));
+    d.write(at + "openconfig-lacp.yang", module("openconfig-lacp", "  include lacp-part;\n"));
+    d.write(at + "lacp-part.yang", "submodule lacp-part {\n  belongs-to openconfig-lacp { prefix l; }\n}\n");
+    d.write(at + "openconfig-if-ip.yang", module("openconfig-if-ip", "  import net-inst {prefix ni;} import quoted-types;\n"));
+    d.write(at + "net-inst.yang", module("net-inst", "  import \"ietf-interfaces\" { prefix i; }\n"));
+}
+
+std::vector<std::string> names_of(const std::vector<std::string> &files) {
+    std::vector<std::string> out;
+    for (const std::string &f : files) out.push_back(fs::path(f).filename().string());
+    return out;
+}
+
+TEST(ModelsLookup, ADirectoryCountsWhenItHoldsEveryModuleAndWhatItImportsOrIncludes) {
+    TempDir full;
+    write_models(full);
+    EXPECT_TRUE(ocifmap::missing_modules(full.path()).empty());
+    // Statements only: nothing of the description or the comments is asked for.
+    std::vector<std::string> missing;
+    const std::vector<std::string> files =
+        ocifmap::module_closure({"openconfig-interfaces", "openconfig-if-ip"}, {full.path()}, missing);
+    EXPECT_TRUE(missing.empty()) << missing[0];
+    EXPECT_EQ((std::vector<std::string>{"openconfig-interfaces.yang", "ietf-interfaces.yang", "openconfig-if-ip.yang",
+                                        "net-inst.yang", "quoted-types@2020-01-01.yang"}),
+              names_of(files));
+
+    // An import, an include or a published module gone: the directory does not count.
+    for (const char *gone : {"net-inst.yang", "lacp-part.yang", "quoted-types@2020-01-01.yang", "openconfig-lacp.yang"}) {
+        TempDir d;
+        write_models(d);
+        fs::remove(d.path() + "/" + gone);
+        const std::string name = fs::path(gone).stem().string().substr(0, fs::path(gone).stem().string().find('@'));
+        EXPECT_EQ(std::vector<std::string>{name}, ocifmap::missing_modules(d.path())) << gone;
+    }
+    // Below a subdirectory, as the search of the models directory goes.
+    TempDir nested;
+    write_models(nested, "a/b");
+    EXPECT_TRUE(ocifmap::missing_modules(nested.path()).empty());
+}
+
+TEST(ModelsLookup, APlainFileNameGoesBeforeARevisionAndTheLatestRevisionBeforeOlderOnes) {
+    TempDir d;
+    d.write("m@2019-05-01.yang", module("m"));
+    d.write("m@2021-02-03.yang", module("m"));
+    d.write("n@2019-05-01.yang", module("n"));
+    d.write("n.yang", module("n"));
+    std::vector<std::string> missing;
+    EXPECT_EQ((std::vector<std::string>{"m@2021-02-03.yang", "n.yang"}),
+              names_of(ocifmap::module_closure({"m", "n"}, {d.path()}, missing)));
+    // An earlier root before a later one.
+    TempDir e;
+    e.write("m.yang", module("m"));
+    EXPECT_EQ(std::vector<std::string>{"m.yang"}, names_of(ocifmap::module_closure({"m"}, {e.path(), d.path()}, missing)));
+    EXPECT_TRUE(missing.empty());
+}
+
+TEST(ModelsLookup, TheFirstPlaceHoldingTheModelsIsTaken) {
+    TempDir partial, first, second;
+    write_models(partial);
+    fs::remove(partial.path() + "/openconfig-if-ip.yang");
+    write_models(first);
+    write_models(second);
+    const ocifmap::ModelsFound f = ocifmap::find_models_in({{"OCIFMAP_MODELS", partial.path() + "/absent"},
+                                                            {"OCIFMAP_MODELS_DIR", partial.path()},
+                                                            {"", first.path()},
+                                                            {"", second.path()}});
+    EXPECT_TRUE(f.found());
+    EXPECT_EQ(first.path(), f.dir);
+    EXPECT_EQ("", f.message);
+}
+
+TEST(ModelsLookup, WithoutThemOneLineNamesWhatIsMissingWhereItLookedAndHowToProvideThem) {
+    TempDir partial;
+    write_models(partial);
+    fs::remove(partial.path() + "/net-inst.yang");
+    const std::string absent = partial.path() + "/absent";
+    const ocifmap::ModelsFound f = ocifmap::find_models_in({{"OCIFMAP_MODELS", absent}, {"", partial.path()}});
+    EXPECT_FALSE(f.found());
+    EXPECT_EQ("published models not found: " + partial.path() + " lacks net-inst (looked in OCIFMAP_MODELS=" + absent +
+                  ", " + partial.path() +
+                  "); set OCIFMAP_MODELS=DIR, configure with -DOCIFMAP_MODELS_DIR=DIR or run scripts/fetch-models.sh",
+              f.message);
+
+    const ocifmap::ModelsFound none = ocifmap::find_models_in({{"", absent}});
+    EXPECT_EQ(0u, none.message.find("published models not found: no directory holds iana-if-type, openconfig-interfaces, "
+                                    "openconfig-if-ethernet, openconfig-if-aggregate, openconfig-lacp, openconfig-if-ip "
+                                    "and their imports (looked in " + absent + "); "))
+        << none.message;
+    EXPECT_EQ(std::string::npos, none.message.find('\n'));
+    // The option is the one place looked at, and the one to mend.
+    const ocifmap::ModelsFound option = ocifmap::find_models(absent);
+    EXPECT_EQ("published models not found: no directory holds iana-if-type, openconfig-interfaces, "
+              "openconfig-if-ethernet, openconfig-if-aggregate, openconfig-lacp, openconfig-if-ip and their imports "
+              "(looked in --models " + absent + "); give --models a directory that holds them",
+              option.message);
+}
+
+// The environment variable, then the cache setting (when the build has one),
+// then beside the repository, then below the build directory.
+TEST(ModelsLookup, ThePlacesComeInTheirOrder) {
+    const char *had = getenv("OCIFMAP_MODELS");
+    const std::string saved = had != nullptr ? had : "";
+    const std::string beside = fs::weakly_canonical(fs::path(OCIFMGR_SOURCE_DIR) / ".." / "shared/models/openconfig").string();
+    const std::string below = std::string(OCIFMGR_BINARY_DIR) + "/models/openconfig";
+
+    setenv("OCIFMAP_MODELS", "/from/the/environment", 1);
+    std::vector<ocifmap::ModelsPlace> p = ocifmap::models_places();
+    ASSERT_GE(p.size(), 3u);
+    EXPECT_EQ("OCIFMAP_MODELS", p.front().what);
+    EXPECT_EQ("/from/the/environment", p.front().dir);
+    if (p.size() == 4) {
+        EXPECT_EQ("OCIFMAP_MODELS_DIR", p[1].what);
+    }
+    EXPECT_EQ(beside, fs::weakly_canonical(p[p.size() - 2].dir).string());
+    EXPECT_EQ(below, p.back().dir);
+
+    setenv("OCIFMAP_MODELS", "", 1);
+    EXPECT_NE("OCIFMAP_MODELS", ocifmap::models_places().front().what) << "an empty setting is no place";
+    unsetenv("OCIFMAP_MODELS");
+    EXPECT_EQ(p.size() - 1, ocifmap::models_places().size());
+    EXPECT_EQ(1u, ocifmap::models_places("/given").size());
+    if (had != nullptr) setenv("OCIFMAP_MODELS", saved.c_str(), 1);
+}
+
+TEST(ModelsCommand, PrintsTheDirectoryOrTheReasonAndListsTheFilesToCopy) {
+    TempDir full, empty;
+    write_models(full);
+    Result r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--models", full.path()});
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ(full.path() + "\n", r.out);
+
+    r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--models=" + empty.path()});
+    EXPECT_EQ(1, r.rc);
+    EXPECT_EQ("", r.out);
+    ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
+    EXPECT_EQ(0u, r.err.find("published models not found: " + empty.path() + " lacks iana-if-type, ")) << r.err;
+
+    // --files: below several roots, as the repository holds them.
+    TempDir repo;
+    write_models(repo, "release/models/x");
+    fs::create_directories(repo.path() + "/third_party/ietf");
+    fs::rename(repo.path() + "/release/models/x/ietf-interfaces.yang", repo.path() + "/third_party/ietf/ietf-interfaces.yang");
+    repo.write("release/models/x/openconfig-unused.yang", module("openconfig-unused"));
+    r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN,
+                                 {"--files", repo.path() + "/release/models", repo.path() + "/third_party/ietf"});
+    EXPECT_EQ(0, r.rc) << r.err;
+    const std::vector<std::string> files = lines_of(r.out);
+    EXPECT_EQ(10u, files.size()) << r.out;
+    for (const std::string &f : files) EXPECT_EQ(std::string::npos, f.find("unused")) << f;
+    EXPECT_NE(std::string::npos, r.out.find("/third_party/ietf/ietf-interfaces.yang\n")) << r.out;
+
+    fs::remove(repo.path() + "/third_party/ietf/ietf-interfaces.yang");
+    r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--files", repo.path() + "/release/models"});
+    EXPECT_EQ(1, r.rc);
+    EXPECT_EQ("ocifmap-models: no module file below the roots for ietf-interfaces\n", r.err);
+
+    for (const std::vector<std::string> &bad : {std::vector<std::string>{"--files"}, {"--models"}, {"extra"}})
+        EXPECT_EQ(2, ocifmaptest::run_program(OCIFMAP_MODELS_BIN, bad).rc) << bad[0];
+}
+
+}  // namespace
