@@ -3,15 +3,18 @@
 # ocifgen is built for the build machine and run at build time over every
 # schema/*.schema; each file yields ${OCIFMGR_GEN_DIR}/<basename>.cpp (the
 # file name without ".schema", every character outside [A-Za-z0-9] turned
-# into "_") and all of them one header, ocifmgr/generated.h.
+# into "_"), all of them one header, ocifmgr/generated.h, and the list of the
+# names hand-written code must define, man-names.txt (checked against the
+# built library by the test man_names).
 
 file(GLOB OCIFGEN_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
 add_executable(ocifgen ${OCIFGEN_TOOL_SOURCES})
 target_include_directories(ocifgen PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 
 # ocifgen_generate(<out-dir> <header> <out-var> <schema files...>)
-#   adds a build rule that generates one source per schema file into <out-dir>
-#   and the header <out-dir>/<header>; <out-var> receives the list of sources.
+#   adds a build rule that generates one source per schema file into <out-dir>,
+#   the header <out-dir>/<header> and <out-dir>/man-names.txt; <out-var>
+#   receives the list of sources.
 function(ocifgen_generate out_dir header out_var)
   set(srcs "")
   foreach(schema ${ARGN})
@@ -23,7 +26,7 @@ function(ocifgen_generate out_dir header out_var)
   get_filename_component(hdir ${out_dir}/${header} DIRECTORY)
   file(MAKE_DIRECTORY ${hdir})
   add_custom_command(
-    OUTPUT ${srcs} ${out_dir}/${header}
+    OUTPUT ${srcs} ${out_dir}/${header} ${out_dir}/man-names.txt
     COMMAND ocifgen --out ${out_dir} --header ${header} ${ARGN}
     DEPENDS ocifgen ${ARGN}
     COMMENT "Generating walkers into ${out_dir}"

@@ -14,12 +14,21 @@
 // and the actions of a gen (or man) handler:
 //   => add PATH ns=ALIAS [value=TEXT] [flags=N] [list=1]
 //   => call NAME
+//
+// The source is written through the templates below (emit.h).  The records
+// of a function are named after it (the handler ymap_..._leaf_lvla_a has
+// leaf_lvla_a_slots, _adds, _body), the arrays of a row after its walker
+// (lvla_interfaces_interface_kids, _expand, _childless); every node's
+// definitions and every row of the table carry a comment with the row's
+// index, schema path and line, and records and rows are designated
+// initializers with symbolic kinds, forms and flags (src/walk/edit_tables.h).
 #include <exception>
 #include <map>
 #include <set>
-#include <sstream>
+#include <string>
 #include <vector>
 
+#include "emit.h"
 #include "gen.h"
 
 namespace ocifgen {
@@ -30,9 +39,137 @@ const char *kParams = "yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *t
 const char *kContParams = "yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree";
 const char *kExport = "__attribute__((visibility(\"default\")))";
 const char *kHidden = "__attribute__((visibility(\"hidden\")))";
-const char *kSlotInit = "0xffffffffu";
 const int kRowSites = 19;  // ocif::edit::SITE_COUNT
 const int kFnSites = 3;    // ocif::edit::FN_SITE_COUNT
+
+// ---------------------------------------------------------------- templates
+
+// $0 the declarations of names of other files, $1 the definitions.
+const char *kFileHead = R"cc(
+#include <stdint.h>
+
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/yfw_types.h"
+#include "walk/edit_engine.h"
+
+// Names of other files and libraries.
+$0
+static_assert(ocif::edit::FN_SITE_COUNT == $1, "site count of the generated functions");
+)cc";
+
+// A name of another file or library.  $0 name, $1 parameters.
+const char *kExternDecl = R"cc(
+extern "C" uint32_t $0($1);
+)cc";
+
+// A hand-written function a generated body hands its node to.  $0 name, $1 parameters.
+const char *kWeakExternDecl = R"cc(
+extern "C" __attribute__((weak)) uint32_t $0($1);
+)cc";
+
+// A weak name of a function of this file.  $0 name, $1 parameters, $2 target as a string.
+const char *kWeakAlias = R"cc(
+extern "C" __attribute__((visibility("default"))) uint32_t $0($1) __attribute__((weak, alias($2)));
+)cc";
+
+// The message sites of a function of this file.  $0 slots, $1 record, $2 the function's name as a string,
+// $3 the slot count, $4 their initial values.
+const char *kFnSitesRecord = R"cc(
+static uint32_t $0[$3] = $4;
+static const ocif::edit::FnSites $1 = {.name = $2, .slots = $0, .line = __LINE__};
+)cc";
+
+// One of the model's defaults, or a default augments hook.  $0 name, $1 parameters, $2 engine function,
+// $3 its arguments.
+const char *kDefaultFn = R"cc(
+extern "C" __attribute__((visibility("default"))) uint32_t $0($1) {
+    return ocif::edit::$2($3);
+}
+)cc";
+
+// The adds of a generated body.  $0 array, $1 adds.
+const char *kGenAdds = R"cc(
+static const ocif::edit::GenAdd $0[] = {
+$1};
+)cc";
+
+// One add.  $0 path, $1 ns, $2 fixed value, $3 list flag, $4 add flags, $5 the action's schema line.
+const char *kGenAdd = R"cc(
+    {.path = $0, .ns = $1, .fixed_value = $2, .list_flag = $3u, .flags = $4u},  // line $5
+)cc";
+
+// A generated handler body.  $0 slots, $1 record, $2 the body's name as a string, $3 form, $4 adds, $5 add count,
+// $6 called function, $7 the body's name, $8 parameters, $9 the slot count, $10 their initial values.
+const char *kGenBody = R"cc(
+static uint32_t $0[$9] = $10;
+static const ocif::edit::GenHandler $1 = {
+    .sites = {.name = $2, .slots = $0, .line = __LINE__},
+    .form = ocif::edit::$3, .adds = $4, .add_count = $5, .call = $6};
+extern "C" __attribute__((visibility("default"))) uint32_t $7($8) {
+    return ocif::edit::gen_handler($1, ctx, node, tree);
+}
+)cc";
+
+// The comment in front of a node's definitions and of its row.  $0 indent, $1 row, $2 schema path, $3 where
+// the schema file says it.
+const char *kNodeComment = R"cc(
+$0// [$1] $2, $3
+)cc";
+
+// The children of a row.  $0 array, $1 row indexes, $2 their tags.
+const char *kKids = R"cc(
+static const uint16_t $0[] = {$1};  // $2
+)cc";
+
+// A call list of an expansion walk.  $0 array, $1 steps.
+const char *kSteps = R"cc(
+static const ocif::edit::Step $0[] = {
+$1};
+)cc";
+
+// One step.  $0 row, $1 flags, $2 its tag.
+const char *kStep = R"cc(
+    {.row = $0, .flags = $1},  // $2
+)cc";
+
+// The rows' message filter slots.  $0 row count, $1 slot count, $2 one row's slots.
+const char *kRowSlotsTable = R"cc(
+
+static_assert(ocif::edit::SITE_COUNT == $1, "site count of the edit rows");
+// The message filter slots of each row.
+static uint32_t kRowSlots[$0][$1] = {
+$2};
+)cc";
+
+// One row of the node table.  $0 name, $1 tag, $2 kind, $3 flags, $4 line, $5 row, $6 container handler, $7 handler,
+// $8 hook, $9 list path, $10 key tag, $11 key row, $12 children, $13 child count, $14 expansion, $15 its length,
+// $16 childless expansion, $17 its length.
+const char *kRow = R"cc(
+    {.name = $0, .tag = $1, .kind = ocif::edit::$2, .flags = $3, .line = $4u, .slots = kRowSlots[$5],
+     .container_handler = $6, .handler = $7, .hook = $8,
+     .list_path = $9, .key_tag = $10, .key_row = $11,
+     .children = $12, .child_count = $13, .expand = $14, .expand_count = $15,
+     .childless = $16, .childless_count = $17},
+)cc";
+
+// The node table.  $0 rows, $1 namespace, $2 row count.
+const char *kTable = R"cc(
+
+// The node table: one row per schema node, in schema pre-order.
+static const ocif::edit::Row kRows[$2] = {
+$0};
+static const ocif::edit::Model kModel = {.ns = $1, .rows = kRows, .row_count = $2u};
+
+)cc";
+
+// A thin walker entering the engine at its row.  $0 visibility and linkage, $1 name, $2 parameters, $3 row.
+const char *kWalker = R"cc(
+extern "C" $0 uint32_t $1($2) {
+    return ocif::edit::walk(kModel, $3u, ctx, node, tree);
+}
+)cc";
+
+// ---------------------------------------------------------------- the backend
 
 std::vector<std::string> split_list(const std::string &s) {
     std::vector<std::string> r;
@@ -51,7 +188,7 @@ std::vector<std::string> split_list(const std::string &s) {
 
 std::string slot_init(int n) {
     std::string s = "{";
-    for (int i = 0; i < n; ++i) s += std::string(i ? ", " : "") + kSlotInit;
+    for (int i = 0; i < n; ++i) s += std::string(i ? ", " : "") + "0xffffffffu";
     return s + "}";
 }
 
@@ -65,34 +202,36 @@ struct Gen {
     const Model &m;
     Output &out;
     std::string &err;
-    std::ostringstream fwd;   // declarations of names defined elsewhere
-    std::ostringstream body;  // definitions
+    std::string fwd;   // declarations of names defined elsewhere
+    std::string body;  // definitions
     std::set<std::string> defined;
     std::set<std::string> declared;
     std::map<const Node *, uint32_t> index;
     std::vector<const Node *> rows;
-    int fn_count = 0;
+    RecordNames records;
 
-    Gen(const Model &model, Output &o, std::string &e) : m(model), out(o), err(e) {}
+    Gen(const Model &model, Output &o, std::string &e) : m(model), out(o), err(e), records(model.prefix) {}
 
     bool fail(const Node *n, const std::string &msg) {
         err = m.error_at(n, msg);
         return false;
     }
 
+    static const char *params(bool cont) { return cont ? kContParams : kParams; }
+
     // A name this file defines, declared in the generated header.
     void header_decl(const std::string &name, bool cont, const char *vis) {
         if (declared.count(name)) return;
         declared.insert(name);
-        out.decls += std::string(vis) + " uint32_t " + name + "(" + (cont ? kContParams : kParams) + ");\n";
+        out.decls += std::string(vis) + " uint32_t " + name + "(" + params(cont) + ");\n";
     }
 
     // A name defined elsewhere (hand-written, another file or library).
     void extern_decl(const std::string &name, bool cont) {
         if (declared.count(name)) return;
         declared.insert(name);
-        fwd << "extern \"C\" uint32_t " << name << "(" << (cont ? kContParams : kParams) << ");\n";
-        out.decls += "uint32_t " + name + "(" + (cont ? kContParams : kParams) + ");\n";
+        fwd += fill(kExternDecl, name, params(cont));
+        out.decls += "uint32_t " + name + "(" + params(cont) + ");\n";
     }
 
     // A hand-written function a generated body hands its node to; until it is linked the body answers
@@ -100,7 +239,7 @@ struct Gen {
     void weak_extern_decl(const std::string &name) {
         if (declared.count(name)) return;
         declared.insert(name);
-        fwd << "extern \"C\" __attribute__((weak)) uint32_t " << name << "(" << kParams << ");\n";
+        fwd += fill(kWeakExternDecl, name, kParams);
         out.decls += "uint32_t " + name + "(" + kParams + ");\n";
     }
 
@@ -127,20 +266,18 @@ struct Gen {
 
     bool is_key(const Node &n) const { return n.parent && n.parent->kind == Kind::List && key_of(*n.parent) == &n; }
 
-    // Emits a function's own message-site record; returns the expression naming it.
+    // Emits a function's own message-site record; returns the record's name.
     std::string fn_sites(const std::string &name) {
-        std::string v = "k_fn" + std::to_string(fn_count++);
-        body << "static uint32_t " << v << "_slots[" << kFnSites << "] = " << slot_init(kFnSites) << ";\n";
-        body << "static const ocif::edit::FnSites " << v << " = {" << c_string(name) << ", " << v << "_slots, __LINE__};\n";
-        return v;
+        const std::string rec = records(name, "sites");
+        body += fill(kFnSitesRecord, records(name, "slots"), rec, c_string(name), kFnSites, slot_init(kFnSites));
+        return rec;
     }
 
     void weak_alias(const std::string &name, const std::string &target, bool cont) {
         if (defined.count(name)) return;
         defined.insert(name);
         header_decl(name, cont, kExport);
-        body << "extern \"C\" " << kExport << " uint32_t " << name << "(" << (cont ? kContParams : kParams)
-             << ") __attribute__((weak, alias(" << c_string(target) << ")));\n";
+        body += fill(kWeakAlias, name, params(cont), c_string(target));
     }
 
     bool gen_defaults() {
@@ -156,9 +293,8 @@ struct Gen {
             defined.insert(d.name);
             header_decl(d.name, d.cont, kExport);
             std::string s = fn_sites(d.name);
-            body << "extern \"C\" " << kExport << " uint32_t " << d.name << "(" << (d.cont ? kContParams : kParams)
-                 << ") {\n    return ocif::edit::" << d.fn << "(" << s
-                 << (d.cont ? ", ctx, node, child_count, tree);\n}\n" : ", ctx, node, tree);\n}\n");
+            body += fill(kDefaultFn, d.name, params(d.cont), d.fn,
+                         s + (d.cont ? ", ctx, node, child_count, tree" : ", ctx, node, tree"));
         }
         return true;
     }
@@ -179,7 +315,8 @@ struct Gen {
             else form = "config";
         }
         std::string call;
-        std::vector<std::string> adds;
+        std::string adds;
+        size_t add_count = 0;
         for (const Action &a : n.actions) {
             if (a.verb == "call") {
                 if (a.args.empty()) return fail(&n, "call needs a function name");
@@ -190,9 +327,10 @@ struct Gen {
                 if (a.args.empty()) return fail(&n, "add needs a path");
                 std::string ns = a.has("ns") ? m.ns_expr(a.get("ns")) : "nullptr";
                 std::string value = a.has("value") && a.get("value") != "none" ? c_string(a.get("value")) : "nullptr";
-                adds.push_back("{" + c_string(a.args[0]) + ", " + ns + ", " + value + ", " +
-                               std::to_string(std::stoul(a.get("list", n.kind == Kind::List ? "1" : "0"))) + "u, " +
-                               std::to_string(std::stoul(a.get("flags", "0"), nullptr, 0)) + "u}");
+                adds += fill(kGenAdd, c_string(a.args[0]), ns, value,
+                             std::stoul(a.get("list", n.kind == Kind::List ? "1" : "0")),
+                             std::stoul(a.get("flags", "0"), nullptr, 0), a.line);
+                ++add_count;
             } else {
                 return fail(&n, "unknown edit action '" + a.verb + "'");
             }
@@ -207,19 +345,14 @@ struct Gen {
         if (defined.count(gname)) return true;
         defined.insert(gname);
         header_decl(gname, false, kExport);
-        std::string v = "k_gen" + std::to_string(fn_count++);
-        body << "static uint32_t " << v << "_slots[" << kFnSites << "] = " << slot_init(kFnSites) << ";\n";
-        if (!adds.empty()) {
-            body << "static const ocif::edit::GenAdd " << v << "_adds[] = {\n";
-            for (const std::string &a : adds) body << "    " << a << ",\n";
-            body << "};\n";
+        const std::string slots = records(name, "slots");
+        std::string adds_name = "nullptr";
+        if (add_count) {
+            adds_name = records(name, "adds");
+            body += fill(kGenAdds, adds_name, adds);
         }
-        body << "static const ocif::edit::GenHandler " << v << " = {{" << c_string(gname) << ", " << v
-             << "_slots, __LINE__}, ocif::edit::" << forms.at(form) << ", "
-             << (adds.empty() ? "nullptr" : v + "_adds") << ", " << adds.size() << ", "
-             << (call.empty() ? "nullptr" : call) << "};\n";
-        body << "extern \"C\" " << kExport << " uint32_t " << gname << "(" << kParams
-             << ") {\n    return ocif::edit::gen_handler(" << v << ", ctx, node, tree);\n}\n";
+        body += fill(kGenBody, slots, records(name, "body"), c_string(gname), forms.at(form), adds_name, add_count,
+                     call.empty() ? "nullptr" : call, gname, kParams, kFnSites, slot_init(kFnSites));
         return true;
     }
 
@@ -270,8 +403,7 @@ struct Gen {
             defined.insert(gname);
             header_decl(gname, false, kExport);
             std::string s = fn_sites(gname);
-            body << "extern \"C\" " << kExport << " uint32_t " << gname << "(" << kParams
-                 << ") {\n    return ocif::edit::default_hook(" << s << ", ctx, node, tree);\n}\n";
+            body += fill(kDefaultFn, gname, kParams, "default_hook", s + ", ctx, node, tree");
         }
         weak_alias(n.hook, gname, false);
         return true;
@@ -311,35 +443,66 @@ struct Gen {
 
     std::string steps_array(const std::string &name, const std::vector<Step> &steps) {
         if (steps.empty()) return "nullptr";
-        body << "static const ocif::edit::Step " << name << "[] = {";
-        for (size_t i = 0; i < steps.size(); ++i) {
+        std::string lines;
+        for (const Step &s : steps) {
             std::string f = "0";
-            if (steps[i].get_only && steps[i].bracket) f = "ocif::edit::SF_GET_ONLY | ocif::edit::SF_BRACKET";
-            else if (steps[i].get_only) f = "ocif::edit::SF_GET_ONLY";
-            else if (steps[i].bracket) f = "ocif::edit::SF_BRACKET";
-            body << (i ? ", " : "") << "{" << steps[i].row << ", " << f << "}";
+            if (s.get_only && s.bracket) f = "ocif::edit::SF_GET_ONLY | ocif::edit::SF_BRACKET";
+            else if (s.get_only) f = "ocif::edit::SF_GET_ONLY";
+            else if (s.bracket) f = "ocif::edit::SF_BRACKET";
+            lines += fill(kStep, s.row, f, rows[s.row]->tag);
         }
-        body << "};\n";
+        body += fill(kSteps, name, lines);
         return name;
     }
 
+    static const char *row_kind(const Node &n, bool key) {
+        switch (n.kind) {
+            case Kind::Container: return "ROW_CONTAINER";
+            case Kind::List: return "ROW_LIST";
+            case Kind::Leaf: return key ? "ROW_KEY" : "ROW_LEAF";
+            case Kind::LeafList: return "ROW_LEAF_LIST";
+            case Kind::Call: return "ROW_CALL";
+            case Kind::Augment: return "ROW_AUGMENT";
+        }
+        return "ROW_CONTAINER";
+    }
+
+    std::string row_flags(const Node &n) const {
+        std::vector<std::string> fl;
+        if (config_false(&n)) fl.push_back("ocif::edit::RF_CONFIG_FALSE");
+        if (n.kind == Kind::Container && !config_false(&n)) fl.push_back("ocif::edit::RF_DELETE_EXPANDS");
+        if (n.kind == Kind::Container && (n.flag("no-handler") || n.handler.empty()))
+            fl.push_back("ocif::edit::RF_NO_HANDLER");
+        if (n.kind == Kind::List && n.flag("keys-required")) fl.push_back("ocif::edit::RF_KEYS_REQUIRED");
+        if (n.kind == Kind::List && n.flag("loose-keys")) fl.push_back("ocif::edit::RF_LOOSE_KEYS");
+        if (fl.empty()) return "0";
+        std::string flags = fl[0];
+        for (size_t k = 1; k < fl.size(); ++k) flags += " | " + fl[k];
+        return flags;
+    }
+
+    std::string node_comment(const Node &n, const char *indent) const {
+        return fill(kNodeComment, indent, index.at(&n), schema_path(n), schema_place(m, n));
+    }
+
     bool gen_table() {
-        std::string id = c_ident(m.ident);
-        body << "\nstatic_assert(ocif::edit::SITE_COUNT == " << kRowSites << ", \"site count of the edit rows\");\n";
-        body << "static uint32_t k_row_slots[" << rows.size() << "][" << kRowSites << "] = {\n";
-        for (size_t i = 0; i < rows.size(); ++i) body << "    " << slot_init(kRowSites) << ",\n";
-        body << "};\n";
+        std::string slot_rows;
+        for (size_t i = 0; i < rows.size(); ++i) slot_rows += "    " + slot_init(kRowSites) + ",\n";
+        body += fill(kRowSlotsTable, rows.size(), kRowSites, slot_rows);
         std::vector<std::string> kids(rows.size(), "nullptr"), exp(rows.size(), "nullptr"),
             cl(rows.size(), "nullptr");
         std::vector<size_t> nkids(rows.size(), 0), nexp(rows.size(), 0), ncl(rows.size(), 0);
         for (size_t i = 0; i < rows.size(); ++i) {
             const Node &n = *rows[i];
+            const std::string &self = n.kind == Kind::Call ? n.call : n.walker;
             if (!n.children.empty()) {
-                body << "static const uint16_t k_kids" << i << "[] = {";
-                for (size_t j = 0; j < n.children.size(); ++j)
-                    body << (j ? ", " : "") << index.at(n.children[j].get());
-                body << "};\n";
-                kids[i] = "k_kids" + std::to_string(i);
+                std::string list, tags;
+                for (size_t j = 0; j < n.children.size(); ++j) {
+                    list += (j ? ", " : "") + std::to_string(index.at(n.children[j].get()));
+                    tags += (j ? ", " : "") + n.children[j]->tag;
+                }
+                kids[i] = records(self, "kids");
+                body += fill(kKids, kids[i], list, tags);
                 nkids[i] = n.children.size();
             }
             std::vector<Step> a, b;
@@ -356,35 +519,14 @@ struct Gen {
                 if (!steps_of(n, "keys-only", false, false, a)) return false;
                 if (!steps_of(n, "childless", true, true, b)) return false;
             }
-            exp[i] = steps_array("k_exp" + std::to_string(i), a);
+            if (!a.empty()) exp[i] = steps_array(records(self, "expand"), a);
             nexp[i] = a.size();
-            cl[i] = steps_array("k_childless" + std::to_string(i), b);
+            if (!b.empty()) cl[i] = steps_array(records(self, "childless"), b);
             ncl[i] = b.size();
         }
-        body << "\nstatic const ocif::edit::Row k_rows[" << rows.size() << "] = {\n";
+        std::string table;
         for (size_t i = 0; i < rows.size(); ++i) {
             const Node &n = *rows[i];
-            const char *kind = "ROW_CONTAINER";
-            switch (n.kind) {
-                case Kind::Container: kind = "ROW_CONTAINER"; break;
-                case Kind::List: kind = "ROW_LIST"; break;
-                case Kind::Leaf: kind = is_key(n) ? "ROW_KEY" : "ROW_LEAF"; break;
-                case Kind::LeafList: kind = "ROW_LEAF_LIST"; break;
-                case Kind::Call: kind = "ROW_CALL"; break;
-                case Kind::Augment: kind = "ROW_AUGMENT"; break;
-            }
-            std::vector<std::string> fl;
-            if (config_false(&n)) fl.push_back("ocif::edit::RF_CONFIG_FALSE");
-            if (n.kind == Kind::Container && !config_false(&n)) fl.push_back("ocif::edit::RF_DELETE_EXPANDS");
-            if (n.kind == Kind::Container && (n.flag("no-handler") || n.handler.empty()))
-                fl.push_back("ocif::edit::RF_NO_HANDLER");
-            if (n.kind == Kind::List && n.flag("keys-required")) fl.push_back("ocif::edit::RF_KEYS_REQUIRED");
-            if (n.kind == Kind::List && n.flag("loose-keys")) fl.push_back("ocif::edit::RF_LOOSE_KEYS");
-            std::string flags = "0";
-            if (!fl.empty()) {
-                flags = fl[0];
-                for (size_t k = 1; k < fl.size(); ++k) flags += " | " + fl[k];
-            }
             std::string name = n.kind == Kind::Call ? n.call : n.walker;
             std::string cont_h = "nullptr", h = "nullptr";
             if (n.kind == Kind::Container && !n.handler.empty() && !n.flag("no-handler")) cont_h = n.handler;
@@ -399,15 +541,11 @@ struct Gen {
                 kt = k.empty() ? "nullptr" : c_string(k);
                 if (const Node *kn = key_of(n)) key_row = index.at(kn);
             }
-            body << "    {" << c_string(name) << ", " << c_string(n.tag) << ", ocif::edit::" << kind << ", " << flags
-                 << ", " << n.line << "u, k_row_slots[" << i << "], " << cont_h << ", " << h << ", " << hook << ", "
-                 << lp << ", " << kt << ", " << key_row << ", " << kids[i] << ", " << nkids[i] << ", " << exp[i]
-                 << ", " << nexp[i] << ", " << cl[i] << ", " << ncl[i] << "},\n";
+            table += node_comment(n, "    ");
+            table += fill(kRow, c_string(name), c_string(n.tag), row_kind(n, is_key(n)), row_flags(n), n.line, i,
+                          cont_h, h, hook, lp, kt, key_row, kids[i], nkids[i], exp[i], nexp[i], cl[i], ncl[i]);
         }
-        body << "};\n";
-        body << "static const ocif::edit::Model k_model = {" << (m.own_ns.empty() ? "nullptr" : m.own_ns)
-             << ", k_rows, " << rows.size() << "u};\n\n";
-        (void)id;
+        body += fill(kTable, table, m.own_ns.empty() ? "nullptr" : m.own_ns, rows.size());
         return true;
     }
 
@@ -421,9 +559,8 @@ struct Gen {
             header_decl(n.walker, false, vis);
             // Flag "weak": the walker's name is weak, so that a program linking the library's
             // objects may put a function of its own in its place (another mapping's test).
-            body << "extern \"C\" " << vis << (n.flag("weak") ? " __attribute__((weak))" : "") << " uint32_t "
-                 << n.walker << "(" << kParams
-                 << ") {\n    return ocif::edit::walk(k_model, " << i << "u, ctx, node, tree);\n}\n";
+            body += fill(kWalker, std::string(vis) + (n.flag("weak") ? " __attribute__((weak))" : ""), n.walker,
+                         kParams, i);
         }
         return true;
     }
@@ -440,16 +577,13 @@ struct Gen {
         if (rows.size() > 65535) return fail(nullptr, "too many rows");
         if (!gen_defaults()) return false;
         for (const Node *n : rows) {
-            if (n->kind == Kind::Call) {
-                extern_decl(n->call, false);
-                continue;
-            }
-            if (!gen_handler(*n) || !gen_hook(*n)) return false;
+            const size_t mark = body.size();
+            if (n->kind == Kind::Call) extern_decl(n->call, false);
+            else if (!gen_handler(*n) || !gen_hook(*n)) return false;
+            if (body.size() != mark) body.insert(mark, "\n" + node_comment(*n, ""));
         }
         if (!gen_table() || !gen_walkers()) return false;
-        out.source += "#include <stdint.h>\n\n#include \"ocifmgr/namespaces.h\"\n#include \"ocifmgr/yfw_types.h\"\n"
-                      "#include \"walk/edit_engine.h\"\n\n";
-        out.source += "// Names of other files and libraries.\n" + fwd.str() + "\n" + body.str();
+        out.source += fill(kFileHead, fwd, kFnSites) + body;
         return true;
     }
 };

@@ -1,12 +1,20 @@
 // Read-direction backend: one source per model with its defaults, handler
 // bodies and weak names, augments hooks, when hooks, the node table the read
 // engine walks, and a thin function per walker that enters the engine at its row.
+//
+// The source is written through the templates below (emit.h).  The records
+// of a node's functions are named after them (the handler
+// ymap_..._leaf_lvla_a has leaf_lvla_a_adds, _slots, _body), every node's
+// definitions and every row of the table carry a comment with the row's
+// index, schema path and line, and the rows are designated initializers
+// with symbolic kinds and flags (src/walk/read_tables.h).
 #include <cstdlib>
 #include <map>
 #include <set>
-#include <sstream>
+#include <string>
 #include <vector>
 
+#include "emit.h"
 #include "gen.h"
 
 namespace ocifgen {
@@ -18,37 +26,180 @@ const char *kContParams = "yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_
 const char *kExport = "__attribute__((visibility(\"default\")))";
 const char *kHidden = "__attribute__((visibility(\"hidden\")))";
 
+// ---------------------------------------------------------------- templates
+
+// $0 the header, $1 the module.
+const char *kFileHead = R"cc(
+#include <stdint.h>
+
+#include "$0"
+#include "frame/msg.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/yfw_types.h"
+#include "walk/read_engine.h"
+
+// $1, read direction.
+
+)cc";
+
+// A name of another file or library.  $0 name, $1 parameters.
+const char *kExternDecl = R"cc(
+extern "C" uint32_t $0($1);
+)cc";
+
+// One of the model's three defaults: it traces "End" and answers 0.  $0 name, $1 parameters, $2 more lines.
+const char *kDefault = R"cc(
+extern "C" __attribute__((visibility("default"))) uint32_t $0($1) {
+    (void)node;
+    (void)tree;
+$2    YFW_TRC(ctx, "End");
+    return 0;
+}
+
+)cc";
+
+// A weak name of a function of this file.  $0 name, $1 parameters, $2 target.
+const char *kWeakAlias = R"cc(
+extern "C" __attribute__((visibility("default"))) uint32_t $0($1) __attribute__((weak, alias("$2")));
+
+)cc";
+
+// A weak name of a function of another file.  $0 name, $1 parameters, $2 target, $3 its arguments.
+const char *kWeakForwarder = R"cc(
+extern "C" __attribute__((visibility("default"))) __attribute__((weak)) uint32_t $0($1) {
+    return $2($3);
+}
+
+)cc";
+
+// The steps of a generated handler (one line each below).  $0 array, $1 steps.
+const char *kAdds = R"cc(
+static const ocif::rd::Add $0[] = {
+$1};
+)cc";
+
+// One add: {fn, path, ns, value, value_mode, when, list_flag, flags}.  $0 path, $1 ns, $2 value, $3 mode,
+// $4 when, $5 list flag, $6 add flags, $7 the action's schema line.
+const char *kAddStep = R"cc(
+    {nullptr, $0, $1, $2, $3, $4, $5u, $6u},  // line $7
+)cc";
+
+// One call of a hand-written function.  $0 function, $1 when, $2 the action's schema line.
+const char *kCallStep = R"cc(
+    {$0, nullptr, nullptr, nullptr, ocif::rd::AV_NONE, $1, 0, 0},  // line $2
+)cc";
+
+// The record of a generated body (handler, hook or when function).  $0 slots, $1 record, $2 the body's name
+// as a string, $3 steps, $4 step count, $5 schema line.
+const char *kBodyRecord = R"cc(
+static uint32_t $0[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
+static const ocif::rd::Handler $1 = {
+    .name = $2, .adds = $3, .add_count = $4u, .line = $5u, .slots = $0};
+)cc";
+
+// A generated handler body.  $0 name, $1 parameters, $2 more lines, $3 record.
+const char *kHandlerBody = R"cc(
+extern "C" __attribute__((visibility("default"))) uint32_t $0($1) {
+$2    return ocif::rd::gen_handler($3, ctx, node, tree);
+}
+)cc";
+
+// A generated augments hook body.  $0 name, $1 parameters, $2 record.
+const char *kHookBody = R"cc(
+extern "C" __attribute__((visibility("default"))) uint32_t $0($1) {
+    return ocif::rd::gen_hook($2, ctx, node, tree);
+}
+)cc";
+
+// A container's when function.  $0 name, $1 record.
+const char *kWhenBody = R"cc(
+extern "C" __attribute__((visibility("default"))) uint32_t $0(yfw_map_ctx *ctx, yfw_map_node *node) {
+    return ocif::rd::gen_when($1, ctx, node);
+}
+)cc";
+
+// The comment in front of a node's definitions and of its row.  $0 indent, $1 row, $2 schema path, $3 where
+// the schema file says it.
+const char *kNodeComment = R"cc(
+$0// [$1] $2, $3
+)cc";
+
+// One row of the node table.  $0 tag, $1 walker name, $2 kind, $3 flags, $4 list path, $5 container
+// handler, $6 handler, $7 hook, $8 call, $9 first child, $10 child count, $11 line.
+const char *kRow = R"cc(
+    {.tag = $0, .name = $1, .kind = $2, .flags = $3, .list_path = $4,
+     .cont_handler = $5, .handler = $6, .hook = $7, .call = $8,
+     .first_child = $9u, .child_count = $10u, .line = $11u},
+)cc";
+
+// The node table.  $0 rows, $1 children, $2 slot rows, $3 namespace, $4 row count.
+const char *kTable = R"cc(
+// The node table: one row per schema node, in schema pre-order.
+static const ocif::rd::Row kRows[] = {
+$0};
+// The children of each row, in schema order: the range first_child, child_count of a row.
+static const uint32_t kKids[] = {
+$1};
+// The message filter slots of each row.
+static ocif::rd::Slots kSlots[] = {
+$2};
+static const ocif::rd::Model kModel = {.ns = $3, .rows = kRows, .kids = kKids, .slots = kSlots, .row_count = $4u};
+
+)cc";
+
+const char *kSlotRow = R"cc(
+    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
+)cc";
+
+// The children of one row.  $0 their row indexes, $1 row, $2 tag.
+const char *kKidsLine = R"cc(
+    $0  // [$1] $2
+)cc";
+
+// A thin walker entering the engine at its row.  $0 visibility, $1 name, $2 parameters, $3 row.
+const char *kWalker = R"cc(
+extern "C" $0 uint32_t $1($2) {
+    return ocif::rd::walk(kModel, $3u, ctx, node, tree);
+}
+)cc";
+
+// ---------------------------------------------------------------- the backend
+
 struct Gen {
     const Model &m;
     Output &out;
     std::string &err;
-    std::ostringstream body;    // definitions
-    std::ostringstream fwd;     // local declarations of names defined elsewhere
+    std::string body;                // definitions
+    std::string fwd;                 // local declarations of names defined elsewhere
     std::set<std::string> defined;   // every C name this file defines
     std::set<std::string> declared;  // every C name declared in fwd or the header
     std::map<const Node *, uint32_t> index;
+    RecordNames records;
 
-    Gen(const Model &model, Output &o, std::string &e) : m(model), out(o), err(e) {}
+    Gen(const Model &model, Output &o, std::string &e) : m(model), out(o), err(e), records(model.prefix) {}
 
     bool fail(const Node *n, const std::string &msg) {
         err = m.error_at(n, msg);
         return false;
     }
 
+    static const char *params(bool cont) { return cont ? kContParams : kWalkerParams; }
+    static bool is_cont(const Node &n) { return n.kind == Kind::Container || n.kind == Kind::Augment; }
+
     void decl(const std::string &name, bool cont, const char *vis) {
         if (declared.count(name)) return;
         declared.insert(name);
-        out.decls += std::string(vis) + " uint32_t " + name + "(" + (cont ? kContParams : kWalkerParams) + ");\n";
+        out.decls += std::string(vis) + " uint32_t " + name + "(" + params(cont) + ");\n";
     }
 
     void extern_decl(const std::string &name, bool cont) {
         if (declared.count(name)) return;
         declared.insert(name);
-        fwd << "extern \"C\" uint32_t " << name << "(" << (cont ? kContParams : kWalkerParams) << ");\n";
+        fwd += fill(kExternDecl, name, params(cont));
     }
 
     std::string default_of(const Node &n) const {
-        if (n.kind == Kind::Container || n.kind == Kind::Augment) return m.default_container;
+        if (is_cont(n)) return m.default_container;
         if (n.kind == Kind::List) return m.default_list;
         return m.default_leaf;
     }
@@ -59,10 +210,7 @@ struct Gen {
         for (const D &d : {D{m.default_container, true}, D{m.default_list, false}, D{m.default_leaf, false}}) {
             decl(d.name, d.cont, kExport);
             defined.insert(d.name);
-            body << "extern \"C\" " << kExport << " uint32_t " << d.name << "("
-                 << (d.cont ? kContParams : kWalkerParams) << ") {\n"
-                 << "    (void)node;\n    (void)tree;\n" << (d.cont ? "    (void)child_count;\n" : "")
-                 << "    YFW_TRC(ctx, \"End\");\n    return 0;\n}\n\n";
+            body += fill(kDefault, d.name, params(d.cont), d.cont ? "    (void)child_count;\n" : "");
         }
         return true;
     }
@@ -72,13 +220,11 @@ struct Gen {
         decl(name, cont, kExport);
         defined.insert(name);
         if (defined.count(target)) {
-            body << "extern \"C\" " << kExport << " uint32_t " << name << "(" << (cont ? kContParams : kWalkerParams)
-                 << ") __attribute__((weak, alias(\"" << target << "\")));\n\n";
+            body += fill(kWeakAlias, name, params(cont), target);
         } else {
             extern_decl(target, cont);
-            body << "extern \"C\" " << kExport << " __attribute__((weak)) uint32_t " << name << "("
-                 << (cont ? kContParams : kWalkerParams) << ") {\n    return " << target << "(ctx, node, "
-                 << (cont ? "child_count, " : "") << "tree);\n}\n\n";
+            body += fill(kWeakForwarder, name, params(cont), target,
+                         cont ? "ctx, node, child_count, tree" : "ctx, node, tree");
         }
     }
 
@@ -92,11 +238,11 @@ struct Gen {
     }
 
     // The generated body of a handler from its actions.
-    bool gen_body(const Node &n, uint32_t idx) {
-        const bool cont = n.kind == Kind::Container || n.kind == Kind::Augment;
+    bool gen_body(const Node &n) {
+        const bool cont = is_cont(n);
         const std::string body_name = "__" + n.handler;
         if (defined.count(body_name)) return true;
-        std::ostringstream adds;
+        std::string steps;
         uint32_t count = 0;
         for (const Action &a : n.actions) {
             uint32_t list_flag = 0, flags = 0;
@@ -113,7 +259,7 @@ struct Gen {
                 std::string fn = a.args[0];
                 if (!fn.empty() && fn[0] == '$') fn = m.prefix + fn.substr(1);
                 ensure_callee(fn);
-                adds << "    {" << fn << ", nullptr, nullptr, nullptr, ocif::rd::AV_NONE, " << when << ", 0, 0},\n";
+                steps += fill(kCallStep, fn, when, a.line);
             } else if (a.verb == "add") {
                 if (a.args.size() != 1) return fail(&n, "add PATH");
                 if (a.has("list") && !parse_uint(a.get("list"), list_flag)) return fail(&n, "list=N");
@@ -124,8 +270,8 @@ struct Gen {
                     mode = "ocif::rd::AV_FIXED";
                     value = c_string(a.get("value"));
                 }
-                adds << "    {nullptr, " << c_string(a.args[0]) << ", " << m.ns_expr(a.get("ns", "none")) << ", " << value
-                     << ", " << mode << ", " << when << ", " << list_flag << "u, " << flags << "u},\n";
+                steps += fill(kAddStep, c_string(a.args[0]), m.ns_expr(a.get("ns", "none")), value, mode, when,
+                              list_flag, flags, a.line);
             } else {
                 return fail(&n, "unknown action '" + a.verb + "'");
             }
@@ -133,15 +279,14 @@ struct Gen {
         }
         decl(body_name, cont, kExport);
         defined.insert(body_name);
-        std::string id = std::to_string(idx);
-        if (count) body << "static const ocif::rd::Add kAdds" << id << "[] = {\n" << adds.str() << "};\n";
-        body << "static uint32_t kHSlots" << id << "[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};\n"
-             << "static const ocif::rd::Handler kH" << id << " = {" << c_string(body_name) << ", "
-             << (count ? "kAdds" + id : std::string("nullptr")) << ", " << count << "u, " << n.line << "u, kHSlots"
-             << id << "};\n"
-             << "extern \"C\" " << kExport << " uint32_t " << body_name << "(" << (cont ? kContParams : kWalkerParams)
-             << ") {\n" << (cont ? "    (void)child_count;\n" : "")
-             << "    return ocif::rd::gen_handler(kH" << id << ", ctx, node, tree);\n}\n";
+        std::string adds = "nullptr";
+        if (count) {
+            adds = records(n.handler, "adds");
+            body += fill(kAdds, adds, steps);
+        }
+        const std::string rec = records(n.handler, "body");
+        body += fill(kBodyRecord, records(n.handler, "slots"), rec, c_string(body_name), adds, count, n.line);
+        body += fill(kHandlerBody, body_name, params(cont), cont ? "    (void)child_count;\n" : "", rec);
         return true;
     }
 
@@ -151,21 +296,21 @@ struct Gen {
         weak_alias(fn, m.default_leaf, false);
     }
 
-    bool gen_handler(const Node &n, uint32_t idx) {
+    bool gen_handler(const Node &n) {
         if (n.handler.empty()) return true;
-        const bool cont = n.kind == Kind::Container || n.kind == Kind::Augment;
+        const bool cont = is_cont(n);
         if (defined.count(n.handler)) return true;
         switch (n.bind) {
         case Bind::None: return true;
         case Bind::Extern: extern_decl(n.handler, cont); return true;
         case Bind::Default: weak_alias(n.handler, default_of(n), cont); return true;
         case Bind::Gen:
-            if (!gen_body(n, idx)) return false;
+            if (!gen_body(n)) return false;
             weak_alias(n.handler, "__" + n.handler, cont);
             return true;
         case Bind::Man:
             if (!n.actions.empty()) {
-                if (!gen_body(n, idx)) return false;
+                if (!gen_body(n)) return false;
                 weak_alias(n.handler, "__" + n.handler, cont);
             } else {
                 weak_alias(n.handler, default_of(n), cont);
@@ -175,50 +320,44 @@ struct Gen {
         return true;
     }
 
-    bool gen_hook(const Node &n, uint32_t idx) {
+    bool gen_hook(const Node &n) {
         // Hooks that exist for other callers (or for none) beside the one the walker calls.
-        for (size_t k = 0; k < n.extra_hooks.size(); ++k)
-            default_hook(n.extra_hooks[k], n.line, "Extra" + std::to_string(idx) + "_" + std::to_string(k));
+        for (const std::string &name : n.extra_hooks) default_hook(name, n.line);
         if (n.hook.empty() || n.hook_bind == Bind::None) return true;
         if (defined.count(n.hook)) return true;
         if (n.hook_bind == Bind::Extern) {
             extern_decl(n.hook, false);
             return true;
         }
-        default_hook(n.hook, n.line, "Hook" + std::to_string(idx));
+        default_hook(n.hook, n.line);
         return true;
     }
 
-    void default_hook(const std::string &hook, int line, const std::string &id) {
+    void default_hook(const std::string &hook, int line) {
         if (defined.count(hook)) return;
         const std::string body_name = "__" + hook;
         decl(body_name, false, kExport);
         defined.insert(body_name);
-        body << "static uint32_t kHSlots" << id << "[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};\n"
-             << "static const ocif::rd::Handler kH" << id << " = {" << c_string(body_name) << ", nullptr, 0u, "
-             << line << "u, kHSlots" << id << "};\n"
-             << "extern \"C\" " << kExport << " uint32_t " << body_name << "(" << kWalkerParams << ") {\n"
-             << "    return ocif::rd::gen_hook(kH" << id << ", ctx, node, tree);\n}\n";
+        const std::string rec = records(hook, "body");
+        body += fill(kBodyRecord, records(hook, "slots"), rec, c_string(body_name), "nullptr", 0, line);
+        body += fill(kHookBody, body_name, kWalkerParams, rec);
         weak_alias(hook, body_name, false);
     }
 
-    bool gen_when(const Node &n, uint32_t idx) {
+    bool gen_when(const Node &n) {
         if (n.when_fn.empty()) return true;
         const std::string &name = n.when_fn;
         if (defined.count(name)) return true;
         defined.insert(name);
         declared.insert(name);
         out.decls += std::string(kExport) + " uint32_t " + name + "(yfw_map_ctx *ctx, yfw_map_node *node);\n";
-        std::string id = "When" + std::to_string(idx);
-        body << "static uint32_t kHSlots" << id << "[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};\n"
-             << "static const ocif::rd::Handler kH" << id << " = {" << c_string(name) << ", nullptr, 0u, " << n.line
-             << "u, kHSlots" << id << "};\n"
-             << "extern \"C\" " << kExport << " uint32_t " << name << "(yfw_map_ctx *ctx, yfw_map_node *node) {\n"
-             << "    return ocif::rd::gen_when(kH" << id << ", ctx, node);\n}\n";
+        const std::string rec = records(name, "body");
+        body += fill(kBodyRecord, records(name, "slots"), rec, c_string(name), "nullptr", 0, n.line);
+        body += fill(kWhenBody, name, rec);
         return true;
     }
 
-    const char *row_kind(const Node &n) {
+    static const char *row_kind(const Node &n) {
         switch (n.kind) {
         case Kind::Container: return "ocif::rd::RK_CONTAINER";
         case Kind::List: return "ocif::rd::RK_LIST";
@@ -228,6 +367,19 @@ struct Gen {
         case Kind::Call: return "ocif::rd::RK_CALL";
         }
         return "0";
+    }
+
+    static std::string row_flags(const Node &n) {
+        std::string f;
+        auto add = [&](const char *flag) { f += (f.empty() ? "" : " | ") + std::string(flag); };
+        if (n.config_false) add("ocif::rd::RF_STATE");
+        if (n.flag("no-handler") || (n.kind == Kind::Container && n.handler.empty())) add("ocif::rd::RF_NO_HANDLER");
+        if (n.flag("skip-zero")) add("ocif::rd::RF_SKIP_ZERO");
+        return f.empty() ? "0" : f;
+    }
+
+    std::string node_comment(const Node &n, const char *indent) const {
+        return fill(kNodeComment, indent, index.at(&n), schema_path(n), schema_place(m, n));
     }
 
     bool run() {
@@ -247,61 +399,46 @@ struct Gen {
                 return fail(&n, "no-handler and handler= together");
             if (n.is_leafy() && n.handler.empty()) return fail(&n, "a leaf needs handler=");
             if (n.kind == Kind::Call) extern_decl(n.call, false);
-            if (!gen_handler(n, i) || !gen_hook(n, i) || !gen_when(n, i)) return false;
+            const size_t mark = body.size();
+            if (!gen_handler(n) || !gen_hook(n) || !gen_when(n)) return false;
+            if (body.size() != mark) body.insert(mark, node_comment(n, ""));
         }
         for (const Node *n : m.preorder)
             if (!n->walker.empty()) defined.insert(n->walker);
 
-        // Node table.
-        std::ostringstream rows, kids, slots;
-        uint32_t kid_pos = 0;
-        std::vector<uint32_t> first(m.preorder.size());
-        for (uint32_t i = 0; i < m.preorder.size(); ++i) {
-            first[i] = kid_pos;
-            for (auto &c : m.preorder[i]->children) {
-                kids << (kid_pos ? ", " : "") << index[c.get()] << "u";
-                ++kid_pos;
-            }
-        }
-        for (uint32_t i = 0; i < m.preorder.size(); ++i) {
-            const Node &n = *m.preorder[i];
-            uint32_t flags = 0;
-            if (n.config_false) flags |= 0x01u;
-            if (n.flag("no-handler") || (n.kind == Kind::Container && n.handler.empty())) flags |= 0x02u;
-            if (n.flag("skip-zero")) flags |= 0x04u;
-            const bool cont = n.kind == Kind::Container || n.kind == Kind::Augment;
-            std::string cont_h = "nullptr", h = "nullptr";
-            if (!n.handler.empty() && n.bind != Bind::None) (cont ? cont_h : h) = n.handler;
-            if (n.kind == Kind::Augment) cont_h = "nullptr";
-            std::string hook = (n.hook.empty() || n.hook_bind == Bind::None) ? "nullptr" : n.hook;
-            std::string call = n.kind == Kind::Call ? n.call : "nullptr";
-            rows << "    {" << c_string(n.tag) << ", " << (n.walker.empty() ? "nullptr" : c_string(n.walker)) << ", "
-                 << row_kind(n) << ", " << flags << "u, "
-                 << (n.list_path.empty() ? "nullptr" : c_string(n.list_path)) << ", " << cont_h << ", " << h << ", "
-                 << hook << ", " << call << ", " << first[i] << "u, " << n.children.size() << "u, " << n.line << "u},\n";
-            slots << "    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, "
-                     "YFW_SLOT_INIT, YFW_SLOT_INIT},\n";
-        }
-
-        std::ostringstream f;
-        f << "#include <stdint.h>\n\n#include \"" << out.header << "\"\n#include \"frame/msg.h\"\n"
-          << "#include \"ocifmgr/namespaces.h\"\n#include \"ocifmgr/yfw_types.h\"\n#include \"walk/read_engine.h\"\n\n"
-          << "// " << m.module << ", read direction.\n\n"
-          << fwd.str() << (fwd.str().empty() ? "" : "\n") << body.str() << "\n";
+        std::string src = fill(kFileHead, out.header, m.module) + fwd + (fwd.empty() ? "" : "\n") + body + "\n";
         if (!m.preorder.empty()) {
-            f << "static const ocif::rd::Row kRows[] = {\n" << rows.str() << "};\n";
-            f << "static const uint32_t kKids[] = {" << (kid_pos ? kids.str() : std::string("0u")) << "};\n";
-            f << "static ocif::rd::Slots kSlots[] = {\n" << slots.str() << "};\n";
-            f << "static const ocif::rd::Model kModel = {" << (m.own_ns.empty() ? "nullptr" : m.own_ns)
-              << ", kRows, kKids, kSlots, " << m.preorder.size() << "u};\n\n";
+            std::string rows, kids, slots;
+            uint32_t kid_pos = 0;
+            for (uint32_t i = 0; i < m.preorder.size(); ++i) {
+                const Node &n = *m.preorder[i];
+                if (!n.children.empty()) {
+                    std::string list;
+                    for (auto &c : n.children) list += std::to_string(index[c.get()]) + "u, ";
+                    kids += fill(kKidsLine, list.substr(0, list.size() - 1), i, n.tag);
+                }
+                const bool cont = is_cont(n);
+                std::string cont_h = "nullptr", h = "nullptr";
+                if (!n.handler.empty() && n.bind != Bind::None) (cont ? cont_h : h) = n.handler;
+                if (n.kind == Kind::Augment) cont_h = "nullptr";
+                std::string hook = (n.hook.empty() || n.hook_bind == Bind::None) ? "nullptr" : n.hook;
+                std::string call = n.kind == Kind::Call ? n.call : "nullptr";
+                rows += node_comment(n, "    ");
+                rows += fill(kRow, c_string(n.tag), n.walker.empty() ? "nullptr" : c_string(n.walker), row_kind(n),
+                             row_flags(n), n.list_path.empty() ? "nullptr" : c_string(n.list_path), cont_h, h, hook,
+                             call, kid_pos, n.children.size(), n.line);
+                slots += fill(kSlotRow);
+                kid_pos += static_cast<uint32_t>(n.children.size());
+            }
+            if (kids.empty()) kids = "    0u\n";
+            src += fill(kTable, rows, kids, slots, m.own_ns.empty() ? "nullptr" : m.own_ns, m.preorder.size());
             for (uint32_t i = 0; i < m.preorder.size(); ++i) {
                 const Node &n = *m.preorder[i];
                 if (n.walker.empty()) continue;
-                f << "extern \"C\" " << (n.flag("export") ? kExport : kHidden) << " uint32_t " << n.walker << "("
-                  << kWalkerParams << ") {\n    return ocif::rd::walk(kModel, " << i << "u, ctx, node, tree);\n}\n";
+                src += fill(kWalker, n.flag("export") ? kExport : kHidden, n.walker, kWalkerParams, i);
             }
         }
-        out.source += f.str();
+        out.source += src;
         return true;
     }
 };

@@ -3,9 +3,12 @@
 //   ocifgen --out DIR --header NAME FILE.schema...
 //
 // writes DIR/<basename>.cpp for each file (basename: the file name without
-// ".schema", dots turned into "_") and DIR/NAME, the header declaring every
-// exported or callable generated function.  Files are rewritten only when
-// their text changes.
+// ".schema", dots turned into "_"), DIR/NAME, the header declaring every
+// exported or callable generated function, and DIR/man-names.txt, the names
+// hand-written code must define (bindings.h), one a line: "NAME FILE:LINE",
+// with " in template T used at FILE:N" for a row a template placed.  Files
+// are rewritten only when their text changes.  On stdout it prints one line
+// per file: its nodes by the binding of their handler.
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings.h"
 #include "gen.h"
 #include "schema.h"
 
@@ -59,7 +63,7 @@ int main(int argc, char **argv) {
     }
     if (out_dir.empty() || header.empty()) return usage();
 
-    std::string decls;
+    std::string decls, man;
     for (const std::string &f : files) {
         ocifgen::Model m;
         std::string err;
@@ -80,6 +84,13 @@ int main(int argc, char **argv) {
             return 1;
         }
         if (!o.decls.empty()) decls += "\n/* " + m.basename + " */\n" + o.decls;
+        for (const ocifgen::ManName &n : ocifgen::man_names(m))
+            man += n.name + " " + f + ":" + std::to_string(n.line) + (n.via.empty() ? "" : " in " + n.via) + "\n";
+        std::printf("%s\n", ocifgen::binding_summary(m).c_str());
+    }
+    if (!write_if_changed(out_dir + "/man-names.txt", man)) {
+        std::fprintf(stderr, "ocifgen: cannot write %s/man-names.txt\n", out_dir.c_str());
+        return 1;
     }
 
     std::error_code ec;

@@ -7,7 +7,10 @@
  * A row names the function it stands for (its trace records carry that
  * name), the plain handler and hook names it calls, its schema children in
  * schema order and the call lists of its expansion walks.  Rows refer to
- * each other by index into the model's own row array.
+ * each other by index into the model's own row array.  Generated rows and
+ * records are designated initializers naming these fields
+ * (tools/gen_edit.cpp), one comment per row with its index, schema path and
+ * line.
  */
 #ifndef OCIFMGR_WALK_EDIT_TABLES_H
 #define OCIFMGR_WALK_EDIT_TABLES_H

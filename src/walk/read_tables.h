@@ -6,6 +6,9 @@
  * (each row's schema children, in schema order, as a range of it), one
  * writable array of filter slots per row, and one model record binding them.
  * The read engine (read_engine.cpp) walks native data against these rows.
+ * Generated rows and handler records are designated initializers naming
+ * these fields (tools/gen_read.cpp), one comment per row with its index,
+ * schema path and line.
  */
 #ifndef OCIFMGR_WALK_READ_TABLES_H
 #define OCIFMGR_WALK_READ_TABLES_H
