@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bindings.h"
+#include "emit.h"
 #include "schema.h"
 
 namespace {
@@ -24,10 +25,10 @@ const char *kHead =
     "namespace \"urn:t\"\n"
     "ns pub \"urn:p\"\n";
 
-ocifgen::Model parse(const std::string &nodes) {
+ocifgen::Model parse(const std::string &nodes, const std::string &path = "x.read.schema") {
     ocifgen::Model m;
     std::string err;
-    EXPECT_TRUE(ocifgen::parse_schema_text(kHead + nodes, "x.read.schema", m, err)) << err;
+    EXPECT_TRUE(ocifgen::parse_schema_text(kHead + nodes, path, m, err)) << err;
     return m;
 }
 
@@ -54,6 +55,27 @@ TEST(ManNames, HandlersHooksAndCalleesOnceEachInFileOrder) {
         "other_file_function:17",              "ymap_qo_t_m_leaf_lvla_top_f:18",
     };
     EXPECT_EQ(want, got);
+}
+
+TEST(ManNames, ARowATemplatePlacedNamesItsUse) {
+    ocifgen::Model m = parse(
+        "define t-leaf W\n"                                            // line 6
+        "+-- {W}  leaf  handler=$leaf_lvla_top_{W}  bind=man\n"       // line 7
+        "end\n"
+        "+-- top  container  walker=$lvla_top  handler=$cont_lvla_top\n"  // line 9
+        "   +-- use t-leaf W=a\n"                                      // line 10
+        "   +-- use t-leaf W=b\n",                                     // line 11
+        "some/dir/x.read.schema");
+    const std::vector<ocifgen::ManName> names = ocifgen::man_names(m);
+    ASSERT_EQ(2u, names.size());
+    EXPECT_EQ("ymap_qo_t_m_leaf_lvla_top_b", names[1].name);
+    EXPECT_EQ(7, names[1].line);
+    EXPECT_EQ("template t-leaf used at some/dir/x.read.schema:11", names[1].via);
+    // The generated comments name the file without its directory.
+    ASSERT_EQ(3u, m.preorder.size());
+    EXPECT_EQ("line 9", ocifgen::schema_place(m, *m.preorder[0]));
+    EXPECT_EQ("line 7 in template t-leaf used at x.read.schema:10", ocifgen::schema_place(m, *m.preorder[1]));
+    EXPECT_EQ("/top/b", ocifgen::schema_path(*m.preorder[2]));
 }
 
 TEST(BindingSummary, CountsNodesByTheBindingOfTheirHandler) {
