@@ -14,6 +14,7 @@
 #ifndef OCIFGEN_EMIT_H
 #define OCIFGEN_EMIT_H
 
+#include <algorithm>
 #include <concepts>
 #include <cstdio>
 #include <cstdlib>
@@ -81,6 +82,12 @@ std::string fill(std::string_view tmpl, const A &...args) {
     return fill_args(tmpl, {Arg(args)...});
 }
 
+// A file-local constant array, one element a line.  $0 element type, $1 name, $2 the elements' lines.
+inline constexpr const char *kStaticArray = R"cc(
+static const $0 $1[] = {
+$2};
+)cc";
+
 // Names of the file-local records of one generated source, after the function or node they serve: the
 // leading underscores and the model prefix dropped ("__ymap_qo_x_leaf_lvla_a" -> "leaf_lvla_a"), then
 // "_" and what the record is ("leaf_lvla_a_adds").  A name given before gets "_2", "_3", ... appended.
@@ -89,9 +96,9 @@ public:
     explicit RecordNames(std::string prefix) : prefix_(std::move(prefix)) {}
 
     std::string operator()(const std::string &fn, const char *what) {
-        std::string s = fn.substr(fn.find_first_not_of('_') == std::string::npos ? 0 : fn.find_first_not_of('_'));
+        std::string s = fn.substr(std::min(fn.find_first_not_of('_'), fn.size()));
         if (!prefix_.empty() && s.size() > prefix_.size() && s.compare(0, prefix_.size(), prefix_) == 0)
-            s = s.substr(prefix_.size());
+            s.erase(0, prefix_.size());
         std::string name = s + "_" + what;
         for (int k = 2; !given_.insert(name).second; ++k) name = s + "_" + what + "_" + std::to_string(k);
         return name;

@@ -87,13 +87,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t $0($1) {
 }
 )cc";
 
-// The adds of a generated body.  $0 array, $1 adds.
-const char *kGenAdds = R"cc(
-static const ocif::edit::GenAdd $0[] = {
-$1};
-)cc";
-
-// One add.  $0 path, $1 ns, $2 fixed value, $3 list flag, $4 add flags, $5 the action's schema line.
+// One add of a generated body (its array: kStaticArray).  $0 path, $1 ns, $2 fixed value, $3 list flag, $4 add flags, $5 the action's schema line.
 const char *kGenAdd = R"cc(
     {.path = $0, .ns = $1, .fixed_value = $2, .list_flag = $3u, .flags = $4u},  // line $5
 )cc";
@@ -121,13 +115,7 @@ const char *kKids = R"cc(
 static const uint16_t $0[] = {$1};  // $2
 )cc";
 
-// A call list of an expansion walk.  $0 array, $1 steps.
-const char *kSteps = R"cc(
-static const ocif::edit::Step $0[] = {
-$1};
-)cc";
-
-// One step.  $0 row, $1 flags, $2 its tag.
+// One step of an expansion walk's call list (its array: kStaticArray).  $0 row, $1 flags, $2 its tag.
 const char *kStep = R"cc(
     {.row = $0, .flags = $1},  // $2
 )cc";
@@ -349,7 +337,7 @@ struct Gen {
         std::string adds_name = "nullptr";
         if (add_count) {
             adds_name = records(name, "adds");
-            body += fill(kGenAdds, adds_name, adds);
+            body += fill(kStaticArray, "ocif::edit::GenAdd", adds_name, adds);
         }
         body += fill(kGenBody, slots, records(name, "body"), c_string(gname), forms.at(form), adds_name, add_count,
                      call.empty() ? "nullptr" : call, gname, kParams, kFnSites, slot_init(kFnSites));
@@ -451,7 +439,7 @@ struct Gen {
             else if (s.bracket) f = "ocif::edit::SF_BRACKET";
             lines += fill(kStep, s.row, f, rows[s.row]->tag);
         }
-        body += fill(kSteps, name, lines);
+        body += fill(kStaticArray, "ocif::edit::Step", name, lines);
         return name;
     }
 

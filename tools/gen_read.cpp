@@ -72,12 +72,7 @@ extern "C" __attribute__((visibility("default"))) __attribute__((weak)) uint32_t
 
 )cc";
 
-// The steps of a generated handler (one line each below).  $0 array, $1 steps.
-const char *kAdds = R"cc(
-static const ocif::rd::Add $0[] = {
-$1};
-)cc";
-
+// The steps of a generated handler, one a line (their array: kStaticArray).
 // One add: {fn, path, ns, value, value_mode, when, list_flag, flags}.  $0 path, $1 ns, $2 value, $3 mode,
 // $4 when, $5 list flag, $6 add flags, $7 the action's schema line.
 const char *kAddStep = R"cc(
@@ -282,7 +277,7 @@ struct Gen {
         std::string adds = "nullptr";
         if (count) {
             adds = records(n.handler, "adds");
-            body += fill(kAdds, adds, steps);
+            body += fill(kStaticArray, "ocif::rd::Add", adds, steps);
         }
         const std::string rec = records(n.handler, "body");
         body += fill(kBodyRecord, records(n.handler, "slots"), rec, c_string(body_name), adds, count, n.line);
