@@ -80,21 +80,49 @@ Spec twin_a_with_two_bfd_entries() {
                                           N("lacp-bundle", {N("bundle-interface", "Bundle-Ether2")})})});
 }
 
-TEST_F(LacpReplaced, SkippedBfdConfigEntryBecomesZeroAtActorBundleData) {
-    g_bfd_first = YFW_MAP_SKIP_ENTRY;
-    EXPECT_EQ(0u, read(*s, bundle_information(twin_a_with_two_bfd_entries())));
-    EXPECT_EQ(2, g_bfd_calls);
-    // The skipped entry leaves the hierarchy at once and never reaches the output list; its children
-    // are not walked.  The second entry and the siblings after it are.
-    EXPECT_EQ(2u, hosttest::journal_count("hierarchy_add node=bfd-config kind=2"));
-    EXPECT_EQ(1u, hosttest::journal_count("output_list_push node=bfd-config"));
-    EXPECT_EQ(0u, count(kBm + "lvld_bundleinformation_bfdconfig_destinationaddress", "Start"));
-    EXPECT_EQ(1u, count(kBm + "lvld_bundleinformation_bfdconfig_starttimer", "Start"));
-    EXPECT_EQ(1u, count(kBm + "lvla_bundleinformation_actorbundledata_singleton", "Start"));
-    EXPECT_EQ(1u, count(kBm + "lvla_bundleinformation_lacpbundleitem_bundlesystemid", "Start"));
-    EXPECT_EQ(2u, count(kBm + "lvla_bundleinformation_lacpbundle_bundleinterface", "Start"));
-    EXPECT_EQ(0u, s->hierarchy_depth());
-    EXPECT_EQ(0u, s->state()->out_list_depth);
+// A list handler's YFW_MAP_SKIP_ENTRY: the entry leaves the hierarchy at once, never reaches the output
+// list and its children are not walked; the walker that dispatched it goes on with 0, so the other
+// entries and the siblings after them are walked.
+TEST_F(LacpReplaced, SkippedEntryBecomesZeroAtTheWalkerThatDispatchedIt) {
+    auto member = [](const char *state) { return N("member-data", {N("selection-state", state), N("mux-state", "1")}); };
+    struct Case {
+        const char *what;
+        uint32_t *arm;
+        const int *calls;
+        Spec lacp;
+        const char *entry;
+        int entries;
+        std::vector<std::pair<std::string, size_t>> starts;  // walker, number of "Start" records
+    };
+    const Case cases[] = {
+        {"the first bfd-config entry of actor-bundle-data (twin a)", &g_bfd_first, &g_bfd_calls,
+         twin_a_with_two_bfd_entries(), "bfd-config", 2,
+         {{"lvld_bundleinformation_bfdconfig_destinationaddress", 0},
+          {"lvld_bundleinformation_bfdconfig_starttimer", 1},
+          {"lvla_bundleinformation_actorbundledata_singleton", 1},
+          {"lvla_bundleinformation_lacpbundleitem_bundlesystemid", 1},
+          {"lvla_bundleinformation_lacpbundle_bundleinterface", 2}}},
+        {"the second of three member-data entries of lacp-member-ancestor", &g_member_second, &g_member_calls,
+         N("lacp", {N("lacp-members", {N("lacp-member", {N("lacp-member-ancestor", {member("1"), member("2"), member("3")}),
+                                                         N("member-interface", "Eth0/1/2")})})}),
+         "member-data", 3,
+         {{"lvlb_bundleinformation_memberdata_selectionstate", 2},
+          {"lvlb_bundleinformation_memberdata_muxstate", 2},
+          {"lvla_bundleinformation_lacpmember_memberinterface", 1}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        disarm();
+        *c.arm = YFW_MAP_SKIP_ENTRY;
+        EXPECT_EQ(0u, read(*s, bundle_information(c.lacp)));
+        EXPECT_EQ(c.entries, *c.calls);
+        EXPECT_EQ(size_t(c.entries), hosttest::journal_count("hierarchy_add node=" + std::string(c.entry) + " kind=2"));
+        EXPECT_EQ(size_t(c.entries - 1), hosttest::journal_count("output_list_push node=" + std::string(c.entry) + " "));
+        for (const auto &[walker, n] : c.starts) EXPECT_EQ(n, count(kBm + walker, "Start")) << walker;
+        EXPECT_EQ(0u, s->hierarchy_depth());
+        EXPECT_EQ(0u, s->state()->out_list_depth);
+    }
 }
 
 // A container's status, YFW_MAP_SKIP_ENTRY included, ends every loop up to the nearest walker that
@@ -111,12 +139,10 @@ TEST_F(LacpReplaced, ContainersPassStatusesOnUnchanged) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mac);
-        yfwhost::reset_all();
-        yfwhost::Session get(YFW_MAP_OP_CODE_GET);
-        yfwhost::set_lstrace(get.ctx(), true);
+        restart();
         disarm();
         g_mac = c.mac;
-        EXPECT_EQ(c.root, read(get, bundle_information(twin_a_with_two_bfd_entries())));
+        EXPECT_EQ(c.root, read(*s, bundle_information(twin_a_with_two_bfd_entries())));
         EXPECT_EQ(1u, count(kBm + "lvla_bundleinformation_actorbundledata_macaddress", "End"));
         EXPECT_EQ(0u, count(kBm + "lvlh_bundleinformation_macaddress_address", "Start"));
         EXPECT_EQ(0, g_bfd_calls);
@@ -125,8 +151,8 @@ TEST_F(LacpReplaced, ContainersPassStatusesOnUnchanged) {
         EXPECT_EQ(1u, count(kBm + kAbd, "End"));
         EXPECT_EQ(1u, count(kBm + kItem, "End"));
         EXPECT_EQ(c.second_bundle_walked, count(kBm + "lvla_bundleinformation_lacpbundle_bundleinterface", "Start"));
-        EXPECT_EQ(0u, get.hierarchy_depth());
-        EXPECT_EQ(0u, get.state()->out_list_depth);
+        EXPECT_EQ(0u, s->hierarchy_depth());
+        EXPECT_EQ(0u, s->state()->out_list_depth);
     }
 }
 
@@ -135,9 +161,7 @@ TEST_F(LacpReplaced, ContainersPassStatusesOnUnchanged) {
 TEST_F(LacpReplaced, HandWrittenHookTakesTheForeignChildren) {
     for (uint32_t status : {0u, 0x7a0f0003u}) {
         SCOPED_TRACE(status);
-        yfwhost::reset_all();
-        yfwhost::Session get(YFW_MAP_OP_CODE_GET);
-        yfwhost::set_lstrace(get.ctx(), true);
+        restart();
         disarm();
         g_item_hook = status;
         Spec odd = N("augmenting-node", {N("leaf", "1")});
@@ -145,32 +169,13 @@ TEST_F(LacpReplaced, HandWrittenHookTakesTheForeignChildren) {
         Spec lacp = N("lacp", {N("lacp-bundles", {N("lacp-bundle", {N("lacp-bundle-item",
                                                                       {N("actor-operational-key", "1"), odd,
                                                                        N("partner-operational-key", "2")})})})});
-        EXPECT_EQ(status, read(get, bundle_information(lacp)));
+        EXPECT_EQ(status, read(*s, bundle_information(lacp)));
         EXPECT_EQ(1, g_item_hook_calls);
         EXPECT_EQ(0u, count("__" + kBm + kItem + "_parse_augments", "Start"));
         EXPECT_EQ(1u, count(kBm + "lvla_bundleinformation_lacpbundleitem_actoroperationalkey", "Start"));
         EXPECT_EQ(status == 0 ? 1u : 0u, count(kBm + "lvla_bundleinformation_lacpbundleitem_partneroperationalkey", "Start"));
-        EXPECT_EQ(0u, get.hierarchy_depth());
+        EXPECT_EQ(0u, s->hierarchy_depth());
     }
-}
-
-TEST_F(LacpReplaced, SkippedMemberDataEntrySkipsOnlyThatEntry) {
-    g_member_second = YFW_MAP_SKIP_ENTRY;
-    auto member = [](const char *key) {
-        return N("member-data", {N("selection-state", key), N("mux-state", "1")});
-    };
-    Spec lacp = N("lacp", {N("lacp-members", {N("lacp-member", {N("lacp-member-ancestor",
-                                                                  {member("1"), member("2"), member("3")}),
-                                                                 N("member-interface", "Eth0/1/2")})})});
-    EXPECT_EQ(0u, read(*s, bundle_information(lacp)));
-    EXPECT_EQ(3, g_member_calls);
-    EXPECT_EQ(3u, hosttest::journal_count("hierarchy_add node=member-data kind=2"));
-    EXPECT_EQ(2u, hosttest::journal_count("output_list_push node=member-data"));
-    EXPECT_EQ(2u, count(kBm + "lvlb_bundleinformation_memberdata_selectionstate", "Start"));
-    EXPECT_EQ(2u, count(kBm + "lvlb_bundleinformation_memberdata_muxstate", "Start"));
-    EXPECT_EQ(1u, count(kBm + "lvla_bundleinformation_lacpmember_memberinterface", "Start"));
-    EXPECT_EQ(0u, s->hierarchy_depth());
-    EXPECT_EQ(0u, s->state()->out_list_depth);
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 // leaf wrappers of the views are not exported.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "dynamic_symbols.h"
 
 #ifndef OCIFMGR_LIBRARY
 #define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
@@ -25,24 +26,7 @@ namespace {
 
 const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
 
-struct Sym {
-    char type;
-    std::string addr;
-};
-
-std::map<std::string, Sym> dynamic_symbols() {
-    std::map<std::string, Sym> out;
-    std::string cmd = std::string("nm -D --defined-only '") + OCIFMGR_LIBRARY + "' 2>/dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char line[4096];
-    while (fgets(line, sizeof line, p)) {
-        char addr[64], type[8], name[3000];
-        if (sscanf(line, "%63s %7s %2999s", addr, type, name) == 3) out[name] = Sym{type[0], addr};
-    }
-    pclose(p);
-    return out;
-}
+using symtest::DynSym;
 
 struct Listed {
     std::string name, binding, target;
@@ -71,17 +55,17 @@ std::vector<Listed> listed() {
 class LacpViewSymbols : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        syms_ = new std::map<std::string, Sym>(dynamic_symbols());
+        syms_ = new std::map<std::string, DynSym>(symtest::dynamic_symbols(OCIFMGR_LIBRARY));
         list_ = new std::vector<Listed>(listed());
     }
     static void TearDownTestSuite() {
         delete syms_;
         delete list_;
     }
-    static std::map<std::string, Sym> *syms_;
+    static std::map<std::string, DynSym> *syms_;
     static std::vector<Listed> *list_;
 };
-std::map<std::string, Sym> *LacpViewSymbols::syms_ = nullptr;
+std::map<std::string, DynSym> *LacpViewSymbols::syms_ = nullptr;
 std::vector<Listed> *LacpViewSymbols::list_ = nullptr;
 
 TEST_F(LacpViewSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {

@@ -59,13 +59,11 @@ class LacpViews : public LacpRead {};
 TEST_F(LacpViews, EveryGroupingChildTracesUnderItsWalkerAtEachPlace) {
     for (const Place &p : places()) {
         SCOPED_TRACE(p.what);
-        yfwhost::reset_all();
-        yfwhost::Session get(YFW_MAP_OP_CODE_GET);
-        yfwhost::set_lstrace(get.ctx(), true);
+        restart();
         const Desc lacp = along(*p.to, p.kids);
-        EXPECT_EQ(0u, read(get, bundle_information(data(lacp))));
+        EXPECT_EQ(0u, read(*s, bundle_information(data(lacp))));
         EXPECT_EQ(with_root(lacp), started());
-        EXPECT_EQ(0u, get.output_node_count());
+        EXPECT_EQ(0u, s->output_node_count());
     }
 }
 
@@ -186,9 +184,7 @@ TEST_F(LacpViews, TagsAreMatchedLevelByLevel) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        yfwhost::reset_all();
-        yfwhost::Session get(YFW_MAP_OP_CODE_GET);
-        yfwhost::set_lstrace(get.ctx(), true);
+        restart();
         const Desc lacp = along(c.to, {});
         Spec spec = data(lacp);
         Spec *at = &spec;
@@ -196,7 +192,7 @@ TEST_F(LacpViews, TagsAreMatchedLevelByLevel) {
         Spec odd = N(c.odd, "1");
         odd.ns = OCIF_NS_BUNDLEMGR_OPER;
         at->kids.push_back(odd);
-        EXPECT_EQ(0u, read(get, bundle_information(spec)));
+        EXPECT_EQ(0u, read(*s, bundle_information(spec)));
         EXPECT_EQ(1u, count(kBm + c.to.back().walker, "Unsupported tag. Ignoring."));
         EXPECT_EQ(with_root(lacp), started());
     }
@@ -205,9 +201,7 @@ TEST_F(LacpViews, TagsAreMatchedLevelByLevel) {
 TEST_F(LacpViews, LocalAndForeignAreWalkedWhateverMbrTypeHolds) {
     for (const char *type : {"bundle-mbr-type-local", "bundle-mbr-type-foreign", "", "9"}) {
         SCOPED_TRACE(type);
-        yfwhost::reset_all();
-        yfwhost::Session get(YFW_MAP_OP_CODE_GET);
-        yfwhost::set_lstrace(get.ctx(), true);
+        restart();
         Desc lacp = along(kToMemberItem, member_data(kHolder4));
         Spec spec = data(lacp);
         // lacp / lacp-members / lacp-member / lacp-member-item / additional-info / mbr-type
@@ -215,7 +209,7 @@ TEST_F(LacpViews, LocalAndForeignAreWalkedWhateverMbrTypeHolds) {
         ASSERT_EQ("additional-info", info.tag);
         ASSERT_EQ("mbr-type", info.kids[2].tag);
         info.kids[2].value = type;
-        EXPECT_EQ(0u, read(get, bundle_information(spec)));
+        EXPECT_EQ(0u, read(*s, bundle_information(spec)));
         EXPECT_EQ(with_root(lacp), started());
         EXPECT_EQ(1u, count(kBm + "lvld_bundleinformation_additionalinfo_local", "Start"));
         EXPECT_EQ(1u, count(kBm + "lvld_bundleinformation_additionalinfo_foreign", "Start"));
@@ -278,13 +272,11 @@ TEST_F(LacpViews, FailedListUpdateOfBfdConfigReturnsItsStatusAfterTheOutputListP
     const uint32_t kFailed = 0x7a0f0001u;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        yfwhost::reset_all();
-        yfwhost::Session get(YFW_MAP_OP_CODE_GET);
-        yfwhost::set_lstrace(get.ctx(), true);
+        restart();
         Desc holder = cont(c.tag, "-", bundle_data(*c.twin));
-        yfw_map_node *node = get.build(data(holder));
+        yfw_map_node *node = s->build(data(holder));
         yfwhost::fail("yfw_map_update_current_list_node", kFailed, 1);
-        EXPECT_EQ(kFailed, c.holder(get.ctx(), node, get.tree()));
+        EXPECT_EQ(kFailed, c.holder(s->ctx(), node, s->tree()));
         const std::vector<std::string> want = {
             "hierarchy_add node=bfd-config kind=2",
             "update_current_list_node path=" + c.twin->bfd_path + " fault=0x7a0f0001",
@@ -302,8 +294,8 @@ TEST_F(LacpViews, FailedListUpdateOfBfdConfigReturnsItsStatusAfterTheOutputListP
         EXPECT_EQ(0u, count(kBm + "duck_map_list", "End"));
         EXPECT_EQ(0u, count(kBm + "lvl" + c.twin->d + "_bundleinformation_bfdconfig_destinationaddress", "Start"));
         EXPECT_EQ(0u, count(kBm + "lvl" + c.twin->a + "_bundleinformation_" + c.twin->holder_word + "_bundlesystemid", "Start"));
-        EXPECT_EQ(0u, get.hierarchy_depth());
-        EXPECT_EQ(0u, get.state()->out_list_depth);
+        EXPECT_EQ(0u, s->hierarchy_depth());
+        EXPECT_EQ(0u, s->state()->out_list_depth);
     }
 }
 
@@ -320,10 +312,8 @@ TEST_F(LacpViews, NodeWithCountAndNoArrayFailsUpToTheRoot) {
     for (const Desc *d : nodes) inner.insert(kBm + d->walker);
     for (const Desc *target : nodes) {
         SCOPED_TRACE(target->walker);
-        yfwhost::reset_all();
-        yfwhost::Session get(YFW_MAP_OP_CODE_GET);
-        yfwhost::set_lstrace(get.ctx(), true);
-        yfw_map_node *root = get.build(bundle_information(data(lacp)));
+        restart();
+        yfw_map_node *root = s->build(bundle_information(data(lacp)));
         yfw_map_node *broken = nullptr;
         each(lacp, &root->children[0], [&](const Desc &d, yfw_map_node *n) {
             if (&d == target) broken = n;
@@ -332,7 +322,7 @@ TEST_F(LacpViews, NodeWithCountAndNoArrayFailsUpToTheRoot) {
         broken->children = nullptr;
         broken->child_count = 3;
         EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE,
-                  ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation(get.ctx(), root, get.tree()));
+                  ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation(s->ctx(), root, s->tree()));
         bool failed = false;
         for (const Rec &r : records())
             if (r.err && r.text == "Failed to get subtrees!") {
@@ -345,8 +335,8 @@ TEST_F(LacpViews, NodeWithCountAndNoArrayFailsUpToTheRoot) {
         size_t pushed = 0;
         for (const std::string &n : started()) pushed += inner.count(n);
         EXPECT_EQ(pushed - 1, hosttest::journal_lines("hierarchy_add").size());
-        EXPECT_EQ(0u, get.hierarchy_depth());
-        EXPECT_EQ(0u, get.state()->out_list_depth);
+        EXPECT_EQ(0u, s->hierarchy_depth());
+        EXPECT_EQ(0u, s->state()->out_list_depth);
         // the walk stops there: nothing after the failed node starts
         const std::vector<std::string> got = started();
         ASSERT_FALSE(got.empty());
@@ -361,14 +351,11 @@ TEST_F(LacpViews, ChildWithoutTagEndsTheWalk) {
                                            {leaf("macaddr", "lvla_bundleinformation_systemmacaddr_macaddr")}),
                                       leaf("system-prio", "lvla_bundleinformation_bundlesystemid_systemprio")}),
                                 leaf("actor-operational-key", "lvla_bundleinformation_lacpbundleitem_actoroperationalkey")});
-    yfw_map_node *root = nullptr;
-    Spec spec = bundle_information(data(lacp));
-    yfw_map_node *n = s->build(spec);
-    root = n;
-    yfw_map_node *bsi = &n->children[0].children[0].children[0].children[0].children[0];
+    yfw_map_node *root = s->build(bundle_information(data(lacp)));
+    // bundle-information / lacp / lacp-bundles / lacp-bundle / lacp-bundle-item / bundle-system-id
+    yfw_map_node *bsi = &root->children[0].children[0].children[0].children[0].children[0];
     ASSERT_STREQ("bundle-system-id", bsi->tag);
-    yfw_map_node *kids[3] = {&bsi->children[0], &bsi->children[1], s->node("x")};
-    yfw_map_node *arr = s->set_children(bsi, {kids[0], kids[1], kids[2]});
+    yfw_map_node *arr = s->set_children(bsi, {&bsi->children[0], &bsi->children[1], s->node("x")});
     arr[2].tag = nullptr;
     arr[2].flags &= ~YFW_MAP_NF_TAG;
     EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation(s->ctx(), root, s->tree()));

@@ -294,6 +294,13 @@ void LacpRead::SetUp() {
     yfwhost::set_lstrace(s->ctx(), true);
 }
 
+void LacpRead::restart() {
+    delete s;
+    yfwhost::reset_all();
+    s = new yfwhost::Session(YFW_MAP_OP_CODE_GET);
+    yfwhost::set_lstrace(s->ctx(), true);
+}
+
 void LacpRead::TearDown() {
     delete s;
     s = nullptr;

@@ -118,6 +118,8 @@ class LacpRead : public hosttest::HostTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The stand-in reset again and a new get session in s (for each case of a table).
+    void restart();
     yfwhost::Session *s = nullptr;
 };
 
