@@ -3,26 +3,13 @@
 // internal; nm -D must agree, with the bindings of the name resolution.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <string>
 
-namespace {
+#include "dynamic_symbols.h"
 
-std::map<std::string, char> dynamic_symbols() {
-    std::map<std::string, char> out;
-    std::string cmd = std::string("nm -D --defined-only ") + OCIFMGR_BINARY_DIR + "/libocifmgr.so";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char line[1024];
-    while (fgets(line, sizeof line, p)) {
-        char addr[64], type, name[900];
-        if (sscanf(line, "%63s %c %899s", addr, &type, name) == 3) out[name] = type;
-    }
-    pclose(p);
-    return out;
-}
+namespace {
 
 // Edit-direction names of the generated header, with their visibility.
 std::map<std::string, bool> generated_edit_names() {
@@ -45,7 +32,7 @@ std::map<std::string, bool> generated_edit_names() {
 }
 
 TEST(EditSymbols, ExportedAndInternalNamesAsTheHeaderSays) {
-    auto syms = dynamic_symbols();
+    auto syms = symtest::symbol_types(OCIFMGR_BINARY_DIR "/libocifmgr.so");
     auto names = generated_edit_names();
     ASSERT_FALSE(syms.empty());
     ASSERT_GT(names.size(), 100u);
@@ -66,7 +53,7 @@ TEST(EditSymbols, ExportedAndInternalNamesAsTheHeaderSays) {
 }
 
 TEST(EditSymbols, RootsDefaultsBodiesAndWeakNames) {
-    auto syms = dynamic_symbols();
+    auto syms = symtest::symbol_types(OCIFMGR_BINARY_DIR "/libocifmgr.so");
     struct Want {
         const char *name;
         const char *letters;

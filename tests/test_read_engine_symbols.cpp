@@ -6,11 +6,12 @@
 // declares with default visibility is present.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+
+#include "dynamic_symbols.h"
 
 #ifndef OCIFMGR_LIBRARY
 #define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
@@ -18,22 +19,8 @@
 
 namespace {
 
-std::map<std::string, char> dynamic_symbols() {
-    std::map<std::string, char> out;
-    std::string cmd = std::string("nm -D --defined-only '") + OCIFMGR_LIBRARY + "' 2>/dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char line[4096];
-    while (fgets(line, sizeof line, p)) {
-        char addr[64], type[8], name[3000];
-        if (sscanf(line, "%63s %7s %2999s", addr, type, name) == 3) out[name] = type[0];
-    }
-    pclose(p);
-    return out;
-}
-
 const std::map<std::string, char> &syms() {
-    static const std::map<std::string, char> s = dynamic_symbols();
+    static const std::map<std::string, char> s = symtest::symbol_types(OCIFMGR_LIBRARY);
     return s;
 }
 

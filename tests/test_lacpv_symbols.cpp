@@ -1,0 +1,147 @@
+// The exported names of the LACP views of bundle-information, against the
+// list in tests/lacpv_names.txt: the 85 augments hooks as a global "__" body
+// and a weak plain name (170 symbols), the 361 handler names as weak aliases
+// of nine bodies (the model's three defaults and six generated no-op leaf
+// handlers), the eight when functions of local and foreign; the walkers and
+// leaf wrappers of the views are not exported.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dynamic_symbols.h"
+
+#ifndef OCIFMGR_LIBRARY
+#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
+#endif
+#ifndef OCIFMGR_LACPV_NAMES
+#define OCIFMGR_LACPV_NAMES OCIFMGR_SOURCE_DIR "/tests/lacpv_names.txt"
+#endif
+
+namespace {
+
+const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+
+using symtest::DynSym;
+
+struct Listed {
+    std::string name, binding, target;
+};
+
+// A name of the list with the model prefix (after a leading "__").
+std::string full(const std::string &n) { return n.rfind("__", 0) == 0 ? "__" + kBm + n.substr(2) : kBm + n; }
+
+bool ends_with(const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::vector<Listed> listed() {
+    std::vector<Listed> out;
+    std::ifstream in(OCIFMGR_LACPV_NAMES);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream w(line);
+        Listed l;
+        w >> l.name >> l.binding >> l.target;
+        out.push_back(l);
+    }
+    return out;
+}
+
+class LacpViewSymbols : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        syms_ = new std::map<std::string, DynSym>(symtest::dynamic_symbols(OCIFMGR_LIBRARY));
+        list_ = new std::vector<Listed>(listed());
+    }
+    static void TearDownTestSuite() {
+        delete syms_;
+        delete list_;
+    }
+    static std::map<std::string, DynSym> *syms_;
+    static std::vector<Listed> *list_;
+};
+std::map<std::string, DynSym> *LacpViewSymbols::syms_ = nullptr;
+std::vector<Listed> *LacpViewSymbols::list_ = nullptr;
+
+TEST_F(LacpViewSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
+    ASSERT_FALSE(syms_->empty()) << "nm -D gave nothing for " << OCIFMGR_LIBRARY;
+    ASSERT_FALSE(list_->empty()) << OCIFMGR_LACPV_NAMES;
+    std::set<std::string> names;
+    for (const Listed &l : *list_) {
+        const std::string n = full(l.name);
+        EXPECT_TRUE(names.insert(n).second) << n << " listed twice";
+        auto it = syms_->find(n);
+        if (it == syms_->end()) {
+            ADD_FAILURE() << n << " is not exported";
+            continue;
+        }
+        EXPECT_EQ(l.binding[0], it->second.type) << n;
+        if (l.target.empty()) continue;
+        auto t = syms_->find(full(l.target));
+        if (t == syms_->end()) {
+            ADD_FAILURE() << full(l.target) << ", the body of " << n << ", is not exported";
+            continue;
+        }
+        EXPECT_EQ('T', t->second.type) << full(l.target);
+        EXPECT_EQ(t->second.addr, it->second.addr) << n << " is no alias of " << full(l.target);
+    }
+}
+
+TEST_F(LacpViewSymbols, HooksHandlersAndWhenFunctionsAreCounted) {
+    size_t hooks = 0, when = 0;
+    std::vector<const Listed *> handlers;
+    for (const Listed &l : *list_) {
+        if (ends_with(l.name, "_parse_augments")) ++hooks;
+        else if (ends_with(l.name, "_handle_when")) ++when;
+        else handlers.push_back(&l);
+    }
+    EXPECT_EQ(170u, hooks);
+    EXPECT_EQ(8u, when);
+    ASSERT_EQ(361u, handlers.size());
+    std::map<std::string, size_t> per_body;
+    std::set<std::string> addrs;
+    for (const Listed *h : handlers) {
+        EXPECT_EQ("W", h->binding) << h->name;
+        ++per_body[h->target];
+        auto it = syms_->find(full(h->name));
+        if (it != syms_->end()) addrs.insert(it->second.addr);
+    }
+    EXPECT_EQ(9u, per_body.size());
+    EXPECT_EQ(9u, addrs.size());
+    EXPECT_EQ(77u, per_body["duck_map_container"]);
+    EXPECT_EQ(8u, per_body["duck_map_list"]);
+    EXPECT_EQ(270u, per_body["duck_map_leaf"]);
+    for (const auto &[body, n] : per_body) {
+        if (body.rfind("__", 0) == 0) {
+            EXPECT_EQ(1u, n) << body;
+        }
+    }
+}
+
+// The walkers and leaf wrappers of the views are internal: neither a handler's nor a hook's node
+// exports its walker.
+TEST_F(LacpViewSymbols, WalkersOfTheViewsAreNotExported) {
+    size_t checked = 0;
+    for (const Listed &l : *list_) {
+        std::string walker;
+        if (l.name.rfind("__", 0) == 0) continue;
+        if (ends_with(l.name, "_handle_when")) continue;
+        if (ends_with(l.name, "_parse_augments")) {
+            walker = l.name.substr(0, l.name.size() - 15);
+        } else {
+            const size_t u = l.name.find('_');
+            ASSERT_NE(std::string::npos, u) << l.name;
+            walker = l.name.substr(u + 1);  // cont_, list_ or leaf_ taken off
+        }
+        EXPECT_EQ(0u, syms_->count(kBm + walker)) << kBm + walker << " is exported";
+        ++checked;
+    }
+    EXPECT_EQ(85u + 361u, checked);
+}
+
+}  // namespace
