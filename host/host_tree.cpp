@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "ocifmgr/namespaces.h"
 #include "yfwhost/host.h"
 #include "yfwhost/internal.h"
 
@@ -274,6 +275,34 @@ public:
         return true;
     }
 
+    // True when `last` below `parent` is a leaf-list of the published models (the add's namespace is
+    // the leaf-list's module): the parents' tags are compared from the bottom, nothing is allocated.
+    static bool published_leaf_list(const HNode *parent, std::string_view last, const char *ns) {
+        struct LeafList {
+            const char *path;  // absolute schema path, without list keys
+            const char *ns;
+        };
+        static const LeafList kLeafLists[] = {
+            {"/interfaces/interface/aggregation/state/member", OCIF_NS_OC_AGGREGATE},
+        };
+        if (ns == nullptr) return false;
+        for (const LeafList &l : kLeafLists) {
+            if (strcmp(ns, l.ns) != 0) continue;
+            std::string_view p(l.path);
+            size_t cut = p.rfind('/');
+            if (p.substr(cut + 1) != last) continue;
+            p = p.substr(0, cut);
+            const HNode *n = parent;
+            for (; n && n->parent && !p.empty(); n = n->parent) {
+                cut = p.rfind('/');
+                if (p.substr(cut + 1) != n->rec.tag) break;
+                p = p.substr(0, cut);
+            }
+            if (p.empty() && n && !n->parent) return true;
+        }
+        return false;
+    }
+
     uint32_t add_path(yfw_map_datatree *tree, const char *path, const char *ns, const char *value,
                       yfw_map_node *req, yfw_map_datatree **out, uint32_t list_flag, uint32_t flags) {
         std::string_view p(path);
@@ -312,6 +341,9 @@ public:
             n = new_node(cur, last, ns);
             n->is_list = true;
             n->rec.schema_kind = YFW_MAP_KIND_LIST_ENTRY;  // printers tell list entries by it
+        } else if (list_flag && published_leaf_list(cur, last, ns)) {
+            n = new_node(cur, last, ns);  // one more entry of the leaf-list, duplicates kept
+            set_value(n, value);
         } else {
             HNode *c = latest_of(cur, last);
             if (c && !c->is_list) {

@@ -37,8 +37,14 @@
  *     array is reallocated from request memory), the returned entry is the
  *     new child record.
  *   - list_flag 1 without a value: the last element of the path is a list
- *     entry; a new entry is always created.  list_flag 1 with a value (a
- *     list key written with the flag) is a leaf like any other.
+ *     entry; a new entry is always created.
+ *   - list_flag 1 with a value, when the last element is a leaf-list of the
+ *     published models (the add's namespace being the leaf-list's module;
+ *     today "/interfaces/interface/aggregation/state/member" of
+ *     openconfig-if-aggregate): one more entry of the leaf-list, after the
+ *     ones already there, in call order; an equal value is kept as another
+ *     entry.  Any other add with list_flag 1 and a value (a native list key
+ *     written with the flag) is a leaf like any other.
  *     Intermediate elements are created when missing.
  *   - flags 0x20 without a trim prefix in force: an absolute path that
  *     starts with the entry's own path has that part stripped.
@@ -63,6 +69,20 @@
  *
  * Trim prefix: yfw_map_copy_trim_path_list_ctx replaces the one in force
  * with a copy; yfw_map_free_trim_path_list_ctx clears it.
+ *
+ * Where the bundles of bundle-information land, by these rules: the list
+ * handler of a bundle-bundle entry calls yfw_map_search_or_add_list from
+ * the tree root for "/interfaces/interface" keyed "name" (the native name
+ * unchanged, openconfig-interfaces): it finds the entry that an earlier read
+ * root made for that name (the lacp-bundles read, the configuration or state
+ * reads) or creates it, and leaves it in list_slot and as the list's most
+ * recent entry.  The bundle's name (/interfaces/interface/name, list 0,
+ * flags 0) and each member (/interfaces/interface/aggregation/state/member,
+ * list 1, flags 1, a leaf-list entry) are absolute adds without out entry:
+ * they land in that same entry by rule 3, or by rule 2 when an earlier root
+ * left the trim prefix "/interfaces/interface" in force.  So every bundle is
+ * one entry, holding its name, its members in call order and what the other
+ * roots wrote for it.
  *
  * ---------------------------------------------------------------- request context
  *
