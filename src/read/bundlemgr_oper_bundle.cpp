@@ -1,0 +1,78 @@
+// Zarvo-KEL-QV-bundlemgr-oper, read direction: the hand-written handlers of
+// the bundle subtree of bundle-information.
+//
+// Each bundle-bundle entry opens its bundle's published interface entry
+// (found when an earlier read root made it, else created) and leaves it in
+// list_slot; the entry's name leaf (a generated handler) and the member names
+// below it are absolute adds that land in that entry.  A bundle without a
+// name, or whose name is a sub-interface name, is skipped whole, so that
+// nothing of it lands in another bundle's entry.  A member name is turned
+// into the published form ("_" becomes "/") and added as one entry of the
+// aggregation state's member leaf-list; a member without a name, or with one
+// that the conversion cannot hold, adds nothing.
+#include <stddef.h>
+#include <stdint.h>
+
+#include "frame/msg.h"
+#include "ocifmgr/generated.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/yfw_types.h"
+#include "util/handler_util.h"
+
+namespace {
+
+constexpr const char *kBundleList = "/bundle-information/bundle/bundle-bundles/bundle-bundle";
+constexpr const char *kBundleKey = "bundle-interface";
+
+constexpr const char *kOcIf = "/interfaces/interface";
+constexpr const char *kOcIfKey = "name";
+constexpr const char *kOcMember = "/interfaces/interface/aggregation/state/member";
+
+// convert_ifname_output writes a name of up to 63 characters into 64 bytes; the 65th stays 0.
+constexpr size_t kMemberText = IMC_IFNAME_LEN + 1;
+
+}  // namespace
+
+extern "C" {
+
+// Bundle entry: finds or creates the bundle's published interface entry, kept in list_slot.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_bundleinformation_bundlebundles_bundlebundle(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
+    char *name = nullptr;
+    uint32_t status = yfw_map_get_node_info(ctx, kBundleList, kBundleKey, &name);
+    if (status == 0) {
+        if (name == nullptr || *name == '\0' || yfw_is_subinterface(name))
+            status = YFW_MAP_SKIP_ENTRY;
+        else
+            status = yfw_map_search_or_add_list(ctx, tree, &ctx->request_state->list_slot, kOcIf, name, kOcIfKey,
+                                                OCIF_NS_OC_INTERFACES);
+    }
+    OCIF_END(ctx);
+    return status;
+}
+
+// Member of a bundle: one entry of the aggregation state's member leaf-list, in the published name form.
+OCIF_EXPORT uint32_t
+ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_bundleinformation_bundlebundlechildrenmember_memberinterface(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
+    uint32_t status = 0;
+    const char *value = ocif::hu::value_of(node);
+    if (value != nullptr && *value != '\0') {
+        char member[kMemberText] = {};
+        convert_ifname_output(member, value);
+        if (member[0] == '\0')
+            YFW_ERR(ctx, "Member interface name length is greater than MAX");
+        else
+            status = ocif::hu::add(ctx, tree, kOcMember, OCIF_NS_OC_AGGREGATE, member, nullptr, 1, YFW_MAP_ADD_AUGMENT);
+    }
+    OCIF_END(ctx);
+    return status;
+}
+
+}  // extern "C"

@@ -1,0 +1,186 @@
+// YFW_MAP_SKIP_ENTRY from a list entry of the bundle, bfd-counters and
+// scheduled-actions subtrees becomes 0 in the walker above it, which goes on
+// with its next child: whether the entry's list handler answered it, the
+// update of the current list node, or the entry's augments hook.  This
+// program takes the subtrees' default-bound list handler names, and one
+// augments hook, with functions of its own that skip once on demand.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bdl_read_support.h"
+#include "ocifmgr/generated.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/yfw_platform.h"
+#include "oper_read_support.h"
+#include "yfwhost/host.h"
+
+using bdltest::operator+;
+using yfwhost::N;
+using yfwhost::Spec;
+
+namespace {
+
+std::string g_skip;  // the short name of the function that answers YFW_MAP_SKIP_ENTRY once
+bool g_skipped = false;
+
+uint32_t skip_once(const char *name) {
+    if (g_skipped || g_skip != name) return 0;
+    g_skipped = true;
+    return YFW_MAP_SKIP_ENTRY;
+}
+
+}  // namespace
+
+#define SKIPPING(name)                                                                             \
+    extern "C" uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_##name(yfw_map_ctx *, yfw_map_node *, \
+                                                                    yfw_map_datatree *) {          \
+        return skip_once(#name);                                                                   \
+    }
+
+SKIPPING(list_lvla_bundleinformation_bundlemembers_bundlemember)
+SKIPPING(list_lvla_bundleinformation_bundlebundledescendant_memberdata)
+SKIPPING(list_lvla_bundleinformation_bundlebundlechildrenmembers_bundlebundlechildrenmember)
+SKIPPING(list_lvla_bundleinformation_bundlememberancestor_memberdata)
+SKIPPING(list_lvla_bundleinformation_bundledata_bfdconfig)
+SKIPPING(list_lvla_bundleinformation_bundlebundleitem_bfdconfig)
+SKIPPING(list_lvlb_bundleinformation_bundledata_bfdconfig)
+SKIPPING(list_lvla_bundleinformation_bfdcountersbundles_bfdcountersbundle)
+SKIPPING(list_lvla_bundleinformation_bfdcountersbundledescendant_bfdcounter)
+SKIPPING(list_lvla_bundleinformation_bfdcountersbundlechildrenmembers_bfdcountersbundlechildrenmember)
+SKIPPING(list_lvla_bundleinformation_bfdcountersmembers_bfdcountersmember)
+SKIPPING(list_lvla_bundleinformation_scheduledactionsbundles_scheduledactionsbundle)
+SKIPPING(list_lvla_bundleinformation_scheduledactionsbundleitem_scheduledaction)
+SKIPPING(lvla_bundleinformation_bundledata_bfdconfig_parse_augments)
+
+namespace {
+
+const char *const kForeignNs = "http://example.invalid/ns/yang/other-module";
+
+class BundleSkip : public bdltest::BundleRead {
+protected:
+    void SetUp() override {
+        BundleRead::SetUp();
+        g_skip.clear();
+        g_skipped = false;
+    }
+    size_t starts_of(const std::string &short_name) {
+        size_t n = 0;
+        for (const std::string &s : opertest::started())
+            if (s == std::string(bdltest::kBdl) + short_name) ++n;
+        return n;
+    }
+};
+
+// Two entries below their parent, each with one leaf: the first is skipped, the second walked.
+TEST_F(BundleSkip, SkippedEntryLetsItsParentGoOn) {
+    struct Case {
+        const char *handler;  // the list handler that skips the first entry
+        bdltest::Tags parent;
+        const char *list;
+        const char *leaf;
+        const char *leaf_walker;
+    };
+    const Case cases[] = {
+        {"list_lvla_bundleinformation_bundlemembers_bundlemember",
+         {"bundle", "bundle-members"},
+         "bundle-member",
+         "member-interface",
+         "lvla_bundleinformation_bundlemember_memberinterface"},
+        {"list_lvla_bundleinformation_bundlebundledescendant_memberdata", bdltest::kBundleDescendant, "member-data",
+         "member-name", "lvla_bundleinformation_memberdata_membername"},
+        {"list_lvla_bundleinformation_bundlebundlechildrenmembers_bundlebundlechildrenmember",
+         {"bundle", "bundle-bundles", "bundle-bundle", "bundle-bundle-children-members"},
+         "bundle-bundle-children-member",
+         "member-interface",
+         "lvla_bundleinformation_bundlebundlechildrenmember_memberinterface"},
+        {"list_lvla_bundleinformation_bundlememberancestor_memberdata", bdltest::kMemberAncestor, "member-data",
+         "member-name", "lvlb_bundleinformation_memberdata_membername"},
+        {"list_lvla_bundleinformation_bundledata_bfdconfig", bdltest::kBundleDescendant + bdltest::Tags{"bundle-data"},
+         "bfd-config", "mode-info", "lvla_bundleinformation_bfdconfig_modeinfo"},
+        {"list_lvla_bundleinformation_bundlebundleitem_bfdconfig", bdltest::kBundleItem, "bfd-config", "mode-info",
+         "lvlb_bundleinformation_bfdconfig_modeinfo"},
+        {"list_lvlb_bundleinformation_bundledata_bfdconfig", bdltest::kMemberAncestor + bdltest::Tags{"bundle-data"},
+         "bfd-config", "mode-info", "lvlc_bundleinformation_bfdconfig_modeinfo"},
+        {"list_lvla_bundleinformation_bfdcountersbundles_bfdcountersbundle",
+         {"bfd-counters", "bfd-counters-bundles"},
+         "bfd-counters-bundle",
+         "bundle-interface",
+         "lvla_bundleinformation_bfdcountersbundle_bundleinterface"},
+        {"list_lvla_bundleinformation_bfdcountersbundledescendant_bfdcounter",
+         bdltest::kBfdBundle + bdltest::Tags{"bfd-counters-bundle-descendant"}, "bfd-counter", "up",
+         "lvla_bundleinformation_bfdcounter_up"},
+        {"list_lvla_bundleinformation_bfdcountersbundlechildrenmembers_bfdcountersbundlechildrenmember",
+         bdltest::kBfdBundle + bdltest::Tags{"bfd-counters-bundle-children-members"},
+         "bfd-counters-bundle-children-member", "member-interface",
+         "lvla_bundleinformation_bfdcountersbundlechildrenmember_memberinterface"},
+        {"list_lvla_bundleinformation_bfdcountersmembers_bfdcountersmember",
+         {"bfd-counters", "bfd-counters-members"},
+         "bfd-counters-member",
+         "member-interface",
+         "lvla_bundleinformation_bfdcountersmember_memberinterface"},
+        {"list_lvla_bundleinformation_scheduledactionsbundles_scheduledactionsbundle",
+         {"scheduled-actions", "scheduled-actions-bundles"},
+         "scheduled-actions-bundle",
+         "bundle-interface",
+         "lvla_bundleinformation_scheduledactionsbundle_bundleinterface"},
+        {"list_lvla_bundleinformation_scheduledactionsbundleitem_scheduledaction",
+         {"scheduled-actions", "scheduled-actions-bundles", "scheduled-actions-bundle",
+          "scheduled-actions-bundle-item"},
+         "scheduled-action",
+         "mlacp-action",
+         "lvla_bundleinformation_scheduledaction_mlacpaction"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.handler);
+        s = std::make_unique<yfwhost::Session>(YFW_MAP_OP_CODE_GET);
+        yfwhost::reset_all();
+        yfwhost::set_lstrace(s->ctx(), true);
+        g_skip = c.handler;
+        g_skipped = false;
+        ASSERT_EQ(0u, run(bdltest::nest(c.parent,
+                                        {N(c.list, {N(c.leaf, "Eth0/0/0/1")}), N(c.list, {N(c.leaf, "Eth0/0/0/2")})})));
+        EXPECT_TRUE(g_skipped);
+        EXPECT_EQ(1u, starts_of(c.leaf_walker));
+        EXPECT_EQ(1u, yfwhost::journal_grep(std::string("output_list_push node=") + c.list + " ").size())
+            << "a skipped entry never reaches the output list";
+        EXPECT_EQ(0u, s->hierarchy_depth());
+        EXPECT_EQ(0u, s->state()->out_list_depth);
+    }
+}
+
+TEST_F(BundleSkip, SkippedMemberEntryAddsNoMember) {
+    g_skip = "list_lvla_bundleinformation_bundlebundlechildrenmembers_bundlebundlechildrenmember";
+    ASSERT_EQ(0u, run(bdltest::info({bdltest::bundles(
+                      {bdltest::bundle("Bundle-Ether5", {bdltest::members({"Eth0/0/0/1", "Eth0/0/0/2"})})})})));
+    EXPECT_EQ(std::vector<std::string>{"Eth0/0/0/2"}, bdltest::members_of(*s, "Bundle-Ether5"));
+}
+
+// The current-list-node update answering YFW_MAP_SKIP_ENTRY skips the entry the same way.
+TEST_F(BundleSkip, SkipFromTheCurrentListNodeUpdate) {
+    yfwhost::fail("yfw_map_update_current_list_node", YFW_MAP_SKIP_ENTRY, 1);
+    const Spec two = N("scheduled-actions-bundle", {N("bundle-interface", "Bundle-Ether5")});
+    ASSERT_EQ(0u, run(bdltest::nest({"scheduled-actions", "scheduled-actions-bundles"}, {two, two})));
+    EXPECT_EQ(2u, starts_of("lvla_bundleinformation_scheduledactionsbundles_scheduledactionsbundle"));
+    EXPECT_EQ(1u, starts_of("lvla_bundleinformation_scheduledactionsbundle_bundleinterface"));
+    EXPECT_EQ(0u, s->hierarchy_depth());
+    EXPECT_EQ(0u, s->state()->out_list_depth);
+}
+
+// A hook that answers YFW_MAP_SKIP_ENTRY for a foreign child ends its bfd-config entry; the
+// bundle data goes on with its next child.
+TEST_F(BundleSkip, SkipFromAnEntrysHook) {
+    g_skip = "lvla_bundleinformation_bundledata_bfdconfig_parse_augments";
+    const Spec entry =
+        N("bfd-config", {N("mode-info", "1"), N("other", "x").with_ns(kForeignNs), N("bundle-status", "up")});
+    ASSERT_EQ(0u, run(bdltest::nest(bdltest::kBundleDescendant + bdltest::Tags{"bundle-data"},
+                                    {entry, N("singleton", "false")})));
+    EXPECT_EQ(1u, starts_of("lvla_bundleinformation_bfdconfig_modeinfo"));
+    EXPECT_EQ(0u, starts_of("lvla_bundleinformation_bfdconfig_bundlestatus"));
+    EXPECT_EQ(1u, starts_of("lvla_bundleinformation_bundledata_singleton"));
+    EXPECT_EQ(0u, s->hierarchy_depth());
+    EXPECT_EQ(0u, s->state()->out_list_depth);
+}
+
+}  // namespace
