@@ -58,13 +58,6 @@ protected:
         g_no_text_read = -1;
         BundleRead::TearDown();
     }
-    // A new request: the stand-in reset, a get session with the trace buffer on.
-    void fresh() {
-        s.reset();
-        yfwhost::reset_all();
-        s = std::make_unique<yfwhost::Session>(YFW_MAP_OP_CODE_GET);
-        yfwhost::set_lstrace(s->ctx(), true);
-    }
     // The bundle entry on the node hierarchy, recorded as the current entry of the bundle list.
     yfw_map_node *current_bundle(const Spec &entry) {
         yfw_map_node *e = s->build(bdltest::own(entry));

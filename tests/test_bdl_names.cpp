@@ -6,7 +6,6 @@
 // (2, whose generated bodies stay exported and called by nothing).
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <set>
@@ -14,21 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "dynamic_symbols.h"
 
-std::map<std::string, char> dynamic_symbols() {
-    std::map<std::string, char> out;
-    const std::string cmd = std::string("nm -D --defined-only '") + OCIFMGR_BINARY_DIR + "/libocifmgr.so' 2>/dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return out;
-    char line[4096];
-    while (fgets(line, sizeof line, p)) {
-        char addr[64], type[8], name[3000];
-        if (sscanf(line, "%63s %7s %2999s", addr, type, name) == 3) out[name] = type[0];
-    }
-    pclose(p);
-    return out;
-}
+namespace {
 
 struct Name {
     std::string subtree;  // the "subtree" line above it
@@ -98,7 +85,7 @@ TEST(BundleSubtreeNames, CountsAreThoseOfTheHandlerTable) {
 }
 
 TEST(BundleSubtreeNames, TheLibraryExportsEachWithItsBinding) {
-    const std::map<std::string, char> syms = dynamic_symbols();
+    const std::map<std::string, char> syms = symtest::symbol_types(OCIFMGR_BINARY_DIR "/libocifmgr.so");
     ASSERT_FALSE(syms.empty()) << "nm -D gave nothing for the library";
     auto binding = [&](const std::string &name) {
         auto it = syms.find(name);

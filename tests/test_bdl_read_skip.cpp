@@ -17,6 +17,8 @@
 #include "yfwhost/host.h"
 
 using bdltest::operator+;
+using bdltest::kForeignNs;
+using bdltest::starts_of;
 using yfwhost::N;
 using yfwhost::Spec;
 
@@ -56,20 +58,12 @@ SKIPPING(lvla_bundleinformation_bundledata_bfdconfig_parse_augments)
 
 namespace {
 
-const char *const kForeignNs = "http://example.invalid/ns/yang/other-module";
-
 class BundleSkip : public bdltest::BundleRead {
 protected:
     void SetUp() override {
         BundleRead::SetUp();
         g_skip.clear();
         g_skipped = false;
-    }
-    size_t starts_of(const std::string &short_name) {
-        size_t n = 0;
-        for (const std::string &s : opertest::started())
-            if (s == std::string(bdltest::kBdl) + short_name) ++n;
-        return n;
     }
 };
 
@@ -134,9 +128,7 @@ TEST_F(BundleSkip, SkippedEntryLetsItsParentGoOn) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.handler);
-        s = std::make_unique<yfwhost::Session>(YFW_MAP_OP_CODE_GET);
-        yfwhost::reset_all();
-        yfwhost::set_lstrace(s->ctx(), true);
+        fresh();
         g_skip = c.handler;
         g_skipped = false;
         ASSERT_EQ(0u, run(bdltest::nest(c.parent,

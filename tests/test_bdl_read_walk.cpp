@@ -22,17 +22,17 @@
 using bdltest::bundle;
 using bdltest::bundles;
 using bdltest::info;
+using bdltest::kForeignNs;
 using bdltest::members;
 using bdltest::members_of;
 using bdltest::nest;
+using bdltest::starts_of;
 using yfwhost::N;
 using yfwhost::Spec;
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-const char *const kForeignNs = "http://example.invalid/ns/yang/other-module";
 
 // Full names: "__leaf_..." is a generated body, anything else a name after the model prefix.
 Names full(const Names &short_names) {
@@ -41,13 +41,6 @@ Names full(const Names &short_names) {
         out.push_back(n.rfind("__", 0) == 0 ? "__" + std::string(bdltest::kBdl) + n.substr(2)
                                             : std::string(bdltest::kBdl) + n);
     return out;
-}
-
-size_t starts_of(const std::string &short_name) {
-    size_t n = 0;
-    for (const std::string &s : opertest::started())
-        if (s == std::string(bdltest::kBdl) + short_name) ++n;
-    return n;
 }
 
 // A bundle-bundle entry with every container of the entry, its members below the children-members.
@@ -101,7 +94,7 @@ TEST_F(BundleWalk, KeyFirstOrLastGivesTheSameAnswer) {
     std::string dumps[2];
     for (bool key_last : {false, true}) {
         SCOPED_TRACE(key_last ? "key last" : "key first");
-        s = std::make_unique<yfwhost::Session>(YFW_MAP_OP_CODE_GET);
+        fresh();
         ASSERT_EQ(0u, run(info({bundles({full_bundle("Bundle-Ether5", {"Eth0/0/0/1"}, key_last),
                                          full_bundle("Bundle-Ether7", {"Eth0/0/0/3", "Eth0/0/0/4"}, key_last)})})));
         EXPECT_EQ(Names({"Bundle-Ether5", "Bundle-Ether7"}), bdltest::interfaces_of(*s));
@@ -181,7 +174,7 @@ TEST_F(BundleWalk, FrameworkFailureEndsTheWalk) {
     constexpr uint32_t kFault = 0x70a1beefu;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        s = std::make_unique<yfwhost::Session>(YFW_MAP_OP_CODE_GET);
+        fresh();
         yfwhost::fail(c.op, kFault, 1);
         EXPECT_EQ(kFault, run(info({bundles({bundle("Bundle-Ether5", {members({"Eth0/0/0/1", "Eth0/0/0/2"})}),
                                              bundle("Bundle-Ether7", {members({"Eth0/0/0/3"})})})})));
@@ -229,8 +222,7 @@ TEST_F(BundleWalk, MemberViewBfdCountersAndScheduledActionsWriteNothing) {
 }
 
 TEST_F(BundleWalk, GetConfigWalksNothingBelowTheRoot) {
-    s = std::make_unique<yfwhost::Session>(YFW_MAP_OP_CODE_GET_CONFIG);
-    yfwhost::set_lstrace(s->ctx(), true);
+    fresh(YFW_MAP_OP_CODE_GET_CONFIG);
     ASSERT_EQ(0u, run(info({bundles({bundle("Bundle-Ether5", {members({"Eth0/0/0/1"})})}), N("bfd-counters"),
                             N("scheduled-actions")})));
     EXPECT_EQ(0u, s->output_node_count());
@@ -422,9 +414,7 @@ Spec nested(const Instance &in) { return nest(in.tags, in.kids); }
 TEST_F(BundleWalk, EachInstanceTracesUnderItsOwnNames) {
     for (const Instance &in : instances()) {
         SCOPED_TRACE(in.what);
-        s = std::make_unique<yfwhost::Session>(YFW_MAP_OP_CODE_GET);
-        yfwhost::reset_all();
-        yfwhost::set_lstrace(s->ctx(), true);
+        fresh();
         ASSERT_EQ(0u, run(nested(in)));
         const Names got = opertest::started();
         EXPECT_TRUE(bdltest::in_order(full(in.names), got)) << ::testing::PrintToString(got);
@@ -472,9 +462,7 @@ TEST_F(BundleWalk, OtherChildrenGoToTheWalkersOwnHook) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.walker);
-        s = std::make_unique<yfwhost::Session>(YFW_MAP_OP_CODE_GET);
-        yfwhost::reset_all();
-        yfwhost::set_lstrace(s->ctx(), true);
+        fresh();
         Instance in{"", c.tags, {N("no-such-leaf", "1").with_ns(kForeignNs), N("no-such-leaf", "2")}, {}};
         ASSERT_EQ(0u, run(nested(in)));
         const std::string walker = std::string(bdltest::kBdl) + c.walker;

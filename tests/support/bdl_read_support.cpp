@@ -3,6 +3,7 @@
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
+#include "oper_read_support.h"
 
 using yfwhost::N;
 using yfwhost::Spec;
@@ -86,6 +87,13 @@ std::vector<std::string> interfaces_of(yfwhost::Session &s) {
     return child_values(s, "/interfaces", "interface", "name");
 }
 
+size_t starts_of(const std::string &short_name) {
+    size_t n = 0;
+    for (const std::string &started : opertest::started())
+        if (started == kBdl + short_name) ++n;
+    return n;
+}
+
 bool in_order(const std::vector<std::string> &want, const std::vector<std::string> &got) {
     size_t i = 0;
     for (const std::string &g : got)
@@ -95,7 +103,13 @@ bool in_order(const std::vector<std::string> &want, const std::vector<std::strin
 
 void BundleRead::SetUp() {
     HostTest::SetUp();
-    s = std::make_unique<yfwhost::Session>(YFW_MAP_OP_CODE_GET);
+    fresh(YFW_MAP_OP_CODE_GET);
+}
+
+void BundleRead::fresh(uint32_t op_code) {
+    s.reset();
+    yfwhost::reset_all();
+    s = std::make_unique<yfwhost::Session>(op_code);
     yfwhost::set_lstrace(s->ctx(), true);
 }
 

@@ -22,6 +22,9 @@ constexpr char kBdl[] = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
 yfwhost::Spec own(yfwhost::Spec s);
 // "bundle-information" holding kids.
 yfwhost::Spec info(std::initializer_list<yfwhost::Spec> kids);
+// A namespace of no model the library knows.
+constexpr char kForeignNs[] = "http://example.invalid/ns/yang/other-module";
+
 // Paths below bundle-information, down to a node that holds a layout.
 using Tags = std::vector<std::string>;
 inline const Tags kBundleDescendant = {"bundle", "bundle-bundles", "bundle-bundle", "bundle-bundle-descendant"};
@@ -51,6 +54,8 @@ uint32_t read_info(yfwhost::Session &s, const yfwhost::Spec &data);
 std::vector<std::string> members_of(yfwhost::Session &s, const std::string &name);
 // The names of the published interface entries, in tree order.
 std::vector<std::string> interfaces_of(yfwhost::Session &s);
+// How many times the function kBdl + short_name traced "Start" (the trace buffer must be on).
+size_t starts_of(const std::string &short_name);
 // True when want stands in got in its order (other names between them allowed).
 bool in_order(const std::vector<std::string> &want, const std::vector<std::string> &got);
 
@@ -60,6 +65,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     uint32_t run(const yfwhost::Spec &data) { return read_info(*s, data); }
+    // A new request: the stand-in reset, a session of op_code with the trace buffer on.
+    void fresh(uint32_t op_code = YFW_MAP_OP_CODE_GET);
     std::unique_ptr<yfwhost::Session> s;
 };
 
