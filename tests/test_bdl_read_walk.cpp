@@ -113,6 +113,13 @@ TEST_F(BundleWalk, DuplicateBundleNameMeetsInOneEntry) {
     EXPECT_EQ(1u, s->count("/interfaces/interface/name"));
 }
 
+// The bundle's name is written as the native data gives it; only member names change form.
+TEST_F(BundleWalk, BundleNameIsWrittenUnchanged) {
+    ASSERT_EQ(0u, run(info({bundles({bundle("Bundle_Ether9", {members({"Eth0_0_0_9"})})})})));
+    EXPECT_EQ(Names({"Bundle_Ether9"}), bdltest::interfaces_of(*s));
+    EXPECT_EQ(Names({"Eth0/0/0/9"}), members_of(*s, "Bundle_Ether9"));
+}
+
 TEST_F(BundleWalk, TwoMemberInterfaceLeavesInOneEntryAddTwoMembers) {
     Spec m = N("bundle-bundle-children-members",
                {N("bundle-bundle-children-member",
