@@ -3,7 +3,7 @@
 // with its next child: whether the entry's list handler answered it, the
 // update of the current list node, or the entry's augments hook.  This
 // program takes the subtrees' default-bound list handler names, and one
-// augments hook, with functions of its own that skip once on demand.
+// augments hook, with functions of its own that skip the entries marked so.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,55 +22,41 @@ using bdltest::starts_of;
 using yfwhost::N;
 using yfwhost::Spec;
 
-namespace {
+// The entries marked "skip" (their leaf of the tag given) are skipped by their list handler.
+#define BDL_SKIPPING(name, tag) SKIPPING_LIST_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgroper_##name, tag)
 
-std::string g_skip;  // the short name of the function that answers YFW_MAP_SKIP_ENTRY once
-bool g_skipped = false;
+BDL_SKIPPING(list_lvla_bundleinformation_bundlemembers_bundlemember, "member-interface")
+BDL_SKIPPING(list_lvla_bundleinformation_bundlebundledescendant_memberdata, "member-name")
+BDL_SKIPPING(list_lvla_bundleinformation_bundlebundlechildrenmembers_bundlebundlechildrenmember, "member-interface")
+BDL_SKIPPING(list_lvla_bundleinformation_bundlememberancestor_memberdata, "member-name")
+BDL_SKIPPING(list_lvla_bundleinformation_bundledata_bfdconfig, "mode-info")
+BDL_SKIPPING(list_lvla_bundleinformation_bundlebundleitem_bfdconfig, "mode-info")
+BDL_SKIPPING(list_lvlb_bundleinformation_bundledata_bfdconfig, "mode-info")
+BDL_SKIPPING(list_lvla_bundleinformation_bfdcountersbundles_bfdcountersbundle, "bundle-interface")
+BDL_SKIPPING(list_lvla_bundleinformation_bfdcountersbundledescendant_bfdcounter, "up")
+BDL_SKIPPING(list_lvla_bundleinformation_bfdcountersbundlechildrenmembers_bfdcountersbundlechildrenmember,
+             "member-interface")
+BDL_SKIPPING(list_lvla_bundleinformation_bfdcountersmembers_bfdcountersmember, "member-interface")
+BDL_SKIPPING(list_lvla_bundleinformation_scheduledactionsbundles_scheduledactionsbundle, "bundle-interface")
+BDL_SKIPPING(list_lvla_bundleinformation_scheduledactionsbundleitem_scheduledaction, "mlacp-action")
 
-uint32_t skip_once(const char *name) {
-    if (g_skipped || g_skip != name) return 0;
-    g_skipped = true;
-    return YFW_MAP_SKIP_ENTRY;
+// The hook of the first bfd-config list: a foreign child holding a "mark" leaf of "skip" is answered
+// YFW_MAP_SKIP_ENTRY.
+extern "C" __attribute__((visibility("default"))) uint32_t
+ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation_bundledata_bfdconfig_parse_augments(yfw_map_ctx *,
+                                                                                                yfw_map_node *child,
+                                                                                                yfw_map_datatree *) {
+    return opertest::skip_marked(child, "mark");
 }
 
-}  // namespace
-
-#define SKIPPING(name)                                                                             \
-    extern "C" uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_##name(yfw_map_ctx *, yfw_map_node *, \
-                                                                    yfw_map_datatree *) {          \
-        return skip_once(#name);                                                                   \
-    }
-
-SKIPPING(list_lvla_bundleinformation_bundlemembers_bundlemember)
-SKIPPING(list_lvla_bundleinformation_bundlebundledescendant_memberdata)
-SKIPPING(list_lvla_bundleinformation_bundlebundlechildrenmembers_bundlebundlechildrenmember)
-SKIPPING(list_lvla_bundleinformation_bundlememberancestor_memberdata)
-SKIPPING(list_lvla_bundleinformation_bundledata_bfdconfig)
-SKIPPING(list_lvla_bundleinformation_bundlebundleitem_bfdconfig)
-SKIPPING(list_lvlb_bundleinformation_bundledata_bfdconfig)
-SKIPPING(list_lvla_bundleinformation_bfdcountersbundles_bfdcountersbundle)
-SKIPPING(list_lvla_bundleinformation_bfdcountersbundledescendant_bfdcounter)
-SKIPPING(list_lvla_bundleinformation_bfdcountersbundlechildrenmembers_bfdcountersbundlechildrenmember)
-SKIPPING(list_lvla_bundleinformation_bfdcountersmembers_bfdcountersmember)
-SKIPPING(list_lvla_bundleinformation_scheduledactionsbundles_scheduledactionsbundle)
-SKIPPING(list_lvla_bundleinformation_scheduledactionsbundleitem_scheduledaction)
-SKIPPING(lvla_bundleinformation_bundledata_bfdconfig_parse_augments)
-
 namespace {
 
-class BundleSkip : public bdltest::BundleRead {
-protected:
-    void SetUp() override {
-        BundleRead::SetUp();
-        g_skip.clear();
-        g_skipped = false;
-    }
-};
+class BundleSkip : public bdltest::BundleRead {};
 
 // Two entries below their parent, each with one leaf: the first is skipped, the second walked.
 TEST_F(BundleSkip, SkippedEntryLetsItsParentGoOn) {
     struct Case {
-        const char *handler;  // the list handler that skips the first entry
+        const char *handler;  // the list handler that skips the first entry, marked by its leaf
         bdltest::Tags parent;
         const char *list;
         const char *leaf;
@@ -129,11 +115,8 @@ TEST_F(BundleSkip, SkippedEntryLetsItsParentGoOn) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.handler);
         fresh();
-        g_skip = c.handler;
-        g_skipped = false;
-        ASSERT_EQ(0u, run(bdltest::nest(c.parent,
-                                        {N(c.list, {N(c.leaf, "Eth0/0/0/1")}), N(c.list, {N(c.leaf, "Eth0/0/0/2")})})));
-        EXPECT_TRUE(g_skipped);
+        ASSERT_EQ(0u,
+                  run(bdltest::nest(c.parent, {N(c.list, {N(c.leaf, "skip")}), N(c.list, {N(c.leaf, "Eth0/0/0/2")})})));
         EXPECT_EQ(1u, starts_of(c.leaf_walker));
         EXPECT_EQ(1u, yfwhost::journal_grep(std::string("output_list_push node=") + c.list + " ").size())
             << "a skipped entry never reaches the output list";
@@ -143,9 +126,8 @@ TEST_F(BundleSkip, SkippedEntryLetsItsParentGoOn) {
 }
 
 TEST_F(BundleSkip, SkippedMemberEntryAddsNoMember) {
-    g_skip = "list_lvla_bundleinformation_bundlebundlechildrenmembers_bundlebundlechildrenmember";
     ASSERT_EQ(0u, run(bdltest::info({bdltest::bundles(
-                      {bdltest::bundle("Bundle-Ether5", {bdltest::members({"Eth0/0/0/1", "Eth0/0/0/2"})})})})));
+                      {bdltest::bundle("Bundle-Ether5", {bdltest::members({"skip", "Eth0/0/0/2"})})})})));
     EXPECT_EQ(std::vector<std::string>{"Eth0/0/0/2"}, bdltest::members_of(*s, "Bundle-Ether5"));
 }
 
@@ -163,9 +145,8 @@ TEST_F(BundleSkip, SkipFromTheCurrentListNodeUpdate) {
 // A hook that answers YFW_MAP_SKIP_ENTRY for a foreign child ends its bfd-config entry; the
 // bundle data goes on with its next child.
 TEST_F(BundleSkip, SkipFromAnEntrysHook) {
-    g_skip = "lvla_bundleinformation_bundledata_bfdconfig_parse_augments";
-    const Spec entry =
-        N("bfd-config", {N("mode-info", "1"), N("other", "x").with_ns(kForeignNs), N("bundle-status", "up")});
+    const Spec entry = N("bfd-config", {N("mode-info", "1"), N("other", {N("mark", "skip")}).with_ns(kForeignNs),
+                                        N("bundle-status", "up")});
     ASSERT_EQ(0u, run(bdltest::nest(bdltest::kBundleDescendant + bdltest::Tags{"bundle-data"},
                                     {entry, N("singleton", "false")})));
     EXPECT_EQ(1u, starts_of("lvla_bundleinformation_bfdconfig_modeinfo"));
