@@ -256,6 +256,23 @@ TEST_F(BundleHandlers, FailedMemberAddKeepsItsStatus) {
     EXPECT_EQ(1u, ends(kMemberHandler));
 }
 
+// The generated bodies whose names the two handlers take stay exported; nothing calls them.
+TEST_F(BundleHandlers, GeneratedBodiesBehindTheHandWrittenNamesStay) {
+    ASSERT_EQ(0u, __ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_bundleinformation_bundlebundles_bundlebundle(
+                      s->ctx(), s->build(bdltest::own(N("bundle-bundle", {N("bundle-interface", "B.1")}))), s->tree()));
+    ASSERT_EQ(
+        0u,
+        __ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_bundleinformation_bundlebundlechildrenmember_memberinterface(
+            s->ctx(), s->build(bdltest::own(N("member-interface", "Eth0_1"))), s->tree()));
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "add_path path=/interfaces/interface ns=openconfig-interfaces value=- node=- list=1 flags=0x0 tree=root",
+            "add_path path=" + std::string(kMember) +
+                " ns=openconfig-if-aggregate value=Eth0_1 node=- list=0 flags=0x1 tree=root"}),
+        hosttest::add_paths());
+    EXPECT_TRUE(hosttest::journal_lines("get_node_info").empty());
+}
+
 // ---------------------------------------------------------------- arguments
 
 TEST_F(BundleHandlers, MissingNodeOrTreeIsRefusedWithoutEnd) {
