@@ -26,8 +26,9 @@ const char *g_arm = nullptr;  // the operation the next data container makes fai
 
 }  // namespace
 
-extern "C" uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_cont_lvla_lacpbundles_bundle_data(yfw_map_ctx *, yfw_map_node *,
-                                                                                            uint32_t, yfw_map_datatree *) {
+extern "C" uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_cont_lvla_lacpbundles_bundle_data(yfw_map_ctx *,
+                                                                                           yfw_map_node *, uint32_t,
+                                                                                           yfw_map_datatree *) {
     if (g_arm != nullptr) yfwhost::fail(g_arm, kFault, 1);
     g_arm = nullptr;
     return 0;
@@ -52,9 +53,9 @@ protected:
 // without its handler, the third is not walked, the root returns the failure.
 TEST_F(Faults, TheSecondBundlesUpdateFails) {
     g_arm = "yfw_map_update_current_list_node";
-    EXPECT_EQ(kFault, run(lacp_bundles({bundle("Bundle-Ether1", {members({member("Eth0/1/2")}), N("data")}),
-                                        bundle("Bundle-Ether2", {members({member("Eth0/1/3")})}),
-                                        bundle("Bundle-Ether3")})));
+    EXPECT_EQ(kFault,
+              run(lacp_bundles({bundle("Bundle-Ether1", {members({member("Eth0/1/2")}), N("data")}),
+                                bundle("Bundle-Ether2", {members({member("Eth0/1/3")})}), bundle("Bundle-Ether3")})));
     EXPECT_EQ("Eth0/1/2", at(lacp_member("Bundle-Ether1", "Eth0/1/2", "/state/interface")));
     EXPECT_EQ(nullptr, s->find(lacp_if("Bundle-Ether2").c_str()));
     EXPECT_EQ(nullptr, s->find(lacp_if("Bundle-Ether3").c_str()));
@@ -67,8 +68,10 @@ TEST_F(Faults, TheSecondBundlesUpdateFails) {
 // the walk ends with the failure and the next member is not walked.
 TEST_F(Faults, AMembersUpdateFails) {
     g_arm = "yfw_map_update_current_list_node";
-    EXPECT_EQ(kFault, run(lacp_bundles({bundle("Bundle-Ether1", {N("data"), members({member("Eth0/1/2", {N("bandwidth", "1")}),
-                                                                                      member("Eth0/1/3")})})})));
+    EXPECT_EQ(
+        kFault,
+        run(lacp_bundles({bundle(
+            "Bundle-Ether1", {N("data"), members({member("Eth0/1/2", {N("bandwidth", "1")}), member("Eth0/1/3")})})})));
     EXPECT_EQ(0u, s->count(lacp_if("Bundle-Ether1", "/members/member").c_str()));
     for (const auto &l : hosttest::add_paths()) EXPECT_EQ(std::string::npos, l.find("/members/member")) << l;
     EXPECT_EQ(0u, hosttest::journal_count("lag-speed"));
@@ -78,8 +81,9 @@ TEST_F(Faults, AMembersUpdateFails) {
 // The search of a member's entry fails: the walk ends with that failure.
 TEST_F(Faults, AMembersSearchFails) {
     g_arm = "yfw_map_search_or_add_list";
-    EXPECT_EQ(kFault, run(lacp_bundles({bundle("Bundle-Ether1", {N("data"), members({member("Eth0/1/2"),
-                                                                                      member("Eth0/1/3")})})})));
+    EXPECT_EQ(
+        kFault,
+        run(lacp_bundles({bundle("Bundle-Ether1", {N("data"), members({member("Eth0/1/2"), member("Eth0/1/3")})})})));
     EXPECT_EQ(0u, s->count(lacp_if("Bundle-Ether1", "/members/member").c_str()));
     EXPECT_EQ(0u, hosttest::journal_count("key=interface=Eth0/1/3"));
 }

@@ -46,17 +46,17 @@ protected:
 
 // A member with every mapped leaf, among leaves that map nothing.
 Spec full_member(const char *name, const char *port_state, const char *bandwidth) {
-    return member(name, {N("counters", {N("lacpd-us-received", "120"), N("lacpd-us-transmitted", "118"),
-                                        N("marker-packets-received", "3"), N("illegal-packets-received", "2"),
-                                        N("excess-lacpd-us-received", "1"), N("defaulted", "0")}),
-                         N("link-data", {N("interface-handle", "9"), N("actor-operational-key", "1"),
-                                         N("partner-system-mac-address", "00:aa:bb:cc:dd:ee"),
-                                         N("partner-operational-key", "7"), N("actor-port-state", port_state),
-                                         N("partner-port-state", "61")}),
-                         N("member-mux-data", {N("member-mux-state-reason-data", {N("reason-type", "r")}),
-                                               N("mux-state", "distributing")}),
-                         N("mac-address", {N("address", "00:11:22:33:44:55")}), N("bandwidth", bandwidth),
-                         N("port-priority", "32768"), N("member-name", "m")});
+    return member(
+        name, {N("counters",
+                 {N("lacpd-us-received", "120"), N("lacpd-us-transmitted", "118"), N("marker-packets-received", "3"),
+                  N("illegal-packets-received", "2"), N("excess-lacpd-us-received", "1"), N("defaulted", "0")}),
+               N("link-data", {N("interface-handle", "9"), N("actor-operational-key", "1"),
+                               N("partner-system-mac-address", "00:aa:bb:cc:dd:ee"), N("partner-operational-key", "7"),
+                               N("actor-port-state", port_state), N("partner-port-state", "61")}),
+               N("member-mux-data",
+                 {N("member-mux-state-reason-data", {N("reason-type", "r")}), N("mux-state", "distributing")}),
+               N("mac-address", {N("address", "00:11:22:33:44:55")}), N("bandwidth", bandwidth),
+               N("port-priority", "32768"), N("member-name", "m")});
 }
 
 TEST_F(Walk, ABundleWritesItsMembersStateCountersNameAndLagSpeed) {
@@ -99,7 +99,7 @@ TEST_F(Walk, PlacementAfterTheInterfaceStateRead) {
                                                         opertest::entry("Eth0/1/3", {N("mtu", "9000")})})));
     ASSERT_STREQ("/interfaces/interface", s->trim_prefix());
     ASSERT_EQ(0u, run(lacp_bundles({bundle("Bundle-Ether1", {members({full_member("Eth0/1/2", "61", "100"),
-                                                                       full_member("Eth0/1/3", "2", "200")})})})));
+                                                                      full_member("Eth0/1/3", "2", "200")})})})));
     EXPECT_EQ(3u, s->count("/interfaces/interface"));
     EXPECT_EQ("Eth0/1/3", at(iface("Eth0/1/3", "/name")));
     EXPECT_EQ("9000", at(iface("Eth0/1/3", "/state/mtu")));
@@ -116,11 +116,11 @@ TEST_F(Walk, PlacementAfterTheInterfaceStateRead) {
 // interface (and left another LACP interface the most recent one): the bundle
 // finds both, never doubles them, and its members go into its own.
 TEST_F(Walk, PlacementAfterTheConfigurationReadBack) {
-    yfw_map_node *cfg = s->build(
-        N("interface-configurations",
-          {N("interface-configuration", {N("active", "act"), N("interface-name", "Bundle-Ether1")}),
-           N("interface-configuration", {N("active", "act"), N("interface-name", "Eth0/1/2")})})
-            .with_ns(OCIF_NS_IFMGR_CFG));
+    yfw_map_node *cfg =
+        s->build(N("interface-configurations",
+                   {N("interface-configuration", {N("active", "act"), N("interface-name", "Bundle-Ether1")}),
+                    N("interface-configuration", {N("active", "act"), N("interface-name", "Eth0/1/2")})})
+                     .with_ns(OCIF_NS_IFMGR_CFG));
     ASSERT_EQ(0u, ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations(s->ctx(), cfg, s->tree()));
     ASSERT_EQ(0u, ymap_qo_oclacp_zarvokelqvifmgrcfg_lvla_interfaceconfigurations(s->ctx(), cfg, s->tree()));
     ASSERT_EQ(2u, s->count("/lacp/interfaces/interface"));
@@ -139,12 +139,12 @@ TEST_F(Walk, PlacementAfterTheConfigurationReadBack) {
 // bundle's members and lag-speed stay with that bundle; a bundle met twice
 // finds its entries again, and a member met twice is one member.
 TEST_F(Walk, TwoBundlesAndTheKeyAfterTheMembers) {
-    ASSERT_EQ(0u,
-              run(lacp_bundles({bundle("Bundle-Ether1", {members({full_member("Eth0/1/2", "61", "100")})}),
-                                bundle_key_last("Bundle-Ether2", {members({full_member("Eth0/1/3", "2", "200")}),
-                                                                  N("data", {N("actor-operational-key", "2")})}),
-                                bundle("Bundle-Ether1", {members({member("Eth0/1/2", {N("bandwidth", "300")}),
-                                                                  member("Eth0/0/1")})})})));
+    ASSERT_EQ(
+        0u, run(lacp_bundles({bundle("Bundle-Ether1", {members({full_member("Eth0/1/2", "61", "100")})}),
+                              bundle_key_last("Bundle-Ether2", {members({full_member("Eth0/1/3", "2", "200")}),
+                                                                N("data", {N("actor-operational-key", "2")})}),
+                              bundle("Bundle-Ether1",
+                                     {members({member("Eth0/1/2", {N("bandwidth", "300")}), member("Eth0/0/1")})})})));
     EXPECT_EQ(2u, s->count("/lacp/interfaces/interface"));
     EXPECT_EQ(2u, s->count("/interfaces/interface"));
     EXPECT_EQ(2u, s->count(lacp_if("Bundle-Ether1", "/members/member").c_str()));
@@ -161,15 +161,16 @@ TEST_F(Walk, TwoBundlesAndTheKeyAfterTheMembers) {
 // Entries that cannot be placed are skipped and add nothing; the walk goes
 // on with the next entry.
 TEST_F(Walk, EntriesWithoutAPlaceAreSkipped) {
-    ASSERT_EQ(0u, run(lacp_bundles({
-                      bundle("Bundle-Ether1.100", {members({full_member("Eth0/1/2", "61", "1")}),
-                                                  N("data", {N("actor-operational-key", "1")})}),
-                      bundle("", {members({full_member("Eth0/1/2", "61", "2")})}),
-                      bundle("Bundle-Ether1", {members({member(nullptr, {N("bandwidth", "3")}),
-                                                        member("", {N("bandwidth", "4")}),
-                                                        N("member", {N("member-interface"), N("bandwidth", "5")}),
-                                                        member("Eth0/1/3", {N("bandwidth", "6")})})}),
-                  })));
+    ASSERT_EQ(
+        0u,
+        run(lacp_bundles({
+            bundle("Bundle-Ether1.100",
+                   {members({full_member("Eth0/1/2", "61", "1")}), N("data", {N("actor-operational-key", "1")})}),
+            bundle("", {members({full_member("Eth0/1/2", "61", "2")})}),
+            bundle("Bundle-Ether1", {members({member(nullptr, {N("bandwidth", "3")}), member("", {N("bandwidth", "4")}),
+                                              N("member", {N("member-interface"), N("bandwidth", "5")}),
+                                              member("Eth0/1/3", {N("bandwidth", "6")})})}),
+        })));
     EXPECT_EQ(1u, s->count("/lacp/interfaces/interface"));
     EXPECT_EQ(1u, s->count("/interfaces/interface"));
     EXPECT_EQ(1u, s->count(lacp_if("Bundle-Ether1", "/members/member").c_str()));
@@ -196,11 +197,18 @@ TEST_F(Walk, ABundleKeyReadWithoutTextSkipsAndAFailedOneEndsTheWalk) {
     yfwhost::reset_all();
     yfwhost::Session t(YFW_MAP_OP_CODE_GET);
     EXPECT_EQ(yfwhost::kNotFound,
-              lacpbdltest::read_root(t, lacp_bundles({bundle(nullptr, {members({member("Eth0/1/2")})}),
-                                                      bundle("Bundle-Ether2")})));
+              lacpbdltest::read_root(
+                  t, lacp_bundles({bundle(nullptr, {members({member("Eth0/1/2")})}), bundle("Bundle-Ether2")})));
     EXPECT_EQ(0u, t.output_node_count());
     EXPECT_EQ(0u, t.hierarchy_depth());
     EXPECT_EQ(0u, t.state()->out_list_depth);
+
+    // An entry without children is reported and still handled: its key read fails the same way.
+    yfwhost::reset_all();
+    yfwhost::Session u(YFW_MAP_OP_CODE_GET);
+    EXPECT_EQ(yfwhost::kNotFound, lacpbdltest::read_root(u, lacp_bundles({N("bundle")})));
+    EXPECT_TRUE(hosttest::log_has(0, "No keys specified with a list node."));
+    EXPECT_EQ(1u, hosttest::journal_count("get_node_info path=/lacp-bundles/bundles/bundle key=bundle-interface"));
 }
 
 TEST_F(Walk, AGetConfigWalksNothing) {
@@ -224,28 +232,26 @@ TEST_F(Walk, TheDataWalkMapsNothingAndTheTwoAddressesKeepTheirLetters) {
     const Spec data = N(
         "data",
         {N("actor-operational-key", "1"),
-         N("actor-bundle-data",
-           {N("mac-address", {N("address", "00:11:22:33:44:66")}), N("minimum-active-links", "1"),
-            N("bundle-status", "up"), N("maximize-threshold-value-band-width", "0"),
-            N("maximize-threshold-value-bandwidth", "0"), N("address", "misplaced"),
-            N("bfd-config", {N("destination-address", {N("af", "ipv4"), N("ipv4", "192.0.2.1")}),
-                             N("bundle-status", "up"), N("af", "misplaced")}),
-            N("bfd-config"), N("singleton", "false"), N("singleton", "true")}),
+         N("actor-bundle-data", {N("mac-address", {N("address", "00:11:22:33:44:66")}), N("minimum-active-links", "1"),
+                                 N("bundle-status", "up"), N("maximize-threshold-value-band-width", "0"),
+                                 N("maximize-threshold-value-bandwidth", "0"), N("address", "misplaced"),
+                                 N("bfd-config", {N("destination-address", {N("af", "ipv4"), N("ipv4", "192.0.2.1")}),
+                                                  N("bundle-status", "up"), N("af", "misplaced")}),
+                                 N("bfd-config"), N("singleton", "false"), N("singleton", "true")}),
          N("bundle-system-id", {N("system-mac-addr", {N("macaddr", "00:11:22:33:44:55")}), N("system-prio", "10"),
                                 N("macaddr", "misplaced")}),
          N("partner-system-mac-address", "00:aa:bb:cc:dd:ee")});
     ASSERT_EQ(0u, run(lacp_bundles({bundle("Bundle-Ether1", {data, members({full_member("Eth0/1/2", "61", "1")})})})));
-    for (const char *w : {"lvla_lacpbundles_bundle_data", "lvla_lacpbundles_data_actorbundledata",
-                          "lvla_lacpbundles_actorbundledata_macaddress",
-                          "lvla_lacpbundles_bfdconfig_destinationaddress", "lvla_lacpbundles_data_bundlesystemid",
-                          "lvla_lacpbundles_bundlesystemid_systemmacaddr", "lvla_lacpbundles_macaddress_address",
-                          "lvlb_lacpbundles_macaddress_address", "lvla_lacpbundles_actorbundledata_bundlestatus",
-                          "lvla_lacpbundles_bfdconfig_bundlestatus",
-                          "lvla_lacpbundles_actorbundledata_maximizethresholdvaluebandwidth",
-                          "lvla_lacpbundles_member_counters", "lvla_lacpbundles_member_linkdata",
-                          "lvla_lacpbundles_member_membermuxdata",
-                          "lvla_lacpbundles_membermuxdata_membermuxstatereasondata",
-                          "lvla_lacpbundles_member_macaddress", "lvla_lacpbundles_member_membername"})
+    for (const char *w :
+         {"lvla_lacpbundles_bundle_data", "lvla_lacpbundles_data_actorbundledata",
+          "lvla_lacpbundles_actorbundledata_macaddress", "lvla_lacpbundles_bfdconfig_destinationaddress",
+          "lvla_lacpbundles_data_bundlesystemid", "lvla_lacpbundles_bundlesystemid_systemmacaddr",
+          "lvla_lacpbundles_macaddress_address", "lvlb_lacpbundles_macaddress_address",
+          "lvla_lacpbundles_actorbundledata_bundlestatus", "lvla_lacpbundles_bfdconfig_bundlestatus",
+          "lvla_lacpbundles_actorbundledata_maximizethresholdvaluebandwidth", "lvla_lacpbundles_member_counters",
+          "lvla_lacpbundles_member_linkdata", "lvla_lacpbundles_member_membermuxdata",
+          "lvla_lacpbundles_membermuxdata_membermuxstatereasondata", "lvla_lacpbundles_member_macaddress",
+          "lvla_lacpbundles_member_membername"})
         EXPECT_EQ(1u, started_count(kBm + w)) << w;
     EXPECT_EQ(2u, started_count(kBm + "lvla_lacpbundles_actorbundledata_bfdconfig"));
     EXPECT_EQ(2u, started_count(kBm + "lvla_lacpbundles_actorbundledata_singleton"));
@@ -254,7 +260,8 @@ TEST_F(Walk, TheDataWalkMapsNothingAndTheTwoAddressesKeepTheirLetters) {
     EXPECT_EQ(1u, started_count("__" + kBm + "leaf_lvla_lacpbundles_actorbundledata_minimumactivelinks"));
     // "bandwidth" as one word, and tags of other levels, are unmatched where they stand.
     size_t unsupported = 0;
-    for (const auto &t : hosttest::log_texts(3)) unsupported += t.find("Unsupported tag. Ignoring.") != std::string::npos;
+    for (const auto &t : hosttest::log_texts(3))
+        unsupported += t.find("Unsupported tag. Ignoring.") != std::string::npos;
     EXPECT_EQ(4u, unsupported);
     EXPECT_TRUE(hosttest::log_has(0, "No keys specified with a list node."));
     EXPECT_EQ(2u, hosttest::journal_count("update_current_list_node path=/lacp-bundles/bundles/bundle/data/"
@@ -271,12 +278,13 @@ TEST_F(Walk, TheDataWalkMapsNothingAndTheTwoAddressesKeepTheirLetters) {
 // A child of another namespace goes to its level's augments hook; a tag the
 // level lacks, in the model's own namespace, is skipped.
 TEST_F(Walk, ForeignChildrenGoToTheLevelsHook) {
-    ASSERT_EQ(0u, run(lacp_bundles({bundle(
-                      "Bundle-Ether1",
-                      {N("x", "1").with_ns("urn:elsewhere"),
-                       members({member("Eth0/1/2", {N("link-data", {N("y", "2").with_ns("urn:elsewhere"),
-                                                                    N("actor-port-state", "61")}),
-                                                    N("counters", {N("lacpd-us-received", "5")}).with_ns("urn:x")})})})})));
+    ASSERT_EQ(0u,
+              run(lacp_bundles({bundle(
+                  "Bundle-Ether1",
+                  {N("x", "1").with_ns("urn:elsewhere"),
+                   members({member("Eth0/1/2",
+                                   {N("link-data", {N("y", "2").with_ns("urn:elsewhere"), N("actor-port-state", "61")}),
+                                    N("counters", {N("lacpd-us-received", "5")}).with_ns("urn:x")})})})})));
     EXPECT_EQ(1u, started_count("__" + kBm + "lvla_lacpbundles_bundles_bundle_parse_augments"));
     EXPECT_EQ(1u, started_count("__" + kBm + "lvla_lacpbundles_member_linkdata_parse_augments"));
     EXPECT_EQ("ACTIVE", at(lacp_member("Bundle-Ether1", "Eth0/1/2", "/state/activity")));
@@ -289,9 +297,10 @@ TEST_F(Walk, ForeignChildrenGoToTheLevelsHook) {
 // A failed add of a member leaf ends the walk with its status; nothing after it is walked.
 TEST_F(Walk, AFailedAddEndsTheWalk) {
     yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x4242u, 1);
-    EXPECT_EQ(0x4242u, run(lacp_bundles({bundle("Bundle-Ether1", {members({member("Eth0/1/2", {N("bandwidth", "1")}),
-                                                                           member("Eth0/1/3")})}),
-                                         bundle("Bundle-Ether2")})));
+    EXPECT_EQ(0x4242u,
+              run(lacp_bundles(
+                  {bundle("Bundle-Ether1", {members({member("Eth0/1/2", {N("bandwidth", "1")}), member("Eth0/1/3")})}),
+                   bundle("Bundle-Ether2")})));
     EXPECT_EQ(0u, hosttest::journal_count("key=interface=Eth0/1/3"));
     EXPECT_EQ(nullptr, s->find(lacp_if("Bundle-Ether2").c_str()));
     expect_balanced();
@@ -300,7 +309,8 @@ TEST_F(Walk, AFailedAddEndsTheWalk) {
 // A failed search of the bundle's entries ends the walk with its status, before any child.
 TEST_F(Walk, AFailedSearchOfTheBundlesEntriesEndsTheWalk) {
     yfwhost::fail("yfw_map_search_or_add_list", 0x4343u, 1);
-    EXPECT_EQ(0x4343u, run(lacp_bundles({bundle("Bundle-Ether1", {members({member("Eth0/1/2")})}), bundle("Bundle-Ether2")})));
+    EXPECT_EQ(0x4343u,
+              run(lacp_bundles({bundle("Bundle-Ether1", {members({member("Eth0/1/2")})}), bundle("Bundle-Ether2")})));
     EXPECT_EQ(0u, hosttest::journal_count("update_current_list_node path=/lacp-bundles/bundles/bundle/members"));
     EXPECT_EQ(1u, hosttest::journal_count("update_current_list_node path=/lacp-bundles/bundles/bundle"));
     EXPECT_EQ(0u, s->output_node_count());
@@ -312,7 +322,8 @@ TEST_F(Walk, AFailedSearchOfTheBundlesEntriesEndsTheWalk) {
 // the failure.
 TEST_F(Walk, AFailedCurrentListNodeUpdateEndsTheWalk) {
     yfwhost::fail("yfw_map_update_current_list_node", 0x4444u, 1);
-    EXPECT_EQ(0x4444u, run(lacp_bundles({bundle("Bundle-Ether1", {members({member("Eth0/1/2")})}), bundle("Bundle-Ether2")})));
+    EXPECT_EQ(0x4444u,
+              run(lacp_bundles({bundle("Bundle-Ether1", {members({member("Eth0/1/2")})}), bundle("Bundle-Ether2")})));
     EXPECT_EQ(0u, s->output_node_count());
     EXPECT_EQ(0u, hosttest::journal_count("get_node_info"));
     EXPECT_EQ(1u, hosttest::journal_count("output_list_push node=bundle"));

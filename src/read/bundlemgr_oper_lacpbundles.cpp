@@ -87,13 +87,6 @@ constexpr PortStateLeaf kPortStateLeaves[] = {
 
 }  // namespace
 
-#define LACPBDL_END(ctx, status)                                                                                       \
-    do {                                                                                                               \
-        const uint32_t lacpbdl_status_ = (status);                                                                     \
-        OCIF_END(ctx);                                                                                                 \
-        return lacpbdl_status_;                                                                                        \
-    } while (0)
-
 extern "C" {
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_bundles_bundle(
@@ -103,17 +96,17 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
     OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     uint32_t rc = 0;
     const char *name = key_of(ctx, kBundleList, kBundleKey, &rc);
-    if (rc != 0) LACPBDL_END(ctx, rc);
+    if (rc != 0) OCIF_RETURN(ctx, rc);
     // Nothing of a bundle without a name, or named like a sub-interface, may
     // land in the entries that earlier bundles or roots left open.
-    if (name == nullptr || yfw_is_subinterface(name)) LACPBDL_END(ctx, YFW_MAP_SKIP_ENTRY);
+    if (name == nullptr || yfw_is_subinterface(name)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
 
     yfw_map_datatree *lacp_if = nullptr;
     rc = yfw_map_search_or_add_list(ctx, tree, &lacp_if, kLacpIfList, name, "name", OCIF_NS_OC_LACP);
-    if (rc != 0) LACPBDL_END(ctx, rc);
+    if (rc != 0) OCIF_RETURN(ctx, rc);
     rc = yfw_map_search_or_add_list(ctx, tree, &st->list_slot, kIfList, name, "name", OCIF_NS_OC_INTERFACES);
-    if (rc != 0) LACPBDL_END(ctx, rc);
-    LACPBDL_END(ctx, yfw_map_copy_trim_path_list_ctx(ctx, kIfList));
+    if (rc != 0) OCIF_RETURN(ctx, rc);
+    OCIF_RETURN(ctx, yfw_map_copy_trim_path_list_ctx(ctx, kIfList));
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_members_member(
@@ -123,21 +116,21 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
     OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     uint32_t rc = 0;
     const char *member = key_of(ctx, kMemberList, kMemberKey, &rc);
-    if (member == nullptr) LACPBDL_END(ctx, YFW_MAP_SKIP_ENTRY);
+    if (member == nullptr) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     // The bundle's LACP interface, which its list handler opened.
     const char *bundle = key_of(ctx, kBundleList, kBundleKey, &rc);
     yfw_map_datatree *lacp_if = nullptr;
-    if (bundle == nullptr || yfw_is_subinterface(bundle) ||
+    if (bundle == nullptr ||
         yfw_map_search_list(ctx, tree, &lacp_if, kLacpIfList, bundle, "name", OCIF_NS_OC_LACP) != 0 ||
         lacp_if == nullptr)
-        LACPBDL_END(ctx, YFW_MAP_SKIP_ENTRY);
+        OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
 
     // The bundle's interface entry stays in list_slot for its lag-speed and name.
     yfw_map_datatree *const slot = st->list_slot;
     yfw_map_datatree *entry = nullptr;
     rc = yfw_map_search_or_add_list(ctx, lacp_if, &entry, kMembersBelowLacpIf, member, "interface", OCIF_NS_OC_LACP);
     st->list_slot = slot;
-    LACPBDL_END(ctx, rc);
+    OCIF_RETURN(ctx, rc);
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundles_linkdata_actorportstate(
@@ -145,21 +138,21 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundles_
     OCIF_START(ctx);
     OCIF_CHECK_ARGS(ctx, node, tree);
     int32_t octet = 0;
-    if (!port_state_octet(value_of(node), &octet)) LACPBDL_END(ctx, 0);
+    if (!port_state_octet(value_of(node), &octet)) OCIF_RETURN(ctx, 0);
     FirstFailure adds;
     for (const PortStateLeaf &l : kPortStateLeaves)
-        adds.take(yfw_map_datatree_add_path_flagged(ctx, tree, l.path, OCIF_NS_OC_LACP, l.word(octet), nullptr,
-                                                    nullptr, 0, YFW_MAP_ADD_AUGMENT));
-    LACPBDL_END(ctx, adds.status);
+        adds.take(yfw_map_datatree_add_path_flagged(ctx, tree, l.path, OCIF_NS_OC_LACP, l.word(octet), nullptr, nullptr,
+                                                    0, YFW_MAP_ADD_AUGMENT));
+    OCIF_RETURN(ctx, adds.status);
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundles_member_memberinterface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_START(ctx);
     OCIF_CHECK_ARGS(ctx, node, tree);
-    LACPBDL_END(ctx, yfw_map_datatree_add_path_flagged(ctx, tree, "/interfaces/interface/aggregation/lacp/members/member/name",
-                                                       OCIF_NS_OC_AGGREGATE, node->value, nullptr, nullptr, 0,
-                                                       YFW_MAP_ADD_AUGMENT));
+    OCIF_RETURN(ctx, yfw_map_datatree_add_path_flagged(
+                         ctx, tree, "/interfaces/interface/aggregation/lacp/members/member/name", OCIF_NS_OC_AGGREGATE,
+                         node->value, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT));
 }
 
 OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundlemembers_member_memberinterface)

@@ -162,6 +162,14 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
 
 #define OCIF_CHECK_ARGS(ctx, node, tree) OCIF_REQUIRE(ctx, (node) != nullptr && (tree) != nullptr)
 
+/* "End", then return status (evaluated before the trace). */
+#define OCIF_RETURN(ctx, status)                                                                                       \
+    do {                                                                                                               \
+        const uint32_t ocif_status_ = (status);                                                                        \
+        OCIF_END(ctx);                                                                                                 \
+        return ocif_status_;                                                                                           \
+    } while (0)
+
 /*
  * An exported handler (ctx, node, tree) whose status is expr, evaluated
  * between "Start" with the argument check and "End".  Each expansion is a
