@@ -158,10 +158,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbund
 OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundlemembers_member_memberinterface)
 
 uint32_t ocif_lacpbdl_read_entry(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    const uint32_t rc = ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles_bundles_bundle(ctx, node, tree);
-    if (rc == YFW_MAP_SKIP_ENTRY) return 0;
-    if (node != nullptr && tree != nullptr) (void)yfw_map_free_trim_path_list_ctx(ctx);
-    return rc;
+    return ocif::hu::walk_entry_then_release(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles_bundles_bundle, ctx,
+                                             node, tree);
 }
 
 }  // extern "C"
