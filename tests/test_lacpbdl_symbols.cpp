@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +70,27 @@ std::string addr_of(const std::string &name) {
     return it == syms().end() ? std::string() : it->second.addr;
 }
 
+// A name of the lacp-bundles subtree: the model prefix (after an optional
+// "__"), an optional kind infix, "lvl" and a letter, then "lacpbundles" as the
+// first path word.
+bool of_the_subtree(const std::string &name) {
+    size_t p = name.rfind("__", 0) == 0 ? 2 : 0;
+    if (name.compare(p, kP.size(), kP) != 0) return false;
+    p += kP.size();
+    for (const char *infix : {"cont_", "list_", "leaf_", "man_leaf_"}) {
+        const std::string i(infix);
+        if (name.compare(p, i.size(), i) == 0) {
+            p += i.size();
+            break;
+        }
+    }
+    if (name.compare(p, 3, "lvl") != 0) return false;
+    p += 3;
+    while (p < name.size() && name[p] >= 'a' && name[p] <= 'z') ++p;
+    const std::string word = "_lacpbundles";
+    return name.compare(p, word.size(), word) == 0 && (p + word.size() == name.size() || name[p + word.size()] == '_');
+}
+
 TEST(LacpBundlesSymbols, EveryNameCarriesItsBinding) {
     ASSERT_FALSE(syms().empty()) << "nm -D gave nothing for the library";
     ASSERT_FALSE(names().empty()) << "tests/lacpbdl_names.txt is empty or missing";
@@ -129,21 +149,25 @@ TEST(LacpBundlesSymbols, TheListHoldsEveryGeneratedNameOfTheSubtree) {
     for (const Entry &e : names()) listed[e.name] = e.cls;
     std::ifstream h(OCIFMGR_BINARY_DIR "/gen/ocifmgr/generated.h");
     ASSERT_TRUE(h.good());
-    const std::regex decl(R"re(^__attribute__\(\(visibility\("(\w+)"\)\)\) uint32_t (\w+)\()re");
-    const std::regex ours("^(__)?" + kP + "(cont_|list_|leaf_|man_leaf_)?lvl[a-z]+_lacpbundles(_.*)?$");
+    const std::string open = "__attribute__((visibility(\"", mid = "\"))) uint32_t ";
     size_t seen = 0;
     std::string line;
     while (std::getline(h, line)) {
-        std::smatch m;
-        if (!std::regex_search(line, m, decl) || !std::regex_match(m[2].str(), ours)) continue;
+        // __attribute__((visibility("<vis>"))) uint32_t <name>(...);
+        if (line.rfind(open, 0) != 0) continue;
+        const size_t v_end = line.find(mid, open.size());
+        if (v_end == std::string::npos) continue;
+        const std::string vis = line.substr(open.size(), v_end - open.size());
+        const size_t n_begin = v_end + mid.size();
+        const std::string name = line.substr(n_begin, line.find('(', n_begin) - n_begin);
+        if (!of_the_subtree(name)) continue;
         ++seen;
-        const std::string name = m[2].str();
         auto it = listed.find(name);
         if (it == listed.end()) {
             ADD_FAILURE() << name << " is not in tests/lacpbdl_names.txt";
             continue;
         }
-        EXPECT_EQ(m[1].str() == "hidden", it->second == "internal") << name << " is declared " << m[1].str();
+        EXPECT_EQ(vis == "hidden", it->second == "internal") << name << " is declared " << vis;
     }
     // Everything but the defaults and the two functions no table names.
     EXPECT_EQ(names().size() - 5, seen);
