@@ -7,36 +7,19 @@
 // subtree's handler names follow from it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dynamic_symbols.h"
+
 namespace {
 
-struct Sym {
-    char type;
-    std::string addr;
-};
-
-std::map<std::string, Sym> dynamic_symbols() {
-    std::map<std::string, Sym> out;
-    const std::string cmd = std::string("nm -D --defined-only '") + OCIFMGR_BINARY_DIR "/libocifmgr.so' 2>/dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return out;
-    char line[4096];
-    while (fgets(line, sizeof line, p)) {
-        char addr[64], type[8], name[3000];
-        if (sscanf(line, "%63s %7s %2999s", addr, type, name) == 3) out[name] = Sym{type[0], addr};
-    }
-    pclose(p);
-    return out;
-}
-
-const std::map<std::string, Sym> &syms() {
-    static const std::map<std::string, Sym> s = dynamic_symbols();
+const std::map<std::string, symtest::DynSym> &syms() {
+    static const std::map<std::string, symtest::DynSym> s =
+        symtest::dynamic_symbols(OCIFMGR_BINARY_DIR "/libocifmgr.so");
     return s;
 }
 
@@ -109,7 +92,7 @@ TEST(LacpBundlesSymbols, EveryNameCarriesItsBinding) {
             ADD_FAILURE() << e.name << " (" << e.cls << ") is not exported";
             continue;
         }
-        const Sym &s = it->second;
+        const symtest::DynSym &s = it->second;
         if (e.cls == "root" || e.cls == "default" || e.cls == "body" || e.cls == "hook-body" || e.cls == "man-fn") {
             EXPECT_EQ('T', s.type) << e.name;
         } else if (e.cls == "man") {

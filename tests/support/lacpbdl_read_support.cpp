@@ -68,18 +68,6 @@ size_t started_count(const std::string &name) {
     return n;
 }
 
-void LacpBundlesRead::SetUp() {
-    HostTest::SetUp();
-    s = new yfwhost::Session(YFW_MAP_OP_CODE_GET);
-    yfwhost::set_lstrace(s->ctx(), true);
-}
-
-void LacpBundlesRead::TearDown() {
-    delete s;
-    s = nullptr;
-    HostTest::TearDown();
-}
-
 std::string LacpBundlesRead::at(const std::string &path) {
     const char *v = s->value_at(path.c_str());
     return v != nullptr ? v : "<none>";

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host_fixture.h"
+#include "oper_read_support.h"
 #include "yfwhost/host.h"
 
 namespace lacpbdltest {
@@ -40,12 +41,10 @@ std::string iface(const std::string &name, const std::string &rest = "");
 // How often name traced "Start" (the trace buffer must be on: yfwhost::set_lstrace).
 size_t started_count(const std::string &name);
 
-// Base fixture: the stand-in reset, a get session with the trace buffer on.
-class LacpBundlesRead : public hosttest::HostTest {
+// Base fixture: the interface state read's (the stand-in reset, a get session
+// with the trace buffer on), whose run walks lacp-bundles.
+class LacpBundlesRead : public opertest::OperRead {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-    yfwhost::Session *s = nullptr;
     uint32_t run(const yfwhost::Spec &data) { return read_root(*s, data); }
     // The value at an absolute output path, or "<none>".
     std::string at(const std::string &path);
