@@ -1,5 +1,7 @@
 #include "lacpbdl_read_support.h"
 
+#include <utility>
+
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "oper_read_support.h"
@@ -11,11 +13,7 @@ namespace lacpbdltest {
 
 const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
 
-Spec own(Spec s) {
-    if (s.ns.empty()) s.ns = OCIF_NS_BUNDLEMGR_OPER;
-    for (Spec &k : s.kids) k = own(k);
-    return s;
-}
+Spec own(Spec s) { return hosttest::in_namespace(std::move(s), OCIF_NS_BUNDLEMGR_OPER); }
 
 namespace {
 
