@@ -235,7 +235,7 @@ TEST(ReadRootsGate, LacpReadHandsForeignChildrenToTheLevelCWalker) {
 
 namespace {
 
-// Generated handler bodies of the product models that no hand-written function replaces.
+// Generated handler bodies of the product models (by their "__" name where a hand-written function takes the plain one).
 struct GenCase {
     const char *name;
     WalkFn fn;
@@ -282,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                 0, false, N("system-priority", "9"),
                 {"add_path path=/lacp/interfaces/interface/config/system-priority ns=openconfig-lacp value=9 node=- "
                  "list=0 flags=0x0 tree=root"}},
-        GenCase{"member_entry", ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_members_member, 10, false,
+        GenCase{"member_entry", __ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_members_member, 10, false,
                 N("member", {N("member-interface", "Eth0/1/2")}),
                 {"add_path path=/lacp/interfaces/interface/members/member ns=openconfig-lacp value=- node=- list=1 "
                  "flags=0x0 tree=root"}},

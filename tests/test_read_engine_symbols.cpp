@@ -89,7 +89,7 @@ const Want kWants[] = {
     {"ymap_qo_ocif_zarvokelqvpfiimcmdoper_cont_lvla_interfaces", "W"},
     {"ymap_qo_ocif_zarvokelqvinfrastatsdoper_cont_lvla_infrastatistics", "W"},
     {"ymap_qo_ocif_zarvokelqvbundlemgroper_cont_lvla_bundleinformation", "W"},
-    {"ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_members_member", "W"},
+    {"ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundles_bundle_bundleinterface", "W"},
     {"ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations_parse_augments", "W"},
     {"ymap_qo_ocif_zarvokelqvbundlemgrcfg_lvla_lacp_parse_augments", "W"},
     {"ymap_qo_ocif_zarvokelqvbundlemgrcfg_lvla_interface_configuration_parse_augments", "W"},
@@ -101,6 +101,7 @@ const Want kWants[] = {
     {"ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_description", "TW"},
     {"ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations_interfaceconfiguration_parse_augments", "TW"},
     {"ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_bundles_bundle", "TW"},
+    {"ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_members_member", "TW"},
     {"ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvla_infrastatistics_interfaces_interface", "TW"},
     {"ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_systempriority", "TW"},
     // internal walkers and leaf wrappers

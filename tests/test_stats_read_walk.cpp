@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dynamic_symbols.h"
 #include "host_fixture.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -304,28 +304,10 @@ TEST_F(StatsWalk, UnboundBodiesAddTheNativeValueUnchanged) {
 
 // ------------------------------------------------------------------ binding of every handler name
 
-struct Symbol {
-    char binding;
-    unsigned long long address;
-};
-
-std::map<std::string, Symbol> library_symbols() {
-    std::map<std::string, Symbol> out;
-    std::string cmd = std::string("nm -D --defined-only '") + OCIFMGR_BINARY_DIR "/libocifmgr.so' 2>/dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char line[4096];
-    while (fgets(line, sizeof line, p)) {
-        char addr[64], type[8], name[3000];
-        if (sscanf(line, "%63s %7s %2999s", addr, type, name) == 3)
-            out[name] = Symbol{type[0], std::stoull(addr, nullptr, 16)};
-    }
-    pclose(p);
-    return out;
-}
+using Symbol = symtest::DynSym;
 
 TEST(StatsBinding, EveryHandlerNameResolvesAsTheModelSays) {
-    const std::map<std::string, Symbol> syms = library_symbols();
+    const std::map<std::string, Symbol> syms = symtest::dynamic_symbols(OCIFMGR_BINARY_DIR "/libocifmgr.so");
     ASSERT_FALSE(syms.empty()) << "libocifmgr.so not readable";
     auto at = [&](const std::string &name) -> const Symbol * {
         auto it = syms.find(name);
@@ -337,14 +319,14 @@ TEST(StatsBinding, EveryHandlerNameResolvesAsTheModelSays) {
         const Symbol *n = at(name), *t = at(target);
         ASSERT_NE(nullptr, n) << name << " is not exported";
         ASSERT_NE(nullptr, t) << target << " is not exported";
-        EXPECT_EQ('W', n->binding) << name;
-        EXPECT_EQ(t->address, n->address) << name << " does not resolve to " << target;
+        EXPECT_EQ('W', n->type) << name;
+        EXPECT_EQ(t->addr, n->addr) << name << " does not resolve to " << target;
     };
     auto expect_strong = [&](const std::string &name) {
         ++names;
         const Symbol *n = at(name);
         ASSERT_NE(nullptr, n) << name << " is not exported";
-        EXPECT_EQ('T', n->binding) << name;
+        EXPECT_EQ('T', n->type) << name;
     };
 
     // Containers: the defaults.
@@ -390,8 +372,8 @@ TEST(StatsBinding, EveryHandlerNameResolvesAsTheModelSays) {
         for (const std::string &c : kCounted)
             EXPECT_NE(nullptr, at("__" + P + "leaf_lvl" + l + "_infrastatistics_protocol_" + c)) << l << c;
     // A hand-written handler is not its generated body.
-    EXPECT_NE(at(P + "leaf_lvld_infrastatistics_protocol_bytesreceived")->address,
-              at("__" + P + "leaf_lvld_infrastatistics_protocol_bytesreceived")->address);
+    EXPECT_NE(at(P + "leaf_lvld_infrastatistics_protocol_bytesreceived")->addr,
+              at("__" + P + "leaf_lvld_infrastatistics_protocol_bytesreceived")->addr);
 }
 
 }  // namespace

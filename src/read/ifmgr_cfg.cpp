@@ -314,11 +314,9 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconf
 }
 
 uint32_t ocif_ifcfg_read_entry(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    const uint32_t rc = ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations_interfaceconfiguration(ctx, node,
-                                                                                                           tree);
+    const uint32_t rc = ocif::hu::walk_entry_then_release(
+        ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations_interfaceconfiguration, ctx, node, tree);
     t_entry = EntryNote{};
-    if (rc == YFW_MAP_SKIP_ENTRY) return 0;
-    if (node != nullptr && tree != nullptr) (void)yfw_map_free_trim_path_list_ctx(ctx);
     return rc;
 }
 

@@ -133,12 +133,7 @@ void u64_text(char (&buf)[kU64Text], uint64_t v) { (void)snprintf(buf, sizeof bu
 
 }  // namespace
 
-#define OPER_END(ctx, status)                                                                                          \
-    do {                                                                                                               \
-        const uint32_t oper_status_ = (status);                                                                        \
-        OCIF_END(ctx);                                                                                                 \
-        return oper_status_;                                                                                           \
-    } while (0)
+#define OPER_END(ctx, status) OCIF_RETURN(ctx, status)
 
 extern "C" {
 

@@ -88,6 +88,20 @@ struct FirstFailure {
     }
 };
 
+/*
+ * One read-direction list entry walked by `walk`, whose list handler leaves
+ * the entry's trim prefix in force for the entry's later handlers: the prefix
+ * is released when the entry ends, so that no entry's prefix holds for the
+ * next one.  A skipped entry (its handler set no prefix) answers 0.
+ */
+static inline uint32_t walk_entry_then_release(yfw_map_walker_fn walk, yfw_map_ctx *ctx, yfw_map_node *node,
+                                               yfw_map_datatree *tree) {
+    const uint32_t rc = walk(ctx, node, tree);
+    if (rc == YFW_MAP_SKIP_ENTRY) return 0;
+    if (node != nullptr && tree != nullptr) (void)yfw_map_free_trim_path_list_ctx(ctx);
+    return rc;
+}
+
 /* Copies name, bounded to kCurIfnameMax characters, into the request's cur_ifname. */
 static inline void set_cur_ifname(yfw_map_request_state *st, const char *name) {
     memset(st->cur_ifname, 0, sizeof st->cur_ifname);
@@ -161,6 +175,14 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
     } while (0)
 
 #define OCIF_CHECK_ARGS(ctx, node, tree) OCIF_REQUIRE(ctx, (node) != nullptr && (tree) != nullptr)
+
+/* "End", then return status (evaluated before the trace). */
+#define OCIF_RETURN(ctx, status)                                                                                       \
+    do {                                                                                                               \
+        const uint32_t ocif_status_ = (status);                                                                        \
+        OCIF_END(ctx);                                                                                                 \
+        return ocif_status_;                                                                                           \
+    } while (0)
 
 /*
  * An exported handler (ctx, node, tree) whose status is expr, evaluated

@@ -35,4 +35,10 @@ bool syslog_has(const std::string &text) {
     return false;
 }
 
+yfwhost::Spec in_namespace(yfwhost::Spec s, const std::string &ns) {
+    if (s.ns.empty()) s.ns = ns;
+    for (yfwhost::Spec &k : s.kids) k = in_namespace(k, ns);
+    return s;
+}
+
 }  // namespace hosttest

@@ -35,6 +35,9 @@ bool log_has(int level, const std::string &text);
 // True when a system-log record holds text.
 bool syslog_has(const std::string &text);
 
+// s, and every node below it that has no namespace, in the namespace ns.
+yfwhost::Spec in_namespace(yfwhost::Spec s, const std::string &ns);
+
 }  // namespace hosttest
 
 #endif  // OCIFMGR_TESTS_HOST_FIXTURE_H

@@ -1,6 +1,7 @@
 #include "oper_read_support.h"
 
 #include <cstring>
+#include <utility>
 
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -12,11 +13,7 @@ namespace opertest {
 
 const std::string kPfi = "ymap_qo_ocif_zarvokelqvpfiimcmdoper_";
 
-Spec own(Spec s) {
-    if (s.ns.empty()) s.ns = OCIF_NS_PFI_IM_OPER;
-    for (Spec &k : s.kids) k = own(k);
-    return s;
-}
+Spec own(Spec s) { return hosttest::in_namespace(std::move(s), OCIF_NS_PFI_IM_OPER); }
 
 Spec entry(const std::string &name, std::initializer_list<Spec> kids) {
     Spec e = N("interface", {N("interface-name", name)});

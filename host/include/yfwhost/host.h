@@ -31,7 +31,8 @@
  *      list_slot is none).
  *   3. else the path is absolute, from the root of the output tree the tree
  *      handle belongs to; each list on the way resolves to its most recently
- *      added or found entry, each container to the existing one.
+ *      added or found entry (below the node reached so far), each container
+ *      to the existing one.
  *   - tree may be a REQUEST node (one the stand-in did not allocate): the
  *     path is appended as a chain of children of that node (its children
  *     array is reallocated from request memory), the returned entry is the
@@ -64,8 +65,10 @@
  * interface entry); the key is found through an index per
  * list (O(1)).  search_or_add creates the entry with its key leaf
  * (key_leaf = key_value, ns given) when missing, and sets state->list_slot
- * to the entry either way.  A found or created entry becomes the list's
- * most recent entry.
+ * to the entry either way, whatever out entry the caller passed (a caller
+ * that keeps list_slot where it was puts it back).  A found or created
+ * entry, and every entry above it, becomes the most recent entry of its
+ * list, which rule 3 then resolves to.
  *
  * Trim prefix: yfw_map_copy_trim_path_list_ctx replaces the one in force
  * with a copy; yfw_map_free_trim_path_list_ctx clears it.
@@ -93,7 +96,9 @@
  * becomes the current entry of that list path (error kHierarchyEmpty when
  * the hierarchy is empty).
  * yfw_map_get_node_info(ctx, list_path, key_leaf, &text): the value of the
- * child tagged key_leaf of the current entry of list_path; with no current
+ * child tagged key_leaf of the current entry of list_path (one current entry
+ * per list path: while a nested list's entry is walked, the path of the
+ * enclosing list still answers the enclosing entry); with no current
  * entry for that path, the nearest container (kind 1) of the hierarchy
  * tagged like the path's last element (a container path), else the topmost
  * kind-2 entry of the hierarchy.

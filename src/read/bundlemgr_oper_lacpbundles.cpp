@@ -1,0 +1,165 @@
+// Zarvo-KEL-QV-bundlemgr-oper, read direction, lacp-bundles: the hand-written
+// handlers of the bundle and member entries and of the actor port state, the
+// bundle entry walk, and the exported functions that nothing here calls.
+//
+// One native bundle entry becomes two published entries keyed by the bundle's
+// interface name: the LACP interface "/lacp/interfaces/interface" and the
+// interface "/interfaces/interface".  The bundle list handler runs before any
+// child of the entry: it reads the entry's key, finds or creates both entries,
+// leaves the interface entry in list_slot and "/interfaces/interface" as the
+// trim prefix, so that the bundle's name and every member's lag-speed land in
+// the bundle's own interface entry, whatever an earlier root or bundle left in
+// force.  The bundle entry walk releases the prefix when the entry ends.
+//
+// Each member entry finds or creates its member below the bundle's LACP
+// interface, keyed by the member's interface name; the member's state leaves
+// and counters then resolve, as absolute paths, to that LACP interface and that
+// member, which the two searches left as the most recent entries of their
+// lists.  No member handler moves list_slot.
+//
+// Entries that cannot be placed are skipped (YFW_MAP_SKIP_ENTRY): a bundle
+// whose key is missing, empty or names a sub-interface, and a member whose key
+// is missing or empty, or whose bundle has no published LACP interface.  A
+// failed read of the bundle's key ends the walk with its status.
+#include <stdint.h>
+
+#include "frame/msg.h"
+#include "ocifmgr/generated.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/yfw_types.h"
+#include "read/bundlemgr_oper_lacpbundles.h"
+#include "util/handler_util.h"
+
+using ocif::hu::FirstFailure;
+using ocif::hu::rs;
+using ocif::hu::value_of;
+
+namespace {
+
+constexpr const char *kBundleList = "/lacp-bundles/bundles/bundle";
+constexpr const char *kMemberList = "/lacp-bundles/bundles/bundle/members/member";
+constexpr const char *kBundleKey = "bundle-interface";
+constexpr const char *kMemberKey = "member-interface";
+constexpr const char *kIfList = "/interfaces/interface";
+constexpr const char *kLacpIfList = "/lacp/interfaces/interface";
+constexpr const char *kMembersBelowLacpIf = "/members/member";
+
+bool is_text(const char *t) { return t != nullptr && *t != '\0'; }
+
+// The key text of the current entry of list_path, or none when the read
+// failed (*rc non-zero) or gave no text.
+const char *key_of(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf, uint32_t *rc) {
+    char *text = nullptr;
+    *rc = yfw_map_get_node_info(ctx, list_path, key_leaf, &text);
+    return *rc == 0 && is_text(text) ? text : nullptr;
+}
+
+// The native actor port state as the LACP state octet: a decimal number of
+// 0 to 255, digits only.  False for no value and for any other text, which
+// then gives no state at all.
+bool port_state_octet(const char *text, int32_t *octet) {
+    if (!is_text(text)) return false;
+    int32_t v = 0;
+    for (const char *p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+        if (v > 0xFF) return false;
+    }
+    *octet = v;
+    return true;
+}
+
+// One published member state leaf per LACP port-state bit, in the order they are written.
+struct PortStateLeaf {
+    const char *path;
+    const char *(*word)(int32_t);
+};
+constexpr PortStateLeaf kPortStateLeaves[] = {
+    {"/lacp/interfaces/interface/members/member/state/activity", yfw_get_lacp_state_activity},
+    {"/lacp/interfaces/interface/members/member/state/timeout", yfw_get_lacp_state_timeout},
+    {"/lacp/interfaces/interface/members/member/state/synchronization", yfw_get_lacp_state_synchronization},
+    {"/lacp/interfaces/interface/members/member/state/aggregatable", yfw_get_lacp_state_aggregatable},
+    {"/lacp/interfaces/interface/members/member/state/collecting", yfw_get_lacp_state_collecting},
+    {"/lacp/interfaces/interface/members/member/state/distributing", yfw_get_lacp_state_distributing},
+};
+
+}  // namespace
+
+extern "C" {
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_bundles_bundle(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_START(ctx);
+    yfw_map_request_state *st = rs(ctx);
+    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
+    uint32_t rc = 0;
+    const char *name = key_of(ctx, kBundleList, kBundleKey, &rc);
+    if (rc != 0) OCIF_RETURN(ctx, rc);
+    // Nothing of a bundle without a name, or named like a sub-interface, may
+    // land in the entries that earlier bundles or roots left open.
+    if (name == nullptr || yfw_is_subinterface(name)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+
+    yfw_map_datatree *lacp_if = nullptr;
+    rc = yfw_map_search_or_add_list(ctx, tree, &lacp_if, kLacpIfList, name, "name", OCIF_NS_OC_LACP);
+    if (rc != 0) OCIF_RETURN(ctx, rc);
+    rc = yfw_map_search_or_add_list(ctx, tree, &st->list_slot, kIfList, name, "name", OCIF_NS_OC_INTERFACES);
+    if (rc != 0) OCIF_RETURN(ctx, rc);
+    OCIF_RETURN(ctx, yfw_map_copy_trim_path_list_ctx(ctx, kIfList));
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_members_member(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_START(ctx);
+    yfw_map_request_state *st = rs(ctx);
+    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
+    uint32_t rc = 0;
+    const char *member = key_of(ctx, kMemberList, kMemberKey, &rc);
+    if (member == nullptr) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    // The bundle's LACP interface, which its list handler opened.
+    const char *bundle = key_of(ctx, kBundleList, kBundleKey, &rc);
+    yfw_map_datatree *lacp_if = nullptr;
+    if (bundle == nullptr ||
+        yfw_map_search_list(ctx, tree, &lacp_if, kLacpIfList, bundle, "name", OCIF_NS_OC_LACP) != 0 ||
+        lacp_if == nullptr)
+        OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+
+    // The bundle's interface entry stays in list_slot for its lag-speed and name.
+    yfw_map_datatree *const slot = st->list_slot;
+    yfw_map_datatree *entry = nullptr;
+    rc = yfw_map_search_or_add_list(ctx, lacp_if, &entry, kMembersBelowLacpIf, member, "interface", OCIF_NS_OC_LACP);
+    st->list_slot = slot;
+    OCIF_RETURN(ctx, rc);
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundles_linkdata_actorportstate(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
+    int32_t octet = 0;
+    if (!port_state_octet(value_of(node), &octet)) OCIF_RETURN(ctx, 0);
+    FirstFailure adds;
+    for (const PortStateLeaf &l : kPortStateLeaves)
+        adds.take(yfw_map_datatree_add_path_flagged(ctx, tree, l.path, OCIF_NS_OC_LACP, l.word(octet), nullptr, nullptr,
+                                                    0, YFW_MAP_ADD_AUGMENT));
+    OCIF_RETURN(ctx, adds.status);
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundles_member_memberinterface(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_START(ctx);
+    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_RETURN(ctx, yfw_map_datatree_add_path_flagged(
+                         ctx, tree, "/interfaces/interface/aggregation/lacp/members/member/name", OCIF_NS_OC_AGGREGATE,
+                         node->value, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT));
+}
+
+OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundlemembers_member_memberinterface)
+
+uint32_t ocif_lacpbdl_read_entry(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return ocif::hu::walk_entry_then_release(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles_bundles_bundle, ctx,
+                                             node, tree);
+}
+
+}  // extern "C"
