@@ -489,12 +489,9 @@ TEST_F(BundleWalk, OtherChildrenGoToTheWalkersOwnHook) {
 
 // ---------------------------------------------------------------- read together with lacp-bundles
 
-// The lacp-bundles record runs first; once its bundle entries open their interface entry too,
-// both reads meet in one entry per bundle with its name, lag-speed and members.
+// The lacp-bundles record runs first and opens each bundle's interface entry by its key; both
+// reads meet in one entry per bundle with its name, lag-speed and members.
 TEST_F(BundleWalk, LacpBundlesAndBundleInformationMeetInOneEntryPerBundle) {
-    if (&ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_bundles_bundle ==
-        &__ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_bundles_bundle)
-        GTEST_SKIP() << "the lacp-bundles bundle entries do not open their interface entry yet";
     Spec lacp =
         N("lacp-bundles", {N("bundles", {N("bundle", {N("bundle-interface", "Bundle-Ether5"),
                                                       N("members", {N("member", {N("member-interface", "Eth0/0/0/1"),
