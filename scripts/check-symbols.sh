@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Checks the dynamic symbol table of libocifmgr.so:
 #  - every name of the list is there with one of its bindings
-#    (T text, W weak, D data, B bss: defined; U: an undefined reference);
+#    (T text, W weak, D data, B bss: defined; U: an undefined reference;
+#    -: the library does not export the name);
 #  - nothing else is exported, except generated handler and walker names
 #    ("ymap_..." or "__ymap_...", text or weak);
 #  - no operation of the platform interface is defined by the library.
-# Usage: check-symbols.sh LIBRARY NAMES_FILE PLATFORM_HEADER
+# Without PLATFORM_HEADER only the names of the list are checked.
+# Usage: check-symbols.sh LIBRARY NAMES_FILE [PLATFORM_HEADER]
 set -euo pipefail
 
 lib=${1:?library}
 names=${2:?names file}
-platform=${3:?platform header}
+platform=${3:-}
 
 [ -f "$lib" ] || { echo "no such library: $lib" >&2; exit 2; }
 
@@ -21,8 +23,10 @@ trap 'rm -rf "$tmp"' EXIT
 nm -D --defined-only "$lib" | awk 'NF >= 3 { print $2, $3 }' | sed 's/@.*//' | sort -u >"$tmp/defined"
 nm -D --undefined-only "$lib" | awk '{ print $(NF-1), $NF }' | sed 's/@.*//' | sort -u >"$tmp/undefined"
 # The platform's function names: "name(" on the declaration lines of the header.
-grep -oE '\b[A-Za-z_][A-Za-z0-9_]*\(' "$platform" | tr -d '(' |
-    grep -vE '^(sizeof|format|printf|__attribute__|defined)$' | sort -u >"$tmp/platform"
+if [ -n "$platform" ]; then
+    grep -oE '\b[A-Za-z_][A-Za-z0-9_]*\(' "$platform" | tr -d '(' |
+        grep -vE '^(sizeof|format|printf|__attribute__|defined)$' | sort -u >"$tmp/platform"
+fi
 
 fail=0
 complain() { echo "FAIL: $*"; fail=1; }
@@ -32,6 +36,10 @@ while read -r name bindings _; do
     [ -z "${name:-}" ] && continue
     case "$name" in \#*) continue ;; esac
     [ -n "${bindings:-}" ] || { complain "$names: no binding for $name"; continue; }
+    if [ "$bindings" = - ]; then
+        grep -qE "^[A-Za-z] $name\$" "$tmp/defined" && complain "$name is exported"
+        continue
+    fi
     if [ "$bindings" = U ]; then
         grep -qE "^[Uw] $name\$" "$tmp/undefined" || complain "$name is not an undefined reference of the library"
         grep -qE "^[A-Za-z] $name\$" "$tmp/defined" && complain "$name is defined by the library"
@@ -46,21 +54,23 @@ while read -r name bindings _; do
     fi
 done <"$names"
 
-while read -r binding name; do
-    [ -n "${listed[$name]:-}" ] && continue
-    case "$name" in
-        ymap_* | __ymap_*)
-            [[ "$binding" == [TW] ]] || complain "$name is exported as $binding (generated names are T or W)"
-            ;;
-        _init | _fini) ;;
-        __odr_asan.* | __asan_* | __ubsan_* | __sanitizer_*) ;; # added by a sanitizer build
-        *) complain "$name ($binding) is exported but not in the list" ;;
-    esac
-done <"$tmp/defined"
+if [ -n "$platform" ]; then
+    while read -r binding name; do
+        [ -n "${listed[$name]:-}" ] && continue
+        case "$name" in
+            ymap_* | __ymap_*)
+                [[ "$binding" == [TW] ]] || complain "$name is exported as $binding (generated names are T or W)"
+                ;;
+            _init | _fini) ;;
+            __odr_asan.* | __asan_* | __ubsan_* | __sanitizer_*) ;; # added by a sanitizer build
+            *) complain "$name ($binding) is exported but not in the list" ;;
+        esac
+    done <"$tmp/defined"
 
-while read -r name; do
-    grep -qE "^[A-Za-z] $name\$" "$tmp/defined" && complain "platform operation $name is defined by the library"
-done <"$tmp/platform"
+    while read -r name; do
+        grep -qE "^[A-Za-z] $name\$" "$tmp/defined" && complain "platform operation $name is defined by the library"
+    done <"$tmp/platform"
+fi
 
 count=$(wc -l <"$tmp/defined")
 if [ "$fail" -ne 0 ]; then

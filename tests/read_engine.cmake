@@ -18,7 +18,7 @@ if(TARGET test_read_engine_symbols)
   target_compile_definitions(test_read_engine_symbols PRIVATE OCIFMGR_LIBRARY="$<TARGET_FILE:ocifmgr>")
 endif()
 # The parser and the backends of the generator, tested in their own programs.
-foreach(t test_read_engine_schema test_schema_parser)
+foreach(t test_read_engine_schema test_schema_parser test_bdlinfo_schema)
   if(TARGET ${t})
     target_sources(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tools/schema.cpp ${CMAKE_SOURCE_DIR}/tools/gen_read.cpp
                    ${CMAKE_SOURCE_DIR}/tools/gen_edit.cpp)

@@ -160,6 +160,12 @@ TEST(ReadBackend, RefusesInconsistentSchemas) {
         {"+-- a  leaf  handler=h  bind=gen\n=> add /x gate=always\n", "gate must be get"},
         {"+-- a  leaf  handler=h  bind=gen\n=> add /x flags=lots\n", "flags=N"},
         {"+-- a  container  handler=h  no-handler\n", "no-handler and handler= together"},
+        {"leaf-wrappers  t  2 7\n+-- t  container  walker=w\n   +-- a  leaf  handler=h\n",
+         "dir/m.read.schema:8: a leaf below t names its wrapper (walker=)"},
+        {"leaf-wrappers  other  2 7\n+-- t  container  walker=w\n", "no top node other"},
+        {"leaf-wrappers  t  2\n+-- t  container  walker=w\n", "leaf-wrappers TOP INVALID END"},
+        {"leaf-wrappers  t  2 256\n+-- t  container  walker=w\n", "line distances from 0 to 255"},
+        {"leaf-wrappers  t  two 7\n+-- t  container  walker=w\n", "line distances from 0 to 255"},
     };
     for (const auto &c : cases) {
         ocifgen::Output o;
@@ -167,6 +173,37 @@ TEST(ReadBackend, RefusesInconsistentSchemas) {
         EXPECT_FALSE(gen(c.body, o, err)) << c.body;
         EXPECT_NE(std::string::npos, err.find(c.msg)) << err;
     }
+}
+
+// The header key leaf-wrappers: below the named top every leaf row is a wrapper, its invalid-arguments
+// and End sites the given distances below its line.
+TEST(LeafWrappersKey, PlacesTheSitesOfTheLeavesBelowTheNamedTopOnly) {
+    ocifgen::Output o;
+    std::string err;
+    ASSERT_TRUE(gen("leaf-wrappers  wrapped  2 7\n"
+                    "+-- wrapped  container  walker=$lvla_wrapped  export\n"  // line 7
+                    "   +-- a  leaf  walker=$lvla_wrapped_a  handler=$leaf_lvla_wrapped_a\n"
+                    "   +-- l  list  walker=$lvla_wrapped_l  path=/wrapped/l\n"
+                    "      +-- b  leaf-list  walker=$lvla_l_b  handler=$leaf_lvla_l_b\n"
+                    "+-- plain  container  walker=$lvla_plain  export\n"
+                    "   +-- c  leaf  walker=$lvla_plain_c  handler=$leaf_lvla_plain_c\n"
+                    "   +-- d  leaf  handler=$leaf_lvla_plain_d\n",
+                    o, err))
+        << err;
+    const std::string &s = o.source;
+    // The end of the row of the node whose tag and walker start it: its line and, for a leaf wrapper, the two distances.
+    auto tail = [&](const std::string &row_start) {
+        size_t at = s.find(row_start);
+        if (at == std::string::npos) return std::string("no row");
+        size_t end = s.find("},\n", at);
+        size_t from = s.rfind(".line = ", end);
+        return s.substr(from, end - from);
+    };
+    EXPECT_EQ(".line = 8u, .invalid_below = 2u, .end_below = 7u", tail("{.tag = \"a\", .name = \"ymap_qo_t_m_lvla_wrapped_a\""));
+    EXPECT_EQ(".line = 10u, .invalid_below = 2u, .end_below = 7u", tail("{.tag = \"b\", .name = \"ymap_qo_t_m_lvla_l_b\""));
+    EXPECT_EQ(".line = 9u", tail("{.tag = \"l\", .name = \"ymap_qo_t_m_lvla_wrapped_l\""));  // not a leaf
+    EXPECT_EQ(".line = 12u", tail("{.tag = \"c\", .name = \"ymap_qo_t_m_lvla_plain_c\""));  // below another top
+    EXPECT_EQ(".line = 13u", tail("{.tag = \"d\", .name = nullptr"));
 }
 
 }  // namespace

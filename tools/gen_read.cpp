@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,12 +121,16 @@ $0// [$1] $2, $3
 )cc";
 
 // One row of the node table.  $0 tag, $1 walker name, $2 kind, $3 flags, $4 list path, $5 container
-// handler, $6 handler, $7 hook, $8 call, $9 first child, $10 child count, $11 line.
+// handler, $6 handler, $7 hook, $8 call, $9 first child, $10 child count, $11 line, $12 the lines of a
+// leaf wrapper's invalid-arguments and End sites (kWrapperLines) or nothing.
 const char *kRow = R"cc(
     {.tag = $0, .name = $1, .kind = $2, .flags = $3, .list_path = $4,
      .cont_handler = $5, .handler = $6, .hook = $7, .call = $8,
-     .first_child = $9u, .child_count = $10u, .line = $11u},
+     .first_child = $9u, .child_count = $10u, .line = $11u$12},
 )cc";
+
+// $0, $1: how many lines below the row's line a leaf wrapper's invalid-arguments and End sites stand.
+const char *kWrapperLines = ", .invalid_below = $0u, .end_below = $1u";
 
 // The node table.  $0 rows, $1 children, $2 slot rows, $3 namespace, $4 row count.
 const char *kTable = R"cc(
@@ -352,6 +357,48 @@ struct Gen {
         return true;
     }
 
+    // Header "leaf-wrappers TOP INVALID END [TOP INVALID END...]": below the top node TOP every leaf
+    // row is a leaf wrapper, so it must name its wrapper (walker=), and its invalid-arguments and End
+    // sites stand INVALID and END lines below its Start site, the row's line.
+    std::map<const Node *, std::pair<uint32_t, uint32_t>> wrapper_lines;
+
+    bool mark_wrappers(const Node &n, const std::string &top, uint32_t invalid, uint32_t end) {
+        if (n.is_leafy()) {
+            if (n.walker.empty()) return fail(&n, "a leaf below " + top + " names its wrapper (walker=)");
+            wrapper_lines[&n] = {invalid, end};
+        }
+        for (const auto &c : n.children)
+            if (!mark_wrappers(*c, top, invalid, end)) return false;
+        return true;
+    }
+
+    bool leaf_wrappers() {
+        auto it = m.header.find("leaf-wrappers");
+        if (it == m.header.end()) return true;
+        std::istringstream in(it->second);
+        std::vector<std::string> w;
+        for (std::string x; in >> x;) w.push_back(x);
+        if (w.empty() || w.size() % 3 != 0) return fail(nullptr, "leaf-wrappers TOP INVALID END");
+        for (size_t k = 0; k < w.size(); k += 3) {
+            uint32_t invalid = 0, end = 0;
+            if (!parse_uint(w[k + 1], invalid) || !parse_uint(w[k + 2], end) || invalid > 255 || end > 255)
+                return fail(nullptr, "leaf-wrappers " + w[k] + ": line distances from 0 to 255");
+            bool found = false;
+            for (const auto &t : m.tops) {
+                if (t->tag != w[k]) continue;
+                found = true;
+                if (!mark_wrappers(*t, w[k], invalid, end)) return false;
+            }
+            if (!found) return fail(nullptr, "leaf-wrappers: no top node " + w[k]);
+        }
+        return true;
+    }
+
+    std::string wrapper_sites(const Node &n) const {
+        auto it = wrapper_lines.find(&n);
+        return it == wrapper_lines.end() ? std::string() : fill(kWrapperLines, it->second.first, it->second.second);
+    }
+
     static const char *row_kind(const Node &n) {
         switch (n.kind) {
         case Kind::Container: return "ocif::rd::RK_CONTAINER";
@@ -387,7 +434,7 @@ struct Gen {
             if (!walkers.insert(n->walker).second) return fail(n, "walker name used twice: " + n->walker);
             decl(n->walker, false, n->flag("export") ? kExport : kHidden);
         }
-        if (!gen_defaults()) return false;
+        if (!gen_defaults() || !leaf_wrappers()) return false;
         for (uint32_t i = 0; i < m.preorder.size(); ++i) {
             const Node &n = *m.preorder[i];
             if (n.kind == Kind::Container && n.flag("no-handler") && !n.handler.empty())
@@ -421,7 +468,7 @@ struct Gen {
                 rows += node_comment(n, "    ");
                 rows += fill(kRow, c_string(n.tag), n.walker.empty() ? "nullptr" : c_string(n.walker), row_kind(n),
                              row_flags(n), n.list_path.empty() ? "nullptr" : c_string(n.list_path), cont_h, h, hook,
-                             call, kid_pos, n.children.size(), n.line);
+                             call, kid_pos, n.children.size(), n.line, wrapper_sites(n));
                 slots += fill(kSlotRow);
                 kid_pos += static_cast<uint32_t>(n.children.size());
             }
@@ -450,7 +497,7 @@ bool generate_read(const Model &m, Output &out, std::string &err) {
 const Vocabulary &read_vocabulary() {
     static const Word name{Val::Name};
     static const Vocabulary v{
-        {{"defaults", {Val::OneOf, "generate|none"}}},
+        {{"defaults", {Val::OneOf, "generate|none"}}, {"leaf-wrappers", {}}},
         {{"extra-hooks", {Val::Names}}, {"when", name}},
         {"state", "export", "no-handler", "skip-zero", "when"},
         {{"add",

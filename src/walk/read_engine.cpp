@@ -144,13 +144,14 @@ uint32_t walk_leaf(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node *n
         // Walked inside the parent: the handler checks its own arguments.
         return r.handler != nullptr ? r.handler(ctx, node, tree) : 0;
     }
+    // A wrapper's three sites stand at its row's line and the two distances below it the row gives.
     ROW_TRC(ctx, m, i, S_START, "Start");
     if (node == nullptr || tree == nullptr) {
-        ROW_ERR(ctx, m, i, S_INVALID, "Invalid arguments passed!");
+        YFW_ERR_AT(ctx, &m.slots[i][S_INVALID], r.name, (int)(r.line + r.invalid_below), "Invalid arguments passed!");
         return YFW_MAP_ERR_INVALID_ARGS;
     }
     uint32_t status = r.handler != nullptr ? r.handler(ctx, node, tree) : 0;
-    ROW_TRC(ctx, m, i, S_END, "End");
+    YFW_TRC_AT(ctx, &m.slots[i][S_END], r.name, (int)(r.line + r.end_below), "End");
     return status;
 }
 

@@ -63,6 +63,8 @@ struct Row {
     uint32_t first_child;              /* range of Model::kids */
     uint32_t child_count;
     uint32_t line;                     /* source line in records: the schema line of the node */
+    uint8_t invalid_below = 0;         /* leaf wrappers: the invalid-arguments site stands this many lines below line */
+    uint8_t end_below = 0;             /* leaf wrappers: the End site stands this many lines below line */
 };
 
 struct Model {
