@@ -1,6 +1,7 @@
 #include "bdlinfo_support.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -12,11 +13,7 @@ namespace bdlinfo {
 const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
 const char *const kForeignNs = "urn:test:foreign";
 
-Spec bm(Spec s) {
-    if (s.ns.empty()) s.ns = OCIF_NS_BUNDLEMGR_OPER;
-    for (Spec &k : s.kids) k = bm(k);
-    return s;
-}
+Spec bm(Spec s) { return hosttest::in_namespace(std::move(s), OCIF_NS_BUNDLEMGR_OPER); }
 
 Spec foreign(Spec s) { return s.with_ns(kForeignNs); }
 
