@@ -6,10 +6,8 @@
 // leaf wrappers of the views are not exported.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,36 +25,19 @@ namespace {
 const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
 
 using symtest::DynSym;
+using symtest::Listed;
 
-struct Listed {
-    std::string name, binding, target;
-};
-
-// A name of the list with the model prefix (after a leading "__").
-std::string full(const std::string &n) { return n.rfind("__", 0) == 0 ? "__" + kBm + n.substr(2) : kBm + n; }
+std::string full(const std::string &n) { return symtest::full_name(kBm, n); }
 
 bool ends_with(const std::string &s, const std::string &tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-std::vector<Listed> listed() {
-    std::vector<Listed> out;
-    std::ifstream in(OCIFMGR_LACPV_NAMES);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream w(line);
-        Listed l;
-        w >> l.name >> l.binding >> l.target;
-        out.push_back(l);
-    }
-    return out;
 }
 
 class LacpViewSymbols : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         syms_ = new std::map<std::string, DynSym>(symtest::dynamic_symbols(OCIFMGR_LIBRARY));
-        list_ = new std::vector<Listed>(listed());
+        list_ = new std::vector<Listed>(symtest::listed_names(OCIFMGR_LACPV_NAMES));
     }
     static void TearDownTestSuite() {
         delete syms_;
@@ -71,25 +52,7 @@ std::vector<Listed> *LacpViewSymbols::list_ = nullptr;
 TEST_F(LacpViewSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
     ASSERT_FALSE(syms_->empty()) << "nm -D gave nothing for " << OCIFMGR_LIBRARY;
     ASSERT_FALSE(list_->empty()) << OCIFMGR_LACPV_NAMES;
-    std::set<std::string> names;
-    for (const Listed &l : *list_) {
-        const std::string n = full(l.name);
-        EXPECT_TRUE(names.insert(n).second) << n << " listed twice";
-        auto it = syms_->find(n);
-        if (it == syms_->end()) {
-            ADD_FAILURE() << n << " is not exported";
-            continue;
-        }
-        EXPECT_EQ(l.binding[0], it->second.type) << n;
-        if (l.target.empty()) continue;
-        auto t = syms_->find(full(l.target));
-        if (t == syms_->end()) {
-            ADD_FAILURE() << full(l.target) << ", the body of " << n << ", is not exported";
-            continue;
-        }
-        EXPECT_EQ('T', t->second.type) << full(l.target);
-        EXPECT_EQ(t->second.addr, it->second.addr) << n << " is no alias of " << full(l.target);
-    }
+    symtest::expect_listed(*syms_, *list_, kBm);
 }
 
 TEST_F(LacpViewSymbols, HooksHandlersAndWhenFunctionsAreCounted) {
@@ -128,16 +91,8 @@ TEST_F(LacpViewSymbols, HooksHandlersAndWhenFunctionsAreCounted) {
 TEST_F(LacpViewSymbols, WalkersOfTheViewsAreNotExported) {
     size_t checked = 0;
     for (const Listed &l : *list_) {
-        std::string walker;
-        if (l.name.rfind("__", 0) == 0) continue;
-        if (ends_with(l.name, "_handle_when")) continue;
-        if (ends_with(l.name, "_parse_augments")) {
-            walker = l.name.substr(0, l.name.size() - 15);
-        } else {
-            const size_t u = l.name.find('_');
-            ASSERT_NE(std::string::npos, u) << l.name;
-            walker = l.name.substr(u + 1);  // cont_, list_ or leaf_ taken off
-        }
+        const std::string walker = symtest::walker_of(l.name);
+        if (walker.empty()) continue;
         EXPECT_EQ(0u, syms_->count(kBm + walker)) << kBm + walker << " is exported";
         ++checked;
     }

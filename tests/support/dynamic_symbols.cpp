@@ -1,6 +1,11 @@
 #include "dynamic_symbols.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 namespace symtest {
 
@@ -22,6 +27,58 @@ std::map<std::string, char> symbol_types(const std::string &library) {
     std::map<std::string, char> out;
     for (const auto &[name, sym] : dynamic_symbols(library)) out[name] = sym.type;
     return out;
+}
+
+std::vector<Listed> listed_names(const std::string &file) {
+    std::vector<Listed> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream w(line);
+        Listed l;
+        w >> l.name >> l.binding >> l.target;
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::string full_name(const std::string &prefix, const std::string &name) {
+    return name.rfind("__", 0) == 0 ? "__" + prefix + name.substr(2) : prefix + name;
+}
+
+void expect_listed(const std::map<std::string, DynSym> &syms, const std::vector<Listed> &list,
+                   const std::string &prefix) {
+    std::set<std::string> names;
+    for (const Listed &l : list) {
+        const std::string n = full_name(prefix, l.name);
+        EXPECT_TRUE(names.insert(n).second) << n << " listed twice";
+        auto it = syms.find(n);
+        if (it == syms.end()) {
+            ADD_FAILURE() << n << " is not exported";
+            continue;
+        }
+        EXPECT_EQ(l.binding[0], it->second.type) << n;
+        if (l.target.empty()) continue;
+        auto t = syms.find(full_name(prefix, l.target));
+        if (t == syms.end()) {
+            ADD_FAILURE() << full_name(prefix, l.target) << ", the body of " << n << ", is not exported";
+            continue;
+        }
+        EXPECT_EQ('T', t->second.type) << full_name(prefix, l.target);
+        EXPECT_EQ(t->second.addr, it->second.addr) << n << " is no alias of " << full_name(prefix, l.target);
+    }
+}
+
+std::string walker_of(const std::string &name) {
+    static const std::string kHook = "_parse_augments", kWhen = "_handle_when";
+    auto ends = [&](const std::string &tail) {
+        return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (name.rfind("__", 0) == 0 || ends(kWhen)) return "";
+    if (ends(kHook)) return name.substr(0, name.size() - kHook.size());
+    for (const char *kind : {"cont_", "list_", "leaf_"})
+        if (name.rfind(kind, 0) == 0) return name.substr(5);
+    return "";
 }
 
 }  // namespace symtest

@@ -1,0 +1,103 @@
+// The exported names of the mLACP member counters and the ICCP group
+// counters of bundle-information, against tests/mlacpc_member_names.txt and
+// tests/mlacpc_iccp_names.txt: every augments hook as a global "__" body and
+// a weak plain name, every container, list and leaf handler name as a weak
+// alias of the model's default of its kind; the walkers and leaf wrappers of
+// the two subtrees are not exported.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dynamic_symbols.h"
+
+#ifndef OCIFMGR_LIBRARY
+#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
+#endif
+#ifndef OCIFMGR_MLACPC_NAMES_DIR
+#define OCIFMGR_MLACPC_NAMES_DIR OCIFMGR_SOURCE_DIR "/tests"
+#endif
+
+namespace {
+
+const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+
+using symtest::Listed;
+
+const std::map<std::string, symtest::DynSym> &syms() {
+    static const auto s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
+    return s;
+}
+
+struct Subtree {
+    const char *file;
+    size_t hooks, containers, lists, leaves;
+};
+
+// The counts of the model's handler table for the two subtrees.
+const Subtree kSubtrees[] = {
+    {"mlacpc_member_names.txt", 68, 49, 19, 156},
+    {"mlacpc_iccp_names.txt", 31, 30, 1, 201},
+};
+
+class MlacpCounterSymbols : public ::testing::TestWithParam<Subtree> {
+protected:
+    std::vector<Listed> list() const {
+        return symtest::listed_names(std::string(OCIFMGR_MLACPC_NAMES_DIR) + "/" + GetParam().file);
+    }
+};
+
+TEST_P(MlacpCounterSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
+    ASSERT_FALSE(syms().empty()) << "nm -D gave nothing for " << OCIFMGR_LIBRARY;
+    const std::vector<Listed> l = list();
+    ASSERT_FALSE(l.empty()) << GetParam().file;
+    symtest::expect_listed(syms(), l, kBm);
+}
+
+// Each hook twice (its body and its weak name), each handler name once, weak, at the address of the
+// default of its kind.
+TEST_P(MlacpCounterSymbols, HooksAndHandlersAreCountedAndBoundToTheDefaults) {
+    std::map<std::string, size_t> per;
+    for (const Listed &l : list()) {
+        if (l.name.rfind("__", 0) == 0) {
+            EXPECT_EQ("T", l.binding) << l.name;
+            ++per["hook body"];
+        } else if (l.target.rfind("__", 0) == 0) {
+            EXPECT_EQ("__" + l.name, l.target);
+            ++per["hook"];
+        } else {
+            EXPECT_EQ("W", l.binding) << l.name;
+            EXPECT_EQ(l.name.substr(0, 4), l.target.substr(9, 4)) << l.name << " bound to " << l.target;
+            ++per[l.target];
+        }
+    }
+    const Subtree &t = GetParam();
+    const std::map<std::string, size_t> want = {{"hook body", t.hooks},
+                                                {"hook", t.hooks},
+                                                {"duck_map_container", t.containers},
+                                                {"duck_map_list", t.lists},
+                                                {"duck_map_leaf", t.leaves}};
+    EXPECT_EQ(want, per);
+}
+
+// No walker or leaf wrapper of the subtree is exported: neither a handler's nor a hook's node.
+TEST_P(MlacpCounterSymbols, WalkersAreNotExported) {
+    std::set<std::string> walkers;
+    for (const Listed &l : list()) {
+        const std::string w = symtest::walker_of(l.name);
+        if (w.empty()) continue;
+        walkers.insert(w);
+        EXPECT_EQ(0u, syms().count(kBm + w)) << kBm + w << " is exported";
+    }
+    const Subtree &t = GetParam();
+    EXPECT_EQ(t.containers + t.lists + t.leaves, walkers.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Subtrees, MlacpCounterSymbols, ::testing::ValuesIn(kSubtrees),
+                         [](const ::testing::TestParamInfo<Subtree> &i) {
+                             return i.index == 0 ? std::string("MemberCounters") : std::string("IccpGroupCounters");
+                         });
+
+}  // namespace
