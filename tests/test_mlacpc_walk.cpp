@@ -155,7 +155,8 @@ TEST_F(MlacpCounters, BundleItemHoldsTheGroupingWithoutItemsList) {
 }
 
 // Every leaf of the four counter views, with a leaf wrapper of its own or walked inside its group's walker,
-// traces Start, its handler (the model's leaf default) and End under its own name, in that order.
+// traces Start, its handler (the model's leaf default) and End under its own name, in that order, the End
+// site seven lines below the Start site.
 TEST_F(MlacpCounters, FourCounterViewsOfOneIccpGroupReachEveryLeafHandler) {
     const Desc ic = iccp_counters();
     EXPECT_EQ(0u, lacpv::read(*s, bundle_information({&ic})));
@@ -176,6 +177,7 @@ TEST_F(MlacpCounters, FourCounterViewsOfOneIccpGroupReachEveryLeafHandler) {
         EXPECT_EQ("End", recs[i + 1].text);
         EXPECT_EQ(recs[i].name, recs[i + 2].name);
         EXPECT_EQ("End", recs[i + 2].text);
+        EXPECT_EQ(recs[i].line + 7, recs[i + 2].line) << recs[i].name << ": the End site stands 7 lines below Start";
         ++seen;
     }
     EXPECT_EQ(leaf_names.size(), seen);
