@@ -49,8 +49,6 @@ const Instance kInstance[8] = {
     {"lacpmemberitem", "partner", "a", "d", "h", "k"},
 };
 
-namespace {
-
 std::string word(const std::string &tag) {
     std::string w;
     for (char c : tag)
@@ -61,6 +59,8 @@ std::string word(const std::string &tag) {
 std::string name(const std::string &letter, const std::string &parent, const std::string &node) {
     return "lvl" + letter + "_bundleinformation_" + parent + "_" + node;
 }
+
+namespace {
 
 // The leaves of actor-bundle-data in test order: 31 with a wrapper of their own, then six walked inside.
 const char *const kActorBundleLeaves[] = {

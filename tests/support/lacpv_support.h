@@ -33,6 +33,11 @@ struct Desc {
     std::vector<Desc> kids;
 };
 
+// A tag without its dashes (a path word).
+std::string word(const std::string &tag);
+// A walker name without the model prefix: lvl, the letter, bundleinformation and two path words.
+std::string name(const std::string &letter, const std::string &parent, const std::string &node);
+
 Desc cont(const std::string &tag, const std::string &walker, std::vector<Desc> kids = {});
 Desc entry(const std::string &tag, const std::string &walker, std::vector<Desc> kids = {});
 Desc leaf(const std::string &tag, const std::string &walker, bool gen = false);
