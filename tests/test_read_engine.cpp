@@ -555,6 +555,40 @@ TEST_F(ReadEngine, GeneratedBodyFixedValueFlagsAndCallStep) {
     EXPECT_EQ((std::vector<std::string>{"Start", "End"}), records_of("__ymap_qo_tst_rtest_leaf_lvla_top_cfg_c"));
 }
 
+// An add marked if-value is made only for a node that carries a value: its value flag set and a text.
+TEST_F(ReadEngine, GeneratedAddIfValueNeedsTheValueFlagAndAText) {
+    struct Case {
+        const char *what;
+        const char *value;
+        bool flag;
+        std::vector<std::string> adds;
+    } cases[] = {
+        {"value", "3", true,
+         {"add_path path=/pub/valued ns=urn:test:published value=3 node=- list=0 flags=0x1 tree=root"}},
+        {"empty text", "", true,
+         {"add_path path=/pub/valued ns=urn:test:published value= node=- list=0 flags=0x1 tree=root"}},
+        {"flag without text", nullptr, true, {}},
+        {"text without flag", "3", false, {}},
+        {"neither", nullptr, false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        yfwhost::reset_all();
+        yfw_map_node *leaf = s->node("valued", c.value, kOwnNs);
+        if (c.flag) leaf->flags |= YFW_MAP_NF_VALUE;
+        else leaf->flags &= static_cast<uint8_t>(~YFW_MAP_NF_VALUE);
+        EXPECT_EQ(0u, ymap_qo_tst_rtest_leaf_lvla_box_valued(s->ctx(), leaf, s->tree()));
+        EXPECT_EQ(c.adds, hosttest::add_paths());
+        EXPECT_EQ((std::vector<std::string>{"Start", "End"}), records_of("__ymap_qo_tst_rtest_leaf_lvla_box_valued"));
+    }
+    // Walked, a leaf without value passes through the body and adds nothing.
+    yfwhost::reset_all();
+    yfw_map_node *box = build(N("box", {N("valued")}).with_ns(kOwnNs));
+    EXPECT_EQ(0u, ymap_qo_tst_rtest_augment_lvla_host_entry(s->ctx(), box, s->tree()));
+    EXPECT_TRUE(hosttest::add_paths().empty());
+    EXPECT_EQ((std::vector<std::string>{"Start", "End"}), records_of("__ymap_qo_tst_rtest_leaf_lvla_box_valued"));
+}
+
 TEST_F(ReadEngine, GeneratedListBodyPassesTheEntryOnlyWhenDeleted) {
     struct Case {
         uint32_t op;

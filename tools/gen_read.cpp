@@ -253,6 +253,7 @@ struct Gen {
             if (a.get("gate") == "get") add_when("ocif::rd::AW_GET");
             else if (a.has("gate")) return fail(&n, "gate must be get");
             if (a.flag("delete-node")) add_when("ocif::rd::AW_DELETE_NODE");
+            if (a.flag("if-value")) add_when("ocif::rd::AW_IF_VALUE");
             if (when.empty()) when = "0";
             if (a.verb == "call") {
                 if (a.args.size() != 1) return fail(&n, "call NAME");
@@ -508,7 +509,7 @@ const Vocabulary &read_vocabulary() {
             {"list", {Val::Number}},
             {"filter", {Val::OneOf, "config"}},
             {"gate", {Val::OneOf, "get"}}},
-           {"no-value", "delete-node"}}},
+           {"no-value", "delete-node", "if-value"}}},
          {"call", {{name}, {{"filter", {Val::OneOf, "config"}}, {"gate", {Val::OneOf, "get"}}}, {"delete-node"}}}},
     };
     return v;

@@ -226,6 +226,7 @@ uint32_t gen_handler(const Handler &h, yfw_map_ctx *ctx, yfw_map_node *node, yfw
         const Add &a = h.adds[k];
         if ((a.when & AW_GET) && request_op_code(ctx) != YFW_MAP_OP_CODE_GET) continue;
         if ((a.when & AW_FILTER_CONFIG) && config_leaves_withheld(ctx)) continue;
+        if ((a.when & AW_IF_VALUE) && !((node->flags & YFW_MAP_NF_VALUE) && node->value != nullptr)) continue;
         uint32_t st;
         if (a.fn != nullptr) {
             st = a.fn(ctx, node, tree);

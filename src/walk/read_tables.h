@@ -80,6 +80,7 @@ enum AddWhen : uint8_t {
     AW_FILTER_CONFIG = 0x01u, /* left out when the configuration-leaf test withholds config leaves */
     AW_GET = 0x02u,           /* made only when op_code is 10 */
     AW_DELETE_NODE = 0x04u,   /* the native node is the request node when yfw_map_is_request_delete is non-zero */
+    AW_IF_VALUE = 0x08u,      /* made only when the native node carries a value */
 };
 
 enum AddValue : uint8_t {

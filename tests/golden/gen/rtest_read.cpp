@@ -247,6 +247,18 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvl
 // [23] /host-entry/box/size, line 51
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_box_size(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_leaf")));
 
+// [24] /host-entry/box/valued, line 52
+static const ocif::rd::Add leaf_lvla_box_valued_adds[] = {
+    {nullptr, "/pub/valued", "urn:test:published", nullptr, ocif::rd::AV_NODE, ocif::rd::AW_IF_VALUE, 0u, 1u},  // line 53
+};
+static uint32_t leaf_lvla_box_valued_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
+static const ocif::rd::Handler leaf_lvla_box_valued_body = {
+    .name = "__ymap_qo_tst_rtest_leaf_lvla_box_valued", .adds = leaf_lvla_box_valued_adds, .add_count = 1u, .line = 52u, .slots = leaf_lvla_box_valued_slots};
+extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_leaf_lvla_box_valued(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return ocif::rd::gen_handler(leaf_lvla_box_valued_body, ctx, node, tree);
+}
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_box_valued(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_leaf_lvla_box_valued")));
+
 
 // The node table: one row per schema node, in schema pre-order.
 static const ocif::rd::Row kRows[] = {
@@ -341,11 +353,15 @@ static const ocif::rd::Row kRows[] = {
     // [22] /host-entry/box, line 50
     {.tag = "box", .name = "ymap_qo_tst_rtest_lvla_box", .kind = ocif::rd::RK_CONTAINER, .flags = 0, .list_path = nullptr,
      .cont_handler = ymap_qo_tst_rtest_cont_lvla_box, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_box_parse_augments, .call = nullptr,
-     .first_child = 20u, .child_count = 1u, .line = 50u},
+     .first_child = 20u, .child_count = 2u, .line = 50u},
     // [23] /host-entry/box/size, line 51
     {.tag = "size", .name = nullptr, .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
      .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_size, .hook = nullptr, .call = nullptr,
-     .first_child = 21u, .child_count = 0u, .line = 51u},
+     .first_child = 22u, .child_count = 0u, .line = 51u},
+    // [24] /host-entry/box/valued, line 52
+    {.tag = "valued", .name = nullptr, .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
+     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_valued, .hook = nullptr, .call = nullptr,
+     .first_child = 22u, .child_count = 0u, .line = 52u},
 };
 // The children of each row, in schema order: the range first_child, child_count of a row.
 static const uint32_t kKids[] = {
@@ -358,7 +374,7 @@ static const uint32_t kKids[] = {
     17u,  // [16] zlist
     20u,  // [19] bare
     22u,  // [21] host-entry
-    23u,  // [22] box
+    23u, 24u,  // [22] box
 };
 // The message filter slots of each row.
 static ocif::rd::Slots kSlots[] = {
@@ -386,8 +402,9 @@ static ocif::rd::Slots kSlots[] = {
     {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
     {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
     {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
+    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
 };
-static const ocif::rd::Model kModel = {.ns = "urn:test:rtest", .rows = kRows, .kids = kKids, .slots = kSlots, .row_count = 24u};
+static const ocif::rd::Model kModel = {.ns = "urn:test:rtest", .rows = kRows, .kids = kKids, .slots = kSlots, .row_count = 25u};
 
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::rd::walk(kModel, 0u, ctx, node, tree);
