@@ -178,6 +178,16 @@ void native_trees() {
              .with_ns(OCIF_NS_ETH_CFG)},
         {9, "global-interface-configuration",
          N("global-interface-configuration", {N("link-status", "default")}).with_ns(OCIF_NS_IFMGR_CFG)},
+        {10, "lacp-data",
+         N("lacp-data", {N("global", {N("system-id", {N("system-id", {N("system-prio", "32768")}),
+                                                      N("system-priority", "32768")})})})
+             .with_ns(OCIF_NS_BUNDLEMGR_OPER)},
+        {11, "bundles",
+         N("bundles", {N("bundles", {N("bundle", {N("data", {N("minimum-active-links", "2"),
+                                                             N("bfd-config", {N("bundle-status", "up")})}),
+                                                  N("members", {N("member", {N("bandwidth", "10000000")})}),
+                                                  N("bundle-interface", "Bundle-Ether1")})})})
+             .with_ns(OCIF_NS_BUNDLEMGR_OPER)},
     };
     for (const Aug &a : augs) emit("augments", a.name, s.build(a.tree), 5, a.index);
 }

@@ -70,6 +70,8 @@ const std::vector<Target> &targets() {
                    OCIF_NS_ETH_CFG, kGetConfig, true),
              ENTRY(ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_globalinterfaceconfiguration,
                    "global-interface-configuration", OCIF_NS_IFMGR_CFG, kGetConfig, false),
+             ENTRY(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpdata, "lacp-data", OCIF_NS_BUNDLEMGR_OPER, kGet, false),
+             ENTRY(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundles, "bundles", OCIF_NS_BUNDLEMGR_OPER, kGet, false),
          }},
         // One request walked by several roots in turn, all writing into one
         // output tree with one request state, as the framework runs the edit

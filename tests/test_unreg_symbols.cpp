@@ -1,0 +1,149 @@
+// The exported names of the unregistered roots lacp-data and bundles and of
+// everything below them, against tests/unreg_names.txt: the two roots, the 19
+// augments hooks as a "__" body and its weak plain name, the 116 handler
+// names as weak aliases of the model's three defaults or of the 12 generated
+// bodies.  The list holds every exported name of the two subtrees that the
+// generated header declares, and the header's internal walkers and leaf
+// wrappers of the subtrees are not exported.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dynamic_symbols.h"
+
+#ifndef OCIFMGR_LIBRARY
+#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
+#endif
+#ifndef OCIFMGR_UNREG_NAMES
+#define OCIFMGR_UNREG_NAMES OCIFMGR_SOURCE_DIR "/tests/unreg_names.txt"
+#endif
+#ifndef OCIFMGR_GENERATED_HEADER
+#define OCIFMGR_GENERATED_HEADER OCIFMGR_BINARY_DIR "/gen/ocifmgr/generated.h"
+#endif
+
+namespace {
+
+const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+
+using symtest::DynSym;
+using symtest::Listed;
+
+bool ends_with(const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Whether a name (the model prefix taken off, after an optional "__") is of the two subtrees: an
+// optional kind infix, "lvl" and a letter, then "lacpdata" or "bundles" as the first path word.
+bool of_the_subtrees(std::string name) {
+    if (name.rfind("__", 0) == 0) name = name.substr(2);
+    for (const char *infix : {"cont_", "list_", "leaf_"})
+        if (name.rfind(infix, 0) == 0) name = name.substr(std::string(infix).size());
+    if (name.rfind("lvl", 0) != 0) return false;
+    size_t p = 3;
+    while (p < name.size() && name[p] >= 'a' && name[p] <= 'z') ++p;
+    for (const std::string word : {"_lacpdata", "_bundles"})
+        if (name.compare(p, word.size(), word) == 0 && (p + word.size() == name.size() || name[p + word.size()] == '_'))
+            return true;
+    return false;
+}
+
+// The names of the subtrees that the generated header declares, by visibility (true: exported).
+std::map<std::string, bool> declared() {
+    std::map<std::string, bool> out;
+    std::ifstream in(OCIFMGR_GENERATED_HEADER);
+    for (std::string line; std::getline(in, line);) {
+        const size_t fn = line.find("uint32_t ");
+        const size_t paren = line.find('(', fn);
+        if (fn == std::string::npos || paren == std::string::npos) continue;
+        std::string name = line.substr(fn + 9, paren - fn - 9);
+        const bool underscores = name.rfind("__", 0) == 0;
+        if (name.compare(underscores ? 2 : 0, kBm.size(), kBm) != 0) continue;
+        name = (underscores ? "__" : "") + name.substr((underscores ? 2 : 0) + kBm.size());
+        if (of_the_subtrees(name)) out[name] = line.find("visibility(\"default\")") != std::string::npos;
+    }
+    return out;
+}
+
+class UnregisteredSymbols : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        syms_ = new std::map<std::string, DynSym>(symtest::dynamic_symbols(OCIFMGR_LIBRARY));
+        list_ = new std::vector<Listed>(symtest::listed_names(OCIFMGR_UNREG_NAMES));
+    }
+    static void TearDownTestSuite() {
+        delete syms_;
+        delete list_;
+    }
+    static std::map<std::string, DynSym> *syms_;
+    static std::vector<Listed> *list_;
+};
+std::map<std::string, DynSym> *UnregisteredSymbols::syms_ = nullptr;
+std::vector<Listed> *UnregisteredSymbols::list_ = nullptr;
+
+TEST_F(UnregisteredSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
+    ASSERT_FALSE(syms_->empty()) << "nm -D gave nothing for " << OCIFMGR_LIBRARY;
+    ASSERT_FALSE(list_->empty()) << OCIFMGR_UNREG_NAMES;
+    symtest::expect_listed(*syms_, *list_, kBm);
+}
+
+TEST_F(UnregisteredSymbols, RootsHooksHandlersAndBodiesAreCounted) {
+    std::vector<std::string> roots;
+    size_t hook_bodies = 0, hook_names = 0, bodies = 0;
+    std::map<std::string, size_t> per_target;
+    for (const Listed &l : *list_) {
+        if (ends_with(l.name, "_parse_augments")) {
+            ++(l.binding == "T" ? hook_bodies : hook_names);
+            if (l.binding == "W") {
+                EXPECT_EQ("__" + l.name, l.target);
+            }
+        } else if (l.name.rfind("__", 0) == 0) {
+            ++bodies;
+        } else if (l.target.empty()) {
+            roots.push_back(l.name);
+        } else {
+            ++per_target[l.target.rfind("__", 0) == 0 ? "generated" : l.target];
+            if (l.target.rfind("__", 0) == 0) {
+                EXPECT_EQ("__" + l.name, l.target);
+            }
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"lvla_lacpdata", "lvla_bundles"}), roots);
+    EXPECT_EQ(19u, hook_bodies);
+    EXPECT_EQ(19u, hook_names);
+    EXPECT_EQ(12u, bodies);
+    // bundles: 11 container, 3 list, 80 leaf default, 12 generated; lacp-data: 5 container, 5 leaf default.
+    EXPECT_EQ((std::map<std::string, size_t>{{"duck_map_container", 16},
+                                             {"duck_map_list", 3},
+                                             {"duck_map_leaf", 85},
+                                             {"generated", 12}}),
+              per_target);
+}
+
+// The list is the whole exported surface of the subtrees: every name the generated header declares
+// exported is listed, and every name it declares internal (the walkers below the roots and the leaf
+// wrappers) is not exported.
+TEST_F(UnregisteredSymbols, TheListIsCompleteAndTheInnerWalkersAreInternal) {
+    const std::map<std::string, bool> decl = declared();
+    ASSERT_FALSE(decl.empty()) << OCIFMGR_GENERATED_HEADER;
+    std::set<std::string> listed;
+    for (const Listed &l : *list_) listed.insert(l.name);
+    size_t internal = 0;
+    for (const auto &[name, exported] : decl) {
+        if (exported) {
+            EXPECT_EQ(1u, listed.count(name)) << name << " is exported but not listed";
+        } else {
+            ++internal;
+            EXPECT_EQ(0u, syms_->count(symtest::full_name(kBm, name))) << name << " is exported";
+            EXPECT_EQ(0u, listed.count(name)) << name << " is internal but listed";
+        }
+    }
+    // 106 walkers of bundles and 10 of lacp-data, the two roots exported.
+    EXPECT_EQ(106u + 10u - 2u, internal);
+    EXPECT_EQ(listed.size(), decl.size() - internal);
+}
+
+}  // namespace
