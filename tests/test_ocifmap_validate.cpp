@@ -37,6 +37,10 @@ const KnownRefusal kKnown[] = {
     {"/state/counters/", "/last-clear", "Invalid type uint64",
      "last-clear is written as the local time-stamp text of the last clear (\"YYYY-MM-DD hh:mm:ss.mmm ZONE\"); "
      "the model's last-clear is timeticks64, a number"},
+    {"/openconfig-if-aggregate:interfaces", "/openconfig-if-aggregate:interfaces", "the model has no node \"interfaces\" here",
+     "the unregistered bundles root adds min-links at the absolute path /interfaces/interface/aggregation/state/min-links "
+     "in the namespace of openconfig-if-aggregate, naming no interface entry; the stand-in places the whole path in "
+     "that namespace"},
 };
 
 struct Case {

@@ -7,6 +7,7 @@
 //   ocifmap [OPTIONS] edit FILE     a published edit (RFC 7951 JSON) -> native output tree
 //   ocifmap [OPTIONS] filter FILE   a published read filter -> native paths to fetch
 //   ocifmap [OPTIONS] read FILE     native data -> published answer
+//   ocifmap [OPTIONS] read --root NAME FILE   the same through the exported read root NAME
 //
 // Exit status: 0 done; 1 the mapping (or the start hook, or loading the
 // library) failed; 2 a bad command line or a bad input file; 3 --validate
@@ -65,6 +66,7 @@ struct Options {
     bool validate = false;
     std::string device;                  // empty: the embedded default device
     std::optional<uint32_t> router_type;
+    std::string root;                    // read: the exported read root every top member goes to
     std::vector<std::string> args;       // operands after the verb
 };
 
@@ -99,6 +101,29 @@ struct Record {
     const char *entry;
     yfw_map_reg_info reg;
 };
+
+// The top members of the native subtrees whose read roots are exported but
+// named by no registration record: a read accepts them with --root.
+const char *const kUnregisteredTops[] = {
+    "Zarvo-KEL-QV-bundlemgr-oper:lacp-data",
+    "Zarvo-KEL-QV-bundlemgr-oper:bundles",
+    "Zarvo-KEL-QV-bundlemgr-oper:lacp-bundle-members",
+    "Zarvo-KEL-QV-bundlemgr-oper:bundles-adjacency",
+};
+
+// Whether a name is a read-direction walker by the naming grammar ("ymap_qo_",
+// an occurrence level, no handler infix, no hook or when suffix): the only
+// exported functions that take (context, node, tree) as a root does.
+bool is_read_walker_name(const std::string &name) {
+    auto ends_with = [&name](const char *tail) {
+        const size_t n = strlen(tail);
+        return name.size() >= n && name.compare(name.size() - n, n, tail) == 0;
+    };
+    if (name.rfind("ymap_qo_", 0) != 0 || name.find("_lvl") == std::string::npos) return false;
+    for (const char *infix : {"_cont_lvl", "_list_lvl", "_leaf_lvl", "_duck_map_"})
+        if (name.find(infix) != std::string::npos) return false;
+    return !ends_with("_parse_augments") && !ends_with("_handle_when");
+}
 
 // The status words a root can answer, by name.
 struct StatusName {
@@ -321,6 +346,15 @@ uint32_t run_read_roots(const std::vector<Record> &recs, const std::set<std::str
     return status;
 }
 
+// A read through one exported read root: every top member of the document
+// goes to it, in document order, whatever record names its tree.  Returns the
+// first non-zero status.
+uint32_t run_named_root(yfw_map_walker_fn root, const ocifmap::Decoded &doc, yfwhost::Session &session) {
+    uint32_t status = 0;
+    for (uint32_t i = 0; i < doc.count && status == 0; ++i) status = root(session.ctx(), &doc.tops[i], session.tree());
+    return status;
+}
+
 // The edit direction (an edit or a read filter): the edit root of the records
 // whose published module and top container are the request's (the records of
 // one tree all name one root, called once).  False when the request's tree is
@@ -355,6 +389,16 @@ bool run_edit_root(const std::vector<Record> &recs, const std::set<std::string> 
 int run_request(const Library &lib, const Options &opt, Mode mode) {
     const std::string &file = opt.args[0];
     const uint32_t op_code = opt.op_code.value_or(mode == Mode::Edit ? YFW_MAP_OP_CODE_EDIT_KEYS : YFW_MAP_OP_CODE_GET);
+
+    // --root: the read root by its exported name; a name the library does not export is a bad command line.
+    yfw_map_walker_fn named_root = nullptr;
+    if (!opt.root.empty()) {
+        named_root = lib.sym<yfw_map_walker_fn>(opt.root.c_str());
+        if (named_root == nullptr) {
+            fprintf(stderr, "ocifmap: --root: %s does not export %s\n", lib.path.c_str(), opt.root.c_str());
+            return kExitUsage;
+        }
+    }
 
     std::vector<Record> recs;
     if (!register_all(lib, recs)) return kExitMapping;
@@ -397,6 +441,8 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
         if (!top.empty() && std::find(dopts.allowed_tops.begin(), dopts.allowed_tops.end(), top) == dopts.allowed_tops.end())
             dopts.allowed_tops.push_back(top);
     }
+    if (named_root != nullptr)
+        for (const char *top : kUnregisteredTops) dopts.allowed_tops.push_back(top);
 
     ocifmap::Arena arena;
     ocifmap::Decoded doc;
@@ -449,7 +495,9 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
             for (uint32_t i = 0; i < doc.count; ++i)
                 if (serves(recs[k], &doc.tops[i], mode == Mode::Read)) concerned[k] = true;
         const std::set<std::string> refused = refused_trees(recs, concerned);
-        if (mode == Mode::Read) {
+        if (named_root != nullptr) {
+            status = run_named_root(named_root, doc, session);
+        } else if (mode == Mode::Read) {
             status = run_read_roots(recs, refused, doc, session);
         } else if (!run_edit_root(recs, refused, &doc.tops[0], session, status)) {
             rc = kExitMapping;
@@ -512,7 +560,8 @@ const Verb kVerbs[] = {
     {"edit", "FILE", "a published edit -> the native output tree (default --op-code 1)", verb_edit, true},
     {"filter", "FILE", "a published read filter -> the native paths to fetch (default --op-code 10)", verb_filter,
      true},
-    {"read", "FILE", "native data -> the published answer (default --op-code 10)", verb_read, true},
+    {"read", "FILE", "native data -> the published answer (default --op-code 10; --root NAME: through that root)",
+     verb_read, true},
 };
 
 void usage(FILE *out) {
@@ -522,6 +571,8 @@ void usage(FILE *out) {
     fprintf(out,
             "\noptions (before or after the verb):\n"
             "  --lib PATH         the library to load (default %s)\n"
+            "  --root NAME        read: hand every top member to the exported read root NAME instead of the\n"
+            "                     registration records (also the top members of the unregistered subtrees)\n"
             "  --op-code N        the request's operation code: 0 get-config, 10 get, 1 edit with keys\n"
             "  --journal          print every call the library made into the stand-in instead of the tree\n"
             "  --log              open the logger gates and the trace buffer; print the records to stderr\n"
@@ -579,7 +630,8 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             usage(stdout);
             return kExitOk;
         }
-        if (a == "--lib" || a == "--models" || a == "--device" || a == "--op-code" || a == "--router-type") {
+        if (a == "--lib" || a == "--models" || a == "--device" || a == "--op-code" || a == "--router-type" ||
+            a == "--root") {
             std::string v;
             if (!take(v)) return bad(a + " needs a value");
             if (a == "--lib") {
@@ -589,6 +641,9 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             } else if (a == "--device") {
                 if (v.empty()) return bad("--device needs a file");
                 opt.device = v;
+            } else if (a == "--root") {
+                if (!is_read_walker_name(v)) return bad("--root: '" + v + "' is not the name of a read-direction walker");
+                opt.root = v;
             } else {
                 uint32_t n = 0;
                 if (!parse_u32(v, n)) return bad(a + ": '" + v + "' is not a number from 0 to 4294967295");
@@ -620,6 +675,7 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
     if (verb->takes_file && opt.args.size() != 1)
         return bad(std::string(verb->name) + " takes one FILE" + (opt.args.empty() ? "" : " (got " + std::to_string(opt.args.size()) + ")"));
     if (!verb->takes_file && !opt.args.empty()) return bad(std::string(verb->name) + " takes no operand");
+    if (!opt.root.empty() && verb->fn != verb_read) return bad("--root is an option of read");
     return -1;
 }
 
