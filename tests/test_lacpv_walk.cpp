@@ -116,25 +116,12 @@ TEST_F(LacpViews, UnmatchedChildGoesToTheNodesOwnHook) {
     odd.ns = kForeign;
     EXPECT_EQ(0u, read(*s, bundle_information(data(lacp, "", &odd))));
     EXPECT_EQ(0u, s->output_node_count());
-    // Each hook runs once, inside the walk of its own node: the innermost walker open at its call.
-    std::vector<std::string> open;
-    std::set<std::string> called;
-    for (const Rec &r : records()) {
-        if (r.name.rfind("__", 0) == 0 && r.name.size() > 15 &&
-            r.name.compare(r.name.size() - 15, 15, "_parse_augments") == 0) {
-            if (r.text != "Start") continue;
-            const std::string walker = r.name.substr(2, r.name.size() - 2 - 15);
-            ASSERT_FALSE(open.empty());
-            EXPECT_EQ(open.back(), walker) << r.name;
-            EXPECT_TRUE(called.insert(r.name).second) << r.name << " called twice";
-        } else if (r.text == "Start") {
-            open.push_back(r.name);
-        } else if (r.text == "End" && !open.empty() && open.back() == r.name) {
-            open.pop_back();
-        }
-    }
-    EXPECT_EQ(85u, called.size());
-    EXPECT_TRUE(open.empty());
+    // Each hook runs once, inside the walk of its own node.
+    const HookCalls h = hook_calls();
+    EXPECT_TRUE(h.misplaced.empty()) << h.misplaced.front();
+    EXPECT_TRUE(h.balanced);
+    EXPECT_EQ(85u, h.called.size());
+    EXPECT_EQ(85u, std::set<std::string>(h.called.begin(), h.called.end()).size());
     for (const Rec &r : records()) EXPECT_NE("Unsupported tag. Ignoring.", r.text) << r.name;
 }
 
@@ -187,11 +174,9 @@ TEST_F(LacpViews, TagsAreMatchedLevelByLevel) {
         restart();
         const Desc lacp = along(c.to, {});
         Spec spec = data(lacp);
-        Spec *at = &spec;
-        while (!at->kids.empty()) at = &at->kids.back();
         Spec odd = N(c.odd, "1");
         odd.ns = OCIF_NS_BUNDLEMGR_OPER;
-        at->kids.push_back(odd);
+        deepest(spec).kids.push_back(odd);
         EXPECT_EQ(0u, read(*s, bundle_information(spec)));
         EXPECT_EQ(1u, count(kBm + c.to.back().walker, "Unsupported tag. Ignoring."));
         EXPECT_EQ(with_root(lacp), started());

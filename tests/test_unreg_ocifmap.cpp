@@ -120,7 +120,8 @@ TEST(OcifmapRoot, ARegisteredRootByItsNameAnswersAsThroughTheRecords) {
 TEST(OcifmapRoot, TheBundlesRootAddsOneMinLinksPerLeafWithAValue) {
     const Result r = ocifmap({"read", "--journal", "--root", kBundlesRoot, "examples/read-bundles.json"});
     EXPECT_EQ(0, r.rc) << r.err;
-    EXPECT_EQ((std::vector<std::string>{min_links_add("2"), min_links_add("1")}), with_prefix(lines_of(r.out), "add_path"));
+    EXPECT_EQ((std::vector<std::string>{min_links_add("2"), min_links_add("1")}),
+              with_prefix(lines_of(r.out), "add_path"));
     size_t bundles = 0;
     for (const std::string &l : lines_of(r.out))
         if (l == "update_current_list_node path=/bundles/bundles/bundle") ++bundles;

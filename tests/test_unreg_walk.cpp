@@ -20,31 +20,11 @@ using yfwhost::Spec;
 
 namespace {
 
-std::string word(const std::string &tag) {
-    std::string w;
-    for (char c : tag)
-        if (c != '-') w += c;
-    return w;
-}
-
 // A leaf of the bundles subtree below the parent word `parent` (letter a).
 Desc bleaf(const std::string &parent, const std::string &tag, bool gen = false) {
     return leaf(tag, "lvla_bundles_" + parent + "_" + word(tag), gen);
 }
 
-const char *const kDataLeaves[] = {
-    "bundle-interface-name", "available-bandwidth", "effective-bandwidth", "configured-bandwidth",
-    "minimum-active-links", "maximum-active-links", "maximum-active-links-source", "minimum-bandwidth",
-    "primary-member", "bundle-status", "active-member-count", "standby-member-count", "configured-member-count",
-    "mac-source", "mac-source-member", "inter-chassis", "is-active", "lacp-status", "mlacp-status",
-    "ipv4bfd-status", "link-order-status", "load-balance-hash-type", "load-balance-locality-threshold",
-    "suppression-timer", "wait-while-timer", "collector-max-delay", "zarvo-extensions", "lacp-nonrevertive",
-    "iccp-group-id", "active-foreign-member-count", "configured-foreign-member-count", "switchover-type",
-    "maximize-threshold-value-links", "maximize-threshold-value-band-width", "mlacp-mode", "recovery-delay",
-    "singleton",
-};
-const char *const kBfdLeaves[] = {"bundle-status", "start-timer", "nbr-unconfig-timer", "pref-multiplier",
-                                  "pref-min-interval", "pref-echo-min-interval", "fast-detect", "mode-info"};
 const char *const kCounterLeaves[] = {
     "lacpd-us-received", "lacpd-us-transmitted", "marker-packets-received", "marker-responses-transmitted",
     "illegal-packets-received", "excess-lacpd-us-received", "excess-marker-packets-received", "defaulted",
@@ -80,7 +60,7 @@ Desc bfd_config() {
     std::vector<Desc> kids = {cont("destination-address", "lvla_bundles_bfdconfig_destinationaddress",
                                    {bleaf("destinationaddress", "af"), bleaf("destinationaddress", "ipv4"),
                                     bleaf("destinationaddress", "ipv6")})};
-    for (Desc &d : leaves("bfdconfig", kBfdLeaves)) kids.push_back(std::move(d));
+    for (Desc &d : leaves("bfdconfig", kBfdConfigLeaves)) kids.push_back(std::move(d));
     return entry("bfd-config", "lvla_bundles_data_bfdconfig", std::move(kids));
 }
 
@@ -88,7 +68,7 @@ Desc bfd_config() {
 // minimum-active-links in the array.
 Desc bundle_data(bool bfd_first) {
     std::vector<Desc> kids = {mac_address("data", "a")};
-    for (Desc &d : leaves("data", kDataLeaves)) {
+    for (Desc &d : leaves("data", kBundleDataLeaves)) {
         if (bfd_first && d.tag == "minimum-active-links") kids.push_back(bfd_config());
         kids.push_back(std::move(d));
     }
@@ -310,7 +290,7 @@ TEST_F(Unregistered, ARootTestsNoTagOfItsOwn) {
     EXPECT_TRUE(hosttest::add_paths().empty());
 }
 
-// One step down a subtree, and the chain of steps holding kids at its end.
+// The steps down the two subtrees.
 const Step kBundlesTop{K::Container, "bundles", "lvla_bundles"};
 const Step kBundlesC{K::Container, "bundles", "lvla_bundles_bundles"};
 const Step kBundle{K::List, "bundle", "lvla_bundles_bundles_bundle"};
@@ -327,14 +307,6 @@ const Step kLacpData{K::Container, "lacp-data", "lvla_lacpdata"};
 const Step kGlobal{K::Container, "global", "lvla_lacpdata_global"};
 const Step kOuter{K::Container, "system-id", "lvla_lacpdata_global_systemid"};
 const Step kInner{K::Container, "system-id", "lvla_lacpdata_systemid_systemid"};
-
-Desc chain(const std::vector<Step> &steps, std::vector<Desc> kids) {
-    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-        Desc d{it->tag, it->kind, it->walker, false, std::move(kids)};
-        kids = {std::move(d)};
-    }
-    return std::move(kids.front());
-}
 
 const std::vector<Step> kToData = {kBundlesTop, kBundlesC, kBundle, kData};
 const std::vector<Step> kToMember = {kBundlesTop, kBundlesC, kBundle, kMembers, kMember};
@@ -359,7 +331,8 @@ TEST_F(Unregistered, OddTagsAndBothAddressLettersReachTheirOwnWalkers) {
         {"lacpd-us-received", chain(plus(kToMember, kCounters), {bleaf("counters", "lacpd-us-received", true)})},
         {"excess-lacpd-us-received",
          chain(plus(kToMember, kCounters), {bleaf("counters", "excess-lacpd-us-received", true)})},
-        {"actor-port-state of link-data", chain(plus(kToMember, kLinkData), {bleaf("linkdata", "actor-port-state", true)})},
+        {"actor-port-state of link-data",
+         chain(plus(kToMember, kLinkData), {bleaf("linkdata", "actor-port-state", true)})},
         {"bundle-status of bfd-config", chain(plus(kToData, kBfd), {bleaf("bfdconfig", "bundle-status")})},
         {"system-prio of the inner system-id",
          chain({kLacpData, kGlobal, kOuter, kInner}, {leaf("system-prio", "lvla_lacpdata_systemid_systemprio")})},
@@ -411,9 +384,7 @@ TEST_F(Unregistered, LookAlikeTagsAreUnsupportedWhereTheyStand) {
         restart();
         const Desc top = chain(c.to, {});
         Spec spec = data(top);
-        Spec *holder = &spec;
-        while (!holder->kids.empty()) holder = &holder->kids.back();
-        holder->kids.push_back(N(c.odd, "1").with_ns(OCIF_NS_BUNDLEMGR_OPER));
+        deepest(spec).kids.push_back(N(c.odd, "1").with_ns(OCIF_NS_BUNDLEMGR_OPER));
         EXPECT_EQ(0u, walk(*s, spec));
         EXPECT_EQ(starts(top), started());
         EXPECT_EQ(1u, count(kBm + c.to.back().walker, "Unsupported tag. Ignoring."));
@@ -428,23 +399,11 @@ TEST_F(Unregistered, ForeignChildGoesToTheHookOfTheNodeThatHoldsIt) {
         Spec odd = N("no-such-node", "1");
         odd.ns = kForeign;
         EXPECT_EQ(0u, walk(*s, data(top, "", &odd)));
-        std::vector<std::string> open;
-        std::set<std::string> called;
-        for (const Rec &r : records()) {
-            const bool hook = r.name.size() > 17 && r.name.rfind("__", 0) == 0 &&
-                              r.name.compare(r.name.size() - 15, 15, "_parse_augments") == 0;
-            if (hook && r.text == "Start") {
-                ASSERT_FALSE(open.empty());
-                EXPECT_EQ("__" + open.back() + "_parse_augments", r.name);
-                EXPECT_TRUE(called.insert(r.name).second) << r.name << " called twice";
-            } else if (!hook && r.text == "Start") {
-                open.push_back(r.name);
-            } else if (!hook && r.text == "End" && !open.empty() && open.back() == r.name) {
-                open.pop_back();
-            }
-        }
-        EXPECT_TRUE(open.empty());
-        EXPECT_EQ(top.tag == "bundles" ? 14u : 5u, called.size()) << top.tag;
+        const HookCalls h = hook_calls();
+        EXPECT_TRUE(h.misplaced.empty()) << h.misplaced.front();
+        EXPECT_TRUE(h.balanced);
+        EXPECT_EQ(top.tag == "bundles" ? 14u : 5u, h.called.size()) << top.tag;
+        EXPECT_EQ(h.called.size(), std::set<std::string>(h.called.begin(), h.called.end()).size());
         for (const Rec &r : records()) EXPECT_NE("Unsupported tag. Ignoring.", r.text) << r.name;
     }
 }

@@ -642,7 +642,8 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
                 if (v.empty()) return bad("--device needs a file");
                 opt.device = v;
             } else if (a == "--root") {
-                if (!is_read_walker_name(v)) return bad("--root: '" + v + "' is not the name of a read-direction walker");
+                if (!is_read_walker_name(v))
+                    return bad("--root: '" + v + "' is not the name of a read-direction walker");
                 opt.root = v;
             } else {
                 uint32_t n = 0;

@@ -60,10 +60,7 @@ std::string name(const std::string &letter, const std::string &parent, const std
     return "lvl" + letter + "_bundleinformation_" + parent + "_" + node;
 }
 
-namespace {
-
-// The leaves of actor-bundle-data in test order: 31 with a wrapper of their own, then six walked inside.
-const char *const kActorBundleLeaves[] = {
+const char *const kBundleDataLeaves[37] = {
     "bundle-interface-name", "available-bandwidth", "effective-bandwidth", "configured-bandwidth",
     "minimum-active-links", "maximum-active-links", "maximum-active-links-source", "minimum-bandwidth",
     "primary-member", "bundle-status", "active-member-count", "standby-member-count", "configured-member-count",
@@ -75,8 +72,10 @@ const char *const kActorBundleLeaves[] = {
     "recovery-delay", "singleton",
 };
 
-const char *const kBfdLeaves[] = {"bundle-status", "start-timer", "nbr-unconfig-timer", "pref-multiplier",
-                                  "pref-min-interval", "pref-echo-min-interval", "fast-detect", "mode-info"};
+const char *const kBfdConfigLeaves[8] = {"bundle-status", "start-timer", "nbr-unconfig-timer", "pref-multiplier",
+                                         "pref-min-interval", "pref-echo-min-interval", "fast-detect", "mode-info"};
+
+namespace {
 
 const char *const kMemberLeaves[] = {"selected-aggregator-id", "attached-aggregator-id", "selection-state",
                                      "period-state", "receive-machine-state", "mux-state", "actor-churn-state",
@@ -88,13 +87,13 @@ std::vector<Desc> bundle_data(const Twin &t) {
     std::vector<Desc> abd;
     abd.push_back(cont("mac-address", name(t.b, "actorbundledata", "macaddress"),
                        {leaf("address", name(t.m, "macaddress", "address"), true)}));
-    for (const char *tag : kActorBundleLeaves)
+    for (const char *tag : kBundleDataLeaves)
         abd.push_back(leaf(tag, name(t.b, "actorbundledata", word(tag)), std::strcmp(tag, "minimum-active-links") == 0));
     std::vector<Desc> bfd = {cont("destination-address", name(t.d, "bfdconfig", "destinationaddress"),
                                   {leaf("af", name(t.d, "destinationaddress", "af")),
                                    leaf("ipv4", name(t.d, "destinationaddress", "ipv4")),
                                    leaf("ipv6", name(t.d, "destinationaddress", "ipv6"))})};
-    for (const char *tag : kBfdLeaves) bfd.push_back(leaf(tag, name(t.d, "bfdconfig", word(tag))));
+    for (const char *tag : kBfdConfigLeaves) bfd.push_back(leaf(tag, name(t.d, "bfdconfig", word(tag))));
     abd.push_back(entry("bfd-config", name(t.b, "actorbundledata", "bfdconfig"), bfd));
     const std::string &h = t.holder_word;
     return {
@@ -172,11 +171,16 @@ const std::vector<Step> kToAncMemberData = {
 const std::vector<Step> kToMemberItem = {
     kMembers, kMember, {K::Container, "lacp-member-item", "lvla_bundleinformation_lacpmember_lacpmemberitem"}};
 
-Desc along(const std::vector<Step> &steps, std::vector<Desc> kids) {
+Desc chain(const std::vector<Step> &steps, std::vector<Desc> kids) {
     for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
         Desc d{it->tag, it->kind, it->walker, false, std::move(kids)};
         kids = {std::move(d)};
     }
+    return std::move(kids.front());
+}
+
+Desc along(const std::vector<Step> &steps, std::vector<Desc> kids) {
+    if (!steps.empty()) kids = {chain(steps, std::move(kids))};
     return cont("lacp", "lvla_bundleinformation_lacp", std::move(kids));
 }
 
@@ -218,6 +222,12 @@ Spec data(const Desc &d, const std::string &ns, const Spec *extra) {
     for (const Desc &k : d.kids) s.kids.push_back(data(k, ns, extra));
     if (extra && d.kind != K::Leaf) s.kids.push_back(*extra);
     return s;
+}
+
+Spec &deepest(Spec &spec) {
+    Spec *at = &spec;
+    while (!at->kids.empty()) at = &at->kids.back();
+    return *at;
 }
 
 Spec bundle_information(const Spec &lacp) {
@@ -286,6 +296,27 @@ size_t count(const std::string &name, const std::string &text) {
     for (const Rec &r : records())
         if (r.name == name && r.text == text) ++n;
     return n;
+}
+
+HookCalls hook_calls() {
+    static const std::string tail = "_parse_augments";
+    HookCalls out;
+    std::vector<std::string> open;
+    for (const Rec &r : records()) {
+        const bool hook = r.name.size() > tail.size() + 2 && r.name.rfind("__", 0) == 0 &&
+                          r.name.compare(r.name.size() - tail.size(), tail.size(), tail) == 0;
+        if (hook) {
+            if (r.text != "Start") continue;
+            out.called.push_back(r.name);
+            if (open.empty() || "__" + open.back() + tail != r.name) out.misplaced.push_back(r.name);
+        } else if (r.text == "Start") {
+            open.push_back(r.name);
+        } else if (r.text == "End" && !open.empty() && open.back() == r.name) {
+            open.pop_back();
+        }
+    }
+    out.balanced = open.empty();
+    return out;
 }
 
 void LacpRead::SetUp() {

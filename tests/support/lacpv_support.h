@@ -38,6 +38,11 @@ std::string word(const std::string &tag);
 // A walker name without the model prefix: lvl, the letter, bundleinformation and two path words.
 std::string name(const std::string &letter, const std::string &parent, const std::string &node);
 
+// The leaves of a bundle's data (actor-bundle-data in the views, data below a bundle of bundles), in
+// test order: 31 with a wrapper of their own, then six walked inside; the leaves of a bfd-config entry.
+extern const char *const kBundleDataLeaves[37];
+extern const char *const kBfdConfigLeaves[8];
+
 Desc cont(const std::string &tag, const std::string &walker, std::vector<Desc> kids = {});
 Desc entry(const std::string &tag, const std::string &walker, std::vector<Desc> kids = {});
 Desc leaf(const std::string &tag, const std::string &walker, bool gen = false);
@@ -82,6 +87,8 @@ struct Step {
 };
 extern const std::vector<Step> kToItem, kToDescBundleData, kToAncBundleData, kToDescMemberData, kToChildrenMember,
     kToAncMemberData, kToMemberItem;
+// The first step holding the next and so on, the last one holding kids.
+Desc chain(const std::vector<Step> &steps, std::vector<Desc> kids);
 // The lacp container holding the steps, the last one holding kids.
 Desc along(const std::vector<Step> &steps, std::vector<Desc> kids);
 
@@ -91,6 +98,8 @@ Desc full_lacp();
 // Native data of d: its nodes in ns (own namespace when empty); extra is appended to the children of
 // every container and list entry when given.
 yfwhost::Spec data(const Desc &d, const std::string &ns = "", const yfwhost::Spec *extra = nullptr);
+// The last node of spec, following the last child down.
+yfwhost::Spec &deepest(yfwhost::Spec &spec);
 // bundle-information holding the lacp container lacp, in the model's namespace.
 yfwhost::Spec bundle_information(const yfwhost::Spec &lacp);
 // Runs the bundle-information root over spec; the root record in *root when given.
@@ -117,6 +126,15 @@ std::vector<Rec> records();
 std::vector<std::string> started();
 // Number of records of name with text.
 size_t count(const std::string &name, const std::string &text);
+
+// The augments hooks the records show called, each inside the walk of its own node: the innermost
+// walker open at a hook's "Start" is the hook's name without "__" and "_parse_augments".
+struct HookCalls {
+    std::vector<std::string> called;     // hook names, one per call, in order
+    std::vector<std::string> misplaced;  // calls made inside another node's walk
+    bool balanced = true;                // every walker opened was closed
+};
+HookCalls hook_calls();
 
 // Base fixture: the stand-in reset, a get session with the trace buffer on.
 class LacpRead : public hosttest::HostTest {
