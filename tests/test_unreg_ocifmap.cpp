@@ -115,6 +115,22 @@ TEST(OcifmapRoot, ARegisteredRootByItsNameAnswersAsThroughTheRecords) {
     }
 }
 
+// A named root consults no record: no capability callback is asked, so on the router type whose
+// callback refuses openconfig-lacp the LACP read root named by --root still runs.
+TEST(OcifmapRoot, NoRecordIsConsultedAndNoCapabilityAsked) {
+    const std::string file = "examples/read-interface-config.json";
+    const Result plain = ocifmap({"read", "--journal", "--router-type", "7", file});
+    EXPECT_EQ(1u, with_prefix(lines_of(plain.out), "platform_get_router_type").size()) << plain.out;
+    const Result named = ocifmap({"read", "--journal", "--router-type", "7", "--root",
+                                  "ymap_qo_oclacp_zarvokelqvifmgrcfg_lvla_interfaceconfigurations", file});
+    EXPECT_EQ(0, named.rc) << named.err;
+    EXPECT_TRUE(with_prefix(lines_of(named.out), "platform_get_router_type").empty()) << named.out;
+    size_t lacp = 0;
+    for (const std::string &l : with_prefix(lines_of(named.out), "add_path"))
+        if (l.find(" ns=openconfig-lacp ") != std::string::npos) ++lacp;
+    EXPECT_LT(0u, lacp);
+}
+
 // The bundles root adds one min-links per minimum-active-links leaf with a value (the example's third
 // bundle has none), and nothing else.
 TEST(OcifmapRoot, TheBundlesRootAddsOneMinLinksPerLeafWithAValue) {

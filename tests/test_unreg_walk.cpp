@@ -215,13 +215,11 @@ TEST_F(Unregistered, MinLinksAddsOnlyALeafThatCarriesAValue) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         restart();
-        Spec ml = N("minimum-active-links", "4").with_ns(OCIF_NS_BUNDLEMGR_OPER);
+        Spec ml = N("minimum-active-links", "4");
         ml.has_value = c.has_value;
         if (!c.has_value) ml.value.clear();
-        Spec spec = N("bundles", {N("bundles", {N("bundle", {N("data", {ml})})})});
-        for (Spec *p : {&spec, &spec.kids[0], &spec.kids[0].kids[0], &spec.kids[0].kids[0].kids[0]})
-            p->ns = OCIF_NS_BUNDLEMGR_OPER;
-        yfw_map_node *root = s->build(spec);
+        yfw_map_node *root = s->build(
+            hosttest::in_namespace(N("bundles", {N("bundles", {N("bundle", {N("data", {ml})})})}), OCIF_NS_BUNDLEMGR_OPER));
         yfw_map_node *leafn = &root->children[0].children[0].children[0].children[0];
         if (c.value_flag) leafn->flags |= YFW_MAP_NF_VALUE;
         else leafn->flags &= static_cast<uint8_t>(~YFW_MAP_NF_VALUE);

@@ -490,8 +490,9 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
                 hex32(started).c_str());
         rc = kExitMapping;
     } else {
+        // Only the records the request concerns are asked (none when a root is named).
         std::vector<bool> concerned(recs.size(), false);
-        for (size_t k = 0; k < recs.size(); ++k)
+        for (size_t k = 0; k < recs.size() && named_root == nullptr; ++k)
             for (uint32_t i = 0; i < doc.count; ++i)
                 if (serves(recs[k], &doc.tops[i], mode == Mode::Read)) concerned[k] = true;
         const std::set<std::string> refused = refused_trees(recs, concerned);
