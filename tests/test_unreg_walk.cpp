@@ -118,6 +118,9 @@ Desc lacp_data_root() {
                      leaf("system-mac-address", "lvla_lacpdata_systemid_systemmacaddress")})})});
 }
 
+// The walker of the first child of d.
+std::string first_walker(const Desc &d) { return d.kids.at(0).walker; }
+
 // Runs the root that the spec's top tag names.
 uint32_t walk(yfwhost::Session &s, const Spec &spec) {
     yfw_map_node *n = s.build(spec);
@@ -274,6 +277,62 @@ TEST_F(Unregistered, GetConfigWalksNothingBelowTheRoot) {
         EXPECT_EQ((std::vector<std::string>{"hierarchy_add node=" + c.top.tag + " kind=1"}),
                   hosttest::journal_lines("hierarchy_add"));
         EXPECT_TRUE(hosttest::add_paths().empty());
+        EXPECT_EQ(0u, s->hierarchy_depth());
+    }
+}
+
+// The root frame of both roots: a node without the children flag is childless whatever its count, a
+// count without a child array fails before anything is pushed, a missing tree is refused at once, a
+// child without tag ends the walk after the children before it.
+TEST_F(Unregistered, TheRootFrameChecksItsNodeAndItsChildren) {
+    using Root = uint32_t (*)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
+    struct Case {
+        const char *what;
+        Root root;
+        std::string name;
+        Desc top;
+    } cases[] = {
+        {"bundles", ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundles, kBm + "lvla_bundles", bundles_root({})},
+        {"lacp-data", ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpdata, kBm + "lvla_lacpdata", lacp_data_root()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        yfw_map_node *n = s->build(data(c.top));
+        n->flags &= static_cast<uint8_t>(~YFW_MAP_NF_CHILDREN);
+        n->child_count = 2;
+        EXPECT_EQ(0u, c.root(s->ctx(), n, s->tree()));
+        EXPECT_EQ(std::vector<std::string>{c.name}, started());
+        EXPECT_EQ((std::vector<std::string>{"hierarchy_add node=" + c.top.tag + " kind=1",
+                                            "hierarchy_remove node=" + c.top.tag}),
+                  hosttest::journal_lines("hierarchy_"));
+
+        restart();
+        n = s->build(data(c.top));
+        n->children = nullptr;
+        EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, c.root(s->ctx(), n, s->tree()));
+        EXPECT_EQ(1u, count(c.name, "Failed to get subtrees!"));
+        EXPECT_EQ(1u, count(c.name, "End"));
+        EXPECT_EQ(0u, count(kBm + "duck_map_container", "End"));
+        EXPECT_TRUE(hosttest::journal_lines("hierarchy_").empty());
+
+        restart();
+        EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, c.root(s->ctx(), s->build(data(c.top)), nullptr));
+        EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, c.root(s->ctx(), nullptr, s->tree()));
+        EXPECT_EQ(2u, count(c.name, "Invalid arguments passed!"));
+        EXPECT_EQ(0u, count(c.name, "End"));
+        EXPECT_TRUE(hosttest::journal_lines("hierarchy_").empty());
+
+        restart();
+        Spec spec = data(c.top);
+        const Spec first = spec.kids[0];
+        spec.kids.push_back(N("untagged"));
+        spec.kids.push_back(first);
+        n = s->build(spec);
+        n->children[1].tag = nullptr;
+        EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, c.root(s->ctx(), n, s->tree()));
+        EXPECT_EQ(1u, count(c.name, "Tag name is not available!"));
+        EXPECT_EQ(1u, count(kBm + first_walker(c.top), "Start"));
         EXPECT_EQ(0u, s->hierarchy_depth());
     }
 }
