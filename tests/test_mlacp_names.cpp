@@ -7,7 +7,9 @@
 // the subtrees' walkers or leaf wrappers exported.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "names_support.h"
@@ -101,6 +103,33 @@ TEST(MlacpNames, NoWalkerOrLeafWrapperOfTheSubtreesIsExported) {
         ++checked;
     }
     EXPECT_EQ(26u + 22u + 104u + 4u + 48u + 49u + 13u + 141u + 62u, checked);
+}
+
+std::string file_text(const std::string &rel) {
+    std::ifstream f(std::string(OCIFMGR_SOURCE_DIR) + "/" + rel);
+    std::ostringstream o;
+    o << f.rdbuf();
+    return o.str();
+}
+
+// The logged read of the example walks every node of the three subtrees and answers nothing.
+TEST(MlacpExample, TheLoggedReadTracesEveryWalkerAndLeafWrapperAndAnswersNothing) {
+    const std::string golden = "tests/golden/read-bundle-information-mlacp";
+    EXPECT_EQ("{\n}\n", file_text(golden + ".out"));
+    const std::string err = file_text(golden + ".err"), journal = file_text(golden + ".journal");
+    const std::string ok = "exit: 0\n";
+    ASSERT_GE(err.size(), ok.size());
+    EXPECT_EQ(ok, err.substr(err.size() - ok.size()));
+    // Every walker, and the generated address bodies; no hook body (the data are all of the model's namespace).
+    for (const Listed &l : listed()) {
+        const bool body = l.name.rfind("__", 0) == 0;
+        const std::string fn = body ? l.name : namestest::walker_of(l, kBm);
+        const bool traced = err.find(": TRC: " + fn + ":<line> ctx=<ctx>,Start\n") != std::string::npos;
+        EXPECT_EQ(!(body && is_hook(l)), traced) << fn;
+    }
+    EXPECT_EQ(std::string::npos, err.find("Unsupported tag. Ignoring."));
+    EXPECT_EQ(std::string::npos, err.find(": ERR: "));
+    EXPECT_EQ(std::string::npos, journal.find("add_path"));
 }
 
 }  // namespace
