@@ -29,8 +29,8 @@ const std::vector<Listed> &listed() {
     return l;
 }
 
-const std::map<std::string, namestest::Sym> &syms() {
-    static const std::map<std::string, namestest::Sym> s = namestest::dynamic_symbols(OCIFMGR_LIBRARY);
+const std::map<std::string, symtest::DynSym> &syms() {
+    static const std::map<std::string, symtest::DynSym> s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
     return s;
 }
 
@@ -86,10 +86,10 @@ TEST(MlacpNames, TheFourAddressHandlersAreTheirGeneratedBodies) {
     for (const char letter : {'k', 'l', 'm', 'n'}) {
         const std::string name = kBm + "leaf_lvl" + letter + "_bundleinformation_macaddress_address";
         ASSERT_TRUE(syms().count(name) && syms().count("__" + name)) << name;
-        EXPECT_EQ('W', syms().at(name).binding) << name;
-        EXPECT_EQ('T', syms().at("__" + name).binding) << name;
-        EXPECT_EQ(syms().at("__" + name).address, syms().at(name).address) << name;
-        EXPECT_NE(syms().at(kBm + "duck_map_leaf").address, syms().at(name).address) << name;
+        EXPECT_EQ('W', syms().at(name).type) << name;
+        EXPECT_EQ('T', syms().at("__" + name).type) << name;
+        EXPECT_EQ(syms().at("__" + name).addr, syms().at(name).addr) << name;
+        EXPECT_NE(syms().at(kBm + "duck_map_leaf").addr, syms().at(name).addr) << name;
     }
 }
 

@@ -22,8 +22,8 @@ using typeinfotest::listed_names;
 
 const std::string kPfi = "ymap_qo_ocif_zarvokelqvpfiimcmdoper_";
 
-const std::map<std::string, namestest::Sym> &syms() {
-    static const std::map<std::string, namestest::Sym> s = namestest::dynamic_symbols(OCIFMGR_LIBRARY);
+const std::map<std::string, symtest::DynSym> &syms() {
+    static const std::map<std::string, symtest::DynSym> s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
     return s;
 }
 
@@ -62,7 +62,7 @@ TEST(TypeInfoNames, TheWhenHooksHaveOneDefinitionEach) {
         const std::string handler = l.name.substr(0, l.name.size() - suffix.size());
         EXPECT_EQ(0u, handler.find(kPfi + "cont_lvla_interfaces_interfacetypeinformation_")) << l.name;
         ASSERT_TRUE(syms().count(handler)) << handler;
-        EXPECT_NE(syms().at(handler).address, syms().at(l.name).address) << l.name;
+        EXPECT_NE(syms().at(handler).addr, syms().at(l.name).addr) << l.name;
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "host_fixture.h"
 #include "ocifmgr/namespaces.h"
 
@@ -99,14 +101,8 @@ FirstChild::FirstChild(const Spec &child, bool hooked) : child_(child) {
 FirstChild::~FirstChild() { g_first = nullptr; }
 
 Road entry(const std::string &tag, const std::string &walker, const std::string &path, const std::vector<Road> &kids) {
-    Road r = parent(tag, walker, YFW_MAP_HIER_LIST_ENTRY, {});
-    r.lists.push_back(path);
-    for (const Road &k : kids) {
-        r.data.kids.push_back(k.data);
-        append(r.starts, k.starts);
-        append(r.hierarchy, k.hierarchy);
-        append(r.lists, k.lists);
-    }
+    Road r = parent(tag, walker, YFW_MAP_HIER_LIST_ENTRY, kids);
+    r.lists.insert(r.lists.begin(), path);
     return r;
 }
 
@@ -299,11 +295,7 @@ Spec with_child_ns(Spec s, const std::string &tag, const std::string &ns) {
     return s;
 }
 
-Spec bm(Spec s) {
-    if (s.ns.empty()) s.ns = OCIF_NS_BUNDLEMGR_OPER;
-    for (Spec &k : s.kids) k = bm(k);
-    return s;
-}
+Spec bm(Spec s) { return hosttest::in_namespace(std::move(s), OCIF_NS_BUNDLEMGR_OPER); }
 
 Road seen() {
     Road r;

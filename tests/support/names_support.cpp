@@ -1,6 +1,5 @@
 #include "names_support.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -40,27 +39,13 @@ std::string walker_of(const Listed &l, const std::string &prefix) {
     return "";
 }
 
-std::map<std::string, Sym> dynamic_symbols(const std::string &library) {
-    std::map<std::string, Sym> out;
-    const std::string cmd = "nm -D --defined-only '" + library + "' 2>/dev/null";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return out;
-    char line[4096];
-    while (fgets(line, sizeof line, p) != nullptr) {
-        char addr[64], type[8], name[3000];
-        if (sscanf(line, "%63s %7s %2999s", addr, type, name) == 3) out[name] = Sym{type[0], addr};
-    }
-    pclose(p);
-    return out;
-}
-
-std::vector<std::string> binding_problems(const std::vector<Listed> &listed, const std::map<std::string, Sym> &syms,
-                                          const std::string &prefix) {
+std::vector<std::string> binding_problems(const std::vector<Listed> &listed,
+                                          const std::map<std::string, symtest::DynSym> &syms, const std::string &prefix) {
     std::vector<std::string> out;
     for (const char *kind : {"container", "list", "leaf"}) {
         const std::string d = prefix + "duck_map_" + kind;
         auto it = syms.find(d);
-        if (it == syms.end() || it->second.binding != 'T') out.push_back(d + " is not exported as T");
+        if (it == syms.end() || it->second.type != 'T') out.push_back(d + " is not exported as T");
     }
     for (const Listed &l : listed) {
         auto it = syms.find(l.name);
@@ -68,13 +53,13 @@ std::vector<std::string> binding_problems(const std::vector<Listed> &listed, con
             out.push_back(l.name + " is not exported");
             continue;
         }
-        if (it->second.binding != l.binding)
-            out.push_back(l.name + " is exported as " + it->second.binding + ", listed as " + l.binding);
+        if (it->second.type != l.binding)
+            out.push_back(l.name + " is exported as " + it->second.type + ", listed as " + l.binding);
         if (l.alias.empty()) continue;
         const std::string target = l.alias == "body" ? "__" + l.name : prefix + "duck_map_" + l.alias;
         auto t = syms.find(target);
         if (t == syms.end()) out.push_back(target + " (the target of " + l.name + ") is not exported");
-        else if (t->second.address != it->second.address) out.push_back(l.name + " is not an alias of " + target);
+        else if (t->second.addr != it->second.addr) out.push_back(l.name + " is not an alias of " + target);
     }
     return out;
 }
