@@ -7,12 +7,11 @@
 // the subtrees' walkers or leaf wrappers exported.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "names_support.h"
+#include "ocifmap_run.h"
 
 #ifndef OCIFMGR_LIBRARY
 #define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
@@ -48,11 +47,16 @@ Counts counts(const std::string &subtree) {
     Counts c;
     for (const Listed &l : listed()) {
         if (l.section.rfind(subtree + ":", 0) != 0 || l.name.rfind("__", 0) == 0) continue;
-        if (is_hook(l)) ++c.hooks;
-        else if (l.alias == "container") ++c.container;
-        else if (l.alias == "list") ++c.list;
-        else if (l.alias == "leaf") ++c.leaf;
-        else if (l.alias == "body") ++c.generated;
+        if (is_hook(l))
+            ++c.hooks;
+        else if (l.alias == "container")
+            ++c.container;
+        else if (l.alias == "list")
+            ++c.list;
+        else if (l.alias == "leaf")
+            ++c.leaf;
+        else if (l.alias == "body")
+            ++c.generated;
     }
     return c;
 }
@@ -106,10 +110,7 @@ TEST(MlacpNames, NoWalkerOrLeafWrapperOfTheSubtreesIsExported) {
 }
 
 std::string file_text(const std::string &rel) {
-    std::ifstream f(std::string(OCIFMGR_SOURCE_DIR) + "/" + rel);
-    std::ostringstream o;
-    o << f.rdbuf();
-    return o.str();
+    return ocifmaptest::slurp(std::string(OCIFMGR_SOURCE_DIR) + "/" + rel);
 }
 
 // The logged read of the example walks every node of the three subtrees and answers nothing.

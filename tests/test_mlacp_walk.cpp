@@ -10,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_fixture.h"
@@ -32,49 +33,39 @@ protected:
         yfwhost::reset_all();
         yfwhost::set_lstrace(s->ctx(), true);
     }
+    // Each road from its walker, in a request of its own.
+    void expect_roads(const std::vector<std::pair<Walker, Road>> &cases) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE("case " + std::to_string(i) + ": " + cases[i].second.starts[0]);
+            fresh();
+            expect_road(cases[i].first, cases[i].second);
+        }
+    }
 };
 
 // ---------------------------------------------------------------- the road of each grouping
 
 TEST_F(MlacpWalk, IccpGroupDataAtEachOfItsPlaces) {
-    const Walker walkers[4] = {BM(lvla_bundleinformation_mlacpdata_iccpgroupdata),
-                               BM(lvla_bundleinformation_mlacpbrieficcpgroupitem_iccpgroupdata),
-                               BM(lvlb_bundleinformation_mlacpdata_iccpgroupdata),
-                               BM(lvla_bundleinformation_mlacpiccpgroupitem_iccpgroupdata)};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(kGroupData[i].path);
-        fresh();
-        expect_road(walkers[i], iccp_group_data(kGroupData[i], 3));
-    }
+    expect_roads({{BM(lvla_bundleinformation_mlacpdata_iccpgroupdata), iccp_group_data(kGroupData[0], 3)},
+                  {BM(lvla_bundleinformation_mlacpbrieficcpgroupitem_iccpgroupdata), iccp_group_data(kGroupData[1], 3)},
+                  {BM(lvlb_bundleinformation_mlacpdata_iccpgroupdata), iccp_group_data(kGroupData[2], 3)},
+                  {BM(lvla_bundleinformation_mlacpiccpgroupitem_iccpgroupdata), iccp_group_data(kGroupData[3], 3)}});
 }
 
 TEST_F(MlacpWalk, BundleDataAtEachOfItsPlaces) {
-    const Walker walkers[4] = {BM(lvla_bundleinformation_mlacpdata_bundledata),
-                               BM(lvla_bundleinformation_mlacpbrieficcpgroupitem_bundledata),
-                               BM(lvlb_bundleinformation_mlacpdata_bundledata),
-                               BM(lvla_bundleinformation_mlacpiccpgroupitem_bundledata)};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(kBundleData[i].path);
-        fresh();
-        expect_road(walkers[i], bundle_data(kBundleData[i], 2, 3));
-    }
+    expect_roads({{BM(lvla_bundleinformation_mlacpdata_bundledata), bundle_data(kBundleData[0], 2, 3)},
+                  {BM(lvla_bundleinformation_mlacpbrieficcpgroupitem_bundledata), bundle_data(kBundleData[1], 2, 3)},
+                  {BM(lvlb_bundleinformation_mlacpdata_bundledata), bundle_data(kBundleData[2], 2, 3)},
+                  {BM(lvla_bundleinformation_mlacpiccpgroupitem_bundledata), bundle_data(kBundleData[3], 2, 3)}});
 }
 
 TEST_F(MlacpWalk, TheBundleViewsAndTheIccpGroupViewsOfBothContainers) {
-    const Walker bundle_views[2] = {BM(lvla_bundleinformation_mlacpbrief_mlacpbundlebriefs),
-                                    BM(lvla_bundleinformation_mlacp_mlacpbundles)};
-    const Walker group_views[2] = {BM(lvla_bundleinformation_mlacpbrief_mlacpbrieficcpgroups),
-                                   BM(lvla_bundleinformation_mlacp_mlacpiccpgroups)};
-    const Walker tops[2] = {BM(lvla_bundleinformation_mlacpbrief), BM(lvla_bundleinformation_mlacp)};
-    for (int t = 0; t < 2; ++t) {
-        SCOPED_TRACE(kMlacp[t].top);
-        fresh();
-        expect_road(bundle_views[t], bundle_view(kMlacp[t], 3));
-        fresh();
-        expect_road(group_views[t], iccp_group_view(kMlacp[t], 3));
-        fresh();
-        expect_road(tops[t], mlacp_container(kMlacp[t]));
-    }
+    expect_roads({{BM(lvla_bundleinformation_mlacpbrief_mlacpbundlebriefs), bundle_view(kMlacp[0], 3)},
+                  {BM(lvla_bundleinformation_mlacp_mlacpbundles), bundle_view(kMlacp[1], 3)},
+                  {BM(lvla_bundleinformation_mlacpbrief_mlacpbrieficcpgroups), iccp_group_view(kMlacp[0], 3)},
+                  {BM(lvla_bundleinformation_mlacp_mlacpiccpgroups), iccp_group_view(kMlacp[1], 3)},
+                  {BM(lvla_bundleinformation_mlacpbrief), mlacp_container(kMlacp[0])},
+                  {BM(lvla_bundleinformation_mlacp), mlacp_container(kMlacp[1])}});
 }
 
 TEST_F(MlacpWalk, SyncRequestCountersAtEachOfTheirPlaces) {
@@ -108,11 +99,9 @@ TEST_F(MlacpWalk, SyncRequestCountersAtEachOfTheirPlaces) {
         {BM(lvlc_bundleinformation_nodedata_mlacpsyncrequestsonallforeignbundles), "nodedata",
          "mlacp-sync-requests-on-all-foreign-bundles", "mlacpsyncrequestsonallforeignbundles", 'c', 'q'},
     };
-    for (const Place &p : places) {
-        SCOPED_TRACE(std::string(p.tag) + " " + p.l);
-        fresh();
-        expect_road(p.walker, sync_counts(p.pw, p.tag, p.w, p.l, p.c));
-    }
+    std::vector<std::pair<Walker, Road>> cases;
+    for (const Place &p : places) cases.push_back({p.walker, sync_counts(p.pw, p.tag, p.w, p.l, p.c)});
+    expect_roads(cases);
 }
 
 TEST_F(MlacpWalk, TlvCountersAtEachOfTheirPlaces) {
@@ -127,11 +116,9 @@ TEST_F(MlacpWalk, TlvCountersAtEachOfTheirPlaces) {
         {BM(lvle_bundleinformation_bundledata_mlacptlvcounters), 'e', 'o'},
         {BM(lvlf_bundleinformation_bundledata_mlacptlvcounters), 'f', 'r'},
     };
-    for (const Place &p : places) {
-        SCOPED_TRACE(p.l);
-        fresh();
-        expect_road(p.walker, tlv_counts(p.l, p.r));
-    }
+    std::vector<std::pair<Walker, Road>> cases;
+    for (const Place &p : places) cases.push_back({p.walker, tlv_counts(p.l, p.r)});
+    expect_roads(cases);
 }
 
 TEST_F(MlacpWalk, CounterGroupAndNodeDataInEachView) {
@@ -140,24 +127,19 @@ TEST_F(MlacpWalk, CounterGroupAndNodeDataInEachView) {
         {BM(lvla_bundleinformation_iccpgroup_iccpgroupdata), BM(lvla_bundleinformation_iccpgroup_nodedata)},
         {BM(lvla_bundleinformation_nodeitem_iccpgroupdata), BM(lvla_bundleinformation_nodeitem_nodedata)},
     };
+    std::vector<std::pair<Walker, Road>> cases;
     for (int v = 0; v < 3; ++v) {
-        SCOPED_TRACE(kGroups[v].path);
         const std::vector<Road> groups = counter_groups(kGroups[v]);
-        for (int k = 0; k < 2; ++k) {
-            fresh();
-            expect_road(walkers[v][k], groups[static_cast<size_t>(k)]);
-        }
+        for (size_t k = 0; k < 2; ++k) cases.push_back({walkers[v][k], groups[k]});
     }
+    expect_roads(cases);
 }
 
 TEST_F(MlacpWalk, TheThreeCounterViewsAndTheirContainer) {
-    expect_road(BM(lvla_bundleinformation_mlacpbundlecounters_iccpgroups), iccp_groups_view(3));
-    fresh();
-    expect_road(BM(lvla_bundleinformation_mlacpbundlecounters_bundles), bundles_view(3));
-    fresh();
-    expect_road(BM(lvla_bundleinformation_mlacpbundlecounters_nodes), nodes_view(3));
-    fresh();
-    expect_road(BM(lvla_bundleinformation_mlacpbundlecounters), bundle_counters());
+    expect_roads({{BM(lvla_bundleinformation_mlacpbundlecounters_iccpgroups), iccp_groups_view(3)},
+                  {BM(lvla_bundleinformation_mlacpbundlecounters_bundles), bundles_view(3)},
+                  {BM(lvla_bundleinformation_mlacpbundlecounters_nodes), nodes_view(3)},
+                  {BM(lvla_bundleinformation_mlacpbundlecounters), bundle_counters()}});
 }
 
 // The whole of the three subtrees from the root: every grouping in its place,
@@ -243,37 +225,30 @@ TEST_F(MlacpWalk, AGetConfigWalksNothingBelowTheRoot) {
 // Reached outside a get, a walker still runs its own node's handler, and then
 // ignores every child of the model and hands every foreign child to its hook.
 TEST_F(MlacpWalk, OutsideAGetEachTopWalkerHandlesItsNodeAndDispatchesNoChild) {
-    struct Case {
-        Walker walker;
-        Road road;
-        const char *name;
-    } cases[] = {
-        {BM(lvla_bundleinformation_mlacpbrief), mlacp_container(kMlacp[0]), "lvla_bundleinformation_mlacpbrief"},
-        {BM(lvla_bundleinformation_mlacp), mlacp_container(kMlacp[1]), "lvla_bundleinformation_mlacp"},
-        {BM(lvla_bundleinformation_mlacpbundlecounters), bundle_counters(), "lvla_bundleinformation_mlacpbundlecounters"},
-        {BM(lvla_bundleinformation_mlacpdata_iccpgroupdata), iccp_group_data(kGroupData[0]),
-         "lvla_bundleinformation_mlacpdata_iccpgroupdata"},
-        {BM(lvla_bundleinformation_nodeitem_nodedata), counter_groups(kGroups[2])[1],
-         "lvla_bundleinformation_nodeitem_nodedata"},
+    const std::pair<Walker, Road> cases[] = {
+        {BM(lvla_bundleinformation_mlacpbrief), mlacp_container(kMlacp[0])},
+        {BM(lvla_bundleinformation_mlacp), mlacp_container(kMlacp[1])},
+        {BM(lvla_bundleinformation_mlacpbundlecounters), bundle_counters()},
+        {BM(lvla_bundleinformation_mlacpdata_iccpgroupdata), iccp_group_data(kGroupData[0])},
+        {BM(lvla_bundleinformation_nodeitem_nodedata), counter_groups(kGroups[2])[1]},
     };
-    for (Case &c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto &[walker, road] : cases) {
+        const std::string w = road.starts[0];
+        SCOPED_TRACE(w);
         fresh();
         s->request()->op_code = YFW_MAP_OP_CODE_GET_CONFIG;
-        Spec data = c.road.data;
+        Spec data = road.data;
         const size_t own = data.kids.size();
         data.kids.push_back(N("vendor-extra", "1").with_ns(kOther));
-        ASSERT_EQ(0u, run_at(c.walker, data));
-        const std::string w = kBm + c.name;
+        ASSERT_EQ(0u, run_at(walker, data));
         EXPECT_EQ(own, records_of(w, ",Unsupported tag. Ignoring."));
         EXPECT_EQ(1u, starts_of("__" + w + "_parse_augments"));
-        const bool is_entry = c.road.hierarchy[0].back() == '2';
+        const bool is_entry = road.hierarchy[0].back() == '2';
         EXPECT_EQ(1u, hosttest::journal_lines("hierarchy_add").size());
         EXPECT_EQ(is_entry ? 1u : 0u, hosttest::journal_lines("update_current_list_node").size());
         EXPECT_EQ(1u, records_of(kBm + (is_entry ? "duck_map_list" : "duck_map_container"), ",End"));
         expect_balanced();
     }
-    s->request()->op_code = YFW_MAP_OP_CODE_GET;
 }
 
 // ---------------------------------------------------------------- namespaces

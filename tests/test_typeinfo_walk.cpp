@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host_fixture.h"
+#include "ocifmap_run.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "oper_read_support.h"
@@ -355,12 +356,7 @@ TEST_F(TypeInfo, AnEmptyTypeContainerIsHandledAndTheWalkGoesOn) {
 
 // ---------------------------------------------------------------- the logged example
 
-std::string file_text(const std::string &rel) {
-    std::ifstream f(std::string(OCIFMGR_SOURCE_DIR) + "/" + rel);
-    std::ostringstream o;
-    o << f.rdbuf();
-    return o.str();
-}
+std::string file_text(const std::string &rel) { return ocifmaptest::slurp(std::string(OCIFMGR_SOURCE_DIR) + "/" + rel); }
 
 // examples/read-interface-type-information.json is read-interface-state.json with
 // every type container below its entries; its golden outputs (compared with the

@@ -109,8 +109,9 @@ Road entry(const std::string &tag, const std::string &walker, const std::string 
 // ---------------------------------------------------------------- mLACP data
 
 const GroupDataPlace kGroupData[4] = {
-    {"mlacpdata", "/bundle-information/mlacp-brief/mlacp-bundle-briefs/mlacp-bundle-brief/mlacp-bundle-item-brief/mlacp-data",
-     'a', 'd', 'l', 'a'},
+    {"mlacpdata",
+     "/bundle-information/mlacp-brief/mlacp-bundle-briefs/mlacp-bundle-brief/mlacp-bundle-item-brief/mlacp-data", 'a',
+     'd', 'l', 'a'},
     {"mlacpbrieficcpgroupitem",
      "/bundle-information/mlacp-brief/mlacp-brief-iccp-groups/mlacp-brief-iccp-group/mlacp-brief-iccp-group-item", 'a',
      'e', 'm', 'b'},
@@ -129,14 +130,14 @@ const BundleDataPlace kBundleData[4] = {
 
 Road iccp_group_data(const GroupDataPlace &p, int nodes) {
     const char o = p.o;
-    Road system_id = container(
-        "system-id", lvl(o, "nodedata_systemid"),
-        {container("system-mac-addr", lvl(o, "systemid_systemmacaddr"),
-                   {leaf("macaddr", lvl(p.m, "systemmacaddr_macaddr"))}),
-         leaf("system-prio", lvl(o, "systemid_systemprio"))});
-    Road node = entry("node-data", lvl(o, "iccpgroupdata_nodedata"), std::string(p.path) + "/iccp-group-data/node-data",
-                      plus({system_id}, leaves(o, "nodedata", {"mlacp-node-id", "ldp-id", "version-number",
-                                                               "node-state", "iccp-group-state"})));
+    Road system_id = container("system-id", lvl(o, "nodedata_systemid"),
+                               {container("system-mac-addr", lvl(o, "systemid_systemmacaddr"),
+                                          {leaf("macaddr", lvl(p.m, "systemmacaddr_macaddr"))}),
+                                leaf("system-prio", lvl(o, "systemid_systemprio"))});
+    Road node = entry(
+        "node-data", lvl(o, "iccpgroupdata_nodedata"), std::string(p.path) + "/iccp-group-data/node-data",
+        plus({system_id},
+             leaves(o, "nodedata", {"mlacp-node-id", "ldp-id", "version-number", "node-state", "iccp-group-state"})));
     std::vector<Road> kids = {leaf("iccp-group-id", lvl(p.i, "iccpgroupdata_iccpgroupid"))};
     kids = plus(kids, leaves(o, "iccpgroupdata", {"singleton", "connect-timer-running"}));
     return container("iccp-group-data", lvl(p.l, std::string(p.pw) + "_iccpgroupdata"), plus(kids, times(nodes, node)));
@@ -145,15 +146,16 @@ Road iccp_group_data(const GroupDataPlace &p, int nodes) {
 Road bundle_data(const BundleDataPlace &p, int bundles, int members) {
     const char o = p.o;
     const std::string path = std::string(p.path) + "/bundle-data";
-    Road bundle = entry(
-        "mlacp-bundle-data", lvl(o, "bundledata_mlacpbundledata"), path + "/mlacp-bundle-data",
-        plus({container("mac-address", lvl(o, "mlacpbundledata_macaddress"),
-                        {gen_leaf("address", lvl(p.a, "macaddress_address"))})},
-             leaves(o, "mlacpbundledata", {"bundle-name", "mlacp-node-id", "aggregator-id", "bundle-state", "port-priority"})));
+    Road bundle =
+        entry("mlacp-bundle-data", lvl(o, "bundledata_mlacpbundledata"), path + "/mlacp-bundle-data",
+              plus({container("mac-address", lvl(o, "mlacpbundledata_macaddress"),
+                              {gen_leaf("address", lvl(p.a, "macaddress_address"))})},
+                   leaves(o, "mlacpbundledata",
+                          {"bundle-name", "mlacp-node-id", "aggregator-id", "bundle-state", "port-priority"})));
     Road member = entry("mlacp-member-data", lvl(o, "bundledata_mlacpmemberdata"), path + "/mlacp-member-data",
                         leaves(o, "mlacpmemberdata",
-                               {"port-name", "interface-handle", "mlacp-node-id", "port-number",
-                                "operational-priority", "configured-priority", "member-state"}));
+                               {"port-name", "interface-handle", "mlacp-node-id", "port-number", "operational-priority",
+                                "configured-priority", "member-state"}));
     std::vector<Road> kids = leaves(o, "bundledata", {"bundle-interface-key", "media-type", "redundancy-object-id"});
     kids = plus(plus(kids, times(bundles, bundle)), times(members, member));
     return entry("bundle-data", lvl(p.l, std::string(p.pw) + "_bundledata"), path, kids);
@@ -203,12 +205,12 @@ Road sync_counts(const char *pw, const char *tag, const char *w, char l, char c)
 }
 
 Road tlv_counts(char l, char r) {
-    return container("mlacp-tlv-counters", lvl(l, "bundledata_mlacptlvcounters"),
-                     plus({received("mlacptlvcounters", l, r)},
-                          leaves(l, "mlacptlvcounters",
-                                 {"sent-config-tl-vs", "sent-state-tl-vs", "sent-priority-tl-vs",
-                                  "received-priority-tl-vs", "received-nak-tl-vs", "last-time-cleared",
-                                  "time-since-cleared", "last-unexpected-event"})));
+    return container(
+        "mlacp-tlv-counters", lvl(l, "bundledata_mlacptlvcounters"),
+        plus({received("mlacptlvcounters", l, r)},
+             leaves(l, "mlacptlvcounters",
+                    {"sent-config-tl-vs", "sent-state-tl-vs", "sent-priority-tl-vs", "received-priority-tl-vs",
+                     "received-nak-tl-vs", "last-time-cleared", "time-since-cleared", "last-unexpected-event"})));
 }
 
 const GroupsPlace kGroups[3] = {
@@ -225,24 +227,22 @@ std::vector<Road> counter_groups(const GroupsPlace &p) {
     const std::string path = p.path;
     Road group_bundle = entry("bundle-data", lvl(l, "iccpgroupdata_bundledata"), path + "/iccp-group-data/bundle-data",
                               {tlv_counts(p.t1, p.r1), leaf("bundle-name", lvl(p.t1, "bundledata_bundlename"))});
-    Road group = container(
-        "iccp-group-data", lvl('a', std::string(p.pw) + "_iccpgroupdata"),
-        plus({sync_counts("iccpgroupdata", "mlacp-sync-requests-on-all-local-ports", "mlacpsyncrequestsonalllocalports", l,
-                          p.s1),
-              sync_counts("iccpgroupdata", "mlacp-sync-requests-on-all-local-bundles",
-                          "mlacpsyncrequestsonalllocalbundles", l, p.s2),
-              leaf("iccp-group-id", lvl(l, "iccpgroupdata_iccpgroupid"))},
-             times(2, group_bundle)));
-    Road node = entry(
-        "node-data", lvl('a', std::string(p.pw) + "_nodedata"), path + "/node-data",
-        {container("node-data", lvl(l, "nodedata_nodedata"),
-                   {sync_counts("nodedata", "mlacp-sync-requests-on-all-foreign-ports",
-                                "mlacpsyncrequestsonallforeignports", l, p.s3),
-                    sync_counts("nodedata", "mlacp-sync-requests-on-all-foreign-bundles",
-                                "mlacpsyncrequestsonallforeignbundles", l, p.s4),
-                    leaf("node-id", lvl(l, "nodedata_nodeid"))}),
-         entry("bundle-data", lvl(l, "nodedata_bundledata"), path + "/node-data/bundle-data",
-               {tlv_counts(p.t2, p.r2), leaf("bundle-name", lvl(p.t2, "bundledata_bundlename"))})});
+    Road group = container("iccp-group-data", lvl('a', std::string(p.pw) + "_iccpgroupdata"),
+                           plus({sync_counts("iccpgroupdata", "mlacp-sync-requests-on-all-local-ports",
+                                             "mlacpsyncrequestsonalllocalports", l, p.s1),
+                                 sync_counts("iccpgroupdata", "mlacp-sync-requests-on-all-local-bundles",
+                                             "mlacpsyncrequestsonalllocalbundles", l, p.s2),
+                                 leaf("iccp-group-id", lvl(l, "iccpgroupdata_iccpgroupid"))},
+                                times(2, group_bundle)));
+    Road node = entry("node-data", lvl('a', std::string(p.pw) + "_nodedata"), path + "/node-data",
+                      {container("node-data", lvl(l, "nodedata_nodedata"),
+                                 {sync_counts("nodedata", "mlacp-sync-requests-on-all-foreign-ports",
+                                              "mlacpsyncrequestsonallforeignports", l, p.s3),
+                                  sync_counts("nodedata", "mlacp-sync-requests-on-all-foreign-bundles",
+                                              "mlacpsyncrequestsonallforeignbundles", l, p.s4),
+                                  leaf("node-id", lvl(l, "nodedata_nodeid"))}),
+                       entry("bundle-data", lvl(l, "nodedata_bundledata"), path + "/node-data/bundle-data",
+                             {tlv_counts(p.t2, p.r2), leaf("bundle-name", lvl(p.t2, "bundledata_bundlename"))})});
     return {group, node};
 }
 
@@ -367,7 +367,7 @@ void MlacpTest::expect_balanced() {
     EXPECT_EQ(0u, s->output_node_count());
 }
 
-yfw_map_node *at(yfw_map_node *n, std::initializer_list<uint32_t> path) {
+yfw_map_node *at(yfw_map_node *n, const std::vector<uint32_t> &path) {
     for (uint32_t i : path) {
         if (n == nullptr || i >= n->child_count) return nullptr;
         n = &n->children[i];

@@ -21,8 +21,8 @@
 
 namespace mlacptest {
 
-extern const std::string kBm;         // the model prefix ymap_qo_ocif_zarvokelqvbundlemgroper_
-extern const char *const kOther;      // a namespace of no model of the library
+extern const std::string kBm;     // the model prefix ymap_qo_ocif_zarvokelqvbundlemgroper_
+extern const char *const kOther;  // a namespace of no model of the library
 
 typedef uint32_t (*Walker)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
 
@@ -86,9 +86,9 @@ Road bundle_data(const BundleDataPlace &p, int bundles = 1, int members = 2);
 // The two mLACP containers: 0 mlacp-brief, 1 mlacp.  Tags and path words of their views.
 struct MlacpTwin {
     const char *top, *tw;
-    const char *view, *vw, *bentry, *bew, *bitem, *biw;             // the bundle view
-    const char *groups, *gsw, *group, *gw, *gitem, *giw;            // the ICCP group view
-    int bundle_place, group_place;  // places of kGroupData and kBundleData below each view
+    const char *view, *vw, *bentry, *bew, *bitem, *biw;   // the bundle view
+    const char *groups, *gsw, *group, *gw, *gitem, *giw;  // the ICCP group view
+    int bundle_place, group_place;                        // places of kGroupData and kBundleData below each view
 };
 extern const MlacpTwin kMlacp[2];
 // The bundle view with `entries` bundle entries (item with two mlacp-data entries, then the key).
@@ -162,8 +162,8 @@ protected:
     void expect_balanced();
 };
 
-// The node of n reached by the child indexes path (n itself when empty).
-yfw_map_node *at(yfw_map_node *n, std::initializer_list<uint32_t> path);
+// The node of n reached by the child indexes path (n itself when empty), or none.
+yfw_map_node *at(yfw_map_node *n, const std::vector<uint32_t> &path);
 
 }  // namespace mlacptest
 

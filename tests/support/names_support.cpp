@@ -40,7 +40,8 @@ std::string walker_of(const Listed &l, const std::string &prefix) {
 }
 
 std::vector<std::string> binding_problems(const std::vector<Listed> &listed,
-                                          const std::map<std::string, symtest::DynSym> &syms, const std::string &prefix) {
+                                          const std::map<std::string, symtest::DynSym> &syms,
+                                          const std::string &prefix) {
     std::vector<std::string> out;
     for (const char *kind : {"container", "list", "leaf"}) {
         const std::string d = prefix + "duck_map_" + kind;
@@ -58,8 +59,10 @@ std::vector<std::string> binding_problems(const std::vector<Listed> &listed,
         if (l.alias.empty()) continue;
         const std::string target = l.alias == "body" ? "__" + l.name : prefix + "duck_map_" + l.alias;
         auto t = syms.find(target);
-        if (t == syms.end()) out.push_back(target + " (the target of " + l.name + ") is not exported");
-        else if (t->second.addr != it->second.addr) out.push_back(l.name + " is not an alias of " + target);
+        if (t == syms.end())
+            out.push_back(target + " (the target of " + l.name + ") is not exported");
+        else if (t->second.addr != it->second.addr)
+            out.push_back(l.name + " is not an alias of " + target);
     }
     return out;
 }

@@ -30,7 +30,8 @@ std::string walker_of(const Listed &l, const std::string &prefix);
 // exported with another binding, or not at the address of what it aliases (the "__" body, or the model's default
 // prefix + "duck_map_<kind>", which must be exported as T).
 std::vector<std::string> binding_problems(const std::vector<Listed> &listed,
-                                          const std::map<std::string, symtest::DynSym> &syms, const std::string &prefix);
+                                          const std::map<std::string, symtest::DynSym> &syms,
+                                          const std::string &prefix);
 
 }  // namespace namestest
 

@@ -12,16 +12,12 @@
 
 namespace ocifmaptest {
 
-namespace {
-
 std::string slurp(const std::string &path) {
     std::ifstream f(path, std::ios::binary);
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
 }
-
-}  // namespace
 
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd) {
     Result r;

@@ -17,6 +17,9 @@ struct Result {
 // Runs program with args in directory cwd (empty: the current one).
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd = "");
 
+// The whole content of a file (empty when it cannot be read).
+std::string slurp(const std::string &path);
+
 // The lines of text (without their newlines).
 std::vector<std::string> lines_of(const std::string &text);
 
