@@ -251,6 +251,29 @@ TEST_F(MlacpWalk, OutsideAGetEachTopWalkerHandlesItsNodeAndDispatchesNoChild) {
     }
 }
 
+// "iccp-group" is a list entry directly below iccp-groups and bundle-item (in
+// any namespace), the key leaf inside an entry of the ICCP group view, and no
+// child of an entry of the bundle view.
+TEST_F(MlacpWalk, IccpGroupIsAnEntryBelowTheViewsTheGroupViewsKeyAndNothingInTheBundleViewsEntries) {
+    const std::string groups_entry = kBm + "lvla_bundleinformation_iccpgroups_iccpgroup",
+                      key = kBm + "lvla_bundleinformation_iccpgroup_iccpgroup",
+                      bundles_entry = kBm + "lvla_bundleinformation_bundleitem_iccpgroup";
+    ASSERT_EQ(0u, run_at(BM(lvla_bundleinformation_mlacpbundlecounters_iccpgroups),
+                         N("iccp-groups", {N("iccp-group", {N("iccp-group", "1"), N("iccp-group", "2")}),
+                                           N("iccp-group", {N("iccp-group", "3")}).with_ns(kOther)})));
+    EXPECT_EQ(2u, starts_of(groups_entry));
+    EXPECT_EQ(3u, starts_of(key));
+    fresh();
+    ASSERT_EQ(0u, run_at(BM(lvla_bundleinformation_bundle_bundleitem),
+                         N("bundle-item", {N("iccp-group", {N("iccp-group", "1"), N("iccp-group-data")}),
+                                           N("iccp-group", {N("iccp-group-data")}).with_ns(kOther)})));
+    EXPECT_EQ(2u, starts_of(bundles_entry));
+    EXPECT_EQ(1u, records_of(bundles_entry, ",Unsupported tag. Ignoring."));
+    EXPECT_EQ(2u, starts_of(kBm + "lvla_bundleinformation_iccpgroup_iccpgroupdata"));
+    EXPECT_EQ(0u, starts_of(key));
+    expect_balanced();
+}
+
 // ---------------------------------------------------------------- namespaces
 
 // The tag decides: a child of another namespace whose tag is a schema child
