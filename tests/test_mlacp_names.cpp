@@ -1,16 +1,18 @@
-// The exported names of the mlacp-brief, mlacp and mlacp-bundle-counters
-// subtrees against the built library's dynamic symbol table
-// (tests/mlacp_names.txt): every container, list and leaf handler name as a
-// weak alias of the model's default of its kind, the four address handlers
-// as weak aliases of their generated "__" bodies, every augments hook twice
-// (its "__" body and its weak plain name at the same address), and none of
-// the subtrees' walkers or leaf wrappers exported.
+// The exported names of the mLACP data (mlacp-brief, mlacp) and the mLACP
+// bundle counters of bundle-information, against tests/mlacp_data_names.txt
+// and tests/mlacp_counters_names.txt: every container, list and leaf handler
+// name as a weak alias of the model's default of its kind, the four address
+// handlers as weak aliases of their generated "__" bodies, every augments
+// hook twice (its "__" body and its weak plain name at the same address);
+// the walkers and leaf wrappers of the subtrees are not exported.  The
+// logged read of the example traces every one of those walkers.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
+#include <vector>
 
-#include "names_support.h"
+#include "dynamic_symbols.h"
 #include "ocifmap_run.h"
 
 #ifndef OCIFMGR_LIBRARY
@@ -19,118 +21,93 @@
 
 namespace {
 
-using namestest::Listed;
-
 const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
 
-const std::vector<Listed> &listed() {
-    static const std::vector<Listed> l = namestest::read_names(OCIFMGR_SOURCE_DIR "/tests/mlacp_names.txt");
-    return l;
-}
+using symtest::Listed;
 
 const std::map<std::string, symtest::DynSym> &syms() {
-    static const std::map<std::string, symtest::DynSym> s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
+    static const auto s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
     return s;
 }
 
-bool is_hook(const Listed &l) {
-    const std::string suffix = "_parse_augments";
-    return l.name.size() > suffix.size() && l.name.compare(l.name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
+std::string source(const std::string &rel) { return std::string(OCIFMGR_SOURCE_DIR) + "/" + rel; }
 
-struct Counts {
-    size_t container = 0, list = 0, leaf = 0, generated = 0, hooks = 0;
+struct Subtree {
+    const char *file;
+    size_t hooks, containers, lists, leaves, generated;
 };
 
-// The names of one of the two subtrees (the sections of the list name them).
-Counts counts(const std::string &subtree) {
-    Counts c;
-    for (const Listed &l : listed()) {
-        if (l.section.rfind(subtree + ":", 0) != 0 || l.name.rfind("__", 0) == 0) continue;
-        if (is_hook(l))
-            ++c.hooks;
-        else if (l.alias == "container")
-            ++c.container;
-        else if (l.alias == "list")
-            ++c.list;
-        else if (l.alias == "leaf")
-            ++c.leaf;
-        else if (l.alias == "body")
-            ++c.generated;
-    }
-    return c;
+// The counts of the model's handler table: mlacp-brief and mlacp have 13 container, 11 list and 52 leaf
+// handler names and two generated address handlers each.
+const Subtree kSubtrees[] = {
+    {"tests/mlacp_data_names.txt", 48, 26, 22, 104, 4},
+    {"tests/mlacp_counters_names.txt", 62, 49, 13, 141, 0},
+};
+
+class MlacpNames : public ::testing::TestWithParam<Subtree> {
+protected:
+    std::vector<Listed> list() const { return symtest::listed_names(source(GetParam().file)); }
+};
+
+TEST_P(MlacpNames, EveryListedNameIsExportedWithItsBindingAndTarget) {
+    ASSERT_FALSE(syms().empty()) << "nm -D gave nothing for " << OCIFMGR_LIBRARY;
+    const std::vector<Listed> l = list();
+    ASSERT_FALSE(l.empty()) << GetParam().file;
+    symtest::expect_listed(syms(), l, kBm);
 }
 
-TEST(MlacpNames, TheListHoldsTheHandlerNamesAndHooksOfEachSubtree) {
-    const Counts data = counts("mLACP data");  // mlacp-brief and mlacp, each 13, 11, 52 and 2
-    EXPECT_EQ(26u, data.container);
-    EXPECT_EQ(22u, data.list);
-    EXPECT_EQ(104u, data.leaf);
-    EXPECT_EQ(4u, data.generated);
-    EXPECT_EQ(48u, data.hooks);
-    const Counts counters = counts("mLACP bundle counters");
-    EXPECT_EQ(49u, counters.container);
-    EXPECT_EQ(13u, counters.list);
-    EXPECT_EQ(141u, counters.leaf);
-    EXPECT_EQ(0u, counters.generated);
-    EXPECT_EQ(62u, counters.hooks);
-    // Every hook and generated handler is listed with its body, and nothing else is.
-    size_t bodies = 0;
-    for (const Listed &l : listed()) bodies += l.name.rfind("__", 0) == 0;
-    EXPECT_EQ(48u + 62u + 4u, bodies);
-    EXPECT_EQ(26u + 22u + 104u + 4u + 48u + 49u + 13u + 141u + 62u + bodies, listed().size());
-}
-
-TEST(MlacpNames, EveryNameIsExportedWithItsBindingAndAliasesItsTarget) {
-    ASSERT_FALSE(syms().empty()) << "nm found no symbols in " << OCIFMGR_LIBRARY;
-    for (const std::string &problem : namestest::binding_problems(listed(), syms(), kBm)) ADD_FAILURE() << problem;
-}
-
-TEST(MlacpNames, TheFourAddressHandlersAreTheirGeneratedBodies) {
-    for (const char letter : {'k', 'l', 'm', 'n'}) {
-        const std::string name = kBm + "leaf_lvl" + letter + "_bundleinformation_macaddress_address";
-        ASSERT_TRUE(syms().count(name) && syms().count("__" + name)) << name;
-        EXPECT_EQ('W', syms().at(name).type) << name;
-        EXPECT_EQ('T', syms().at("__" + name).type) << name;
-        EXPECT_EQ(syms().at("__" + name).addr, syms().at(name).addr) << name;
-        EXPECT_NE(syms().at(kBm + "duck_map_leaf").addr, syms().at(name).addr) << name;
+// Each hook twice, each handler name once: weak, at the address of the default of its kind, or (the
+// address leaves) at that of its own generated body.
+TEST_P(MlacpNames, HooksAndHandlersAreCountedAndBound) {
+    const Subtree &t = GetParam();
+    std::map<std::string, size_t> want = {{"hook body", t.hooks},
+                                          {"hook", t.hooks},
+                                          {"duck_map_container", t.containers},
+                                          {"duck_map_list", t.lists},
+                                          {"duck_map_leaf", t.leaves}};
+    if (t.generated) want["generated body"] = want["generated"] = t.generated;
+    EXPECT_EQ(want, symtest::count_listed(list()));
+    for (const Listed &l : list()) {
+        if (l.target.rfind("__leaf_", 0) != 0) continue;
+        EXPECT_NE(std::string::npos, l.name.find("_bundleinformation_macaddress_address")) << l.name;
     }
 }
 
-TEST(MlacpNames, NoWalkerOrLeafWrapperOfTheSubtreesIsExported) {
-    size_t checked = 0;
-    for (const Listed &l : listed()) {
-        if (l.name.rfind("__", 0) == 0) continue;
-        const std::string w = namestest::walker_of(l, kBm);
-        ASSERT_FALSE(w.empty()) << l.name;
-        EXPECT_EQ(0u, syms().count(w)) << w << " is exported";
-        ++checked;
-    }
-    EXPECT_EQ(26u + 22u + 104u + 4u + 48u + 49u + 13u + 141u + 62u, checked);
+// No walker or leaf wrapper of the subtree is exported: neither a handler's nor a hook's node.
+TEST_P(MlacpNames, WalkersAreNotExported) {
+    const Subtree &t = GetParam();
+    EXPECT_EQ(t.containers + t.lists + t.leaves + t.generated, symtest::expect_walkers_hidden(syms(), list(), kBm));
 }
 
-std::string file_text(const std::string &rel) {
-    return ocifmaptest::slurp(std::string(OCIFMGR_SOURCE_DIR) + "/" + rel);
-}
-
-// The logged read of the example walks every node of the three subtrees and answers nothing.
-TEST(MlacpExample, TheLoggedReadTracesEveryWalkerAndLeafWrapperAndAnswersNothing) {
-    const std::string golden = "tests/golden/read-bundle-information-mlacp";
-    EXPECT_EQ("{\n}\n", file_text(golden + ".out"));
-    const std::string err = file_text(golden + ".err"), journal = file_text(golden + ".journal");
-    const std::string ok = "exit: 0\n";
+// The logged read of the example walks every node of the subtree and answers nothing: every walker and
+// leaf wrapper, and the generated address bodies, trace Start; no hook is called (the data are all of the
+// model's namespace).
+TEST_P(MlacpNames, TheLoggedReadOfTheExampleTracesEveryWalker) {
+    const std::string golden = source("tests/golden/read-bundle-information-mlacp");
+    EXPECT_EQ("{\n}\n", ocifmaptest::slurp(golden + ".out"));
+    const std::string err = ocifmaptest::slurp(golden + ".err"), ok = "exit: 0\n";
     ASSERT_GE(err.size(), ok.size());
     EXPECT_EQ(ok, err.substr(err.size() - ok.size()));
-    // Every walker, and the generated address bodies; no hook body (the data are all of the model's namespace).
-    for (const Listed &l : listed()) {
-        const bool body = l.name.rfind("__", 0) == 0;
-        const std::string fn = body ? l.name : namestest::walker_of(l, kBm);
-        const bool traced = err.find(": TRC: " + fn + ":<line> ctx=<ctx>,Start\n") != std::string::npos;
-        EXPECT_EQ(!(body && is_hook(l)), traced) << fn;
+    auto traced = [&](const std::string &fn) {
+        return err.find(": TRC: " + fn + ":<line> ctx=<ctx>,Start\n") != std::string::npos;
+    };
+    for (const Listed &l : list()) {
+        const std::string w = symtest::walker_of(l.name);
+        if (!w.empty()) {
+            EXPECT_TRUE(traced(kBm + w)) << w;
+        } else {
+            // A "__" body: the address handlers' run, the hooks' do not.
+            EXPECT_EQ(l.name.rfind("__leaf_", 0) == 0, traced(symtest::full_name(kBm, l.name))) << l.name;
+        }
     }
     EXPECT_EQ(std::string::npos, err.find("Unsupported tag. Ignoring."));
     EXPECT_EQ(std::string::npos, err.find(": ERR: "));
-    EXPECT_EQ(std::string::npos, journal.find("add_path"));
+    EXPECT_EQ(std::string::npos, ocifmaptest::slurp(golden + ".journal").find("add_path"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Subtrees, MlacpNames, ::testing::ValuesIn(kSubtrees),
+                         [](const ::testing::TestParamInfo<Subtree> &i) {
+                             return i.index == 0 ? std::string("MlacpData") : std::string("MlacpBundleCounters");
+                         });
 
 }  // namespace

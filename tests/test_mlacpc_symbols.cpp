@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,40 +58,19 @@ TEST_P(MlacpCounterSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
 // Each hook twice (its body and its weak name), each handler name once, weak, at the address of the
 // default of its kind.
 TEST_P(MlacpCounterSymbols, HooksAndHandlersAreCountedAndBoundToTheDefaults) {
-    std::map<std::string, size_t> per;
-    for (const Listed &l : list()) {
-        if (l.name.rfind("__", 0) == 0) {
-            EXPECT_EQ("T", l.binding) << l.name;
-            ++per["hook body"];
-        } else if (l.target.rfind("__", 0) == 0) {
-            EXPECT_EQ("__" + l.name, l.target);
-            ++per["hook"];
-        } else {
-            EXPECT_EQ("W", l.binding) << l.name;
-            EXPECT_EQ(l.name.substr(0, 4), l.target.substr(9, 4)) << l.name << " bound to " << l.target;
-            ++per[l.target];
-        }
-    }
     const Subtree &t = GetParam();
     const std::map<std::string, size_t> want = {{"hook body", t.hooks},
                                                 {"hook", t.hooks},
                                                 {"duck_map_container", t.containers},
                                                 {"duck_map_list", t.lists},
                                                 {"duck_map_leaf", t.leaves}};
-    EXPECT_EQ(want, per);
+    EXPECT_EQ(want, symtest::count_listed(list()));
 }
 
 // No walker or leaf wrapper of the subtree is exported: neither a handler's nor a hook's node.
 TEST_P(MlacpCounterSymbols, WalkersAreNotExported) {
-    std::set<std::string> walkers;
-    for (const Listed &l : list()) {
-        const std::string w = symtest::walker_of(l.name);
-        if (w.empty()) continue;
-        walkers.insert(w);
-        EXPECT_EQ(0u, syms().count(kBm + w)) << kBm + w << " is exported";
-    }
     const Subtree &t = GetParam();
-    EXPECT_EQ(t.containers + t.lists + t.leaves, walkers.size());
+    EXPECT_EQ(t.containers + t.lists + t.leaves, symtest::expect_walkers_hidden(syms(), list(), kBm));
 }
 
 INSTANTIATE_TEST_SUITE_P(Subtrees, MlacpCounterSymbols, ::testing::ValuesIn(kSubtrees),

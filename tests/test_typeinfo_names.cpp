@@ -6,6 +6,7 @@
 // once each, and none of the subtree's walkers exported.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -22,8 +23,27 @@ using typeinfotest::listed_names;
 
 const std::string kPfi = "ymap_qo_ocif_zarvokelqvpfiimcmdoper_";
 
-const std::map<std::string, symtest::DynSym> &syms() {
-    static const std::map<std::string, symtest::DynSym> s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
+struct Sym {
+    char binding;
+    std::string address;
+};
+
+std::map<std::string, Sym> dynamic_symbols() {
+    std::map<std::string, Sym> out;
+    const std::string cmd = std::string("nm -D --defined-only '") + OCIFMGR_LIBRARY + "' 2>/dev/null";
+    FILE *p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return out;
+    char line[4096];
+    while (fgets(line, sizeof line, p) != nullptr) {
+        char addr[64], type[8], name[3000];
+        if (sscanf(line, "%63s %7s %2999s", addr, type, name) == 3) out[name] = Sym{type[0], addr};
+    }
+    pclose(p);
+    return out;
+}
+
+const std::map<std::string, Sym> &syms() {
+    static const std::map<std::string, Sym> s = dynamic_symbols();
     return s;
 }
 
@@ -49,7 +69,21 @@ TEST(TypeInfoNames, TheListHoldsTheSubtreesCounts) {
 
 TEST(TypeInfoNames, EveryNameIsExportedWithItsBindingAndAliasesItsTarget) {
     ASSERT_FALSE(syms().empty()) << "nm found no symbols in " << OCIFMGR_LIBRARY;
-    for (const std::string &problem : namestest::binding_problems(listed_names(), syms(), kPfi)) ADD_FAILURE() << problem;
+    const std::map<std::string, std::string> defaults = {
+        {"container", kPfi + "duck_map_container"}, {"list", kPfi + "duck_map_list"}, {"leaf", kPfi + "duck_map_leaf"}};
+    for (const auto &d : defaults) {
+        ASSERT_TRUE(syms().count(d.second)) << d.second;
+        EXPECT_EQ('T', syms().at(d.second).binding) << d.second;
+    }
+    for (const Listed &l : listed_names()) {
+        auto it = syms().find(l.name);
+        ASSERT_NE(syms().end(), it) << l.name << " is not exported";
+        EXPECT_EQ(l.binding, it->second.binding) << l.name;
+        if (l.alias.empty()) continue;
+        const std::string target = l.alias == "body" ? "__" + l.name : defaults.at(l.alias);
+        ASSERT_TRUE(syms().count(target)) << target;
+        EXPECT_EQ(syms().at(target).address, it->second.address) << l.name << " is not an alias of " << target;
+    }
 }
 
 TEST(TypeInfoNames, TheWhenHooksHaveOneDefinitionEach) {
@@ -62,7 +96,7 @@ TEST(TypeInfoNames, TheWhenHooksHaveOneDefinitionEach) {
         const std::string handler = l.name.substr(0, l.name.size() - suffix.size());
         EXPECT_EQ(0u, handler.find(kPfi + "cont_lvla_interfaces_interfacetypeinformation_")) << l.name;
         ASSERT_TRUE(syms().count(handler)) << handler;
-        EXPECT_NE(syms().at(handler).addr, syms().at(l.name).addr) << l.name;
+        EXPECT_NE(syms().at(handler).address, syms().at(l.name).address) << l.name;
     }
 }
 

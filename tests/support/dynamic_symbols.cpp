@@ -81,4 +81,40 @@ std::string walker_of(const std::string &name) {
     return "";
 }
 
+std::map<std::string, size_t> count_listed(const std::vector<Listed> &list) {
+    static const std::string kHook = "_parse_augments";
+    auto is_hook = [&](const std::string &n) {
+        return n.size() > kHook.size() && n.compare(n.size() - kHook.size(), kHook.size(), kHook) == 0;
+    };
+    std::map<std::string, size_t> per;
+    for (const Listed &l : list) {
+        if (l.name.rfind("__", 0) == 0) {
+            EXPECT_EQ("T", l.binding) << l.name;
+            ++per[is_hook(l.name) ? "hook body" : "generated body"];
+            continue;
+        }
+        EXPECT_EQ("W", l.binding) << l.name;
+        if (l.target.rfind("__", 0) == 0) {
+            EXPECT_EQ("__" + l.name, l.target);
+            ++per[is_hook(l.name) ? "hook" : "generated"];
+        } else {
+            EXPECT_EQ(l.name.substr(0, 4), l.target.substr(9, 4)) << l.name << " bound to " << l.target;
+            ++per[l.target];
+        }
+    }
+    return per;
+}
+
+size_t expect_walkers_hidden(const std::map<std::string, DynSym> &syms, const std::vector<Listed> &list,
+                             const std::string &prefix) {
+    std::set<std::string> walkers;
+    for (const Listed &l : list) {
+        const std::string w = walker_of(l.name);
+        if (w.empty()) continue;
+        walkers.insert(w);
+        EXPECT_EQ(0u, syms.count(prefix + w)) << prefix + w << " is exported";
+    }
+    return walkers.size();
+}
+
 }  // namespace symtest

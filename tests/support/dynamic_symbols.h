@@ -40,6 +40,17 @@ void expect_listed(const std::map<std::string, DynSym> &syms, const std::vector<
 // function or another name.
 std::string walker_of(const std::string &name);
 
+// How many names of the list are of each kind: "hook body" and "hook" (an augments hook's "__" body and its weak
+// plain name), "generated body" and "generated" (a handler's generated "__" body and its weak plain name), or the
+// default a weak handler name is bound to (its target, as "duck_map_leaf").  Expects bodies global ("T"), every other
+// name weak ("W"), a weak name over a "__" body to be that body's plain name, a handler name bound to the default of
+// its own kind.
+std::map<std::string, size_t> count_listed(const std::vector<Listed> &list);
+
+// Expects no walker of a listed name (walker_of) exported by syms; returns how many walkers the list names.
+size_t expect_walkers_hidden(const std::map<std::string, DynSym> &syms, const std::vector<Listed> &list,
+                             const std::string &prefix);
+
 }  // namespace symtest
 
 #endif  // OCIFMGR_TESTS_DYNAMIC_SYMBOLS_H

@@ -1,5 +1,9 @@
 #include "typeinfo_support.h"
 
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
 using yfwhost::N;
 using yfwhost::Spec;
 
@@ -153,6 +157,32 @@ Census census(const Spec &s) {
     return c;
 }
 
-std::string walker_of(const Listed &l) { return namestest::walker_of(l, kPfi); }
+std::vector<Listed> read_names(const std::string &path) {
+    std::vector<Listed> out;
+    std::ifstream f(path);
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        Listed l;
+        std::string binding;
+        words >> l.name >> binding >> l.alias;
+        if (!binding.empty()) l.binding = binding[0];
+        out.push_back(l);
+    }
+    return out;
+}
+
+std::string walker_of(const Listed &l) {
+    if (l.alias.empty()) return "";
+    if (l.alias == "body") {
+        const std::string suffix = "_parse_augments";
+        return l.name.substr(0, l.name.size() - suffix.size());
+    }
+    for (const char *infix : {"cont_", "list_", "leaf_"})
+        if (l.name.compare(0, kPfi.size() + std::strlen(infix), kPfi + infix) == 0)
+            return kPfi + l.name.substr(kPfi.size() + std::strlen(infix));
+    return "";
+}
 
 }  // namespace typeinfotest

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "names_support.h"
 #include "yfwhost/host.h"
 
 namespace typeinfotest {
@@ -43,8 +42,12 @@ struct Census {
 Census census(const yfwhost::Spec &s);
 
 // One line of tests/typeinfo_names.txt.
-using Listed = namestest::Listed;
-using namestest::read_names;
+struct Listed {
+    std::string name;
+    char binding = '?';
+    std::string alias;  // "body", "container", "list", "leaf", or empty
+};
+std::vector<Listed> read_names(const std::string &path);
 #ifdef OCIFMGR_SOURCE_DIR
 inline std::vector<Listed> listed_names() { return read_names(OCIFMGR_SOURCE_DIR "/tests/typeinfo_names.txt"); }
 #endif
