@@ -141,12 +141,12 @@ TEST_F(MlacpFaults, AChildWithoutTagEndsTheWalkAtEveryLevelAboveIt) {
         const uint32_t status =
             run_edited(p.walker, p.road.data, [&](yfw_map_node *top) { at(top, p.path)->tag = nullptr; });
         EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, status);
-        EXPECT_EQ(1u, records_of(kBm + p.node_walker, ",Tag name is not available!"));
+        EXPECT_EQ(1u, lacpv::count(kBm + p.node_walker, "Tag name is not available!"));
         EXPECT_EQ(1u, hosttest::log_texts(0).size());
         expect_around(p);
         // Every walker that started ended.
-        for (const auto &st : records_by_function(",Start"))
-            EXPECT_EQ(st.second, records_of(st.first, ",End")) << st.first;
+        for (const auto &st : records_by_function("Start"))
+            EXPECT_EQ(st.second, lacpv::count(st.first, "End")) << st.first;
         expect_balanced();
     }
 }
@@ -230,9 +230,9 @@ TEST_F(MlacpFaults, AChildCountWithoutChildrenFailsBeforeTheNodeIsPushedOrHandle
         });
         EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, status);
         const std::string w = kBm + p.node_walker;
-        EXPECT_EQ(1u, records_of(w, ",Failed to get subtrees!"));
+        EXPECT_EQ(1u, lacpv::count(w, "Failed to get subtrees!"));
         EXPECT_EQ(1u, hosttest::log_texts(0).size());
-        EXPECT_EQ(starts_of(w), records_of(w, ",End")) << "End follows the failure";
+        EXPECT_EQ(starts_of(w), lacpv::count(w, "End")) << "End follows the failure";
         expect_around(p);
         // The last push is of the node's parent: the failing node was neither pushed nor recorded.
         const Road got = seen();
@@ -285,7 +285,7 @@ TEST_F(MlacpFaults, AFailingListUpdateLeavesTheEntryUnhandledButOnTheOutputList)
         EXPECT_EQ(1u, hosttest::journal_count("fault=0x7ab10001"));
         EXPECT_EQ(1u, hosttest::journal_count("output_list_push node=" + c.entry.tag + " "));
         EXPECT_EQ(1u, hosttest::journal_count("output_list_pop node=" + c.entry.tag + " "));
-        EXPECT_EQ(0u, records_of(kBm + "duck_map_list", ",End")) << "the list handler is not called";
+        EXPECT_EQ(0u, lacpv::count(kBm + "duck_map_list", "End")) << "the list handler is not called";
         EXPECT_EQ(0u, starts_of(kBm + c.child));
         EXPECT_EQ(1u, hosttest::journal_lines("hierarchy_add").size());
         expect_balanced();

@@ -201,11 +201,11 @@ TEST_F(MlacpWalk, AGetFromTheRootWalksTheThreeSubtreesWhole) {
             address_bodies.insert(st);
         }
     const size_t leaves = road.starts.size() - road.hierarchy.size() - bodies;
-    EXPECT_EQ(containers, records_of(kBm + "duck_map_container", ",End"));
-    EXPECT_EQ(entries, records_of(kBm + "duck_map_list", ",End"));
-    EXPECT_EQ(leaves - bodies, records_of(kBm + "duck_map_leaf", ",End"));
+    EXPECT_EQ(containers, lacpv::count(kBm + "duck_map_container", "End"));
+    EXPECT_EQ(entries, lacpv::count(kBm + "duck_map_list", "End"));
+    EXPECT_EQ(leaves - bodies, lacpv::count(kBm + "duck_map_leaf", "End"));
     EXPECT_EQ(4u, address_bodies.size());
-    for (const std::string &a : address_bodies) EXPECT_EQ(starts_of(a), records_of(a, ",End")) << a;
+    for (const std::string &a : address_bodies) EXPECT_EQ(starts_of(a), lacpv::count(a, "End")) << a;
 }
 
 // ---------------------------------------------------------------- the state gate
@@ -218,7 +218,7 @@ TEST_F(MlacpWalk, AGetConfigWalksNothingBelowTheRoot) {
     EXPECT_EQ(std::vector<std::string>{kBm + "lvla_bundleinformation"}, got.starts);
     EXPECT_EQ(std::vector<std::string>{"bundle-information kind=1"}, got.hierarchy);
     EXPECT_TRUE(got.lists.empty());
-    EXPECT_EQ(3u, records_of(kBm + "lvla_bundleinformation", ",Unsupported tag. Ignoring."));
+    EXPECT_EQ(3u, lacpv::count(kBm + "lvla_bundleinformation", "Unsupported tag. Ignoring."));
     expect_balanced();
 }
 
@@ -241,12 +241,12 @@ TEST_F(MlacpWalk, OutsideAGetEachTopWalkerHandlesItsNodeAndDispatchesNoChild) {
         const size_t own = data.kids.size();
         data.kids.push_back(N("vendor-extra", "1").with_ns(kOther));
         ASSERT_EQ(0u, run_at(walker, data));
-        EXPECT_EQ(own, records_of(w, ",Unsupported tag. Ignoring."));
+        EXPECT_EQ(own, lacpv::count(w, "Unsupported tag. Ignoring."));
         EXPECT_EQ(1u, starts_of("__" + w + "_parse_augments"));
         const bool is_entry = road.hierarchy[0].back() == '2';
         EXPECT_EQ(1u, hosttest::journal_lines("hierarchy_add").size());
         EXPECT_EQ(is_entry ? 1u : 0u, hosttest::journal_lines("update_current_list_node").size());
-        EXPECT_EQ(1u, records_of(kBm + (is_entry ? "duck_map_list" : "duck_map_container"), ",End"));
+        EXPECT_EQ(1u, lacpv::count(kBm + (is_entry ? "duck_map_list" : "duck_map_container"), "End"));
         expect_balanced();
     }
 }
@@ -268,7 +268,7 @@ TEST_F(MlacpWalk, IccpGroupIsAnEntryBelowTheViewsTheGroupViewsKeyAndNothingInThe
                          N("bundle-item", {N("iccp-group", {N("iccp-group", "1"), N("iccp-group-data")}),
                                            N("iccp-group", {N("iccp-group-data")}).with_ns(kOther)})));
     EXPECT_EQ(2u, starts_of(bundles_entry));
-    EXPECT_EQ(1u, records_of(bundles_entry, ",Unsupported tag. Ignoring."));
+    EXPECT_EQ(1u, lacpv::count(bundles_entry, "Unsupported tag. Ignoring."));
     EXPECT_EQ(2u, starts_of(kBm + "lvla_bundleinformation_iccpgroup_iccpgroupdata"));
     EXPECT_EQ(0u, starts_of(key));
     expect_balanced();
@@ -331,8 +331,8 @@ TEST_F(MlacpWalk, ATagOfTheModelThatALevelDoesNotHoldIsIgnoredThere) {
         expect_road(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation, road);
         // Each container and entry walker ignored one child per node it walked (the root's included), no
         // other function any.
-        const auto walked = records_by_function(",Start");
-        const auto ignored = records_by_function(",Unsupported tag. Ignoring.");
+        const auto walked = records_by_function("Start");
+        const auto ignored = records_by_function("Unsupported tag. Ignoring.");
         size_t total = 0;
         for (const auto &i : ignored) {
             EXPECT_EQ(walked.count(i.first) ? walked.at(i.first) : 0u, i.second) << i.first;

@@ -316,30 +316,12 @@ std::string difference(const std::vector<std::string> &want, const std::vector<s
            (want.size() > n ? "want " + want[n] : "got " + got[n]);
 }
 
-size_t records_of(const std::string &fn, const std::string &text) {
-    size_t n = 0;
-    for (const std::string &r : yfwhost::trace_records()) {
-        const size_t at = r.find(": " + fn + ":");
-        if (at != std::string::npos && r.size() >= text.size() &&
-            r.compare(r.size() - text.size(), text.size(), text) == 0)
-            ++n;
-    }
-    return n;
-}
-
 std::map<std::string, size_t> records_by_function(const std::string &text) {
     std::map<std::string, size_t> out;
-    for (const std::string &r : yfwhost::trace_records()) {
-        if (r.size() < text.size() || r.compare(r.size() - text.size(), text.size(), text) != 0) continue;
-        size_t a = r.find(": ");
-        if (a == std::string::npos || (a = r.find(": ", a + 2)) == std::string::npos) continue;
-        a += 2;
-        ++out[r.substr(a, r.find(':', a) - a)];
-    }
+    for (const lacpv::Rec &r : lacpv::records())
+        if (r.text == text) ++out[r.name];
     return out;
 }
-
-size_t starts_of(const std::string &fn) { return records_of(fn, ",Start"); }
 
 uint32_t MlacpTest::run_at(Walker walker, const Spec &data) {
     yfw_map_node *n = s->build(bm(data));

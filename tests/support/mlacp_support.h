@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "lacpv_support.h"
 #include "oper_read_support.h"
 #include "yfwhost/host.h"
 
@@ -137,12 +138,10 @@ Road seen();
 // "" when equal, else where a and b first differ.
 std::string difference(const std::vector<std::string> &want, const std::vector<std::string> &got);
 
-// Records of the full name fn with the text at their end.
-size_t records_of(const std::string &fn, const std::string &text);
-// For each function, its records with the text at their end.
+// For each function, its trace records with the text (lacpv::records).
 std::map<std::string, size_t> records_by_function(const std::string &text);
 // How often fn (full name) traced "Start".
-size_t starts_of(const std::string &fn);
+inline size_t starts_of(const std::string &fn) { return lacpv::count(fn, "Start"); }
 
 // A get session with the trace buffer on.
 class MlacpTest : public opertest::OperRead {
