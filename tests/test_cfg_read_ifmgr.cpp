@@ -196,7 +196,6 @@ TEST_F(IfmgrRead, ASubInterfaceWithoutParentEntryCreatesTheParentWithItsName) {
               adds[2]);
     EXPECT_EQ("10", at(kSub + "/index"));
     EXPECT_EQ("10", at(kSub + "/config/index"));
-    EXPECT_EQ("Eth0/1/3.10", at(kSub + "/config/name"));
     EXPECT_EQ("true", at(kSub + "/config/enabled"));
     EXPECT_EQ("false", at(kSub + "/ipv6/config/enabled"));
     EXPECT_EQ("false", at(kSub + "/ipv6/state/enabled"));
@@ -215,13 +214,35 @@ TEST_F(IfmgrRead, SubInterfacesMeetTheirParentInOneEntryAndEachSubInterfaceInOne
     EXPECT_EQ(1u, hosttest::journal_count("flags=0x8"));  // the parent is created once
 }
 
-TEST_F(IfmgrRead, TheNameSplitsAtItsFirstDotAndIndexZeroIsNeverASubInterface) {
+// A sub-interface's name is state only in the published model: a get writes
+// it below the sub-interface's state, a get-config nowhere.
+TEST_F(IfmgrRead, ASubInterfaceNameIsPublishedAsItsStateNameOnly) {
+    for (const uint32_t op : {YFW_MAP_OP_CODE_GET, YFW_MAP_OP_CODE_GET_CONFIG}) {
+        start(op);
+        ASSERT_EQ(0u, run(kRoot, configurations({entry("Eth0/1/3.10")}))) << op;
+        EXPECT_EQ(0u, s().count((kSub + "/config/name").c_str())) << op;
+        EXPECT_EQ(0u, hosttest::journal_count("subinterface/config/name")) << op;
+        EXPECT_EQ("10", at(kSub + "/config/index")) << op;
+        if (op == YFW_MAP_OP_CODE_GET)
+            EXPECT_EQ("Eth0/1/3.10", at(kSub + "/state/name"));
+        else
+            EXPECT_EQ(0u, s().count((kSub + "/state").c_str()));
+    }
+}
+
+// The one interface-name grammar: only a name whose text after its first
+// "." is an index names a sub-interface, and index 0 is the interface
+// itself; the others publish no entry and the walk goes on.
+TEST_F(IfmgrRead, OnlyANameWithAnIndexOtherThanZeroIsASubInterface) {
     start(YFW_MAP_OP_CODE_GET_CONFIG);
-    ASSERT_EQ(0u, run(kRoot, configurations({entry("Eth0/1/3.10.5"), entry("Eth0/1/2.0"), entry("Eth0/1/2.00")})));
-    EXPECT_EQ("Eth0/1/3.10.5",
-              at("/interfaces/interface[name=Eth0/1/3]/subinterfaces/subinterface[index=10.5]/config/name"));
+    ASSERT_EQ(0u, run(kRoot, configurations({entry("Eth0/1/3.10.5"), entry("Eth0/1/2.0"), entry("Eth0/1/2.00"),
+                                             entry(".5"), entry("Eth0/1/4."), entry("Eth0/1/3.4294967296"),
+                                             entry("Eth0/1/3.7")})));
     EXPECT_EQ(0u, s().count("/interfaces/interface[name=Eth0/1/2]"));
+    EXPECT_EQ(0u, s().count("/interfaces/interface[name=Eth0/1/4]"));
+    EXPECT_EQ(1u, s().count("/interfaces/interface"));
     EXPECT_EQ(1u, s().count("/interfaces/interface/subinterfaces/subinterface"));
+    EXPECT_EQ("7", at("/interfaces/interface[name=Eth0/1/3]/subinterfaces/subinterface[index=7]/config/index"));
 }
 
 // ------------------------------------------------------------ description and mtu

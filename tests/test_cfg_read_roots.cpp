@@ -79,7 +79,6 @@ TEST_F(DeviceRead, AGetAnswersInterfacesAggregationAndLacp) {
         index = 10
         config
           index = 10
-          name = Eth0/1/3.10
           enabled = true
           description = customer A
         ipv6 [openconfig-if-ip]

@@ -11,6 +11,7 @@
 
 #include "oc_if_edit_support.h"
 #include "edit/oc_interfaces.h"
+#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "yfwhost/host.h"
 
@@ -258,8 +259,31 @@ TEST_F(NameKey, DeletedEntryInItsExpansionCarriesTheEntry) {
     start(2);
     ASSERT_EQ(0u, call(build(N("interfaces").with_op(YFW_MAP_OP_REMOVE))));
     EXPECT_EQ((std::vector<std::string>{add_line(ic("interface-name").c_str(), IFMGR, nullptr, "interfaces"),
-                                        add_line(ic("active").c_str(), IFMGR, nullptr, "interfaces")}),
+                                        add_line(ic("active").c_str(), IFMGR, "act", "interfaces")}),
               adds());
+}
+
+// A deletion names the native entry it was created as: its active key is
+// "act" (never the interface name), from the interface key handler and from
+// the LACP interface key handler alike.
+TEST_F(NameKey, ADeletionKeysTheNativeEntryWithActiveActInBothMappings) {
+    const struct {
+        const char *mapping;
+        Walker key_handler;
+    } handlers[] = {{"interfaces", OQ(leaf_lvla_interfaces_interface_name)},
+                    {"lacp", ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name}};
+    for (const auto &h : handlers) {
+        for (const char *value : {"Eth0/1/2", static_cast<const char *>(nullptr)}) {
+            SCOPED_TRACE(std::string(h.mapping) + " " + (value != nullptr ? value : "(no value)"));
+            start(2);
+            yfw_map_node *n = build(value != nullptr ? N("name", value) : N("name"));
+            n->op = YFW_MAP_OP_DELETE;
+            ASSERT_EQ(0u, h.key_handler(ctx(), n, tree()));
+            EXPECT_EQ((std::vector<std::string>{add_line(ic("interface-name").c_str(), IFMGR, value, "name"),
+                                                add_line(ic("active").c_str(), IFMGR, "act", "name")}),
+                      adds());
+        }
+    }
 }
 
 TEST_F(NameKey, EditKeyWithoutValueNeverReachesTheVirtualTest) {

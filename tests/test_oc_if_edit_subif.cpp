@@ -40,27 +40,7 @@ std::vector<std::string> name_adds(const char *name, const char *active_node, co
     return v;
 }
 
-// ====================================================================== sub-interface index
-
-TEST(SubifIndexText, OnlyDecimalNumbersUpTo32BitsAreIndexes) {
-    struct Case {
-        const char *text;
-        bool ok;
-        uint32_t value;
-    } cases[] = {{"0", true, 0},           {"00", true, 0},          {"5", true, 5},
-                 {"4294967295", true, UINT32_MAX}, {"4294967296", false, 0}, {"12x", false, 0},
-                 {"-4", false, 0},         {"+5", false, 0},         {" 5", false, 0},
-                 {"abc", false, 0},        {"", false, 0},           {"00000000001", false, 0},
-                 {"5.7", false, 0},        {"99999999999", false, 0}};
-    for (const Case &c : cases) {
-        uint32_t v = 77;
-        EXPECT_EQ(c.ok, ocif::ifedit::parse_subif_index(c.text, &v)) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(c.value, v) << c.text;
-        }
-    }
-    EXPECT_FALSE(ocif::ifedit::parse_subif_index(nullptr, nullptr));
-}
+// ====================================================================== sub-interface index key
 
 class IndexKey : public EditTest {
 protected:

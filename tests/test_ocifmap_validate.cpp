@@ -31,12 +31,6 @@ struct KnownRefusal {
 };
 
 const KnownRefusal kKnown[] = {
-    {"/subinterfaces/subinterface[index=", "]/config/name", "the model has no node \"name\" here",
-     "the configuration read-back writes a sub-interface's native name to subinterface config/name; the "
-     "published sub-interface config has no name leaf (only its state has)"},
-    {"/state/counters/", "/last-clear", "Invalid type uint64",
-     "last-clear is written as the local time-stamp text of the last clear (\"YYYY-MM-DD hh:mm:ss.mmm ZONE\"); "
-     "the model's last-clear is timeticks64, a number"},
     {"/openconfig-if-aggregate:interfaces", "/openconfig-if-aggregate:interfaces", "the model has no node \"interfaces\" here",
      "the unregistered bundles root adds min-links at the absolute path /interfaces/interface/aggregation/state/min-links "
      "in the namespace of openconfig-if-aggregate, naming no interface entry; the stand-in places the whole path in "

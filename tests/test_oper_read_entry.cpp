@@ -92,14 +92,17 @@ TEST_F(Entry, ASubInterfaceBelowAPublishedParentIsAddedOnceAndThenFound) {
 }
 
 // The index is a decimal u32 taken after the first "."; anything else is no
-// sub-interface: the entry is skipped and the walk goes on with the next one.
-TEST_F(Entry, ASubInterfaceWhoseIndexIsNoDecimalU32IsSkipped) {
+// sub-interface, and sub-interface 0 is the interface itself (the published
+// model has no sub-interface 0 of its own, and the configuration read-back
+// skips it too): the entry is skipped and the walk goes on with the next one.
+TEST_F(Entry, ASubInterfaceWhoseIndexIsNoDecimalU32OrZeroIsSkipped) {
     struct Case {
         const char *name;
         const char *index;  // none: skipped
     } cases[] = {
         {"Eth0/1/2.7", "7"},
-        {"Eth0/1/2.0", "0"},
+        {"Eth0/1/2.0", nullptr},
+        {"Eth0/1/2.00", nullptr},
         {"Eth0/1/2.4294967295", "4294967295"},
         {"Eth0/1/2.", nullptr},
         {"Eth0/1/2.7.1", nullptr},

@@ -291,6 +291,10 @@ TEST_F(Leaves, DiscardsAreDropsPlusQueueDropsAndNeedTheTriggeringLeaf) {
         {{N("input-queue-drops", "3"), N("input-drops", "4")}, "7", nullptr},
         {{N("output-drops", "10000000000000000000"), N("output-queue-drops", "8000000000000000000")}, nullptr,
          "18000000000000000000"},
+        // A sum past 2^64-1 stands at 2^64-1, as the statistics sums do; it never wraps.
+        {{N("output-drops", "18446744073709551615"), N("output-queue-drops", "5")}, nullptr, "18446744073709551615"},
+        {{N("input-queue-drops", "10000000000000000000"), N("input-drops", "10000000000000000000")},
+         "18446744073709551615", nullptr},
     };
     for (const Case &c : cases) {
         yfwhost::reset_all();
@@ -303,22 +307,31 @@ TEST_F(Leaves, DiscardsAreDropsPlusQueueDropsAndNeedTheTriggeringLeaf) {
     }
 }
 
-TEST_F(Leaves, LastClearIsTheLocalTimeThatManySecondsAgo) {
-    g_fixed_clock = true;
-    yfwhost::set_time_stamp(7200ull * 1000000000ull);
-    auto stamp = [](uint32_t seconds) {
-        char out[80];
-        yfw_convert_seconds_to_timestamp(out, seconds);
-        return std::string(out);
-    };
+// last-clear is the model's timeticks64: the moment that many seconds before
+// the platform's clock, in nanoseconds since the epoch.  It is the moment the
+// time-stamp text names for the same seconds (seconds 0 go back by the
+// platform time stamp itself, as the text's rule has it).
+TEST_F(Leaves, LastClearIsTheMomentThatManySecondsAgoInNanosecondsSinceTheEpoch) {
+    g_fixed_clock = true;  // the real-time clock of the text: 1700000000 s and 5 ms
+    yfwhost::set_time_stamp(1700000000005000000ull);
     ASSERT_EQ(0u, run(qv({entry("Eth0/1/2", {full_stats({N("seconds-since-last-clear-counters", "3600")})}),
                           entry("Eth0/0/1", {full_stats({N("seconds-since-last-clear-counters", "0")})}),
                           entry("Eth0/1/3.10", {full_stats({N("seconds-since-last-clear-counters", "60")})})})));
-    EXPECT_EQ("2023-11-14 21:13:20.  5 UTC", stamp(3600));
-    EXPECT_EQ(stamp(3600), str(s->value_at(ifp("Eth0/1/2", "/state/counters/last-clear").c_str())));
-    EXPECT_EQ(stamp(7200), str(s->value_at(ifp("Eth0/0/1", "/state/counters/last-clear").c_str())));
-    EXPECT_EQ(stamp(60), str(s->value_at(subp("Eth0/1/3", "10", "/state/counters/last-clear").c_str())));
+    EXPECT_EQ("1699996400005000000", str(s->value_at(ifp("Eth0/1/2", "/state/counters/last-clear").c_str())));
+    EXPECT_EQ("5000000", str(s->value_at(ifp("Eth0/0/1", "/state/counters/last-clear").c_str())));
+    EXPECT_EQ("1699999940005000000",
+              str(s->value_at(subp("Eth0/1/3", "10", "/state/counters/last-clear").c_str())));
     EXPECT_EQ(nullptr, s->find(ifp("Eth0/1/3", "/state/counters").c_str()));
+    // The text of the same seconds names the same moment: 1699996400.005 s is 21:13:20.005 UTC.
+    char text[80];
+    yfw_convert_seconds_to_timestamp(text, 3600);
+    EXPECT_STREQ("2023-11-14 21:13:20.  5 UTC", text);
+}
+
+TEST_F(Leaves, LastClearBeforeTheEpochIsTheEpoch) {
+    yfwhost::set_time_stamp(100ull * 1000000000ull);
+    ASSERT_EQ(0u, run(qv({entry("Eth0/1/2", {full_stats({N("seconds-since-last-clear-counters", "3600")})})})));
+    EXPECT_EQ("0", str(s->value_at(ifp("Eth0/1/2", "/state/counters/last-clear").c_str())));
 }
 
 // A failing add ends full-interface-stats: the leaves after it are not walked

@@ -72,12 +72,6 @@ extern "C" {
 #define YFW_MAP_PASS_REPLACE_DELETE 0x40u /* deletion pass of a replaced node */
 #define YFW_MAP_PASS_SECOND         0x80u /* a container's second pass */
 
-/* Read-filter bookkeeping (yfw_map_request_state.select_bits). */
-#define YFW_MAP_SEL_CONTENT_ONLY   0x01u     /* a container's children were content matches only */
-#define YFW_MAP_SEL_SELECTION      0x02u     /* a selection node was walked */
-#define YFW_MAP_SEL_CONTENT        0x04u     /* a content match node was walked */
-#define YFW_MAP_SEL_CONTENT_EXTRA  0x10000u  /* set beside 0x04 */
-#define YFW_MAP_SEL_SIBLING_MASK   0x11111110u
 
 /* Output-tree add flags. */
 #define YFW_MAP_ADD_AUGMENT   0x01u /* augmenting native module, aggregate/Ethernet/LACP paths */
@@ -131,24 +125,36 @@ typedef struct yfw_debug_ctx {
 } yfw_debug_ctx;
 
 struct yfw_map_request {
-    uint32_t op_code;             /* 0 get-config, 10 get, 1 edit with keys, else edit */
-    uint32_t data_type;
-    uint8_t select_flags[3];
+    uint32_t op_code;             /* YFW_MAP_OP_CODE_*: 0 get-config, 10 get, 1 edit with keys, else edit */
+    uint32_t data_type;           /* YFW_MAP_DATA_TYPE_SELECTIVE arms the configuration-leaf test */
+    uint8_t select_flags[3];      /* the bits YFW_MAP_SELECT_FLAGS{0,1,2} are the test's selection flags */
     uint8_t reserved_bytes[5];
-    yfw_map_node select_node;
+    yfw_map_node select_node;     /* its one-bit flags are selection flags too (YFW_MAP_SELECT_NODE_*) */
     void *fw_private;
 };
+
+/* The data type of a selective read (yfw_map_request.data_type). */
+#define YFW_MAP_DATA_TYPE_SELECTIVE 2u
+
+/* Selection flags of the configuration-leaf test: bits of yfw_map_request.select_flags[0..2] ... */
+#define YFW_MAP_SELECT_FLAGS0        0x03u
+#define YFW_MAP_SELECT_FLAGS1        0x03u
+#define YFW_MAP_SELECT_FLAGS2        0x10u
+/* ... and of yfw_map_request.select_node: every bit of flags, these of key_flags and walk_flags, and the
+ * three framework bitfields. */
+#define YFW_MAP_SELECT_NODE_KEY_FLAGS  0x1fu
+#define YFW_MAP_SELECT_NODE_WALK_FLAGS 0x07u
 
 struct yfw_map_request_state {
     yfw_map_request *request;
     char *error_subject;          /* copy tagged "YFW MAP", left for the framework */
-    uint32_t edit_pass_flags;
+    uint32_t edit_pass_flags;     /* YFW_MAP_PASS_* */
     uint8_t out_list_depth;
     yfw_map_datatree *list_slot;  /* published list entry most recently found or created */
     char cur_ifname[201];
-    uint32_t list_walk_mode;
-    uint32_t expand_all;
-    uint32_t select_bits;
+    uint32_t list_walk_mode;      /* YFW_MAP_LIST_WALK_* */
+    uint32_t expand_all;          /* YFW_MAP_EXPAND_ALL while an expansion walk runs, else 0 */
+    uint32_t select_bits;         /* YFW_MAP_SEL_* */
     char subif_index[11];
     uint32_t index_present;
     uint8_t if_child_count;
@@ -156,6 +162,24 @@ struct yfw_map_request_state {
     uint32_t keys_only;           /* set by the framework */
     void *fw_private;
 };
+
+/* List walk modes (yfw_map_request_state.list_walk_mode); the framework starts a request with NONE. */
+#define YFW_MAP_LIST_WALK_NONE       0u /* leaf wrappers mark their nodes */
+#define YFW_MAP_LIST_WALK_EXPANSION  1u /* a deleted entry's expansion walk, or the handler call of a deleted
+                                         * childless entry inside an expansion walk */
+#define YFW_MAP_LIST_WALK_KEYS_ONLY  2u /* the list handler call of a deleted entry that names only its keys */
+
+/* yfw_map_request_state.expand_all while every mapped node below the current one is emitted. */
+#define YFW_MAP_EXPAND_ALL 1u
+
+/* Read-filter bookkeeping of one sibling set (yfw_map_request_state.select_bits). */
+#define YFW_MAP_SEL_CONTENT_ONLY   0x01u     /* a container's children were content matches only */
+#define YFW_MAP_SEL_SELECTION      0x02u     /* a selection node was walked */
+#define YFW_MAP_SEL_CONTENT        0x04u     /* a content match node was walked */
+#define YFW_MAP_SEL_CONTENT_EXTRA  0x10000u  /* set beside 0x04, left for the framework */
+/* What the container and list-entry walkers keep of select_bits when a sibling set starts: it clears
+ * 0x01, 0x02 and 0x04 and keeps 0x10000. */
+#define YFW_MAP_SEL_SIBLING_MASK   0x11111110u
 
 struct yfw_map_ctx {
     yfw_map_request_state *request_state;

@@ -90,8 +90,7 @@ extern "C" {
 // without value (and without the value-present flag); a read asks for the
 // mode bare.
 OCIF_OQ_AGG_FN(leaf_lvla_aggregation_config_lagtype) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     uint32_t status;
     if (is_read(ctx)) {
         status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
@@ -103,14 +102,12 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregation_config_lagtype) {
         const char *value = value_of(node);
         if (!equals(value, "STATIC") && !equals(value, "LACP")) {
             YFW_ERR(ctx, "Invalid input");
-            OCIF_END(ctx);
-            return YFW_MAP_ERR_UNSUPPORTED;
+            OCIF_RETURN(ctx, YFW_MAP_ERR_UNSUPPORTED);
         }
         status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, yfw_convert_oclag_type_to_mode(value), node, 0,
                      YFW_MAP_ADD_AUGMENT);
     }
-    OCIF_END(ctx);
-    return status;
+    OCIF_RETURN(ctx, status);
 }
 
 // aggregation/state/lag-type: a get asks for the native mode, bare (the
@@ -128,8 +125,7 @@ OCIF_AGG_FORWARDER(leaf_lvla_aggregation_state_lagtype,
 // adds the status is the first failed one's, else 0.
 OCIF_OQ_AGG_FN(leaf_lvla_aggregateid) {
     char bundle_id[kBundleIdSize] = "0";
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     uint32_t status;
     if (is_read(ctx)) {
         status = add(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
@@ -141,8 +137,7 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregateid) {
     } else {
         if (!parse_aggregate_id(value_of(node), bundle_id)) {
             YFW_TRC(ctx, "Invalid Aggregateid, Correct format Bundle-Ether<id>");
-            OCIF_END(ctx);
-            return YFW_MAP_ERR_NO_SUBTREE;
+            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
         }
         FirstFailure st;
         st.take(add(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, bundle_id, node, 0, YFW_MAP_ADD_AUGMENT));
@@ -150,8 +145,7 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregateid) {
                     YFW_MAP_ADD_AUGMENT));
         status = st.status;
     }
-    OCIF_END(ctx);
-    return status;
+    OCIF_RETURN(ctx, status);
 }
 
 // The aggregate-id of the Ethernet state: a get asks for the native bundle
@@ -195,8 +189,7 @@ OCIF_CHECKED_EDIT(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_confi
 // The aggregate's member list: a read asks for the bundle's member entries
 // and their member interfaces.
 OCIF_OQ_AGG_FN(leaf_lvla_aggregation_state_members) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     uint32_t status = 0;
     if (is_read(ctx)) {
         FirstFailure st;
@@ -204,8 +197,7 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregation_state_members) {
         st.take(add(ctx, tree, kChildrenMemberInterface, OCIF_NS_BUNDLEMGR_OPER, nullptr, nullptr, 0, 0));
         status = st.status;
     }
-    OCIF_END(ctx);
-    return status;
+    OCIF_RETURN(ctx, status);
 }
 
 }  // extern "C"

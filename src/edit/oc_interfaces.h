@@ -1,12 +1,13 @@
 /*
- * Hand-written handlers of openconfig-interfaces, edit direction.
- *
- * The interface and sub-interface list handlers and key handlers, the
- * configuration and state handlers that convert or fan out a published leaf,
- * the two augments hubs, the sub-interface enumeration with its instance
- * callback, and the builders of synthesised list instances.  Each plain
- * handler name here is a strong definition that takes the place of the
- * generated weak name of the same spelling.
+ * Hand-written handlers of openconfig-interfaces, edit direction, one file a
+ * concern: the interface entry and its key (oc_interfaces_entry.cpp), the
+ * configuration and state handlers that convert or fan out a published leaf
+ * (oc_interfaces_config.cpp), the sub-interface list and key handlers with
+ * the sub-interface enumeration, its instance callback and the builders of
+ * synthesised list instances (oc_interfaces_subif.cpp), and the two augments
+ * hubs (oc_interfaces_hubs.cpp).  Each plain handler name here is a strong
+ * definition that takes the place of the generated weak name of the same
+ * spelling.
  */
 #ifndef OCIFMGR_OC_INTERFACES_EDIT_H
 #define OCIFMGR_OC_INTERFACES_EDIT_H
@@ -92,11 +93,6 @@ int ymap_oq_ocif_openconfiginterfaces_subinterface_index_is_zero(const yfw_map_n
 
 #ifdef __cplusplus
 }
-
-namespace ocif::ifedit {
-/* true when text is a sub-interface index: 1 to 10 decimal digits, value at most 4294967295. */
-bool parse_subif_index(const char *text, uint32_t *value);
-}  // namespace ocif::ifedit
 #endif
 
 #endif /* OCIFMGR_OC_INTERFACES_EDIT_H */

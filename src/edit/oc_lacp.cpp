@@ -58,8 +58,7 @@ extern "C" {
 // request state says nothing about this entry.
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name(yfw_map_ctx *ctx, yfw_map_node *node,
                                                                                 yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     const char *name = value_of(node);
     // A read carries no request node; an edit and a deletion carry the key leaf.
     yfw_map_node *req = is_read(ctx) ? nullptr : node;
@@ -69,9 +68,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name(y
     if (req != nullptr && yfw_map_is_request_delete(node) == 0 && name != nullptr &&
         yfw_ocifmgr_util_is_virtual(name, nullptr) != 0)
         st.take(add(ctx, tree, kIcVirtual, OCIF_NS_IFMGR_CFG, nullptr, node, 0));
-    const uint32_t status = st.status;
-    OCIF_END(ctx);
-    return status;
+    OCIF_RETURN(ctx, st.status);
 }
 
 // config/name: the name of the interface, the native entry's key

@@ -16,10 +16,11 @@
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
 
+using ocif::config_leaves_withheld;
+using ocif::is_get;
+using ocif::value_of;
 using ocif::cfgrd::Adds;
 using ocif::cfgrd::config_and_state;
-using ocif::cfgrd::config_withheld;
-using ocif::cfgrd::is_get;
 
 namespace {
 
@@ -28,17 +29,12 @@ constexpr size_t kAggregateIdField = 64;
 // A native leaf whose value is published as it is, as a config leaf and its state twin.
 uint32_t pass_leaf(yfw_map_ctx *ctx, const yfw_map_node *node, yfw_map_datatree *tree, const char *config_path,
                    const char *state_path, const char *ns, uint32_t flags) {
-    if (node->value == nullptr) return 0;
-    return config_and_state(ctx, tree, config_path, state_path, ns, node->value, flags);
+    const char *value = value_of(node);
+    if (value == nullptr) return 0;
+    return config_and_state(ctx, tree, config_path, state_path, ns, value, flags);
 }
 
 }  // namespace
-
-#define CFGRD_CHECK_ARGS(ctx, node, tree)                                                                              \
-    do {                                                                                                               \
-        OCIF_START(ctx);                                                                                               \
-        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
-    } while (0)
 
 extern "C" {
 
@@ -46,14 +42,15 @@ extern "C" {
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundlemember_id_bundleid(yfw_map_ctx *ctx,
                                                                                           yfw_map_node *node,
                                                                                           yfw_map_datatree *tree) {
-    CFGRD_CHECK_ARGS(ctx, node, tree);
-    const bool config = !config_withheld(ctx);
+    OCIF_ENTER(ctx, node, tree);
+    const bool config = !config_leaves_withheld(ctx);
     const bool state = is_get(ctx);
     Adds adds(ctx, tree);
     // No Ethernet container is left without an aggregate id below it.
-    if (node->value != nullptr && (config || state)) {
+    const char *id = value_of(node);
+    if (id != nullptr && (config || state)) {
         char aggregate_id[kAggregateIdField];
-        (void)snprintf(aggregate_id, sizeof aggregate_id, "%s%s", "Bundle-Ether", node->value);
+        (void)snprintf(aggregate_id, sizeof aggregate_id, "%s%s", "Bundle-Ether", id);
         adds.leaf("/interfaces/interface/ethernet", OCIF_NS_OC_ETHERNET, nullptr, YFW_MAP_ADD_AUGMENT);
         if (config) {
             adds.leaf("/interfaces/interface/ethernet/config", OCIF_NS_OC_ETHERNET, nullptr, YFW_MAP_ADD_AUGMENT);
@@ -66,8 +63,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundlemember_
                       YFW_MAP_ADD_AUGMENT);
         }
     }
-    OCIF_END(ctx);
-    return adds.status();
+    OCIF_RETURN(ctx, adds.status());
 }
 
 // "links" of "bundle/minimum-active": the aggregate's min-links.
@@ -79,31 +75,24 @@ OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundle_minimumactiv
 // "mode" of an interface's "lacp": the aggregate's lag type, "STATIC" for "on", else "LACP".
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_mode(yfw_map_ctx *ctx, yfw_map_node *node,
                                                                             yfw_map_datatree *tree) {
-    CFGRD_CHECK_ARGS(ctx, node, tree);
-    uint32_t rc = 0;
-    if (node->value != nullptr) {
-        const char *lag_type = strcmp(node->value, "on") == 0 ? "STATIC" : "LACP";
-        rc = config_and_state(ctx, tree, "/interfaces/interface/aggregation/config/lag-type",
-                              "/interfaces/interface/aggregation/state/lag-type", OCIF_NS_OC_AGGREGATE, lag_type,
-                              YFW_MAP_ADD_AUGMENT);
-    }
-    OCIF_END(ctx);
-    return rc;
+    OCIF_ENTER(ctx, node, tree);
+    const char *mode = value_of(node);
+    if (mode == nullptr) OCIF_RETURN(ctx, 0);
+    OCIF_RETURN(ctx, config_and_state(ctx, tree, "/interfaces/interface/aggregation/config/lag-type",
+                                      "/interfaces/interface/aggregation/state/lag-type", OCIF_NS_OC_AGGREGATE,
+                                      strcmp(mode, "on") == 0 ? "STATIC" : "LACP", YFW_MAP_ADD_AUGMENT));
 }
 
 // "period" of an interface's "lacp": the LACP interval, "FAST" for the native
 // period "true" (what an edit of FAST writes), "SLOW" for any other value.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_period(yfw_map_ctx *ctx, yfw_map_node *node,
                                                                               yfw_map_datatree *tree) {
-    CFGRD_CHECK_ARGS(ctx, node, tree);
-    uint32_t rc = 0;
-    if (node->value != nullptr) {
-        const char *interval = strcmp(node->value, "true") == 0 ? "FAST" : "SLOW";
-        rc = config_and_state(ctx, tree, "/lacp/interfaces/interface/config/interval",
-                              "/lacp/interfaces/interface/state/interval", OCIF_NS_OC_LACP, interval, 0);
-    }
-    OCIF_END(ctx);
-    return rc;
+    OCIF_ENTER(ctx, node, tree);
+    const char *period = value_of(node);
+    if (period == nullptr) OCIF_RETURN(ctx, 0);
+    OCIF_RETURN(ctx, config_and_state(ctx, tree, "/lacp/interfaces/interface/config/interval",
+                                      "/lacp/interfaces/interface/state/interval", OCIF_NS_OC_LACP,
+                                      strcmp(period, "true") == 0 ? "FAST" : "SLOW", 0));
 }
 
 // "system-priority" of the global "lacp": the device's LACP system priority.

@@ -27,9 +27,12 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_man_leaf_lvla_bundlemem
 
 /*
  * One interface-configuration entry of the openconfig-interfaces read: the
- * entry's list-entry walk, after which the trim prefix its list handler set
- * is released, so that no entry's prefix is in force for the next one.  A
- * skipped entry answers 0.  Internal to the library.
+ * entry's list-entry walk, then, for an entry whose "shutdown" leaf stands
+ * before its "interface-name", the shutdown handler once more (its enabled
+ * "false" stands over the name handler's "true"), after which the trim
+ * prefix its list handler set is released, so that no entry's prefix is in
+ * force for the next one.  A skipped entry answers 0.  Internal to the
+ * library.
  */
 uint32_t ocif_ifcfg_read_entry(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 

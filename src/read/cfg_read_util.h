@@ -1,34 +1,26 @@
 /*
  * Small helpers shared by the hand-written handlers of the native
  * configuration read-back (interface configuration, Ethernet media and
- * bundle-manager configuration): the request tests, the published adds with
- * their status bookkeeping, and child lookups on native nodes.  Nothing here
+ * bundle-manager configuration): the published adds with their status
+ * bookkeeping and the config leaf with its state twin.  Nothing here
  * allocates or keeps state.
  */
 #ifndef OCIFMGR_CFG_READ_UTIL_H
 #define OCIFMGR_CFG_READ_UTIL_H
 
 #include <stdint.h>
-#include <string.h>
 
 #include "util/handler_util.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
-#include "walk/read_engine.h"
 
 namespace ocif::cfgrd {
 
 /* Native list path of an interface configuration entry. */
 inline constexpr const char *kIfcfgListPath = "/interface-configurations/interface-configuration";
 
-/* Most characters of an interface name kept in cur_ifname. */
-inline constexpr size_t kIfnameMax = ocif::hu::kCurIfnameMax;
-
-/* Non-zero when configuration leaves are withheld for the request. */
-inline bool config_withheld(const yfw_map_ctx *ctx) { return ocif::rd::config_leaves_withheld(ctx) != 0; }
-
-/* True for a get (configuration and state). */
-inline bool is_get(const yfw_map_ctx *ctx) { return ocif::rd::request_op_code(ctx) == YFW_MAP_OP_CODE_GET; }
+using ocif::config_leaves_withheld;
+using ocif::is_get;
 
 /*
  * A group of adds whose status is the first failure met: later adds still
@@ -62,29 +54,10 @@ private:
 inline uint32_t config_and_state(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *config_path,
                                  const char *state_path, const char *ns, const char *value, uint32_t flags = 0) {
     Adds adds(ctx, tree);
-    if (!config_withheld(ctx)) adds.leaf(config_path, ns, value, flags);
+    if (!config_leaves_withheld(ctx)) adds.leaf(config_path, ns, value, flags);
     if (is_get(ctx)) adds.leaf(state_path, ns, value, flags);
     return adds.status();
 }
-
-/* The node's children as a walk sees them: none while the children-present flag is clear. */
-inline uint32_t child_count_of(const yfw_map_node *node) {
-    if (node == nullptr || !(node->flags & YFW_MAP_NF_CHILDREN) || node->children == nullptr) return 0;
-    return node->child_count;
-}
-
-/* The first child of node tagged tag, or none. */
-inline const yfw_map_node *child_tagged(const yfw_map_node *node, const char *tag) {
-    const uint32_t n = child_count_of(node);
-    for (uint32_t i = 0; i < n; ++i) {
-        const yfw_map_node *c = &node->children[i];
-        if (c->tag != nullptr && strcmp(c->tag, tag) == 0) return c;
-    }
-    return nullptr;
-}
-
-/* The request state, or none. */
-inline yfw_map_request_state *state_of(yfw_map_ctx *ctx) { return ctx != nullptr ? ctx->request_state : nullptr; }
 
 } /* namespace ocif::cfgrd */
 

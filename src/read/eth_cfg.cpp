@@ -15,9 +15,9 @@ namespace {
 
 uint32_t carrier_delay(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, const char *config_path,
                        const char *state_path) {
-    yfw_map_request_state *st = ocif::cfgrd::state_of(ctx);
-    if (node->value == nullptr || yfw_is_subinterface(st->cur_ifname)) return 0;
-    return ocif::cfgrd::config_and_state(ctx, tree, config_path, state_path, OCIF_NS_OC_INTERFACES, node->value);
+    const char *delay = ocif::value_of(node);
+    if (delay == nullptr || yfw_is_subinterface(ctx->request_state->cur_ifname)) return 0;
+    return ocif::cfgrd::config_and_state(ctx, tree, config_path, state_path, OCIF_NS_OC_INTERFACES, delay);
 }
 
 }  // namespace
@@ -26,10 +26,8 @@ uint32_t carrier_delay(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *t
 #define ETHCFG_CARRIER_DELAY(fn, config_path, state_path)                                                              \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
         OCIF_START(ctx);                                                                                               \
-        OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && ocif::cfgrd::state_of(ctx) != nullptr);                \
-        const uint32_t rc = carrier_delay(ctx, node, tree, config_path, state_path);                                   \
-        OCIF_END(ctx);                                                                                                 \
-        return rc;                                                                                                     \
+        OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && ctx->request_state != nullptr);                        \
+        OCIF_RETURN(ctx, carrier_delay(ctx, node, tree, config_path, state_path));                                     \
     }
 
 extern "C" {

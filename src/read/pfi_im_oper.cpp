@@ -11,9 +11,13 @@
 // cur_ifname.
 //
 // Rules every handler here keeps:
+// - names follow the one interface-name grammar (util/if_name.h): a name
+//   holding "." that is no sub-interface, and sub-interface 0 (the interface
+//   itself), publish nothing;
 // - a native leaf without value adds nothing (no conversion sees a null text);
 // - where a handler makes several adds, the first failure is what it returns;
-// - counter texts are formatted into buffers that hold any u64.
+// - counter sums saturate at 2^64-1, and counter texts are formatted into
+//   buffers that hold any u64.
 #include <safeclib/safe_str_lib.h>
 
 #include <cinttypes>
@@ -22,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "util/handler_util.h"
 #include "frame/msg.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -30,6 +33,9 @@
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 #include "read/pfi_im_oper.h"
+#include "util/counters.h"
+#include "util/handler_util.h"
+#include "util/if_name.h"
 
 namespace {
 
@@ -43,16 +49,17 @@ constexpr const char *kSubifState = "/interfaces/interface/subinterfaces/subinte
 constexpr const char *kIfCounters = "/interfaces/interface/state/counters/";
 constexpr const char *kSubifCounters = "/interfaces/interface/subinterfaces/subinterface/state/counters/";
 
+using ocif::kU64Text;
+using ocif::saturating_add;
+using ocif::u64_text;
+using ocif::value_of;
 using ocif::hu::FirstFailure;
 using ocif::hu::kCurIfnameMax;
 using ocif::hu::rs;
-using ocif::hu::value_of;
+namespace ifname = ocif::ifname;
 
 constexpr size_t kServiceField = 64;   // the services' name form: 63 characters and the terminator
-constexpr size_t kU64Text = 21;        // any u64 in decimal, and the terminator
-constexpr size_t kIndexText = 11;      // any u32 in decimal, and the terminator
 constexpr size_t kPathText = 128;      // the longest published path here, with room
-constexpr size_t kStampText = 80;      // time stamp text of yfw_convert_seconds_to_timestamp
 
 // Status numbers that the state conversion did not set.
 constexpr uint32_t kNoStatus = 0xFFFFFFFFu;
@@ -87,31 +94,8 @@ uint32_t add_counter(yfw_map_ctx *ctx, yfw_map_datatree *tree, bool subif, const
     return add(ctx, tree, join(path, subif ? kSubifCounters : kIfCounters, counter), value);
 }
 
-// The shape of a native interface name.  A name holding "." is a
-// sub-interface: the text before the first "." names the parent, the text
-// after it is the index, which must be a decimal u32 (one to ten digits, at
-// most 4294967295); a name starting with "." names no parent.  Both the list handler and the name handler take the
-// index by this one rule, so that a search never misses the entry the other
-// wrote.
-enum class Shape { Interface, SubInterface, BadIndex };
-
-Shape name_shape(const char *name, char (&index)[kIndexText], size_t *parent_len) {
-    index[0] = '\0';
-    const char *dot = strchr(name, '.');
-    if (dot == nullptr) return Shape::Interface;
-    if (dot == name) return Shape::BadIndex;
-    const char *digits = dot + 1;
-    size_t n = 0;
-    uint64_t v = 0;
-    for (; digits[n] != '\0'; ++n) {
-        if (digits[n] < '0' || digits[n] > '9' || n == kIndexText - 1) return Shape::BadIndex;
-        v = v * 10 + static_cast<uint64_t>(digits[n] - '0');
-    }
-    if (n == 0 || v > UINT32_MAX) return Shape::BadIndex;
-    (void)strncpy_s(index, sizeof index, digits, n);
-    if (parent_len != nullptr) *parent_len = static_cast<size_t>(dot - name);
-    return Shape::SubInterface;
-}
+// A name that publishes a sub-interface entry of its own: a sub-interface other than 0.
+bool publishes_subinterface(const ifname::Parts &p) { return p.kind == ifname::Kind::SubInterface && p.value != 0; }
 
 // A native counter text read as an unsigned decimal number.
 uint64_t counter_of(const char *text) { return text != nullptr ? strtoull(text, nullptr, 10) : 0; }
@@ -129,11 +113,7 @@ uint64_t unicast_of(uint64_t packets, uint64_t multicast, uint64_t broadcast) {
     return packets - multicast - broadcast;
 }
 
-void u64_text(char (&buf)[kU64Text], uint64_t v) { (void)snprintf(buf, sizeof buf, "%" PRIu64, v); }
-
 }  // namespace
-
-#define OPER_END(ctx, status) OCIF_RETURN(ctx, status)
 
 extern "C" {
 
@@ -141,45 +121,42 @@ extern "C" {
 
 // Opens the published entry of one native interface entry.  Entries that
 // cannot be published consistently are skipped (YFW_MAP_SKIP_ENTRY): a key
-// that is empty or longer than cur_ifname holds, and a sub-interface whose
-// index is not a decimal u32.  A deleted entry adds its deletion and is
-// skipped too: its children would otherwise land in the entry that the
-// previous native entry opened.
+// that is empty or longer than cur_ifname holds, a name holding "." that is
+// no sub-interface, and sub-interface 0, which is the interface itself.  A
+// deleted entry adds its deletion and is skipped too: its children would
+// otherwise land in the entry that the previous native entry opened.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_interfaceqv_interface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     if (ctx == nullptr) return YFW_MAP_ERR_NO_SUBTREE;
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
     char *key = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kQvList, "interface-name", &key);
-    if (status != 0) OPER_END(ctx, status);
-    if (key == nullptr || st == nullptr) OPER_END(ctx, YFW_MAP_ERR_NO_SUBTREE);
+    if (status != 0) OCIF_RETURN(ctx, status);
+    if (key == nullptr || st == nullptr) OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
     const size_t len = strnlen(key, kCurIfnameMax + 1);
-    if (len == 0 || len > kCurIfnameMax) OPER_END(ctx, YFW_MAP_SKIP_ENTRY);
+    if (len == 0 || len > kCurIfnameMax) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, key, len);
 
     if (yfw_map_is_request_delete(node)) {
         status = add(ctx, tree, kIf, nullptr, nullptr, 1, 0, node);
-        OPER_END(ctx, status != 0 ? status : YFW_MAP_SKIP_ENTRY);
+        OCIF_RETURN(ctx, status != 0 ? status : YFW_MAP_SKIP_ENTRY);
     }
 
-    char index[kIndexText];
-    size_t parent_len = 0;
-    const Shape shape = name_shape(key, index, &parent_len);
-    if (shape == Shape::BadIndex) OPER_END(ctx, YFW_MAP_SKIP_ENTRY);
-
-    if (shape == Shape::Interface) {
+    const ifname::Parts parts = ifname::split(key);
+    if (parts.kind == ifname::Kind::Interface) {
         status = yfw_map_copy_trim_path_list_ctx(ctx, kIf);
-        if (status != 0) OPER_END(ctx, status);
+        if (status != 0) OCIF_RETURN(ctx, status);
         if (yfw_map_search_list(ctx, tree, &st->list_slot, kIf, key, "name", kOcIf) == 0 && st->list_slot != nullptr)
-            OPER_END(ctx, 0);
+            OCIF_RETURN(ctx, 0);
         st->list_slot = nullptr;
-        OPER_END(ctx, add(ctx, tree, kIf, nullptr, &st->list_slot, 1, YFW_MAP_ADD_CREATED));
+        OCIF_RETURN(ctx, add(ctx, tree, kIf, nullptr, &st->list_slot, 1, YFW_MAP_ADD_CREATED));
     }
 
+    if (!publishes_subinterface(parts)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    const char *index = parts.index;
     char parent[kCurIfnameMax + 1];
-    (void)strncpy_s(parent, sizeof parent, key, parent_len);
+    (void)strncpy_s(parent, sizeof parent, key, parts.parent_len);
     yfw_map_datatree *parent_entry = nullptr;
     yfw_map_datatree *subif_entry = nullptr;
     bool create_subif = true;
@@ -188,14 +165,14 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
         parent_entry = nullptr;
         status = add(ctx, tree, kIf, nullptr, &parent_entry, 1, 0);
         if (status == 0 && parent_entry == nullptr) status = YFW_MAP_ERR_NOT_FOUND;
-        if (status != 0) OPER_END(ctx, status);
+        if (status != 0) OCIF_RETURN(ctx, status);
         status = yfw_map_copy_trim_path_list_ctx(ctx, kIf);
-        if (status != 0) OPER_END(ctx, status);
+        if (status != 0) OCIF_RETURN(ctx, status);
         // Relative to the parent entry, whatever entry list_slot still holds.
         status = add(ctx, parent_entry, "/interfaces/interface/name", parent, nullptr, 1, YFW_MAP_ADD_RELATIVE);
         if (status != 0) {
             (void)yfw_map_free_trim_path_list_ctx(ctx);
-            OPER_END(ctx, status);
+            OCIF_RETURN(ctx, status);
         }
     } else if (yfw_map_search_list(ctx, parent_entry, &subif_entry, "/subinterfaces/subinterface", index, "index",
                                    nullptr) == 0 &&
@@ -204,25 +181,24 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
         create_subif = false;
     } else {
         status = yfw_map_copy_trim_path_list_ctx(ctx, kIf);
-        if (status != 0) OPER_END(ctx, status);
+        if (status != 0) OCIF_RETURN(ctx, status);
     }
     if (create_subif) {
         st->list_slot = nullptr;
         status = add(ctx, parent_entry, kSubif, nullptr, &st->list_slot, 1, YFW_MAP_ADD_RELATIVE);
         const uint32_t freed = yfw_map_free_trim_path_list_ctx(ctx);
         if (status == 0) status = freed;
-        if (status != 0) OPER_END(ctx, status);
+        if (status != 0) OCIF_RETURN(ctx, status);
     }
-    OPER_END(ctx, yfw_map_copy_trim_path_list_ctx(ctx, kSubif));
+    OCIF_RETURN(ctx, yfw_map_copy_trim_path_list_ctx(ctx, kSubif));
 }
 
 // The key leaf: the published name, index and enabled of the entry.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_interfacename(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    if (st == nullptr) OPER_END(ctx, YFW_MAP_ERR_NO_SUBTREE);
+    if (st == nullptr) OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
     const char *name = value_of(node);
     if (name == nullptr)
         name = st->cur_ifname;  // the entry's key, as the list handler recorded it
@@ -230,25 +206,20 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
         st->cur_ifname[0] = '\0';
     else
         (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, name, strnlen(name, kCurIfnameMax));
-    char index[kIndexText];
+    const ifname::Parts parts = ifname::split(st->cur_ifname);
     FirstFailure first;
-    switch (name_shape(st->cur_ifname, index, nullptr)) {
-    case Shape::SubInterface:
-        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/index", index));
-        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/index", index));
-        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/name", name));
-        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/enabled", "true"));
-        break;
-    case Shape::Interface:
+    if (parts.kind == ifname::Kind::Interface) {
         first.take(add(ctx, tree, "/interfaces/interface/name", name));
         first.take(add(ctx, tree, "/interfaces/interface/state/name", name));
         first.take(add(ctx, tree, "/interfaces/interface/state/enabled", "true"));
-        break;
-    case Shape::BadIndex:
-        // Not published as a sub-interface (the list handler skips such entries).
-        break;
+    } else if (publishes_subinterface(parts)) {
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/index", parts.index));
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/index", parts.index));
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/name", name));
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/enabled", "true"));
     }
-    OPER_END(ctx, first.status);
+    // Anything else is no published sub-interface (the list handler skips such entries).
+    OCIF_RETURN(ctx, first.status);
 }
 
 // ---------------------------------------------------------------- status and attribute leaves
@@ -258,10 +229,9 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
 // "UNKNOWN" and no admin-status.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_interface_state(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     const char *text = value_of(node);
-    if (text == nullptr) OPER_END(ctx, 0);
+    if (text == nullptr) OCIF_RETURN(ctx, 0);
     uint32_t admin = kNoStatus;
     uint32_t oper = kNoStatus;
     yfw_im_state_to_adminoper_state(yfw_im_state_string_to_enum(text), &admin, &oper);
@@ -270,22 +240,21 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
         first.take(add_state(ctx, tree, "admin-status", yfw_admin_status_to_string(static_cast<int32_t>(admin))));
     first.take(add_state(ctx, tree, "oper-status",
                           oper != kNoStatus ? yfw_oper_status_to_string(static_cast<int32_t>(oper)) : "UNKNOWN"));
-    OPER_END(ctx, first.status);
+    OCIF_RETURN(ctx, first.status);
 }
 
 // The interface index, looked up by name; the native value is not used.  A
 // name that does not fit the services' 64-byte form publishes nothing.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_interface_ifindex(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     const char *name = cur_name(ctx);
-    if (strnlen(name, kServiceField) >= kServiceField) OPER_END(ctx, 0);
+    if (strnlen(name, kServiceField) >= kServiceField) OCIF_RETURN(ctx, 0);
     char service_name[kServiceField + 1];
     convert_ifname_ifentry(service_name, name);
     char text[kU64Text];
     (void)snprintf(text, sizeof text, "%" PRIu32, yfw_get_ifindex(service_name));
-    OPER_END(ctx, add_state(ctx, tree, "ifindex", text));
+    OCIF_RETURN(ctx, add_state(ctx, tree, "ifindex", text));
 }
 
 // The IANA interface type of an interface, looked up by name; nothing for a
@@ -293,27 +262,25 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
 // conversion has no identity for.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_interface_interfacetype(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     const char *name = cur_name(ctx);
-    if (yfw_is_subinterface(name) || strnlen(name, kServiceField) >= kServiceField) OPER_END(ctx, 0);
+    if (yfw_is_subinterface(name) || strnlen(name, kServiceField) >= kServiceField) OCIF_RETURN(ctx, 0);
     const char *type = yfw_get_interface_type(ctx, name);
-    if (type == nullptr) OPER_END(ctx, 0);
+    if (type == nullptr) OCIF_RETURN(ctx, 0);
     uint32_t status = add(ctx, tree, "/interfaces/interface/state/type", type);
     if (status == 0)
         status = yfw_map_datatree_add_data_ns(ctx, rs(ctx) != nullptr ? rs(ctx)->list_slot : nullptr,
                                               "interface/state/type", OCIF_NS_IANA_IF_TYPE);
-    OPER_END(ctx, status);
+    OCIF_RETURN(ctx, status);
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_mtu(yfw_map_ctx *ctx,
                                                                                           yfw_map_node *node,
                                                                                           yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     const char *value = value_of(node);
-    if (value == nullptr || cur_is_subif(ctx)) OPER_END(ctx, 0);
-    OPER_END(ctx, add(ctx, tree, "/interfaces/interface/state/mtu", value));
+    if (value == nullptr || cur_is_subif(ctx)) OCIF_RETURN(ctx, 0);
+    OCIF_RETURN(ctx, add(ctx, tree, "/interfaces/interface/state/mtu", value));
 }
 
 // A native text published unchanged as the state leaf `leaf` of the
@@ -335,12 +302,11 @@ OPER_STATE_TEXT(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interfa
 // nothing for an interface (the statistics model's read writes those).
 #define OPER_PASS_COUNTER(fn, counter, subif_only)                                                                     \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_START(ctx);                                                                                         \
-        OCIF_CHECK_ARGS(ctx, node, tree);                                                                          \
+        OCIF_ENTER(ctx, node, tree);                                                                                   \
         const char *value = value_of(node);                                                                            \
         const bool subif = cur_is_subif(ctx);                                                                          \
-        if (value == nullptr || ((subif_only) && !subif)) OPER_END(ctx, 0);                                            \
-        OPER_END(ctx, add_counter(ctx, tree, subif, counter, value));                                                  \
+        if (value == nullptr || ((subif_only) && !subif)) OCIF_RETURN(ctx, 0);                                            \
+        OCIF_RETURN(ctx, add_counter(ctx, tree, subif, counter, value));                                                  \
     }
 
 OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_bytesreceived,
@@ -370,13 +336,12 @@ OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fulli
 // the multicast and broadcast siblings; nothing for an interface.
 #define OPER_UNICAST(fn, counter, multicast, broadcast)                                                                \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_START(ctx);                                                                                         \
-        OCIF_CHECK_ARGS(ctx, node, tree);                                                                          \
+        OCIF_ENTER(ctx, node, tree);                                                                                   \
         const char *value = value_of(node);                                                                            \
-        if (value == nullptr || !cur_is_subif(ctx)) OPER_END(ctx, 0);                                                  \
+        if (value == nullptr || !cur_is_subif(ctx)) OCIF_RETURN(ctx, 0);                                                  \
         char text[kU64Text];                                                                                           \
         u64_text(text, unicast_of(counter_of(value), sibling(ctx, multicast), sibling(ctx, broadcast)));              \
-        OPER_END(ctx, add_counter(ctx, tree, true, counter, text));                                                    \
+        OCIF_RETURN(ctx, add_counter(ctx, tree, true, counter, text));                                                    \
     }
 
 OPER_UNICAST(qv2_oc_inunicast, "in-unicast-pkts", "multicast-packets-received", "broadcast-packets-received")
@@ -385,31 +350,31 @@ OPER_UNICAST(qv2_oc_outunicast, "out-unicast-pkts", "multicast-packets-sent", "b
 // Discards: the triggering leaf's drops plus the queue drops sibling.
 #define OPER_DISCARDS(fn, counter, queue_drops)                                                                        \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_START(ctx);                                                                                         \
-        OCIF_CHECK_ARGS(ctx, node, tree);                                                                          \
+        OCIF_ENTER(ctx, node, tree);                                                                                   \
         const char *value = value_of(node);                                                                            \
-        if (value == nullptr) OPER_END(ctx, 0);                                                                        \
+        if (value == nullptr) OCIF_RETURN(ctx, 0);                                                                        \
         char text[kU64Text];                                                                                           \
-        u64_text(text, counter_of(value) + sibling(ctx, queue_drops));                                                 \
-        OPER_END(ctx, add_counter(ctx, tree, cur_is_subif(ctx), counter, text));                                       \
+        u64_text(text, saturating_add(counter_of(value), sibling(ctx, queue_drops)));                                 \
+        OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), counter, text));                                       \
     }
 
 OPER_DISCARDS(qv2_oc_outdiscards, "out-discards", "output-queue-drops")
 OPER_DISCARDS(qv2_oc_indiscards, "in-discards", "input-queue-drops")
 
-// last-clear: the local time that lies the native number of seconds before now.
+// last-clear: the moment that lies the native number of seconds before now,
+// in nanoseconds since the epoch (the model's timeticks64), now being the
+// platform's clock.  The moment is the one the time-stamp text
+// (yfw_convert_seconds_to_timestamp) names.
 OCIF_EXPORT uint32_t
 ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_secondssincelastclearcounters(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     const char *value = value_of(node);
-    if (value == nullptr) OPER_END(ctx, 0);
+    if (value == nullptr) OCIF_RETURN(ctx, 0);
     const uint32_t seconds = static_cast<uint32_t>(strtol(value, nullptr, 10));
-    char stamp[kStampText];
-    stamp[0] = '\0';
-    yfw_convert_seconds_to_timestamp(stamp, seconds);
-    OPER_END(ctx, add_counter(ctx, tree, cur_is_subif(ctx), "last-clear", stamp));
+    char ticks[kU64Text];
+    u64_text(ticks, ocif::moment_ns(seconds));
+    OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), "last-clear", ticks));
 }
 
 // Exported names that nothing calls: they check their arguments and map nothing.

@@ -9,18 +9,18 @@
 // sum below the interface's published entry, creating that entry (with its
 // name) when no part of the read has created it yet.  The running totals live
 // in the output tree only; nothing is kept between calls.
-#include <inttypes.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "util/handler_util.h"
 #include "frame/msg.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
+#include "util/counters.h"
+#include "util/handler_util.h"
 
 namespace {
 
@@ -36,11 +36,12 @@ constexpr const char *kOcCounters = "/interfaces/interface/state/counters/";
 
 constexpr const char *kKeptProtocols[] = {"IPV4_UNICAST", "IPV6_UNICAST"};
 
-constexpr uint32_t kAddRelative = 0x20u;  // add below the entry passed as the tree, the trim prefix stripped
-constexpr size_t kPathSize = 96;          // the longest counter path and the terminator
-constexpr size_t kSumSize = 24;           // 20 digits of a u64 and the terminator
+constexpr size_t kPathSize = 96;  // the longest counter path and the terminator
 
-using ocif::hu::has_value;
+using ocif::has_value;
+using ocif::kU64Text;
+using ocif::saturating_add;
+using ocif::u64_text;
 
 // A native counter: one to twenty decimal digits, nothing else, at most 2^64-1.
 bool parse_counter(const char *text, uint64_t &out) {
@@ -72,8 +73,6 @@ uint64_t read_published(const char *text) {
     return v;
 }
 
-uint64_t saturating_add(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
-
 // Creates the interface's published entry with its name and hands it back.  The
 // entry becomes the request's list_slot.  A failed add ends the summer with its
 // status; nothing is written after it.
@@ -91,37 +90,16 @@ uint32_t create_interface(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *
     return 0;
 }
 
-// The message sites of one summer, each with its own filter slot.
-struct SummerSites {
-    uint32_t start = YFW_SLOT_INIT;
-    uint32_t invalid = YFW_SLOT_INIT;
-    uint32_t end = YFW_SLOT_INIT;
-};
-
-#define SUM_TRC_END(ctx, sites, fn) YFW_TRC_AT(ctx, &(sites).end, fn, __LINE__, "End")
-
 // One summer: adds the leaf's count into the interface's published counter `counter`.
-uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tree, const char *counter,
-                     const char *fn, SummerSites &sites) {
-    YFW_TRC_AT(ctx, &sites.start, fn, __LINE__, "Start");
-    if (leaf == nullptr || tree == nullptr) {
-        YFW_ERR_AT(ctx, &sites.invalid, fn, __LINE__, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
-    }
+uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tree, const char *counter) {
     // A count that is missing or not a decimal u64 adds nothing.
     uint64_t count = 0;
-    if (!has_value(leaf) || !parse_counter(leaf->value, count)) {
-        SUM_TRC_END(ctx, sites, fn);
-        return 0;
-    }
+    if (!has_value(leaf) || !parse_counter(leaf->value, count)) return 0;
 
     char *name = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kStatsIf, kStatsIfKey, &name);
     if (status == 0 && name == nullptr) status = YFW_MAP_ERR_NO_SUBTREE;
-    if (status != 0) {
-        SUM_TRC_END(ctx, sites, fn);
-        return status;
-    }
+    if (status != 0) return status;
 
     yfw_map_datatree *entry = nullptr;
     char *current = nullptr;
@@ -130,23 +108,19 @@ uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tre
         current = nullptr;
         entry = nullptr;
         status = create_interface(ctx, tree, name, &entry);
-        if (status != 0) {
-            SUM_TRC_END(ctx, sites, fn);
-            return status;
-        }
+        if (status != 0) return status;
     }
 
     const uint64_t sum = current != nullptr ? saturating_add(count, read_published(current)) : count;
-    char text[kSumSize];
-    (void)snprintf(text, sizeof text, "%" PRIu64, sum);
+    char text[kU64Text];
+    u64_text(text, sum);
     char path[kPathSize];
     (void)snprintf(path, sizeof path, "%s%s", kOcCounters, counter);
 
     (void)yfw_map_copy_trim_path_list_ctx(ctx, kOcIf);
     status = yfw_map_datatree_add_path_flagged(ctx, entry, path, OCIF_NS_OC_INTERFACES, text, nullptr, nullptr, 0,
-                                               kAddRelative);
+                                               YFW_MAP_ADD_RELATIVE);
     (void)yfw_map_free_trim_path_list_ctx(ctx);
-    SUM_TRC_END(ctx, sites, fn);
     return status;
 }
 
@@ -157,14 +131,12 @@ extern "C" {
 // Interface entry: sub-interfaces are skipped; an entry whose name cannot be read ends the walk.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvla_infrastatistics_interfaces_interface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     char *name = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kStatsIf, kStatsIfKey, &name);
     if (status == 0 && name == nullptr) status = YFW_MAP_ERR_NO_SUBTREE;
     if (status == 0 && yfw_is_subinterface(name)) status = YFW_MAP_SKIP_ENTRY;
-    OCIF_END(ctx);
-    return status;
+    OCIF_RETURN(ctx, status);
 }
 
 // The interface key: the published entry and its name come from the summers.
@@ -173,40 +145,24 @@ OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvla_infrastatisti
 // Protocol filter: only the IPv4 and IPv6 unicast entries are walked.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvld_infrastatistics_protocols_protocol(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     char *name = nullptr;
     uint32_t status = YFW_MAP_SKIP_ENTRY;
     if (yfw_map_get_node_info(ctx, kStatsProto, kStatsProtoKey, &name) == 0 && name != nullptr) {
         for (const char *kept : kKeptProtocols)
             if (strcmp(name, kept) == 0) status = 0;
     }
-    OCIF_END(ctx);
-    return status;
+    OCIF_RETURN(ctx, status);
 }
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytesreceived(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    static SummerSites sites;
-    return sum_counter(ctx, node, tree, "in-octets", __func__, sites);
-}
-
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetsreceived(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    static SummerSites sites;
-    return sum_counter(ctx, node, tree, "in-unicast-pkts", __func__, sites);
-}
-
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytessent(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    static SummerSites sites;
-    return sum_counter(ctx, node, tree, "out-octets", __func__, sites);
-}
-
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetssent(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    static SummerSites sites;
-    return sum_counter(ctx, node, tree, "out-unicast-pkts", __func__, sites);
-}
+// The four summers, each with its published counter.
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytesreceived,
+               sum_counter(ctx, node, tree, "in-octets"))
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetsreceived,
+               sum_counter(ctx, node, tree, "in-unicast-pkts"))
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytessent,
+               sum_counter(ctx, node, tree, "out-octets"))
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetssent,
+               sum_counter(ctx, node, tree, "out-unicast-pkts"))
 
 }  // extern "C"

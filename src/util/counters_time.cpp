@@ -1,6 +1,7 @@
 // Read-direction helpers: the value an earlier handler already wrote for one
-// counter leaf of a published list entry, and the local date and time that
-// lies a number of seconds in the past.
+// counter leaf of a published list entry, and the moment that lies a number
+// of seconds in the past, as local date and time text or as nanoseconds
+// since the epoch.
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -8,22 +9,28 @@
 #include "frame/msg.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
+#include "util/counters.h"
+#include "util/node.h"
 
 namespace {
 
 constexpr size_t kStampLen = 80;
 constexpr size_t kZoneLen = 20;
-constexpr uint64_t kNsPerSecond = 1000000000ull;
 constexpr long kNsPerMs = 1000000L;
 
-bool has_tag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_TAG) != 0 && n->tag != nullptr; }
-bool has_value(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_VALUE) != 0 && n->value != nullptr; }
+using ocif::children_of;
+using ocif::has_value;
+using ocif::tag_is;
+
 bool has_children_flag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_CHILDREN) != 0; }
 
-// Number of usable children: none without an array.
-uint32_t child_count(const yfw_map_node *n) { return n->children != nullptr ? n->child_count : 0u; }
-
 }  // namespace
+
+uint64_t ocif::moment_ns(uint32_t seconds) {
+    const uint64_t now = fts_get_stamp_fast();
+    const uint64_t back = static_cast<uint64_t>(seconds_back(seconds, now)) * kNsPerSecond;
+    return now >= back ? now - back : 0;
+}
 
 extern "C" {
 
@@ -40,25 +47,17 @@ OCIF_EXPORT uint32_t yfw_map_get_output_node_info_counters(yfw_map_ctx *ctx, yfw
     if (entry == nullptr) return YFW_MAP_ERR_NOT_FOUND;
 
     const char *key_text = key_value != nullptr ? key_value : "";
-    const uint32_t entry_count = child_count(entry);
-    for (uint32_t i = 0; i < entry_count; ++i) {
-        const yfw_map_node *state = &entry->children[i];
-        if (!has_tag(state) || !yfw_map_do_these_match(state->tag, "state")) continue;
+    for (const yfw_map_node &state : children_of(entry)) {
+        if (!tag_is(&state, "state")) continue;
         YFW_TRC(ctx, "State container found inside the interface list =%s", key_text);
-        if (!has_children_flag(state)) return 0;
-
-        const uint32_t state_count = child_count(state);
-        for (uint32_t j = 0; j < state_count; ++j) {
-            const yfw_map_node *counters = &state->children[j];
-            if (!has_tag(counters) || !yfw_map_do_these_match(counters->tag, "counters")) continue;
+        if (!has_children_flag(&state)) return 0;
+        for (const yfw_map_node &counters : children_of(&state)) {
+            if (!tag_is(&counters, "counters")) continue;
             YFW_TRC(ctx, "Found counters cntainer inside the interface list = %s.", key_text);
-            if (!has_children_flag(counters)) return 0;
-
-            const uint32_t counter_count = child_count(counters);
-            for (uint32_t k = 0; k < counter_count; ++k) {
-                const yfw_map_node *leaf = &counters->children[k];
-                if (!has_tag(leaf) || !yfw_map_do_these_match(leaf->tag, counter_leaf)) continue;
-                if (has_value(leaf) && out_value != nullptr) *out_value = leaf->value;
+            if (!has_children_flag(&counters)) return 0;
+            for (const yfw_map_node &leaf : children_of(&counters)) {
+                if (!tag_is(&leaf, counter_leaf)) continue;
+                if (has_value(&leaf) && out_value != nullptr) *out_value = leaf.value;
                 return 0;
             }
         }
@@ -67,8 +66,7 @@ OCIF_EXPORT uint32_t yfw_map_get_output_node_info_counters(yfw_map_ctx *ctx, yfw
 }
 
 OCIF_EXPORT void yfw_convert_seconds_to_timestamp(char *out, uint32_t seconds) {
-    uint32_t back = seconds;
-    if (back == 0) back = static_cast<uint32_t>(fts_get_stamp_fast() / kNsPerSecond);
+    const uint32_t back = seconds != 0 ? seconds : ocif::seconds_back(0, fts_get_stamp_fast());
 
     struct timespec now;
     memset(&now, 0, sizeof now);

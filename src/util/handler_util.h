@@ -1,8 +1,9 @@
 /*
  * Small helpers shared by the hand-written handlers of both directions: the
- * request tests, value tests of request nodes, the published or native add
- * with its first-failure bookkeeping, the bounded copy of an interface name
- * into the request state, and the message prologue and epilogue of a handler.
+ * node accessors (util/node.h) and request tests (util/request.h), the
+ * published or native add with its first-failure bookkeeping, the bounded
+ * copy of an interface name into the request state, and the message
+ * prologue and exits of a handler.
  *
  * Everything here has internal linkage (or is a macro): nothing is exported
  * and nothing allocates or keeps state.  The macros expand to message sites
@@ -23,28 +24,24 @@
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
+#include "util/node.h"
+#include "util/request.h"
 
 namespace ocif::hu {
+
+using ocif::has_tag;
+using ocif::has_value;
+using ocif::is_get;
+using ocif::is_read;
+using ocif::set_subject;
+using ocif::tag_is;
+using ocif::value_of;
 
 /* Most characters of an interface name kept in cur_ifname. */
 inline constexpr size_t kCurIfnameMax = 200;
 
 /* The request state of the context. */
 static inline yfw_map_request_state *rs(yfw_map_ctx *ctx) { return ctx->request_state; }
-
-/* True for a read request (get-config or get). */
-static inline bool is_read(const yfw_map_ctx *ctx) {
-    const uint32_t op = ctx->request_state->request->op_code;
-    return op == YFW_MAP_OP_CODE_GET_CONFIG || op == YFW_MAP_OP_CODE_GET;
-}
-
-/* True when the node carries a value. */
-static inline bool has_value(const yfw_map_node *n) {
-    return n->value != nullptr && (n->flags & YFW_MAP_NF_VALUE) != 0;
-}
-
-/* The node's value when it carries one, else none. */
-static inline const char *value_of(const yfw_map_node *n) { return has_value(n) ? n->value : nullptr; }
 
 /* True when text is present and matches word. */
 static inline bool equals(const char *text, const char *word) {
@@ -92,13 +89,17 @@ struct FirstFailure {
  * One read-direction list entry walked by `walk`, whose list handler leaves
  * the entry's trim prefix in force for the entry's later handlers: the prefix
  * is released when the entry ends, so that no entry's prefix holds for the
- * next one.  A skipped entry (its handler set no prefix) answers 0.
+ * next one; `then`, when given, finishes a walk that succeeded before the
+ * release, its status the entry's.  A skipped entry (its handler set no
+ * prefix) answers 0.
  */
 static inline uint32_t walk_entry_then_release(yfw_map_walker_fn walk, yfw_map_ctx *ctx, yfw_map_node *node,
-                                               yfw_map_datatree *tree) {
-    const uint32_t rc = walk(ctx, node, tree);
+                                               yfw_map_datatree *tree, yfw_map_walker_fn then = nullptr) {
+    uint32_t rc = walk(ctx, node, tree);
     if (rc == YFW_MAP_SKIP_ENTRY) return 0;
-    if (node != nullptr && tree != nullptr) (void)yfw_map_free_trim_path_list_ctx(ctx);
+    if (node == nullptr || tree == nullptr) return rc;
+    if (rc == 0 && then != nullptr) rc = then(ctx, node, tree);
+    (void)yfw_map_free_trim_path_list_ctx(ctx);
     return rc;
 }
 
@@ -160,28 +161,50 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
 
 }  // namespace ocif::hu
 
-/* ------------------------------------------------ message prologue and epilogue of a handler */
+/* ------------------------------------------------ message prologue and exits of a handler */
 
+/*
+ * A handler enters with OCIF_ENTER ("Start" and the argument check) or
+ * OCIF_START and leaves through one of:
+ *   OCIF_RETURN(ctx, status)            "End", then the status;
+ *   OCIF_FAIL(ctx, status, subject)     the error subject set to a copy of subject, "End", the status;
+ *   OCIF_RETURN_WITHOUT_END(status)     the status without "End": the places that end early on purpose;
+ *   OCIF_REQUIRE(ctx, ok)               unless ok holds: "Invalid arguments passed!" and the
+ *                                       invalid-arguments status, without "End".
+ */
 #define OCIF_START(ctx) YFW_TRC(ctx, "Start")
 #define OCIF_END(ctx) YFW_TRC(ctx, "End")
 
-/* "Invalid arguments passed!" (without "End") and the invalid-arguments status unless ok holds. */
-#define OCIF_REQUIRE(ctx, ok)                                                                                          \
-    do {                                                                                                               \
-        if (!(ok)) {                                                                                                   \
-            YFW_ERR(ctx, "Invalid arguments passed!");                                                                 \
-            return YFW_MAP_ERR_INVALID_ARGS;                                                                           \
-        }                                                                                                              \
-    } while (0)
-
-#define OCIF_CHECK_ARGS(ctx, node, tree) OCIF_REQUIRE(ctx, (node) != nullptr && (tree) != nullptr)
-
-/* "End", then return status (evaluated before the trace). */
 #define OCIF_RETURN(ctx, status)                                                                                       \
     do {                                                                                                               \
         const uint32_t ocif_status_ = (status);                                                                        \
         OCIF_END(ctx);                                                                                                 \
         return ocif_status_;                                                                                           \
+    } while (0)
+
+#define OCIF_FAIL(ctx, status, subject)                                                                                \
+    do {                                                                                                               \
+        ocif::set_subject(ctx, subject);                                                                               \
+        OCIF_RETURN(ctx, status);                                                                                      \
+    } while (0)
+
+#define OCIF_RETURN_WITHOUT_END(status) return (status)
+
+#define OCIF_REQUIRE(ctx, ok)                                                                                          \
+    do {                                                                                                               \
+        if (!(ok)) {                                                                                                   \
+            YFW_ERR(ctx, "Invalid arguments passed!");                                                                 \
+            OCIF_RETURN_WITHOUT_END(YFW_MAP_ERR_INVALID_ARGS);                                                         \
+        }                                                                                                              \
+    } while (0)
+
+#define OCIF_CHECK_ARGS(ctx, node, tree) OCIF_REQUIRE(ctx, (node) != nullptr && (tree) != nullptr)
+
+/* The entry of a handler (ctx, node, tree): "Start", then the argument check. */
+#define OCIF_ENTER(ctx, node, tree)                                                                                    \
+    do {                                                                                                               \
+        OCIF_START(ctx);                                                                                               \
+        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
     } while (0)
 
 /*
@@ -191,11 +214,8 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
  */
 #define OCIF_FORWARDER(fn, expr)                                                                                       \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_START(ctx);                                                                                               \
-        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
-        const uint32_t status = (expr);                                                                                \
-        OCIF_END(ctx);                                                                                                 \
-        return status;                                                                                                 \
+        OCIF_ENTER(ctx, node, tree);                                                                                   \
+        OCIF_RETURN(ctx, (expr));                                                                                      \
     }
 
 /*
@@ -205,22 +225,18 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
  */
 #define OCIF_CHECKED_EDIT(fn, edit)                                                                                    \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_START(ctx);                                                                                               \
-        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
+        OCIF_ENTER(ctx, node, tree);                                                                                   \
         bool invalid = false;                                                                                          \
         const uint32_t status = edit(ctx, node, tree, &invalid);                                                       \
         if (invalid) YFW_ERR(ctx, "Invalid input");                                                                    \
-        OCIF_END(ctx);                                                                                                 \
-        return status;                                                                                                 \
+        OCIF_RETURN(ctx, status);                                                                                      \
     }
 
 /* An exported handler (ctx, node, tree) that checks its arguments and maps nothing. */
 #define OCIF_NOOP_HANDLER(fn)                                                                                          \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_START(ctx);                                                                                               \
-        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
-        OCIF_END(ctx);                                                                                                 \
-        return 0;                                                                                                      \
+        OCIF_ENTER(ctx, node, tree);                                                                                   \
+        OCIF_RETURN(ctx, 0);                                                                                           \
     }
 
 #endif /* OCIFMGR_HANDLER_UTIL_H */

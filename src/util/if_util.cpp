@@ -1,7 +1,7 @@
-// Interface names and interface-manager queries: the service form of a name,
-// existence, virtual-interface and type lookups, ifindex, the sub-interfaces
-// the system database holds below an interface, and the text tests on names
-// and request nodes that every mapping shares.
+// Interface names and interface-manager queries: the interface-name grammar,
+// the service form of a name, existence, virtual-interface and type lookups,
+// ifindex, the sub-interfaces the system database holds below an interface,
+// and the text tests on names and request nodes that every mapping shares.
 #include <stdlib.h>
 #include <string.h>
 #include <syslog.h>
@@ -11,6 +11,8 @@
 #include "frame/msg.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
+#include "util/if_name.h"
+#include "util/node.h"
 
 namespace {
 
@@ -28,18 +30,8 @@ constexpr uint32_t kIanaIeee8023adLag = 161;
 constexpr uint64_t kFlagOwned = 0x1000000ull;
 constexpr uint64_t kFlagsOwnedBoth = 0x800040ull;
 
-bool has_tag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_TAG) != 0 && n->tag != nullptr; }
-bool has_value(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_VALUE) != 0 && n->value != nullptr; }
-
-// Children of a node, or none when the node has no usable child array.
-const yfw_map_node *children_of(const yfw_map_node *n, uint32_t *count) {
-    if (n == nullptr || (n->flags & YFW_MAP_NF_CHILDREN) == 0 || n->child_count == 0 || n->children == nullptr) {
-        *count = 0;
-        return nullptr;
-    }
-    *count = n->child_count;
-    return n->children;
-}
+using ocif::has_tag;
+using ocif::has_value;
 
 // A name the services can take: given and shorter than the 64-byte field.
 // A longer name would come out of the bounded copy as the empty name and be
@@ -69,13 +61,11 @@ uint32_t im_find(const char *service_name, imc_ifhandle_response *response) {
 // first child has no tag, gives none; a child without tag ends the walk.
 template <typename Visit>
 int scan_children(const yfw_map_node *n, Visit visit) {
-    uint32_t count = 0;
-    const yfw_map_node *kids = children_of(n, &count);
-    if (kids == nullptr || !has_tag(&kids[0])) return 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (!has_tag(&kids[i])) return 0;
+    if (n == nullptr) return 0;
+    for (const yfw_map_node &kid : ocif::children_of(n)) {
+        if (!has_tag(&kid)) return 0;
         int result = 0;
-        if (visit(&kids[i], &result)) return result;
+        if (visit(&kid, &result)) return result;
     }
     return 0;
 }
@@ -87,6 +77,71 @@ void replace_char(char *text, char from, char to) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the interface-name grammar
+
+namespace ocif::ifname {
+
+bool parse_index(const char *text, uint32_t *value) {
+    if (text == nullptr || text[0] == '\0') return false;
+    uint64_t v = 0;
+    size_t n = 0;
+    for (; text[n] != '\0'; ++n) {
+        if (n >= kIndexDigits || text[n] < '0' || text[n] > '9') return false;
+        v = v * 10u + static_cast<uint64_t>(text[n] - '0');
+    }
+    if (v > UINT32_MAX) return false;
+    if (value != nullptr) *value = static_cast<uint32_t>(v);
+    return true;
+}
+
+Parts split(const char *name) {
+    Parts p;
+    if (name == nullptr) return p;
+    const char *dot = nullptr;
+    bool any_dot = false;
+    for (const char *c = name; *c != '\0' && dot == nullptr; ++c) {
+        if (*c != '.') continue;
+        any_dot = true;
+        if (c != name && c[-1] != '.') dot = c;
+    }
+    if (!any_dot) {
+        p.kind = Kind::Interface;
+        return p;
+    }
+    if (dot == nullptr || !parse_index(dot + 1, &p.value)) return p;
+    p.kind = Kind::SubInterface;
+    p.parent_len = static_cast<size_t>(dot - name);
+    p.index = dot + 1;
+    return p;
+}
+
+bool compose(char (&out)[kNameSize], const char *parent, const char *index_text, uint32_t index) {
+    memset(out, 0, sizeof out);
+    const size_t plen = parent != nullptr ? strnlen(parent, kNameSize) : 0;
+    if (plen >= kNameSize) return false;
+    if (plen > 0) memcpy(out, parent, plen);
+    if (index_text == nullptr || index == 0) return true;
+    const size_t ilen = strnlen(index_text, kNameSize);
+    if (plen + 1 + ilen >= kNameSize) {
+        memset(out, 0, sizeof out);
+        return false;
+    }
+    out[plen] = '.';
+    memcpy(out + plen + 1, index_text, ilen);
+    return true;
+}
+
+bool owner_of(char (&out)[kNameSize], const char *name) {
+    memset(out, 0, sizeof out);
+    size_t n = 0;
+    while (name[n] != '\0' && (name[n] < '0' || name[n] > '9')) ++n;
+    if (n >= kNameSize) return false;
+    memcpy(out, name, n);
+    return true;
+}
+
+}  // namespace ocif::ifname
 
 extern "C" {
 

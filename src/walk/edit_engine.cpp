@@ -11,14 +11,14 @@
 
 #include "frame/msg.h"
 #include "ocifmgr/yfw_platform.h"
+#include "util/node.h"
+#include "util/request.h"
 
 namespace ocif::edit {
 
 namespace {
 
-constexpr uint32_t kSelMask = 0x11111110u;
 constexpr uint32_t kSelSelectionContent = YFW_MAP_SEL_SELECTION | YFW_MAP_SEL_CONTENT;
-const char kAllocTag[] = "YFW MAP";
 
 #define ROW_TRC(r, site, fmt, ...)                                                                                    \
     YFW_TRC_AT(ctx, &(r).slots[site], (r).name, static_cast<int>((r).line + (site)), fmt, ##__VA_ARGS__)
@@ -29,16 +29,8 @@ const char kAllocTag[] = "YFW MAP";
 #define FN_ERR(f, site, fmt, ...)                                                                                     \
     YFW_ERR_AT(ctx, &(f).slots[site], (f).name, static_cast<int>((f).line + (site)), fmt, ##__VA_ARGS__)
 
-inline uint32_t op_code(const yfw_map_ctx *ctx) { return ctx->request_state->request->op_code; }
-
-inline bool is_read(const yfw_map_ctx *ctx) {
-    uint32_t c = op_code(ctx);
-    return c == YFW_MAP_OP_CODE_GET_CONFIG || c == YFW_MAP_OP_CODE_GET;
-}
-
-inline bool is_get(const yfw_map_ctx *ctx) { return op_code(ctx) == YFW_MAP_OP_CODE_GET; }
-
-inline bool has_value(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_VALUE) != 0; }
+/* An expansion walk runs: nothing below is marked or pushed. */
+inline bool expanding(const yfw_map_request_state *rs) { return rs->expand_all == YFW_MAP_EXPAND_ALL; }
 
 inline void set_op(yfw_map_node *n, uint32_t op) {
     n->op = op;
@@ -50,32 +42,9 @@ inline void mark_key(yfw_map_node *n) {
     n->key_flags |= YFW_MAP_KF_CONSUMED;
 }
 
-/* A tag comparison; a missing text is never handed to the framework. */
-inline bool tag_is(const char *tag, const char *schema_tag) {
-    return tag != nullptr && schema_tag != nullptr && yfw_map_do_these_match(tag, schema_tag) != 0;
-}
-
 /* The own-namespace test of an unmatched child; a child without ns is foreign. */
 inline bool in_own_ns(const Model &m, const yfw_map_node *child) {
     return child->ns != nullptr && m.ns != nullptr && yfw_map_do_these_match(m.ns, child->ns) != 0;
-}
-
-inline void set_subject(yfw_map_ctx *ctx, const char *tag) {
-    ctx->request_state->error_subject = tag != nullptr ? yfw_strdup(tag, kAllocTag) : nullptr;
-}
-
-/* Children of a node: none when the children-present flag is clear.  false: a count without array. */
-inline bool take_children(const yfw_map_node *n, yfw_map_node **arr, uint32_t *count) {
-    if ((n->flags & YFW_MAP_NF_CHILDREN) == 0) {
-        *arr = nullptr;
-        *count = 0;
-        return true;
-    }
-    *arr = n->children;
-    *count = n->child_count;
-    if (*count != 0 && *arr == nullptr) return false;
-    if (*arr == nullptr) *count = 0;
-    return true;
 }
 
 /* Detached children of a node, given back by restore(). */
@@ -145,7 +114,7 @@ uint32_t wrap_leaf(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_d
     }
     uint32_t status = r.handler != nullptr ? r.handler(ctx, node, tree) : YFW_MAP_OK;
     yfw_map_request_state *rs = ctx->request_state;
-    if (rs->expand_all != 1 && rs->list_walk_mode == 0) {
+    if (!expanding(rs) && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE) {
         node->walk_flags |= YFW_MAP_WF_VISITED;
         if (r.kind == ROW_LEAF_LIST) {
             node->schema_kind = YFW_MAP_KIND_LEAF_LIST;
@@ -168,12 +137,12 @@ uint32_t wrap_leaf(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_d
 }
 
 /* The schema child of r (other than skip) whose tag the child bears and whose state gate passes, or -1. */
-int32_t match_child(const Model &m, const Row &r, const yfw_map_ctx *ctx, const char *tag, int32_t skip) {
+int32_t match_child(const Model &m, const Row &r, const yfw_map_ctx *ctx, const yfw_map_node *child, int32_t skip) {
     for (uint16_t j = 0; j < r.child_count; ++j) {
         int32_t idx = r.children[j];
         if (idx == skip) continue;
         const Row &s = m.rows[idx];
-        if (tag_is(tag, s.tag)) {
+        if (tag_is(child, s.tag)) {
             if ((s.flags & RF_CONFIG_FALSE) != 0 && !is_get(ctx)) return -1;
             return idx;
         }
@@ -195,11 +164,11 @@ uint32_t dispatch_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_
                             yfw_map_datatree *tree) {
     for (uint32_t i = 0; i < count; ++i) {
         yfw_map_node *c = &arr[i];
-        if (c->tag == nullptr) {
+        if (!has_tag(c)) {
             ROW_ERR(r, SITE_NO_TAG, "Tag name is not available!");
             return YFW_MAP_ERR_NO_SUBTREE;
         }
-        int32_t hit = match_child(m, r, ctx, c->tag, -1);
+        int32_t hit = match_child(m, r, ctx, c, -1);
         uint32_t st = hit >= 0 ? walk(m, static_cast<uint32_t>(hit), ctx, c, tree) : unmatched(m, r, ctx, c, tree);
         if (st != YFW_MAP_OK) return st;
     }
@@ -208,13 +177,13 @@ uint32_t dispatch_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_
 
 void expand_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     yfw_map_request_state *rs = ctx->request_state;
-    bool set = rs->expand_all != 1;
-    if (set) rs->expand_all = 1;
+    bool set = !expanding(rs);
+    if (set) rs->expand_all = YFW_MAP_EXPAND_ALL;
     Bracket br(node);
     run_steps(m, r.expand, r.expand_count, ctx, node, tree, br, -1);
     if (r.hook != nullptr) (void)r.hook(ctx, node, tree);
     if (set) rs->expand_all = 0;
-    rs->select_bits &= kSelMask;
+    rs->select_bits &= YFW_MAP_SEL_SIBLING_MASK;
     rs->select_bits &= ~kSelSelectionContent;
 }
 
@@ -227,7 +196,10 @@ uint32_t enter(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datat
         ROW_ERR(r, SITE_INVALID, "Invalid arguments passed!");
         return YFW_MAP_ERR_INVALID_ARGS;
     }
-    if (!take_children(node, &arr, &count)) {
+    const Children c = children_of(node);
+    arr = c.kids;
+    count = c.count;
+    if (!c.ok) {
         ROW_ERR(r, SITE_SUBTREES, "Failed to get subtrees!");
         ROW_TRC(r, SITE_SUBTREES_END, "End");
         return YFW_MAP_ERR_NO_SUBTREE;
@@ -241,12 +213,12 @@ uint32_t walk_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_
     if (const uint32_t bad = enter(r, ctx, node, tree, arr, count)) return bad;
     yfw_map_request_state *rs = ctx->request_state;
     bool pushed = false;
-    if (rs->expand_all != 1) {
+    if (!expanding(rs)) {
         (void)yfw_map_add_to_node_hierarchy(ctx, node, YFW_MAP_HIER_CONTAINER);
         pushed = true;
         node->schema_kind = YFW_MAP_KIND_CONTAINER;
         node->walk_flags |= YFW_MAP_WF_VISITED;
-        if (is_read(ctx)) rs->select_bits &= kSelMask;
+        if (is_read(ctx)) rs->select_bits &= YFW_MAP_SEL_SIBLING_MASK;
     } else if ((rs->select_bits & YFW_MAP_SEL_CONTENT_ONLY) != 0) {
         count = 0;
     }
@@ -302,12 +274,12 @@ uint32_t dispatch_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_n
     yfw_map_request_state *rs = ctx->request_state;
     for (uint32_t i = 0; i < count; ++i) {
         yfw_map_node *c = &arr[i];
-        if (c->tag == nullptr) {
+        if (!has_tag(c)) {
             ROW_ERR(r, SITE_NO_TAG, "Tag name is not available!");
             return YFW_MAP_ERR_NO_SUBTREE;
         }
         uint32_t st;
-        if (tag_is(c->tag, r.key_tag)) {
+        if (tag_is(c, r.key_tag)) {
             const bool checked = (r.flags & RF_LOOSE_KEYS) == 0;
             if (checked && op_code(ctx) == YFW_MAP_OP_CODE_EDIT_KEYS && !has_value(c)) {
                 ROW_ERR(r, SITE_EMPTY_KEY, "Empty list key specified.");
@@ -323,7 +295,7 @@ uint32_t dispatch_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_n
             mark_key(c);
         } else {
             if ((rs->edit_pass_flags & YFW_MAP_PASS_REPLACE_DELETE) != 0) continue;
-            int32_t hit = match_child(m, r, ctx, c->tag, r.key_row);
+            int32_t hit = match_child(m, r, ctx, c, r.key_row);
             if (hit < 0 && in_own_ns(m, c)) {
                 ROW_ERR(r, SITE_UNSUPPORTED, "Unsupported tag is specified in the request.");
                 set_subject(ctx, c->tag);
@@ -358,16 +330,18 @@ inline uint8_t inc_u8(uint8_t v) { return v == UINT8_MAX ? v : static_cast<uint8
 void expand_keys_only(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *target, bool deleted,
                       yfw_map_datatree *tree, ListNotes &notes) {
     yfw_map_request_state *rs = ctx->request_state;
-    bool set = rs->expand_all != 1;
-    if (set) rs->expand_all = 1;
+    bool set = !expanding(rs);
+    if (set) rs->expand_all = YFW_MAP_EXPAND_ALL;
     if (notes.handler_mode) {
-        rs->list_walk_mode = 1;
+        rs->list_walk_mode = YFW_MAP_LIST_WALK_EXPANSION;
         notes.mode_set = true;
     }
     if (deleted) set_op(target, YFW_MAP_OP_REMOVE);
     yfw_map_node *tarr;
     uint32_t tcount;
-    if (!take_children(target, &tarr, &tcount)) tcount = 0;
+    const Children tc = children_of(target);
+    tarr = tc.kids;
+    tcount = tc.count;
     (void)yfw_map_util_itree_stack_push(ctx, tarr, tcount, nullptr);
     Detached d;
     d.detach(target);
@@ -376,7 +350,7 @@ void expand_keys_only(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     if (r.hook != nullptr) (void)r.hook(ctx, target, tree);
     if (set) rs->expand_all = 0;
     if (notes.mode_set) {
-        rs->list_walk_mode = 0;
+        rs->list_walk_mode = YFW_MAP_LIST_WALK_NONE;
         notes.mode_set = false;
     }
     d.restore(target);
@@ -387,10 +361,10 @@ void expand_keys_only(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
 void expand_childless(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *entry, bool deleted,
                       yfw_map_datatree *tree, ListNotes &notes) {
     yfw_map_request_state *rs = ctx->request_state;
-    bool set = rs->expand_all != 1;
-    if (set) rs->expand_all = 1;
-    if (deleted && rs->list_walk_mode == 0) {
-        rs->list_walk_mode = 1;
+    bool set = !expanding(rs);
+    if (set) rs->expand_all = YFW_MAP_EXPAND_ALL;
+    if (deleted && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE) {
+        rs->list_walk_mode = YFW_MAP_LIST_WALK_EXPANSION;
         notes.mode_set = true;
     }
     Bracket br(entry);
@@ -398,7 +372,7 @@ void expand_childless(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     if (r.hook != nullptr) (void)r.hook(ctx, entry, tree);
     if (set) rs->expand_all = 0;
     if (notes.mode_set) {
-        rs->list_walk_mode = 0;
+        rs->list_walk_mode = YFW_MAP_LIST_WALK_NONE;
         notes.mode_set = false;
     }
 }
@@ -415,29 +389,29 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
          * of a list without that need, expands it below. */
         const bool refuse = op_code(ctx) == YFW_MAP_OP_CODE_EDIT_KEYS ||
                             ((r.flags & RF_KEYS_REQUIRED) != 0 && !is_read(ctx));
-        if (rs->expand_all != 1 && rs->list_walk_mode == 0 && refuse) {
+        if (!expanding(rs) && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE && refuse) {
             ROW_ERR(r, SITE_NOKEYS_AGAIN, "No keys specified with a list node.");
             ROW_TRC(r, SITE_NOKEYS_END, "End");
             return YFW_MAP_ERR_NO_SUBTREE;
         }
     }
     bool pushed = false;
-    if (rs->expand_all != 1) {
+    if (!expanding(rs)) {
         (void)yfw_map_add_to_node_hierarchy(ctx, entry, YFW_MAP_HIER_LIST_ENTRY);
         pushed = true;
         entry->schema_kind = YFW_MAP_KIND_LIST_ENTRY;
         entry->walk_flags |= YFW_MAP_WF_VISITED;
-        if (is_read(ctx)) rs->select_bits &= kSelMask;
+        if (is_read(ctx)) rs->select_bits &= YFW_MAP_SEL_SIBLING_MASK;
     }
 
     uint32_t status = yfw_map_update_current_list_node(ctx, r.list_path);
     ListNotes notes;
 
     /* Key scan. */
-    if (status == YFW_MAP_OK && count != 0 && rs->expand_all != 1 && rs->list_walk_mode == 0) {
+    if (status == YFW_MAP_OK && count != 0 && !expanding(rs) && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE) {
         for (uint32_t i = 0; i < count; ++i) {
             yfw_map_node *c = &arr[i];
-            if (!tag_is(c->tag, r.key_tag)) {
+            if (!tag_is(c, r.key_tag)) {
                 notes.other_child = true;
                 continue;
             }
@@ -460,7 +434,7 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
     }
 
     /* Key count test.  A failure already taken (the current-list-node update) stands. */
-    if (status == YFW_MAP_OK && rs->expand_all != 1 && count != 0 && rs->list_walk_mode == 0 &&
+    if (status == YFW_MAP_OK && !expanding(rs) && count != 0 && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE &&
         (r.flags & RF_LOOSE_KEYS) == 0 &&
         ((notes.keys_with_value == 0 && op_code(ctx) == YFW_MAP_OP_CODE_EDIT_KEYS) || notes.keys_with_value > 1 ||
          notes.keys_seen > 1)) {
@@ -488,14 +462,14 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
             size0 = itree_size(ctx);
             called = true;
             bool del = yfw_map_is_request_delete(entry) != 0;
-            if (del && !notes.other_child && notes.keys_seen != 0 && rs->list_walk_mode == 0) {
-                rs->list_walk_mode = 2;
+            if (del && !notes.other_child && notes.keys_seen != 0 && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE) {
+                rs->list_walk_mode = YFW_MAP_LIST_WALK_KEYS_ONLY;
                 status = r.handler != nullptr ? r.handler(ctx, entry, tree) : YFW_MAP_OK;
-                rs->list_walk_mode = 0;
+                rs->list_walk_mode = YFW_MAP_LIST_WALK_NONE;
                 notes.handler_mode = true;
             } else {
-                if (del && count == 0 && rs->list_walk_mode == 0 && rs->expand_all == 1) {
-                    rs->list_walk_mode = 1;
+                if (del && count == 0 && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE && expanding(rs)) {
+                    rs->list_walk_mode = YFW_MAP_LIST_WALK_EXPANSION;
                     notes.mode_set = true;
                     notes.handler_mode = true;
                 }
@@ -526,7 +500,10 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
             uint32_t icount = count;
             if (status == YFW_MAP_OK && instances) {
                 inst = &top.nodes[i];
-                if (!take_children(inst, &iarr, &icount)) {
+                const Children ic = children_of(inst);
+                iarr = ic.kids;
+                icount = ic.count;
+                if (!ic.ok) {
                     ROW_ERR(r, SITE_INSTANCE_SUBTREES, "Failed to get subtrees!");
                     status = YFW_MAP_ERR_NO_SUBTREE;
                     break;
@@ -557,7 +534,7 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
         }
 
         /* Key completion of reads: an entry naming children but no key gets its key as a selection child. */
-        if (status == YFW_MAP_OK && is_read(ctx) && rs->expand_all != 1 && notes.keys_seen == 0 &&
+        if (status == YFW_MAP_OK && is_read(ctx) && !expanding(rs) && notes.keys_seen == 0 &&
             notes.other_child) {
             yfw_map_datatree *out = nullptr;
             status = yfw_map_datatree_add_path_flagged(ctx, reinterpret_cast<yfw_map_datatree *>(entry), r.key_tag,
@@ -573,7 +550,7 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
         if (called) itree_pop_to(ctx, size0);
     }
     if (replaced) rs->edit_pass_flags &= ~(YFW_MAP_PASS_REPLACE_DELETE | YFW_MAP_PASS_SECOND);
-    if (notes.mode_set) rs->list_walk_mode = 0;
+    if (notes.mode_set) rs->list_walk_mode = YFW_MAP_LIST_WALK_NONE;
     if (pushed) (void)yfw_map_remove_from_node_hierarchy(ctx, entry);
     ROW_TRC(r, SITE_END, "End");
     return status;
@@ -584,7 +561,7 @@ uint32_t walk_augment(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     yfw_map_node *arr;
     uint32_t count;
     if (const uint32_t bad = enter(r, ctx, node, tree, arr, count)) return bad;
-    if (node->tag == nullptr) {
+    if (!has_tag(node)) {
         ROW_ERR(r, SITE_NO_TAG, "Tag name is not available!");
         ROW_TRC(r, SITE_NO_TAG_END, "End");
         return YFW_MAP_ERR_NO_SUBTREE;
@@ -592,7 +569,7 @@ uint32_t walk_augment(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     ROW_TRC(r, SITE_PROCESSING, "Processing tag '%s'", node->tag);
     int32_t hit = -1;
     for (uint16_t j = 0; j < r.child_count && hit < 0; ++j)
-        if (tag_is(node->tag, m.rows[r.children[j]].tag)) hit = r.children[j];
+        if (tag_is(node, m.rows[r.children[j]].tag)) hit = r.children[j];
     uint32_t status;
     if (hit >= 0) {
         status = walk(m, static_cast<uint32_t>(hit), ctx, node, tree);
@@ -712,7 +689,7 @@ uint32_t gen_handler(const GenHandler &h, yfw_map_ctx *ctx, yfw_map_node *node, 
         if (h.form != FORM_STATE || read) {
             for (uint16_t k = 0; k < h.add_count; ++k) {
                 const GenAdd &a = h.adds[k];
-                const char *value = node->value;
+                const char *value = value_of(node);
                 yfw_map_node *req = read ? nullptr : node;
                 if (h.form == FORM_CONFIG && del) value = nullptr;
                 if (h.form == FORM_KEY && !read && !del && a.fixed_value != nullptr) value = a.fixed_value;

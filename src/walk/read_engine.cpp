@@ -4,6 +4,8 @@
 
 #include "frame/msg.h"
 #include "ocifmgr/yfw_platform.h"
+#include "util/node.h"
+#include "util/request.h"
 
 namespace ocif::rd {
 
@@ -13,17 +15,6 @@ namespace {
     YFW_TRC_AT(ctx, &(m).slots[i][site], (m).rows[i].name, (int)(m).rows[i].line, fmt, ##__VA_ARGS__)
 #define ROW_ERR(ctx, m, i, site, fmt, ...)                                                                             \
     YFW_ERR_AT(ctx, &(m).slots[i][site], (m).rows[i].name, (int)(m).rows[i].line, fmt, ##__VA_ARGS__)
-
-// The node's children as the walk sees them: none while the children-present flag is clear.
-// false: a count without an array.
-bool children_of(const yfw_map_node *node, uint32_t &count, yfw_map_node *&kids) {
-    count = 0;
-    kids = nullptr;
-    if (!(node->flags & YFW_MAP_NF_CHILDREN)) return true;
-    count = node->child_count;
-    kids = node->children;
-    return !(count != 0 && kids == nullptr);
-}
 
 uint8_t out_depth(const yfw_map_ctx *ctx) {
     return ctx->request_state ? ctx->request_state->out_list_depth : 0;
@@ -44,8 +35,8 @@ int32_t match_child(const Model &m, uint32_t parent, yfw_map_ctx *ctx, const yfw
     for (uint32_t k = 0; k < p.child_count; ++k) {
         uint32_t ci = m.kids[p.first_child + k];
         const Row &c = m.rows[ci];
-        if (!yfw_map_do_these_match(child->tag, c.tag)) continue;
-        if ((c.flags & RF_STATE) && request_op_code(ctx) != YFW_MAP_OP_CODE_GET) continue;
+        if (!tag_is(child, c.tag)) continue;
+        if ((c.flags & RF_STATE) && !is_get(ctx)) continue;
         return static_cast<int32_t>(ci);
     }
     return -1;
@@ -59,7 +50,7 @@ uint32_t dispatch(const Model &m, uint32_t parent, yfw_map_ctx *ctx, yfw_map_nod
     uint32_t status = 0;
     for (uint32_t k = 0; k < count; ++k) {
         yfw_map_node *child = &kids[k];
-        if (child->tag == nullptr) {
+        if (!has_tag(child)) {
             ROW_ERR(ctx, m, parent, S_NO_TAG, "Tag name is not available!");
             return YFW_MAP_ERR_NO_SUBTREE;
         }
@@ -87,11 +78,14 @@ uint32_t enter(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node *node,
         ROW_ERR(ctx, m, i, S_INVALID, "Invalid arguments passed!");
         return YFW_MAP_ERR_INVALID_ARGS;
     }
-    if (!children_of(node, count, kids)) {
+    const Children c = children_of(node);
+    if (!c.ok) {
         ROW_ERR(ctx, m, i, S_NO_SUBTREE, "Failed to get subtrees!");
         ROW_TRC(ctx, m, i, S_END, "End");
         return YFW_MAP_ERR_NO_SUBTREE;
     }
+    count = c.count;
+    kids = c.kids;
     return 0;
 }
 
@@ -160,7 +154,7 @@ uint32_t walk_augment(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node
     uint32_t count;
     yfw_map_node *kids;
     if (const uint32_t bad = enter(m, i, ctx, node, tree, count, kids)) return bad;
-    if (node->tag == nullptr) {
+    if (!has_tag(node)) {
         ROW_ERR(ctx, m, i, S_NO_TAG, "Tag name is not available!");
         ROW_TRC(ctx, m, i, S_END, "End");
         return YFW_MAP_ERR_NO_SUBTREE;
@@ -192,22 +186,6 @@ uint32_t walk_row(const Model &m, uint32_t i, yfw_map_ctx *ctx, yfw_map_node *no
 
 }  // namespace
 
-uint32_t request_op_code(const yfw_map_ctx *ctx) {
-    if (ctx == nullptr || ctx->request_state == nullptr || ctx->request_state->request == nullptr) return 0;
-    return ctx->request_state->request->op_code;
-}
-
-int config_leaves_withheld(const yfw_map_ctx *ctx) {
-    if (ctx == nullptr || ctx->request_state == nullptr || ctx->request_state->request == nullptr) return 0;
-    const yfw_map_request *rq = ctx->request_state->request;
-    if (rq->data_type != 2) return 0;
-    const bool sel = (rq->select_flags[0] & 0x03u) || (rq->select_flags[1] & 0x03u) || (rq->select_flags[2] & 0x10u);
-    const yfw_map_node &sn = rq->select_node;
-    const bool node_bits = sn.flags != 0 || (sn.key_flags & 0x1fu) != 0 || (sn.walk_flags & 0x07u) != 0 ||
-                           sn.fw_sel_a != 0 || sn.fw_sel_b != 0 || sn.fw_sel_c != 0;
-    return sel || node_bits;
-}
-
 uint32_t walk(const Model &m, uint32_t row, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return walk_row(m, row, ctx, node, tree);
 }
@@ -224,14 +202,14 @@ uint32_t gen_handler(const Handler &h, yfw_map_ctx *ctx, yfw_map_node *node, yfw
     uint32_t status = 0;
     for (uint32_t k = 0; k < h.add_count; ++k) {
         const Add &a = h.adds[k];
-        if ((a.when & AW_GET) && request_op_code(ctx) != YFW_MAP_OP_CODE_GET) continue;
+        if ((a.when & AW_GET) && !is_get(ctx)) continue;
         if ((a.when & AW_FILTER_CONFIG) && config_leaves_withheld(ctx)) continue;
         if ((a.when & AW_IF_VALUE) && !((node->flags & YFW_MAP_NF_VALUE) && node->value != nullptr)) continue;
         uint32_t st;
         if (a.fn != nullptr) {
             st = a.fn(ctx, node, tree);
         } else {
-            const char *value = a.value_mode == AV_NODE ? node->value : a.value_mode == AV_FIXED ? a.value : nullptr;
+            const char *value = a.value_mode == AV_NODE ? value_of(node) : a.value_mode == AV_FIXED ? a.value : nullptr;
             yfw_map_node *req = ((a.when & AW_DELETE_NODE) && yfw_map_is_request_delete(node)) ? node : nullptr;
             st = yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req, nullptr, a.list_flag, a.flags);
         }

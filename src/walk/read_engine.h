@@ -29,17 +29,6 @@ uint32_t gen_hook(const Handler &h, yfw_map_ctx *ctx, yfw_map_node *node, yfw_ma
 /* Body of a generated when hook: 1 for a missing node, else 0. */
 uint32_t gen_when(const Handler &h, yfw_map_ctx *ctx, yfw_map_node *node);
 
-/*
- * The configuration-leaf test: non-zero when configuration leaves are
- * withheld for the request (data_type 2 and a selection flag set: bits
- * 0x01/0x02 of the first and second selection byte, 0x10 of the third, or
- * a one-bit flag of the selection node).
- */
-int config_leaves_withheld(const yfw_map_ctx *ctx);
-
-/* The request's op_code, 0 when the context carries no request. */
-uint32_t request_op_code(const yfw_map_ctx *ctx);
-
 } /* namespace ocif::rd */
 
 #endif /* OCIFMGR_WALK_READ_ENGINE_H */

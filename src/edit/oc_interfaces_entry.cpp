@@ -1,0 +1,131 @@
+// openconfig-interfaces, edit direction: the interface entry and its key.
+//
+// The interface list handler records the entry being walked (its name, its
+// shape) in the request state and opens the native interface-configuration
+// entry; the key handler gives that entry its keys, interface-name and
+// active "act", in every request kind, and marks a virtual interface.
+#include <cstdint>
+#include <cstring>
+
+#include "edit/oc_interfaces.h"
+#include "edit/oc_interfaces_common.h"
+#include "frame/msg.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/yfw_platform.h"
+#include "util/handler_util.h"
+
+using namespace ocif::ifedit;
+using ocif::children_of;
+using ocif::has_tag;
+using ocif::has_value;
+using ocif::is_read;
+using ocif::tag_is;
+using ocif::value_of;
+using ocif::hu::add;
+using ocif::hu::FirstFailure;
+
+extern "C" {
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_interface(yfw_map_ctx *ctx,
+                                                                                      yfw_map_node *node,
+                                                                                      yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    yfw_map_request_state *state = ctx->request_state;
+    state->subif_index[0] = '\0';
+    // An entry names its interface or none: nothing of the previous entry stays.
+    std::memset(state->cur_ifname, 0, sizeof state->cur_ifname);
+
+    const bool read = is_read(ctx);
+    const bool deleted = yfw_map_is_request_delete(node) != 0;
+    const yfw_map_node *name_leaf = nullptr;
+    bool name_has_value = false;
+
+    const ocif::Children kids = children_of(node);
+    if (!kids.ok) {
+        YFW_ERR(ctx, "Failed to get subtrees!");
+        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+    }
+    state->index_present = yfw_is_index_present(node) != 0 ? 1u : 0u;
+    state->if_child_count = kids.count > UINT8_MAX ? UINT8_MAX : static_cast<uint8_t>(kids.count);
+    for (const yfw_map_node &kid : kids) {
+        if (!has_tag(&kid)) {
+            YFW_ERR(ctx, "No Tag is available!");
+            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        }
+        if (tag_is(&kid, "type")) {
+            YFW_TRC(ctx, "Tag type matched");
+            if (has_value(&kid)) YFW_TRC(ctx, "Interface Type data found");
+        } else if (tag_is(&kid, "name")) {
+            YFW_TRC(ctx, "Tag name matched");
+            if (name_leaf == nullptr || !name_has_value) name_leaf = &kid;
+            if (has_value(&kid)) {
+                name_has_value = true;
+                ocif::hu::set_cur_ifname(state, kid.value);
+            } else {
+                YFW_ERR(ctx, "Interface name not present");
+                state->cur_ifname[0] = '\0';
+            }
+        }
+    }
+
+    if (!read) {
+        // An edit names the interface it changes: a key without value, or a
+        // deletion that names no key, would reach the native side keyless.
+        if (name_leaf != nullptr && !name_has_value) {
+            YFW_ERR(ctx, "Empty list key specified.");
+            OCIF_FAIL(ctx, YFW_MAP_ERR_LIST_KEY, "name");
+        }
+        if (deleted && name_leaf == nullptr && state->expand_all != YFW_MAP_EXPAND_ALL) {
+            YFW_ERR(ctx, "No keys specified with a list node.");
+            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        }
+    }
+
+    uint32_t status = 0;
+    if (deleted) {
+        status = add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, node, 1, 0);
+        state->deleted_if_op = node->op;
+    } else if (read) {
+        if (state->index_present == 0 || state->if_child_count > 2)
+            status = add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, nullptr, 1, 0);
+    } else {
+        status = add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, nullptr, 1, 0);
+    }
+    OCIF_RETURN(ctx, status);
+}
+
+// The key "name": the native entry's interface-name with the published name
+// and its active key "act", which names the same entry in a read, an edit
+// and a deletion alike (a deletion names the entry it was created as).  A
+// read of an entry that only names a sub-interface leaves the keys to the
+// sub-interface handlers.
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_interface_name(yfw_map_ctx *ctx,
+                                                                                           yfw_map_node *node,
+                                                                                           yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    yfw_map_request_state *state = ctx->request_state;
+    const char *value = value_of(node);
+    FirstFailure first;
+    if (is_read(ctx)) {
+        if (state->index_present != 0 && state->if_child_count <= 2) OCIF_RETURN(ctx, 0);
+        first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, nullptr, 0, 0));
+        OCIF_RETURN(ctx, first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, kActive, nullptr, 0, 0)));
+    }
+    if (yfw_map_is_request_delete(node) != 0) {
+        first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, node, 0, 0));
+        OCIF_RETURN(ctx, first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, kActive, node, 0, 0)));
+    }
+    if (value == nullptr) {
+        YFW_ERR(ctx, "Empty list key specified.");
+        OCIF_FAIL(ctx, YFW_MAP_ERR_LIST_KEY, "name");
+    }
+    first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, node, 0, 0));
+    uint32_t status = first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, kActive, node, 0, 0));
+    uint32_t known = 0;
+    if (yfw_ocifmgr_util_is_virtual(value, &known) != 0)
+        status = first(add(ctx, tree, kIcVirtual, OCIF_NS_IFMGR_CFG, nullptr, node, 0, 0));
+    OCIF_RETURN(ctx, status);
+}
+
+}  // extern "C"
