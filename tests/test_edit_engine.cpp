@@ -377,7 +377,7 @@ TEST_F(EditEngine, DeletionOfChildlessContainerCarriesOpFourThenThree) {
     auto cv = seen_of("conv");
     ASSERT_EQ(cv.size(), 1u);
     EXPECT_EQ(cv[0].op, YFW_MAP_OP_REMOVE);
-    EXPECT_EQ(cv[0].expand_all, 1u);
+    EXPECT_EQ(cv[0].expand_all, YFW_MAP_EXPAND_ALL);
     EXPECT_EQ(count_of(adds(), "/native/item/a - config"), 1u);
     yfw_map_node *c = yfwhost::Session::child(yfwhost::Session::child(root, "item"), "config");
     EXPECT_EQ(c->op, YFW_MAP_OP_DELETE);
@@ -425,12 +425,12 @@ TEST_F(EditEngine, SelectionBesideContentMatchIsNotExpanded) {
 TEST_F(EditEngine, WalkerInsideContentOnlyExpansionIgnoresChildren) {
     yfwhost::Session s(0);
     yfw_map_node *cfg = s.build(T("config", {T("a", "1")}));
-    s.state()->expand_all = 1;
+    s.state()->expand_all = YFW_MAP_EXPAND_ALL;
     s.state()->select_bits = YFW_MAP_SEL_CONTENT_ONLY;
     EXPECT_EQ(ymap_oq_tedit_lvla_top_item_config(s.ctx(), cfg, s.tree()), 0u);
     EXPECT_EQ(count_of(adds(), "/native/item/a 1 -"), 0u);
     EXPECT_EQ(count_of(adds(), "/native/item/a - -"), 1u);
-    EXPECT_EQ(s.state()->expand_all, 1u);
+    EXPECT_EQ(s.state()->expand_all, YFW_MAP_EXPAND_ALL);
     EXPECT_EQ(cfg->schema_kind, 0u);
     EXPECT_TRUE(hosttest::journal_lines("hierarchy_add").empty());
 }
@@ -739,14 +739,14 @@ TEST_F(EditEngine, KeysOnlyDeletionRunsInListWalkModes) {
     EXPECT_EQ(run(s, T("top", {T("item", {T("name", "x")}).with_op(YFW_MAP_OP_DELETE)})), 0u);
     auto il = seen_of("item_list");
     ASSERT_EQ(il.size(), 1u);
-    EXPECT_EQ(il[0].list_walk_mode, 2u);
+    EXPECT_EQ(il[0].list_walk_mode, YFW_MAP_LIST_WALK_KEYS_ONLY);
     auto cv = seen_of("conv");
     ASSERT_EQ(cv.size(), 1u);
-    EXPECT_EQ(cv[0].list_walk_mode, 1u);
+    EXPECT_EQ(cv[0].list_walk_mode, YFW_MAP_LIST_WALK_EXPANSION);
     EXPECT_EQ(cv[0].op, YFW_MAP_OP_REMOVE);
     EXPECT_EQ(count_of(adds(), "/native/item/a - item"), 1u);
     EXPECT_EQ(count_of(adds(), "/native/item - item"), 1u);
-    EXPECT_EQ(s.state()->list_walk_mode, 0u);
+    EXPECT_EQ(s.state()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
     EXPECT_EQ(yfwhost::Session::child(root, "item")->op, YFW_MAP_OP_REMOVE);
 }
 
@@ -778,9 +778,9 @@ TEST_F(EditEngine, ReplaceOfAnEntryDeletesThroughTheKeysThenWrites) {
     auto il = seen_of("item_list");
     ASSERT_EQ(il.size(), 2u);
     EXPECT_EQ(il[0].op, YFW_MAP_OP_REMOVE);
-    EXPECT_EQ(il[0].list_walk_mode, 2u);
+    EXPECT_EQ(il[0].list_walk_mode, YFW_MAP_LIST_WALK_KEYS_ONLY);
     EXPECT_EQ(il[1].op, YFW_MAP_OP_NONE);
-    EXPECT_EQ(il[1].list_walk_mode, 0u);
+    EXPECT_EQ(il[1].list_walk_mode, YFW_MAP_LIST_WALK_NONE);
     auto a = adds_at("/native/item/a");
     EXPECT_EQ(a, (std::vector<std::string>{"/native/item/a - item", "/native/item/a 5 a"}));
     yfw_map_node *item = yfwhost::Session::child(root, "item");
@@ -812,11 +812,11 @@ TEST_F(EditEngine, DeletionOfAChildlessEntryExpandsIt) {
     auto cv = seen_of("conv");
     ASSERT_EQ(cv.size(), 1u);
     EXPECT_EQ(cv[0].op, YFW_MAP_OP_REMOVE);
-    EXPECT_EQ(cv[0].list_walk_mode, 1u);
+    EXPECT_EQ(cv[0].list_walk_mode, YFW_MAP_LIST_WALK_EXPANSION);
     EXPECT_EQ(count_of(adds(), "/native/item/name - item"), 1u);
     EXPECT_EQ(count_of(adds(), "/native/item/a - item"), 1u);
     EXPECT_EQ(e->op, YFW_MAP_OP_DELETE);
-    EXPECT_EQ(s.state()->list_walk_mode, 0u);
+    EXPECT_EQ(s.state()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
     EXPECT_EQ(s.hierarchy_depth(), 0u);
 }
 
@@ -826,11 +826,11 @@ TEST_F(EditEngine, ChildlessEntryDeletedByAnEnclosingExpansion) {
     auto il = seen_of("item_list");
     ASSERT_EQ(il.size(), 1u);
     EXPECT_EQ(il[0].tag, "top");
-    EXPECT_EQ(il[0].list_walk_mode, 1u);
+    EXPECT_EQ(il[0].list_walk_mode, YFW_MAP_LIST_WALK_EXPANSION);
     EXPECT_EQ(il[0].op, YFW_MAP_OP_REMOVE);
     EXPECT_EQ(count_of(adds(), "/native/item/a - top"), 1u);
     EXPECT_EQ(root->op, YFW_MAP_OP_DELETE);
-    EXPECT_EQ(s.state()->list_walk_mode, 0u);
+    EXPECT_EQ(s.state()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
     EXPECT_EQ(s.state()->expand_all, 0u);
 }
 

@@ -186,7 +186,7 @@ TEST_F(EditRoots, WholeTreeReadsLeaveTheRequestStateClean) {
         EXPECT_EQ(s.hierarchy_depth(), 0u);
         EXPECT_EQ(s.itree_size(), 0u);
         EXPECT_EQ(s.state()->expand_all, 0u);
-        EXPECT_EQ(s.state()->list_walk_mode, 0u);
+        EXPECT_EQ(s.state()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
         yfwhost::journal_clear();
         yfw_map_node *lacp = s.build(L("lacp"));
         (void)ymap_oq_ocif_openconfiglacp_lvla_lacp(s.ctx(), lacp, s.tree());
@@ -194,7 +194,7 @@ TEST_F(EditRoots, WholeTreeReadsLeaveTheRequestStateClean) {
         EXPECT_EQ(s.hierarchy_depth(), 0u);
         EXPECT_EQ(s.itree_size(), 0u);
         EXPECT_EQ(s.state()->expand_all, 0u);
-        EXPECT_EQ(s.state()->list_walk_mode, 0u);
+        EXPECT_EQ(s.state()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
     }
 }
 

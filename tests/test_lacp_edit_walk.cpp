@@ -91,7 +91,7 @@ protected:
         EXPECT_EQ(s->hierarchy_depth(), 0u);
         EXPECT_EQ(s->itree_size(), 0u);
         EXPECT_EQ(st()->expand_all, 0u);
-        EXPECT_EQ(st()->list_walk_mode, 0u);
+        EXPECT_EQ(st()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
         EXPECT_EQ(st()->edit_pass_flags, 0u);
     }
     yfw_map_node *root = nullptr;

@@ -189,7 +189,7 @@ TEST_F(IfListHandler, AKeylessDeletionIsRefusedExceptInTheRootsOwnExpansion) {
     }
     // Deleting "/interfaces" expands the root: the whole native list goes.
     start(2);
-    st()->expand_all = 1;
+    st()->expand_all = YFW_MAP_EXPAND_ALL;
     ASSERT_EQ(0u, call(build(N("interfaces").with_op(YFW_MAP_OP_REMOVE))));
     EXPECT_EQ(std::vector<std::string>{add_line(IC, IFMGR, nullptr, "interfaces", 1)}, adds());
     // A keyless read is a filter on every interface.

@@ -148,7 +148,7 @@ TEST_F(Hub, ExpansionOfAReadFindsTheNativeEntryAndAsksEthernetAndForBundlesTheAg
                                                         OCIF_NS_IFMGR_CFG, c.ifname, nullptr, nullptr, 0, 0));
         yfw_map_node *e = build(N("interface", {N("name", c.ifname)}).with_ns(OCIF_NS_OC_INTERFACES));
         ASSERT_EQ(0u, yfw_map_util_itree_stack_push(ctx(), e->children, 1, nullptr));
-        st()->expand_all = 1;
+        st()->expand_all = YFW_MAP_EXPAND_ALL;
         ASSERT_EQ(0u, iface(e));
         EXPECT_EQ(1u, calls(ETH_FN));
         if (c.aggregate) {
@@ -180,7 +180,7 @@ TEST_F(Hub, AFailureOfACalledMappingIsNeverDropped) {
         set_ifname(c.ifname);
         set_plugin_status(ETH_FN, c.eth);
         g_aggregate_status = c.agg;
-        st()->expand_all = 1;
+        st()->expand_all = YFW_MAP_EXPAND_ALL;
         EXPECT_EQ(c.want, iface(build(N("interface").with_ns(OCIF_NS_OC_INTERFACES))));
     }
 }
@@ -188,7 +188,7 @@ TEST_F(Hub, AFailureOfACalledMappingIsNeverDropped) {
 TEST_F(Hub, ExpansionOfADeletionAsksNoMapping) {
     start(2);
     set_ifname("Bundle-Ether1");
-    st()->expand_all = 1;
+    st()->expand_all = YFW_MAP_EXPAND_ALL;
     // No native entry of that name in the output: the lookup's status stands.
     EXPECT_NE(0u, iface(build(N("interface").with_ns(OCIF_NS_OC_INTERFACES).with_op(YFW_MAP_OP_REMOVE))));
     EXPECT_EQ(0u, calls(ETH_FN));
@@ -232,9 +232,9 @@ TEST_F(Hub, SubInterfaceExpansionAsksAllThreeAndKeepsTheFirstFailure) {
     for (bool by_mode : {false, true}) {
         start(0);
         if (by_mode) {
-            st()->list_walk_mode = 1;
+            st()->list_walk_mode = YFW_MAP_LIST_WALK_EXPANSION;
         } else {
-            st()->expand_all = 1;
+            st()->expand_all = YFW_MAP_EXPAND_ALL;
         }
         set_plugin_status(VLAN_FN, 0x10u);
         set_plugin_status(IP4_FN, 0x20u);

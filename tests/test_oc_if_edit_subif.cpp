@@ -147,9 +147,9 @@ TEST_F(IndexKey, EditWithoutValueIsRefusedAndADeletedEntryAddsNothing) {
 TEST_F(IndexKey, ListWalkModeIsClearedForTheAddsAndSetBackToOne) {
     start(2);
     set_ifname("Eth0/1/3");
-    st()->list_walk_mode = 2;
+    st()->list_walk_mode = YFW_MAP_LIST_WALK_KEYS_ONLY;
     ASSERT_EQ(0u, call(build(N("index", "10"))));
-    EXPECT_EQ(1u, st()->list_walk_mode);
+    EXPECT_EQ(YFW_MAP_LIST_WALK_EXPANSION, st()->list_walk_mode);
 }
 
 // ====================================================================== config/index
@@ -189,13 +189,13 @@ TEST_F(ConfigIndex, EditReadAndDeletion) {
 TEST_F(ConfigIndex, ExpansionsAndBadIndexes) {
     // An expansion passes the config container: no value, nothing added.
     start(0);
-    st()->expand_all = 1;
+    st()->expand_all = YFW_MAP_EXPAND_ALL;
     set_ifname("Eth0/1/3");
     EXPECT_EQ(0u, call(build(N("config"))));
     EXPECT_EQ(1u, error_count("index is not present in the input"));
     EXPECT_TRUE(adds().empty());
     start(2);
-    st()->expand_all = 1;
+    st()->expand_all = YFW_MAP_EXPAND_ALL;
     set_ifname("Eth0/1/3");
     EXPECT_EQ(0u, call(build(N("index", "7"))));
     EXPECT_TRUE(adds().empty());
@@ -239,10 +239,10 @@ TEST_F(EditTest, InstanceCallbackOpensTheSubInterfaceEntry) {
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.op_code) + " " + c.index);
         start(c.op_code);
-        st()->list_walk_mode = 1;
+        st()->list_walk_mode = YFW_MAP_LIST_WALK_EXPANSION;
         ASSERT_EQ(0u, OQ(subinterface_list_cb)(ctx(), build(N("subinterface", {N("index", c.index)})), tree(), 0));
         EXPECT_EQ(std::vector<std::string>{add_line(IC_SLASH, IFMGR, nullptr, c.node, 1)}, adds());
-        EXPECT_EQ(1u, st()->list_walk_mode);
+        EXPECT_EQ(YFW_MAP_LIST_WALK_EXPANSION, st()->list_walk_mode);
     }
     start(2);
     EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, OQ(subinterface_list_cb)(ctx(), nullptr, tree(), 0));
@@ -294,7 +294,7 @@ TEST_F(SubifList, EnumerationOnlyInReadsAndExpansions) {
     for (uint32_t op : {YFW_MAP_OP_NONE, YFW_MAP_OP_REMOVE}) {
         start(op ? 2 : 10);
         set_ifname("Bundle-Ether1");
-        st()->expand_all = 1;
+        st()->expand_all = YFW_MAP_EXPAND_ALL;
         ASSERT_EQ(0u, call(build(N("subinterfaces").with_op(op))));
         EXPECT_EQ((std::vector<std::string>{"0", "100"}), top_indexes());
     }
@@ -338,10 +338,10 @@ TEST_F(SubifList, DeletionOfSubInterfaceZeroKeepsTheParent) {
 
     start(2);
     set_ifname("Eth0/1/3");
-    st()->list_walk_mode = 2;
+    st()->list_walk_mode = YFW_MAP_LIST_WALK_KEYS_ONLY;
     ASSERT_EQ(0u, call(build(N("subinterface", {N("index", "0")}).with_op(YFW_MAP_OP_DELETE))));
     EXPECT_EQ(std::vector<std::string>{add_line(IC, IFMGR, nullptr, nullptr, 1)}, adds());
-    EXPECT_EQ(1u, st()->list_walk_mode);
+    EXPECT_EQ(YFW_MAP_LIST_WALK_EXPANSION, st()->list_walk_mode);
 }
 
 // ====================================================================== enumeration and instances
@@ -390,16 +390,22 @@ TEST_F(Enumeration, InstancesAreListEntriesWithTheirIndexKey) {
     EXPECT_EQ(YFW_MAP_NF_TAG | YFW_MAP_NF_NS | YFW_MAP_NF_CHILDREN, top()->nodes[1].flags);
 }
 
+// The database's names follow the one interface-name grammar: a name that is
+// no sub-interface of a decimal index is dropped, and its drop is traced.
 TEST_F(Enumeration, WhatTheDatabaseListsDecidesTheInstances) {
     struct Case {
         const char *parent;
         std::vector<std::string> subs;
         std::vector<std::string> indexes;
+        std::vector<std::string> dropped;
     } cases[] = {
-        {"Eth0/1/2", {}, {"0"}},
-        {"Eth0/1/2", {"Eth0_1_2.5", "Eth0_1_2", "Eth0_1_2.7"}, {"0", "5", "7"}},  // no "." : no instance
-        {"Eth0/1/2", {"Eth0_1_2.5.7", "Eth0_1_2.x", "Eth0_1_2.", "Eth0_1_2.9"}, {"0", "9"}},  // indexes that are no number
-        {"Eth0/1/2", {"..Eth0_1_2.4"}, {"0", "4"}},
+        {"Eth0/1/2", {}, {"0"}, {}},
+        {"Eth0/1/2", {"Eth0_1_2.5", "Eth0_1_2", "Eth0_1_2.7"}, {"0", "5", "7"}, {}},  // no "." : no instance
+        {"Eth0/1/2",
+         {"Eth0_1_2.5.7", "Eth0_1_2.x", "Eth0_1_2.", "Eth0_1_2.9"},
+         {"0", "9"},
+         {"Eth0/1/2.5.7", "Eth0/1/2.x", "Eth0/1/2."}},  // indexes that are no number
+        {"Eth0/1/2", {"..Eth0_1_2.4"}, {"0", "4"}, {}},
     };
     for (const Case &c : cases) {
         start(0);
@@ -409,6 +415,13 @@ TEST_F(Enumeration, WhatTheDatabaseListsDecidesTheInstances) {
         std::vector<std::string> got;
         for (uint32_t i = 0; i < top()->count; ++i) got.push_back(top()->nodes[i].children[0].value);
         EXPECT_EQ(c.indexes, got);
+        std::vector<std::string> traced;
+        for (const std::string &t : hosttest::log_texts(3))
+            if (t.find("Skipping sub-interface ") != std::string::npos)
+                traced.push_back(t.substr(t.find("Skipping sub-interface ")));
+        std::vector<std::string> want;
+        for (const std::string &d : c.dropped) want.push_back("Skipping sub-interface " + d + ": its index is not a number");
+        EXPECT_EQ(want, traced);
     }
 }
 
@@ -519,7 +532,7 @@ TEST_F(EditTest, IndexHandlersReturnTheFirstFailedAddAndStillMakeEveryAdd) {
         auto prepare = [&] {
             start(c.op_code);
             set_ifname("Eth0/1/3");
-            st()->list_walk_mode = 1;
+            st()->list_walk_mode = YFW_MAP_LIST_WALK_EXPANSION;
             return build(N("index", c.index));
         };
         yfw_map_node *first = prepare();
@@ -534,7 +547,7 @@ TEST_F(EditTest, IndexHandlersReturnTheFirstFailedAddAndStillMakeEveryAdd) {
             std::vector<std::string> want = clean;
             for (size_t i = 0; i < k; ++i) want[i] += " fault=0x5a";
             EXPECT_EQ(want, adds());
-            EXPECT_EQ(1u, st()->list_walk_mode);  // set back after a failed group too
+            EXPECT_EQ(YFW_MAP_LIST_WALK_EXPANSION, st()->list_walk_mode);  // set back after a failed group too
         }
     }
 }

@@ -7,7 +7,7 @@
 
 #include "oc_if_edit_support.h"
 #include "ocifmgr/namespaces.h"
-#include "frame/roots.h"
+#include "ocifmgr/generated.h"
 #include "yfwhost/host.h"
 
 using namespace yfwhost;
@@ -35,7 +35,7 @@ protected:
         EXPECT_EQ(0u, s->hierarchy_depth());
         EXPECT_EQ(0u, s->itree_size());
         EXPECT_EQ(0u, st()->expand_all);
-        EXPECT_EQ(0u, st()->list_walk_mode);
+        EXPECT_EQ(YFW_MAP_LIST_WALK_NONE, st()->list_walk_mode);
         EXPECT_EQ(nullptr, s->trim_prefix());
     }
     yfw_map_node *root = nullptr;

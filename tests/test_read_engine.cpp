@@ -515,7 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReadEngine, FrameworkSelectionBitfieldsWithholdConfigLeaves) {
     op(10);
-    s->request()->data_type = 2;
+    s->request()->data_type = YFW_MAP_DATA_TYPE_SELECTIVE;
     s->request()->select_node.fw_sel_c = 4;
     yfw_map_node *top = build(N("top", {N("cfg", {N("a", "42")})}).with_ns(kOwnNs));
     EXPECT_EQ(0u, walk_top(top));
@@ -536,7 +536,7 @@ TEST_F(ReadEngine, GeneratedBodyKeepsTheFirstFailedAdd) {
 
 TEST_F(ReadEngine, GeneratedBodyWithoutAddsToMakeReturnsZero) {
     op(0);
-    s->request()->data_type = 2;
+    s->request()->data_type = YFW_MAP_DATA_TYPE_SELECTIVE;
     s->request()->select_flags[0] = 1;
     yfw_map_node *leaf = build(N("a", "7").with_ns(kOwnNs));
     yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x66u, -1);

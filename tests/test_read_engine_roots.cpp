@@ -251,7 +251,7 @@ TEST_P(ProductGenerated, AddsTheirPublishedPaths) {
     const GenCase &c = GetParam();
     yfwhost::Session s(c.op_code);
     if (c.withhold) {
-        s.request()->data_type = 2;
+        s.request()->data_type = YFW_MAP_DATA_TYPE_SELECTIVE;
         s.request()->select_flags[0] = 0x01;
     }
     yfw_map_node *n = s.build(c.node);

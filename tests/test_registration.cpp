@@ -9,7 +9,7 @@
 
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
-#include "frame/roots.h"
+#include "ocifmgr/generated.h"
 #include "yfwhost/host.h"
 
 namespace {

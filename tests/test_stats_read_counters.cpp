@@ -16,7 +16,7 @@
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
-#include "frame/roots.h"
+#include "ocifmgr/generated.h"
 #include "yfwhost/host.h"
 
 using yfwhost::N;

@@ -9,7 +9,7 @@ yfwhost::Session &CfgReadTest::start(uint32_t op_code, bool withhold) {
     session_.reset();
     session_ = std::make_unique<yfwhost::Session>(op_code);
     if (withhold) {
-        session_->request()->data_type = 2;
+        session_->request()->data_type = YFW_MAP_DATA_TYPE_SELECTIVE;
         session_->request()->select_flags[0] = 0x01;
     }
     return *session_;
