@@ -195,7 +195,7 @@ TEST_F(DecodeFixture, EmptyLeafEmptyObjectAndLeafList)
 
 TEST_F(DecodeFixture, NativeDocumentTakesSeveralTopMembers)
 {
-    const std::string text = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-xr": {}},
+    const std::string text = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv": {}},
                                  "Zarvo-KEL-QV-infra-statsd-oper:infra-statistics": {}})";
     ASSERT_TRUE(run(text, native_options())) << err.to_string();
     ASSERT_EQ(doc.count, 2u);

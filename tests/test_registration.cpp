@@ -132,9 +132,18 @@ TEST_P(Registration, CallingAgainWritesTheSameRecord) {
     EXPECT_EQ(memcmp(&first, &second, sizeof first), 0);
 }
 
+// A missing record is left alone: the entry point returns at once, asks the
+// platform nothing, and the next call with a record fills it as ever.
 TEST_P(Registration, MissingRecordIsIgnored) {
-    GetParam().fn(nullptr);
-    SUCCEED();
+    const RegCase &c = GetParam();
+    yfwhost::reset_all();
+    yfwhost::journal_clear();
+    c.fn(nullptr);
+    EXPECT_TRUE(yfwhost::journal().empty());
+    yfw_map_reg_info reg = patterned_record();
+    c.fn(&reg);
+    EXPECT_STREQ(reg.tree_name, c.tree_name);
+    EXPECT_EQ(reg.read_root, c.read_root);
 }
 
 INSTANTIATE_TEST_SUITE_P(EntryPoints, Registration, ::testing::ValuesIn(kCases),

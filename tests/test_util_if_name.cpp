@@ -51,7 +51,7 @@ const Split kSplits[] = {
 
 TEST(IfNameGrammar, ANameSplitsAtItsFirstDotAfterTheParentAndTheRestIsTheIndex) {
     for (const Split &c : kSplits) {
-        const ifname::Parts p = ifname::split(c.name);
+        const ifname::Form p = ifname::split(c.name);
         EXPECT_EQ(c.kind, p.kind) << c.name;
         if (c.kind != Kind::SubInterface) continue;
         EXPECT_EQ(c.parent, std::string(c.name, p.parent_len)) << c.name;
@@ -97,7 +97,7 @@ TEST(IfNameGrammar, ASubInterfaceNameIsParentDotIndexAndSplitsBackWhereItWasJoin
         EXPECT_EQ(c.ok, ifname::compose(out, c.parent.c_str(), c.index, c.value)) << c.parent;
         EXPECT_EQ(c.name, out) << c.parent;
         if (!c.ok || c.value == 0 || c.parent.empty()) continue;
-        const ifname::Parts back = ifname::split(out);
+        const ifname::Form back = ifname::split(out);
         EXPECT_EQ(Kind::SubInterface, back.kind) << out;
         EXPECT_EQ(c.parent, std::string(out, back.parent_len)) << out;
         EXPECT_STREQ(c.index, back.index) << out;

@@ -20,24 +20,19 @@ struct StateText {
     uint32_t number;
 };
 
+// The rows that tell something the table itself does not: where texts share
+// a number, the numbers no text gives (7, 11, 12, 17), the ends of the
+// table, and the texts that match no row (exact and case-sensitive).
 const StateText kStateTexts[] = {
     {"im-state-not-ready", 0},
-    {"im-state-admin-down", 1},
-    {"im-state-down", 2},
     {"im-state-up", 3},
-    {"im-state-shutdown", 4},
     {"im-state-err-disable", 5},
+    {"im-state-begin-error-disable", 5},
+    {"im-state-end-error-disable", 5},
     {"im-state-down-immediate", 6},
     {"im-state-down-immediate-admin", 6},
     {"im-state-down-graceful", 8},
-    {"im-state-begin-shutdown", 9},
-    {"im-state-end-shutdown", 10},
-    {"im-state-begin-error-disable", 5},
-    {"im-state-end-error-disable", 5},
     {"im-state-begin-down-graceful", 13},
-    {"im-state-reset", 14},
-    {"im-state-operational", 15},
-    {"im-state-not-operational", 16},
     {"im-state-last", 18},
     {"IM-STATE-UP", 17},
     {"im-state-up ", 17},

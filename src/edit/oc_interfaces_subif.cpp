@@ -175,9 +175,9 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
             char converted[IMC_IFNAME_LEN + 1];
             std::memset(converted, 0, sizeof converted);
             convert_ifname_output(converted, name);
-            const ifname::Parts parts = ifname::split(converted);
-            if (parts.kind == ifname::Kind::Interface) continue;
-            if (parts.kind == ifname::Kind::Malformed) {
+            const ifname::Form form = ifname::split(converted);
+            if (form.kind == ifname::Kind::Interface) continue;
+            if (form.kind == ifname::Kind::Malformed) {
                 YFW_TRC(ctx, "Skipping sub-interface %s: its index is not a number", converted);
                 continue;
             }
@@ -185,7 +185,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
                 status = YFW_MAP_ERR_NO_MEMORY;
                 break;
             }
-            indexes.emplace_back(parts.index);
+            indexes.emplace_back(form.index);
         }
     } catch (const std::bad_alloc &) {
         if (list != nullptr) sysdb_list_free(list);

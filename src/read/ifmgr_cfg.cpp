@@ -54,9 +54,6 @@ bool is_preconfigured(const yfw_map_node *entry) {
     return active != nullptr && equals(value_of(active), "pre");
 }
 
-// A name that publishes a sub-interface entry of its own: a sub-interface other than 0.
-bool publishes_subinterface(const ifname::Parts &p) { return p.kind == ifname::Kind::SubInterface && p.value != 0; }
-
 // The parent part of a sub-interface name, NUL-terminated: in the caller's
 // buffer when it fits, else in a request copy.  None when no copy can be made.
 const char *parent_of(const char *name, size_t len, char *buf, size_t size) {
@@ -95,9 +92,9 @@ uint32_t shutdown_last(yfw_map_ctx *ctx, yfw_map_node *entry, yfw_map_datatree *
 // Opens the published sub-interface entry of `name` below its parent,
 // creating the parent when the output has none yet.
 uint32_t open_subinterface(yfw_map_ctx *ctx, yfw_map_request_state *st, yfw_map_datatree *tree, const char *name,
-                           const ifname::Parts &parts) {
+                           const ifname::Form &form) {
     char buf[256];
-    const char *parent = parent_of(name, parts.parent_len, buf, sizeof buf);
+    const char *parent = parent_of(name, form.parent_len, buf, sizeof buf);
     if (parent == nullptr) return YFW_MAP_ERR_NO_MEMORY;
     Adds adds(ctx, tree);
     yfw_map_datatree *parent_entry = nullptr;
@@ -113,7 +110,7 @@ uint32_t open_subinterface(yfw_map_ctx *ctx, yfw_map_request_state *st, yfw_map_
         adds.keep(yfw_map_free_trim_path_list_ctx(ctx));
     } else {
         yfw_map_datatree *sub = nullptr;
-        rc = yfw_map_search_list(ctx, parent_entry, &sub, "/subinterfaces/subinterface", parts.index, "index",
+        rc = yfw_map_search_list(ctx, parent_entry, &sub, "/subinterfaces/subinterface", form.index, "index",
                                  nullptr);
         if (rc == 0 && sub != nullptr) {
             st->list_slot = sub;
@@ -156,15 +153,15 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigur
     }
 
     set_cur_ifname(st, name);
-    const ifname::Parts parts = ifname::split(name);
-    if (parts.kind == ifname::Kind::Interface) {
+    const ifname::Form form = ifname::split(name);
+    if (form.kind == ifname::Kind::Interface) {
         adds.keep(yfw_map_search_or_add_list(ctx, tree, &st->list_slot, kIfList, name, "name", OCIF_NS_OC_INTERFACES));
         if (adds.status() == 0) adds.keep(yfw_map_copy_trim_path_list_ctx(ctx, kIfList));
         OCIF_RETURN(ctx, adds.status());
     }
     // Sub-interface 0 is the interface itself, and a malformed name no sub-interface: no entry of their own.
-    if (!publishes_subinterface(parts)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
-    OCIF_RETURN(ctx, open_subinterface(ctx, st, tree, name, parts));
+    if (!ifname::own_subinterface(form)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    OCIF_RETURN(ctx, open_subinterface(ctx, st, tree, name, form));
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
@@ -184,11 +181,11 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
     const char *enabled = "true";  // the shutdown handler writes "false" over it
     Adds adds(ctx, tree);
 
-    const ifname::Parts parts = ifname::split(value);
-    if (parts.kind != ifname::Kind::Interface) {
+    const ifname::Form form = ifname::split(value);
+    if (form.kind != ifname::Kind::Interface) {
         // Sub-interface 0 and a malformed name have nothing of their own to write.
-        if (!publishes_subinterface(parts)) OCIF_RETURN(ctx, 0);
-        const char *index = parts.index;
+        if (!ifname::own_subinterface(form)) OCIF_RETURN(ctx, 0);
+        const char *index = form.index;
         // The list key, also when only keys are asked for.
         adds.leaf("/interfaces/interface/subinterfaces/subinterface/index", OCIF_NS_OC_INTERFACES, index);
         if (keys_only) OCIF_RETURN(ctx, adds.status());

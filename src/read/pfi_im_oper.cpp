@@ -94,9 +94,6 @@ uint32_t add_counter(yfw_map_ctx *ctx, yfw_map_datatree *tree, bool subif, const
     return add(ctx, tree, join(path, subif ? kSubifCounters : kIfCounters, counter), value);
 }
 
-// A name that publishes a sub-interface entry of its own: a sub-interface other than 0.
-bool publishes_subinterface(const ifname::Parts &p) { return p.kind == ifname::Kind::SubInterface && p.value != 0; }
-
 // A native counter text read as an unsigned decimal number.
 uint64_t counter_of(const char *text) { return text != nullptr ? strtoull(text, nullptr, 10) : 0; }
 
@@ -143,8 +140,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
         OCIF_RETURN(ctx, status != 0 ? status : YFW_MAP_SKIP_ENTRY);
     }
 
-    const ifname::Parts parts = ifname::split(key);
-    if (parts.kind == ifname::Kind::Interface) {
+    const ifname::Form form = ifname::split(key);
+    if (form.kind == ifname::Kind::Interface) {
         status = yfw_map_copy_trim_path_list_ctx(ctx, kIf);
         if (status != 0) OCIF_RETURN(ctx, status);
         if (yfw_map_search_list(ctx, tree, &st->list_slot, kIf, key, "name", kOcIf) == 0 && st->list_slot != nullptr)
@@ -153,10 +150,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
         OCIF_RETURN(ctx, add(ctx, tree, kIf, nullptr, &st->list_slot, 1, YFW_MAP_ADD_CREATED));
     }
 
-    if (!publishes_subinterface(parts)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
-    const char *index = parts.index;
+    if (!ifname::own_subinterface(form)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    const char *index = form.index;
     char parent[kCurIfnameMax + 1];
-    (void)strncpy_s(parent, sizeof parent, key, parts.parent_len);
+    (void)strncpy_s(parent, sizeof parent, key, form.parent_len);
     yfw_map_datatree *parent_entry = nullptr;
     yfw_map_datatree *subif_entry = nullptr;
     bool create_subif = true;
@@ -206,15 +203,15 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
         st->cur_ifname[0] = '\0';
     else
         (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, name, strnlen(name, kCurIfnameMax));
-    const ifname::Parts parts = ifname::split(st->cur_ifname);
+    const ifname::Form form = ifname::split(st->cur_ifname);
     FirstFailure first;
-    if (parts.kind == ifname::Kind::Interface) {
+    if (form.kind == ifname::Kind::Interface) {
         first.take(add(ctx, tree, "/interfaces/interface/name", name));
         first.take(add(ctx, tree, "/interfaces/interface/state/name", name));
         first.take(add(ctx, tree, "/interfaces/interface/state/enabled", "true"));
-    } else if (publishes_subinterface(parts)) {
-        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/index", parts.index));
-        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/index", parts.index));
+    } else if (ifname::own_subinterface(form)) {
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/index", form.index));
+        first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/index", form.index));
         first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/name", name));
         first.take(add(ctx, tree, "/interfaces/interface/subinterfaces/subinterface/state/enabled", "true"));
     }

@@ -2,6 +2,7 @@
  * The interface-name grammar, one rule for every mapping (src/util/if_util.cpp):
  *
  *   split(name)                   interface, sub-interface (parent, index) or malformed
+ *   own_subinterface(form)        a sub-interface other than 0 (0 is the interface itself)
  *   parse_index(text, &value)     a sub-interface index: 1 to 10 decimal digits, at most 4294967295
  *   compose(out, parent, index)   parent "." index, or the parent alone for index 0
  *   owner_of(out, name)           the owner of an mtu entry: the name up to its first decimal digit
@@ -33,7 +34,7 @@ inline constexpr size_t kIndexDigits = 10;
 
 enum class Kind : uint8_t { Interface, SubInterface, Malformed };
 
-struct Parts {
+struct Form {
     Kind kind = Kind::Malformed;
     size_t parent_len = 0;     /* sub-interface: the parent's length, the name's first characters */
     const char *index = "";    /* sub-interface: the index text, the rest of the name after the "." */
@@ -41,7 +42,10 @@ struct Parts {
 };
 
 /* What the name is; a missing name is malformed. */
-Parts split(const char *name);
+Form split(const char *name);
+
+/* A sub-interface of its own: one other than sub-interface 0, which is the interface itself. */
+inline bool own_subinterface(const Form &f) { return f.kind == Kind::SubInterface && f.value != 0; }
 
 /* True when text is an index; *value (when given) then holds it. */
 bool parse_index(const char *text, uint32_t *value);

@@ -95,8 +95,8 @@ bool parse_index(const char *text, uint32_t *value) {
     return true;
 }
 
-Parts split(const char *name) {
-    Parts p;
+Form split(const char *name) {
+    Form p;
     if (name == nullptr) return p;
     const char *dot = nullptr;
     bool any_dot = false;
