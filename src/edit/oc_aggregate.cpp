@@ -44,12 +44,8 @@ constexpr const char kBundlePrefix[] = "Bundle-Ether";
 constexpr size_t kBundlePrefixLen = sizeof kBundlePrefix - 1;
 constexpr size_t kBundleIdSize = 24;  // the bundle id text: 23 characters and the terminator
 
-using ocif::hu::add;
-using ocif::hu::equals;
-using ocif::hu::FirstFailure;
-using ocif::hu::is_read;
-using ocif::hu::read_bare;
-using ocif::hu::value_of;
+using namespace ocif;
+using namespace ocif::hu;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 

@@ -20,18 +20,9 @@
 #include "util/handler_util.h"
 #include "util/if_name.h"
 
+using namespace ocif;
+using namespace ocif::hu;
 using namespace ocif::ifedit;
-using ocif::children_of;
-using ocif::has_tag;
-using ocif::has_value;
-using ocif::is_read;
-using ocif::tag_is;
-using ocif::value_of;
-using ocif::hu::add;
-using ocif::hu::FirstFailure;
-using ocif::hu::read_bare;
-using ocif::hu::set_op;
-namespace ifname = ocif::ifname;
 
 namespace {
 

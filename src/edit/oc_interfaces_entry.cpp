@@ -15,15 +15,9 @@
 #include "ocifmgr/yfw_platform.h"
 #include "util/handler_util.h"
 
+using namespace ocif;
+using namespace ocif::hu;
 using namespace ocif::ifedit;
-using ocif::children_of;
-using ocif::has_tag;
-using ocif::has_value;
-using ocif::is_read;
-using ocif::tag_is;
-using ocif::value_of;
-using ocif::hu::add;
-using ocif::hu::FirstFailure;
 
 extern "C" {
 

@@ -26,15 +26,9 @@
 #include "util/handler_util.h"
 #include "util/if_name.h"
 
+using namespace ocif;
+using namespace ocif::hu;
 using namespace ocif::ifedit;
-using ocif::children_of;
-using ocif::has_tag;
-using ocif::has_value;
-using ocif::is_read;
-using ocif::tag_is;
-using ocif::hu::add;
-using ocif::hu::FirstFailure;
-namespace ifname = ocif::ifname;
 
 namespace {
 

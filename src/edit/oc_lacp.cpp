@@ -33,10 +33,9 @@ constexpr const char *kLacpPeriod = ocif::hu::kIcLacpPeriod;
 constexpr const char *kActorPortState = "/lacp-bundles/bundles/bundle/members/member/link-data/actor-port-state";
 constexpr const char *kActive = "act";
 
+using namespace ocif;
 using ocif::hu::FirstFailure;
-using ocif::hu::is_read;
 using ocif::hu::read_bare;
-using ocif::hu::value_of;
 
 // One add of a leaf (never a list entry).
 uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *ns, const char *value,

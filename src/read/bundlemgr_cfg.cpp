@@ -16,11 +16,8 @@
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
 
-using ocif::config_leaves_withheld;
-using ocif::is_get;
-using ocif::value_of;
-using ocif::cfgrd::Adds;
-using ocif::cfgrd::config_and_state;
+using namespace ocif;
+using namespace ocif::cfgrd;
 
 namespace {
 
@@ -32,6 +29,15 @@ uint32_t pass_leaf(yfw_map_ctx *ctx, const yfw_map_node *node, yfw_map_datatree 
     const char *value = value_of(node);
     if (value == nullptr) return 0;
     return config_and_state(ctx, tree, config_path, state_path, ns, value, flags);
+}
+
+// The LACP interval of a native period: "FAST" for "true" (what an edit of FAST writes), "SLOW" for any other.
+uint32_t interval_leaves(yfw_map_ctx *ctx, const yfw_map_node *node, yfw_map_datatree *tree) {
+    const char *period = value_of(node);
+    if (period == nullptr) return 0;
+    return config_and_state(ctx, tree, "/lacp/interfaces/interface/config/interval",
+                            "/lacp/interfaces/interface/state/interval", OCIF_NS_OC_LACP,
+                            strcmp(period, "true") == 0 ? "FAST" : "SLOW", 0);
 }
 
 }  // namespace
@@ -73,27 +79,11 @@ OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundle_minimumactiv
                          YFW_MAP_ADD_AUGMENT))
 
 // "mode" of an interface's "lacp": the aggregate's lag type, "STATIC" for "on", else "LACP".
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_mode(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                            yfw_map_datatree *tree) {
-    OCIF_ENTER(ctx, node, tree);
-    const char *mode = value_of(node);
-    if (mode == nullptr) OCIF_RETURN(ctx, 0);
-    OCIF_RETURN(ctx, config_and_state(ctx, tree, "/interfaces/interface/aggregation/config/lag-type",
-                                      "/interfaces/interface/aggregation/state/lag-type", OCIF_NS_OC_AGGREGATE,
-                                      strcmp(mode, "on") == 0 ? "STATIC" : "LACP", YFW_MAP_ADD_AUGMENT));
-}
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_mode,
+               value_of(node) != nullptr ? lag_type_leaves(ctx, tree, value_of(node)) : 0)
 
-// "period" of an interface's "lacp": the LACP interval, "FAST" for the native
-// period "true" (what an edit of FAST writes), "SLOW" for any other value.
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_period(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                              yfw_map_datatree *tree) {
-    OCIF_ENTER(ctx, node, tree);
-    const char *period = value_of(node);
-    if (period == nullptr) OCIF_RETURN(ctx, 0);
-    OCIF_RETURN(ctx, config_and_state(ctx, tree, "/lacp/interfaces/interface/config/interval",
-                                      "/lacp/interfaces/interface/state/interval", OCIF_NS_OC_LACP,
-                                      strcmp(period, "true") == 0 ? "FAST" : "SLOW", 0));
-}
+// "period" of an interface's "lacp": the LACP interval.
+OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_period, interval_leaves(ctx, node, tree))
 
 // "system-priority" of the global "lacp": the device's LACP system priority.
 OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_systempriority,

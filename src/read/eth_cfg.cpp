@@ -25,8 +25,7 @@ uint32_t carrier_delay(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *t
 // A carrier delay handler: node, tree and the request state are required.
 #define ETHCFG_CARRIER_DELAY(fn, config_path, state_path)                                                              \
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_START(ctx);                                                                                               \
-        OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && ctx->request_state != nullptr);                        \
+        OCIF_ENTER_WITH_STATE(ctx, node, tree);                                                                        \
         OCIF_RETURN(ctx, carrier_delay(ctx, node, tree, config_path, state_path));                                     \
     }
 

@@ -26,20 +26,9 @@
 #include "read/cfg_read_util.h"
 #include "util/if_name.h"
 
-using ocif::child_tagged;
-using ocif::children_of;
-using ocif::config_leaves_withheld;
-using ocif::has_tag;
-using ocif::is_get;
-using ocif::tag_is;
-using ocif::value_of;
-using ocif::cfgrd::Adds;
-using ocif::cfgrd::config_and_state;
-using ocif::cfgrd::kIfcfgListPath;
-using ocif::hu::equals;
-using ocif::hu::rs;
-using ocif::hu::set_cur_ifname;
-namespace ifname = ocif::ifname;
+using namespace ocif;
+using namespace ocif::cfgrd;
+using namespace ocif::hu;
 
 namespace {
 
@@ -52,6 +41,53 @@ constexpr const char *kAllocTag = "YFW MAP";
 bool is_preconfigured(const yfw_map_node *entry) {
     const yfw_map_node *active = child_tagged(entry, "active");
     return active != nullptr && equals(value_of(active), "pre");
+}
+
+// The interface name of an entry's "interface-name" leaf, now the name the
+// entry's handlers go by (cur_ifname); none for a leaf without value, which
+// leaves cur_ifname as it is.
+const char *take_name(yfw_map_request_state *st, const yfw_map_node *leaf) {
+    const char *name = value_of(leaf);
+    if (name != nullptr) set_cur_ifname(st, name);
+    return name;
+}
+
+// The key of a native entry that a list handler opens: the entry's
+// interface name, or none with the handler's answer.  A pre-configured entry
+// is skipped and an entry whose key has no text refused, both answered
+// without "End" (`without_end`); a failed key lookup is answered with its
+// status.
+struct EntryKey {
+    char *name = nullptr;
+    uint32_t status = 0;
+    bool without_end = false;
+};
+
+EntryKey entry_key(yfw_map_ctx *ctx, const yfw_map_node *entry) {
+    EntryKey key;
+    if (is_preconfigured(entry)) {
+        key.status = YFW_MAP_SKIP_ENTRY;
+        key.without_end = true;
+        return key;
+    }
+    const uint32_t rc = yfw_map_get_node_info(ctx, kIfcfgListPath, "interface-name", &key.name);
+    if (key.name == nullptr) {
+        key.status = YFW_MAP_ERR_UNSUPPORTED;
+        key.without_end = true;
+    } else if (rc != 0) {
+        key.name = nullptr;
+        key.status = rc;
+    }
+    return key;
+}
+
+// A deleted native entry deletes its published entry `list` (namespace ns),
+// which becomes list_slot and whose path becomes the trim prefix.
+void delete_published(Adds &adds, yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_node *entry, const char *list,
+                      const char *ns) {
+    adds.keep(yfw_map_datatree_add_path_flagged(ctx, tree, list, ns, nullptr, entry, &ctx->request_state->list_slot,
+                                                1, 0));
+    adds.keep(yfw_map_copy_trim_path_list_ctx(ctx, list));
 }
 
 // The parent part of a sub-interface name, NUL-terminated: in the caller's
@@ -133,20 +169,16 @@ extern "C" {
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
-    if (is_preconfigured(node)) OCIF_RETURN_WITHOUT_END(YFW_MAP_SKIP_ENTRY);
-    char *name = nullptr;
-    const uint32_t rc = yfw_map_get_node_info(ctx, kIfcfgListPath, "interface-name", &name);
-    if (name == nullptr) OCIF_RETURN_WITHOUT_END(YFW_MAP_ERR_UNSUPPORTED);
-    if (rc != 0) OCIF_RETURN(ctx, rc);
+    const EntryKey key = entry_key(ctx, node);
+    if (key.without_end) OCIF_RETURN_WITHOUT_END(key.status);
+    if (key.name == nullptr) OCIF_RETURN(ctx, key.status);
+    const char *name = key.name;
 
     Adds adds(ctx, tree);
     if (yfw_map_is_request_delete(node)) {
-        adds.keep(yfw_map_datatree_add_path_flagged(ctx, tree, kIfList, OCIF_NS_OC_INTERFACES, nullptr, node,
-                                                    &st->list_slot, 1, 0));
-        adds.keep(yfw_map_copy_trim_path_list_ctx(ctx, kIfList));
+        delete_published(adds, ctx, tree, node, kIfList, OCIF_NS_OC_INTERFACES);
         adds.keep(yfw_map_datatree_add_path_flagged(ctx, tree, kSubifList, OCIF_NS_OC_INTERFACES, nullptr, node,
                                                     nullptr, 1, 0));
         OCIF_RETURN(ctx, adds.status());
@@ -166,15 +198,13 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigur
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
-    const char *value = value_of(node);
+    const char *value = take_name(st, node);
     if (value == nullptr) {
         YFW_ERR(ctx, "Data interface name does not exists");
         OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
     }
-    set_cur_ifname(st, value);
     const bool keys_only = st->keys_only != 0;
     const bool withheld = config_leaves_withheld(ctx);
     const bool get = is_get(ctx);
@@ -226,9 +256,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconfigurations_interfaceconfiguration_shutdown(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     const bool sub = yfw_is_subinterface(st->cur_ifname) != 0;
     OCIF_RETURN(ctx, config_and_state(ctx, tree,
                                       sub ? "/interfaces/interface/subinterfaces/subinterface/config/enabled"
@@ -240,9 +269,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconf
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_description(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     const char *value = value_of(node);
     if (config_leaves_withheld(ctx) || value == nullptr) OCIF_RETURN(ctx, 0);
     const char *path = yfw_is_subinterface(st->cur_ifname)
@@ -254,9 +282,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconfigurations_mtu_mtu(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     const char *value = value_of(node);
     if (yfw_is_subinterface(st->cur_ifname) || value == nullptr) OCIF_RETURN(ctx, 0);
     OCIF_RETURN(ctx, yfw_map_datatree_add_path_flagged(ctx, tree, "/interfaces/interface/config/mtu",
@@ -330,9 +357,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *
         }
         const char *mode = value_of(&child);
         if (mode == nullptr) continue;  // a mode without value maps to nothing
-        status = config_and_state(ctx, tree, "/interfaces/interface/aggregation/config/lag-type",
-                                  "/interfaces/interface/aggregation/state/lag-type", OCIF_NS_OC_AGGREGATE,
-                                  strcmp(mode, "on") == 0 ? "STATIC" : "LACP", YFW_MAP_ADD_AUGMENT);
+        status = lag_type_leaves(ctx, tree, mode);
         if (status != 0) break;
     }
     (void)yfw_map_remove_from_node_hierarchy(ctx, node);
@@ -343,37 +368,31 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *
 
 OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
-    if (is_preconfigured(node)) OCIF_RETURN_WITHOUT_END(YFW_MAP_SKIP_ENTRY);
-    char *name = nullptr;
-    const uint32_t rc = yfw_map_get_node_info(ctx, kIfcfgListPath, "interface-name", &name);
-    if (name == nullptr) OCIF_RETURN_WITHOUT_END(YFW_MAP_ERR_UNSUPPORTED);
-    if (rc != 0) OCIF_RETURN(ctx, rc);
+    const EntryKey key = entry_key(ctx, node);
+    if (key.without_end) OCIF_RETURN_WITHOUT_END(key.status);
+    if (key.name == nullptr) OCIF_RETURN(ctx, key.status);
     Adds adds(ctx, tree);
     if (yfw_map_is_request_delete(node)) {
-        adds.keep(yfw_map_datatree_add_path_flagged(ctx, tree, kLacpIfList, OCIF_NS_OC_LACP, nullptr, node,
-                                                    &st->list_slot, 1, 0));
-        adds.keep(yfw_map_copy_trim_path_list_ctx(ctx, kLacpIfList));
+        delete_published(adds, ctx, tree, node, kLacpIfList, OCIF_NS_OC_LACP);
     } else {
-        set_cur_ifname(st, name);
-        adds.keep(yfw_map_search_or_add_list(ctx, tree, &st->list_slot, kLacpIfList, name, "name", OCIF_NS_OC_LACP));
+        set_cur_ifname(st, key.name);
+        adds.keep(
+            yfw_map_search_or_add_list(ctx, tree, &st->list_slot, kLacpIfList, key.name, "name", OCIF_NS_OC_LACP));
     }
     OCIF_RETURN(ctx, adds.status());
 }
 
 OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
-    const char *name = value_of(node);
+    const char *name = take_name(st, node);
     if (name == nullptr) {
         YFW_ERR(ctx, "Data interface name does not exists");
         OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
     }
-    set_cur_ifname(st, name);
     Adds adds(ctx, tree);
     if (!yfw_is_subinterface(name)) {
         adds.leaf("/lacp/interfaces/interface/name", OCIF_NS_OC_LACP, name);

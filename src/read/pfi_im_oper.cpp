@@ -49,14 +49,10 @@ constexpr const char *kSubifState = "/interfaces/interface/subinterfaces/subinte
 constexpr const char *kIfCounters = "/interfaces/interface/state/counters/";
 constexpr const char *kSubifCounters = "/interfaces/interface/subinterfaces/subinterface/state/counters/";
 
-using ocif::kU64Text;
-using ocif::saturating_add;
-using ocif::u64_text;
-using ocif::value_of;
+using namespace ocif;
 using ocif::hu::FirstFailure;
 using ocif::hu::kCurIfnameMax;
 using ocif::hu::rs;
-namespace ifname = ocif::ifname;
 
 constexpr size_t kServiceField = 64;   // the services' name form: 63 characters and the terminator
 constexpr size_t kPathText = 128;      // the longest published path here, with room

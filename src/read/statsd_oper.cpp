@@ -38,10 +38,7 @@ constexpr const char *kKeptProtocols[] = {"IPV4_UNICAST", "IPV6_UNICAST"};
 
 constexpr size_t kPathSize = 96;  // the longest counter path and the terminator
 
-using ocif::has_value;
-using ocif::kU64Text;
-using ocif::saturating_add;
-using ocif::u64_text;
+using namespace ocif;
 
 // A native counter: one to twenty decimal digits, nothing else, at most 2^64-1.
 bool parse_counter(const char *text, uint64_t &out) {

@@ -207,6 +207,13 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
         OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
     } while (0)
 
+/* The same for a handler that needs the request state as well. */
+#define OCIF_ENTER_WITH_STATE(ctx, node, tree)                                                                         \
+    do {                                                                                                               \
+        OCIF_START(ctx);                                                                                               \
+        OCIF_REQUIRE(ctx, (node) != nullptr && (tree) != nullptr && (ctx)->request_state != nullptr);                  \
+    } while (0)
+
 /*
  * An exported handler (ctx, node, tree) whose status is expr, evaluated
  * between "Start" with the argument check and "End".  Each expansion is a
