@@ -206,6 +206,12 @@ uint32_t plugin_status(const std::string &fn) {
     auto it = st().plugin_status.find(fn);
     return it == st().plugin_status.end() ? 0u : it->second;
 }
+
+uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_datatree *tree) {
+    if (journal_enabled())
+        journal_line(std::string(fn) + " node=" + (node && node->tag ? node->tag : "-") + " tree=" + tree_kind(tree));
+    return plugin_status(fn);
+}
 void set_plugin_marker(bool on) { st().marker = on; }
 bool plugin_marker() { return st().marker; }
 

@@ -15,8 +15,7 @@ namespace {
 const char *tag_of(const yfw_map_node *n) { return n && n->tag ? n->tag : "-"; }
 
 uint32_t eth_call(const char *fn, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, bool marker) {
-    if (journal_enabled()) journal_line(std::string(fn) + " node=" + tag_of(node) + " tree=" + tree_kind(tree));
-    uint32_t status = plugin_status(fn);
+    uint32_t status = plugin_call(fn, node, tree);
     if (status == 0 && marker && plugin_marker() && ctx && tree && node && node->tag) {
         std::string path = std::string("/interfaces/interface/ethernet/") + node->tag;
         status = yfw_map_datatree_add_path_flagged(ctx, tree, path.c_str(), OCIF_NS_OC_ETHERNET, node->value,

@@ -392,6 +392,8 @@ YFWHOST_EXPORT void reset_all();
 // Used by the plug-in stand-ins.
 YFWHOST_EXPORT void journal_line(std::string line);
 YFWHOST_EXPORT std::string tree_kind(const yfw_map_datatree *tree);   // "root", "entry" or "-"
+// One call of a plug-in stand-in function fn: journals "<fn> node=<tag> tree=<kind>" and returns its status.
+YFWHOST_EXPORT uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_datatree *tree);
 
 }  // namespace yfwhost
 
