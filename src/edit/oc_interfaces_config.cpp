@@ -98,7 +98,7 @@ extern "C" {
 // config/enabled of an interface and of a sub-interface; a refused value
 // ends without "End".
 #define OCIF_IF_CONFIG_ENABLED(name)                                                                                   \
-    OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_##name(yfw_map_ctx *ctx, yfw_map_node *node,               \
+    OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_##name(yfw_map_ctx *ctx, yfw_map_node *node,                \
                                                                   yfw_map_datatree *tree) {                            \
         OCIF_ENTER(ctx, node, tree);                                                                                   \
         bool invalid = false;                                                                                          \

@@ -70,36 +70,36 @@ void fill(yfw_map_reg_info *reg, const RegRow &row) {
 // container; published namespace and top container; edit root; read root;
 // interface-configuration word; text copy; capability callback.
 #define OCIF_REGISTRATIONS(X)                                                                                          \
-    X(yfw_map_reg_ocifmgr_conf, kIfmgrTree, OCIF_NS_IFMGR_CFG, "interface-configurations", OCIF_NS_OC_INTERFACES,    \
+    X(yfw_map_reg_ocifmgr_conf, kIfmgrTree, OCIF_NS_IFMGR_CFG, "interface-configurations", OCIF_NS_OC_INTERFACES,      \
       "interfaces", ymap_oq_ocif_openconfiginterfaces_lvla_interfaces,                                                 \
       ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations, 1, copy_checked, nullptr)                          \
-    X(yfw_map_reg_ocifmgr_oper, kIfmgrTree, OCIF_NS_PFI_IM_OPER, "interfaces", OCIF_NS_OC_INTERFACES, "interfaces",   \
-      ymap_oq_ocif_openconfiginterfaces_lvla_interfaces, ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces, 0,      \
+    X(yfw_map_reg_ocifmgr_oper, kIfmgrTree, OCIF_NS_PFI_IM_OPER, "interfaces", OCIF_NS_OC_INTERFACES, "interfaces",    \
+      ymap_oq_ocif_openconfiginterfaces_lvla_interfaces, ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces, 0,       \
       copy_checked, nullptr)                                                                                           \
-    X(yfw_map_reg_ocifmgr_infrastats_oper, kIfmgrTree, OCIF_NS_STATSD_OPER, "infra-statistics",                      \
+    X(yfw_map_reg_ocifmgr_infrastats_oper, kIfmgrTree, OCIF_NS_STATSD_OPER, "infra-statistics",                        \
       OCIF_NS_OC_INTERFACES, "interfaces", ymap_oq_ocif_openconfiginterfaces_lvla_interfaces,                          \
       ymap_qo_ocif_zarvokelqvinfrastatsdoper_lvla_infrastatistics, 0, copy_unchecked, nullptr)                         \
-    X(yfw_map_reg_ocifmgr_bundle_oper, kIfmgrTree, OCIF_NS_BUNDLEMGR_OPER, "lacp-bundles", OCIF_NS_OC_INTERFACES,    \
+    X(yfw_map_reg_ocifmgr_bundle_oper, kIfmgrTree, OCIF_NS_BUNDLEMGR_OPER, "lacp-bundles", OCIF_NS_OC_INTERFACES,      \
       "interfaces", ymap_oq_ocif_openconfiginterfaces_lvla_interfaces,                                                 \
       ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles, 0, copy_unchecked, nullptr)                               \
-    X(yfw_map_reg_ocifmgr_bundleinformation_oper, kIfmgrTree, OCIF_NS_BUNDLEMGR_OPER, "bundle-information",          \
+    X(yfw_map_reg_ocifmgr_bundleinformation_oper, kIfmgrTree, OCIF_NS_BUNDLEMGR_OPER, "bundle-information",            \
       OCIF_NS_OC_INTERFACES, "interfaces", ymap_oq_ocif_openconfiginterfaces_lvla_interfaces,                          \
       ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation, 0, copy_unchecked, nullptr)                         \
-    X(yfw_map_reg_ocifmgr_lacpbundles_conf, kLacpTree, OCIF_NS_IFMGR_CFG, "interface-configurations",                \
+    X(yfw_map_reg_ocifmgr_lacpbundles_conf, kLacpTree, OCIF_NS_IFMGR_CFG, "interface-configurations",                  \
       OCIF_NS_OC_LACP, "lacp", ymap_oq_ocif_openconfiglacp_lvla_lacp,                                                  \
       ymap_qo_oclacp_zarvokelqvifmgrcfg_lvla_interfaceconfigurations, 1, copy_unchecked,                               \
       yfw_map_lacp_disable_cabability_cb)                                                                              \
-    X(yfw_map_reg_ocifmgr_lacpbundles_oper, kLacpTree, OCIF_NS_BUNDLEMGR_OPER, "lacp-bundles", OCIF_NS_OC_LACP,      \
-      "lacp", ymap_oq_ocif_openconfiglacp_lvla_lacp, ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles, 0,        \
+    X(yfw_map_reg_ocifmgr_lacpbundles_oper, kLacpTree, OCIF_NS_BUNDLEMGR_OPER, "lacp-bundles", OCIF_NS_OC_LACP,        \
+      "lacp", ymap_oq_ocif_openconfiglacp_lvla_lacp, ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles, 0,         \
       copy_unchecked, nullptr)                                                                                         \
-    X(yfw_map_reg_ocifmgr_lacpbundles_global_conf, kLacpTree, OCIF_NS_BUNDLEMGR_CFG, "lacp", OCIF_NS_OC_LACP,        \
-      "lacp", ymap_oq_ocif_openconfiglacp_lvla_lacp, ymap_qo_ocif_zarvokelqvbundlemgrcfg_lvla_lacp, 0,                \
+    X(yfw_map_reg_ocifmgr_lacpbundles_global_conf, kLacpTree, OCIF_NS_BUNDLEMGR_CFG, "lacp", OCIF_NS_OC_LACP,          \
+      "lacp", ymap_oq_ocif_openconfiglacp_lvla_lacp, ymap_qo_ocif_zarvokelqvbundlemgrcfg_lvla_lacp, 0,                 \
       copy_unchecked, nullptr)
 
-#define OCIF_REGISTRATION_ENTRY(fn, tree, native_ns, native_top, published_ns, published_top, edit_root, read_root,  \
+#define OCIF_REGISTRATION_ENTRY(fn, tree, native_ns, native_top, published_ns, published_top, edit_root, read_root,    \
                                 config_word, copy, capability)                                                         \
     OCIF_EXPORT void fn(yfw_map_reg_info *reg) {                                                                       \
-        static const RegRow row = {tree,      native_ns, published_ns, native_top, published_top,                     \
+        static const RegRow row = {tree,      native_ns, published_ns, native_top, published_top,                      \
                                    edit_root, read_root, config_word,  copy,       capability};                        \
         fill(reg, row);                                                                                                \
     }

@@ -298,8 +298,8 @@ OPER_STATE_TEXT(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interfa
         OCIF_ENTER(ctx, node, tree);                                                                                   \
         const char *value = value_of(node);                                                                            \
         const bool subif = cur_is_subif(ctx);                                                                          \
-        if (value == nullptr || ((subif_only) && !subif)) OCIF_RETURN(ctx, 0);                                            \
-        OCIF_RETURN(ctx, add_counter(ctx, tree, subif, counter, value));                                                  \
+        if (value == nullptr || ((subif_only) && !subif)) OCIF_RETURN(ctx, 0);                                         \
+        OCIF_RETURN(ctx, add_counter(ctx, tree, subif, counter, value));                                               \
     }
 
 OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_bytesreceived,
@@ -331,10 +331,10 @@ OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fulli
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
         OCIF_ENTER(ctx, node, tree);                                                                                   \
         const char *value = value_of(node);                                                                            \
-        if (value == nullptr || !cur_is_subif(ctx)) OCIF_RETURN(ctx, 0);                                                  \
+        if (value == nullptr || !cur_is_subif(ctx)) OCIF_RETURN(ctx, 0);                                               \
         char text[kU64Text];                                                                                           \
         u64_text(text, unicast_of(counter_of(value), sibling(ctx, multicast), sibling(ctx, broadcast)));              \
-        OCIF_RETURN(ctx, add_counter(ctx, tree, true, counter, text));                                                    \
+        OCIF_RETURN(ctx, add_counter(ctx, tree, true, counter, text));                                                 \
     }
 
 OPER_UNICAST(qv2_oc_inunicast, "in-unicast-pkts", "multicast-packets-received", "broadcast-packets-received")
@@ -345,10 +345,10 @@ OPER_UNICAST(qv2_oc_outunicast, "out-unicast-pkts", "multicast-packets-sent", "b
     OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
         OCIF_ENTER(ctx, node, tree);                                                                                   \
         const char *value = value_of(node);                                                                            \
-        if (value == nullptr) OCIF_RETURN(ctx, 0);                                                                        \
+        if (value == nullptr) OCIF_RETURN(ctx, 0);                                                                     \
         char text[kU64Text];                                                                                           \
-        u64_text(text, saturating_add(counter_of(value), sibling(ctx, queue_drops)));                                 \
-        OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), counter, text));                                       \
+        u64_text(text, saturating_add(counter_of(value), sibling(ctx, queue_drops)));                                  \
+        OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), counter, text));                                    \
     }
 
 OPER_DISCARDS(qv2_oc_outdiscards, "out-discards", "output-queue-drops")
