@@ -6,6 +6,7 @@
 #include "frame/msg.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
+#include "util/node.h"
 
 namespace {
 
@@ -13,10 +14,7 @@ constexpr char kEthernetType[] = "ethernetCsmacd";
 constexpr char kUnknownName[] = "<unknown>";
 
 // The interface name a hook's node carries, or none.
-const char *node_name(const yfw_map_node *node) {
-    if (node == nullptr || (node->flags & YFW_MAP_NF_VALUE) == 0) return nullptr;
-    return node->value;
-}
+const char *node_name(const yfw_map_node *node) { return node != nullptr ? ocif::value_of(node) : nullptr; }
 
 bool is_ethernet(const char *type) { return type != nullptr && strcmp(type, kEthernetType) == 0; }
 
