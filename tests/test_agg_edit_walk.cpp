@@ -70,7 +70,7 @@ protected:
     }
     void expect_clean() {
         EXPECT_EQ(s->hierarchy_depth(), 0u);
-        EXPECT_EQ(st()->expand_all, 0u);
+        EXPECT_EQ(st()->expand_all, YFW_MAP_EXPAND_NONE);
         EXPECT_EQ(st()->edit_pass_flags, 0u);
     }
     yfw_map_node *node = nullptr;

@@ -192,7 +192,7 @@ TEST_F(EditEngine, GetConfigOfEmptyRootExpandsConfigChildrenOnly) {
     for (const auto &x : a) EXPECT_EQ(x.find("/oper/"), std::string::npos) << x;
     // The list walker met the root node as a childless entry.
     EXPECT_TRUE(hosttest::log_has(0, "No keys specified with a list node."));
-    EXPECT_EQ(s.state()->expand_all, 0u);
+    EXPECT_EQ(s.state()->expand_all, YFW_MAP_EXPAND_NONE);
     EXPECT_EQ(s.hierarchy_depth(), 0u);
     EXPECT_EQ(s.itree_size(), 0u);
 }
@@ -382,7 +382,7 @@ TEST_F(EditEngine, DeletionOfChildlessContainerCarriesOpFourThenThree) {
     yfw_map_node *c = yfwhost::Session::child(yfwhost::Session::child(root, "item"), "config");
     EXPECT_EQ(c->op, YFW_MAP_OP_DELETE);
     EXPECT_TRUE(c->flags & YFW_MAP_NF_OP_SET);
-    EXPECT_EQ(s.state()->expand_all, 0u);
+    EXPECT_EQ(s.state()->expand_all, YFW_MAP_EXPAND_NONE);
 }
 
 TEST_F(EditEngine, StateContainersExpandOnlyInReads) {
@@ -831,7 +831,7 @@ TEST_F(EditEngine, ChildlessEntryDeletedByAnEnclosingExpansion) {
     EXPECT_EQ(count_of(adds(), "/native/item/a - top"), 1u);
     EXPECT_EQ(root->op, YFW_MAP_OP_DELETE);
     EXPECT_EQ(s.state()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
-    EXPECT_EQ(s.state()->expand_all, 0u);
+    EXPECT_EQ(s.state()->expand_all, YFW_MAP_EXPAND_NONE);
 }
 
 // ---------------------------------------------------------------- itree instances
@@ -979,7 +979,7 @@ TEST_F(EditEngine, AugmentWalkerDispatchesTheNodeItself) {
         EXPECT_EQ(count_of(a, "/native/item/extra/e 3 e"), c.valued);
         EXPECT_TRUE(hosttest::log_has(3, "Processing tag '" + std::string(n->tag) + "'"));
         EXPECT_EQ(s.hierarchy_depth(), 0u);
-        EXPECT_EQ(s.state()->expand_all, 0u);
+        EXPECT_EQ(s.state()->expand_all, YFW_MAP_EXPAND_NONE);
     }
 }
 

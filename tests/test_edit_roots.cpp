@@ -78,7 +78,7 @@ TEST_F(EditRoots, LacpSystemPriorityInEachRequest) {
         EXPECT_EQ(ymap_oq_ocif_openconfiglacp_lvla_lacp(s.ctx(), root, s.tree()), c.status);
         EXPECT_EQ(count_prefix(hosttest::add_paths(), c.line), c.count);
         EXPECT_EQ(s.hierarchy_depth(), 0u);
-        EXPECT_EQ(s.state()->expand_all, 0u);
+        EXPECT_EQ(s.state()->expand_all, YFW_MAP_EXPAND_NONE);
         if (c.status == YFW_MAP_ERR_UNSUPPORTED) {
             EXPECT_STREQ(s.state()->error_subject, "state");
         }
@@ -185,7 +185,7 @@ TEST_F(EditRoots, WholeTreeReadsLeaveTheRequestStateClean) {
         EXPECT_GT(hosttest::add_paths().size(), 10u);
         EXPECT_EQ(s.hierarchy_depth(), 0u);
         EXPECT_EQ(s.itree_size(), 0u);
-        EXPECT_EQ(s.state()->expand_all, 0u);
+        EXPECT_EQ(s.state()->expand_all, YFW_MAP_EXPAND_NONE);
         EXPECT_EQ(s.state()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
         yfwhost::journal_clear();
         yfw_map_node *lacp = s.build(L("lacp"));
@@ -193,7 +193,7 @@ TEST_F(EditRoots, WholeTreeReadsLeaveTheRequestStateClean) {
         EXPECT_GT(hosttest::add_paths().size(), 3u);
         EXPECT_EQ(s.hierarchy_depth(), 0u);
         EXPECT_EQ(s.itree_size(), 0u);
-        EXPECT_EQ(s.state()->expand_all, 0u);
+        EXPECT_EQ(s.state()->expand_all, YFW_MAP_EXPAND_NONE);
         EXPECT_EQ(s.state()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
     }
 }

@@ -34,7 +34,7 @@ protected:
     void expect_clean() {
         EXPECT_EQ(0u, s->hierarchy_depth());
         EXPECT_EQ(0u, s->itree_size());
-        EXPECT_EQ(0u, st()->expand_all);
+        EXPECT_EQ(YFW_MAP_EXPAND_NONE, st()->expand_all);
         EXPECT_EQ(YFW_MAP_LIST_WALK_NONE, st()->list_walk_mode);
         EXPECT_EQ(nullptr, s->trim_prefix());
     }

@@ -153,7 +153,7 @@ struct yfw_map_request_state {
     yfw_map_datatree *list_slot;  /* published list entry most recently found or created */
     char cur_ifname[201];
     uint32_t list_walk_mode;      /* YFW_MAP_LIST_WALK_* */
-    uint32_t expand_all;          /* YFW_MAP_EXPAND_ALL while an expansion walk runs, else 0 */
+    uint32_t expand_all;          /* YFW_MAP_EXPAND_ALL while an expansion walk runs, else YFW_MAP_EXPAND_NONE */
     uint32_t select_bits;         /* YFW_MAP_SEL_* */
     char subif_index[11];
     uint32_t index_present;
@@ -169,8 +169,9 @@ struct yfw_map_request_state {
                                          * childless entry inside an expansion walk */
 #define YFW_MAP_LIST_WALK_KEYS_ONLY  2u /* the list handler call of a deleted entry that names only its keys */
 
-/* yfw_map_request_state.expand_all while every mapped node below the current one is emitted. */
-#define YFW_MAP_EXPAND_ALL 1u
+/* yfw_map_request_state.expand_all: ALL while every mapped node below the current one is emitted, else NONE. */
+#define YFW_MAP_EXPAND_NONE 0u
+#define YFW_MAP_EXPAND_ALL  1u
 
 /* Read-filter bookkeeping of one sibling set (yfw_map_request_state.select_bits). */
 #define YFW_MAP_SEL_CONTENT_ONLY   0x01u     /* a container's children were content matches only */

@@ -182,7 +182,7 @@ void expand_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     Bracket br(node);
     run_steps(m, r.expand, r.expand_count, ctx, node, tree, br, -1);
     if (r.hook != nullptr) (void)r.hook(ctx, node, tree);
-    if (set) rs->expand_all = 0;
+    if (set) rs->expand_all = YFW_MAP_EXPAND_NONE;
     rs->select_bits &= YFW_MAP_SEL_SIBLING_MASK;
     rs->select_bits &= ~kSelSelectionContent;
 }
@@ -348,7 +348,7 @@ void expand_keys_only(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     Bracket br(target);
     run_steps(m, r.expand, r.expand_count, ctx, target, tree, br, deleted ? 1 : 0);
     if (r.hook != nullptr) (void)r.hook(ctx, target, tree);
-    if (set) rs->expand_all = 0;
+    if (set) rs->expand_all = YFW_MAP_EXPAND_NONE;
     if (notes.mode_set) {
         rs->list_walk_mode = YFW_MAP_LIST_WALK_NONE;
         notes.mode_set = false;
@@ -370,7 +370,7 @@ void expand_childless(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     Bracket br(entry);
     run_steps(m, r.childless, r.childless_count, ctx, entry, tree, br, deleted ? 1 : 0);
     if (r.hook != nullptr) (void)r.hook(ctx, entry, tree);
-    if (set) rs->expand_all = 0;
+    if (set) rs->expand_all = YFW_MAP_EXPAND_NONE;
     if (notes.mode_set) {
         rs->list_walk_mode = YFW_MAP_LIST_WALK_NONE;
         notes.mode_set = false;
