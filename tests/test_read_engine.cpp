@@ -18,7 +18,7 @@
 
 #include "host_fixture.h"
 #include "ocifgen_test/read_generated.h"
-#include "walk/read_engine.h"
+#include "walk/walk.h"
 #include "yfwhost/host.h"
 
 using yfwhost::N;

@@ -138,11 +138,11 @@ TEST(ReadBackend, EmitsBodiesAliasesRowsAndThinWalkers) {
                                         "yfw_map_datatree *tree) __attribute__((weak, alias(\"ymap_qo_t_m_duck_map_container\")))"));
     EXPECT_NE(std::string::npos, s.find("__attribute__((weak, alias(\"__ymap_qo_t_m_leaf_lvla_top_a\")))"));
     EXPECT_NE(std::string::npos, s.find("__attribute__((weak, alias(\"ymap_qo_t_m_duck_map_leaf\")))"));  // man, no body
-    EXPECT_NE(std::string::npos, s.find("ocif::rd::AW_FILTER_CONFIG"));
-    EXPECT_NE(std::string::npos, s.find("\"x y\", ocif::rd::AV_FIXED, ocif::rd::AW_GET, 0u, 1u"));
+    EXPECT_NE(std::string::npos, s.find("ocif::walk::AW_FILTER_CONFIG"));
+    EXPECT_NE(std::string::npos, s.find(".value = \"x y\", .value_mode = ocif::walk::AV_FIXED, .when = ocif::walk::AW_GET, .list_flag = 0u, .flags = 1u"));
     EXPECT_NE(std::string::npos, s.find("__ymap_qo_t_m_lvla_top_parse_augments"));
     EXPECT_NE(std::string::npos, s.find("ymap_qo_t_m_cont_lvla_top_c_handle_when"));
-    EXPECT_NE(std::string::npos, s.find("return ocif::rd::walk(kModel, 0u, ctx, node, tree);"));
+    EXPECT_NE(std::string::npos, s.find("return ocif::walk::walk(kModel, 0u, ctx, node, tree);"));
     // Every walker is declared: exported ones with default visibility, the others hidden.
     EXPECT_NE(std::string::npos, o.decls.find("__attribute__((visibility(\"default\"))) uint32_t ymap_qo_t_m_lvla_top("));
     EXPECT_NE(std::string::npos, o.decls.find("__attribute__((visibility(\"hidden\"))) uint32_t ymap_qo_t_m_lvla_top_a("));

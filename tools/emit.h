@@ -1,7 +1,7 @@
 // Text templates of the generated sources, and the names of their records.
 //
 //   out += fill(R"cc(
-//   static const ocif::rd::Handler $0 = {$1, $2u};
+//   static const ocif::walk::Body $0 = {.form = $1, .add_count = $2u};
 //   )cc", name, count);
 //
 // A template is a raw string in which "$N" (N one or more digits, taken

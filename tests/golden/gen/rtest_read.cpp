@@ -2,75 +2,78 @@
 #include <stdint.h>
 
 #include "ocifgen_test/read_generated.h"
-#include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_types.h"
-#include "walk/read_engine.h"
+#include "walk/walk.h"
 
 // rtest, read direction.
 
+// Names of other files and libraries.
 extern "C" uint32_t rtest_external_walker(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> duck_map_container_slots;
+static const ocif::walk::Body duck_map_container_body = {
+    .sites = {.name = "ymap_qo_tst_rtest_duck_map_container", .slots = duck_map_container_slots.slot, .line = 9u},
+    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_duck_map_container(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) {
-    (void)node;
-    (void)tree;
     (void)child_count;
-    YFW_TRC(ctx, "End");
-    return 0;
+    return ocif::walk::body(duck_map_container_body, ctx, node, tree);
 }
-
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> duck_map_list_slots;
+static const ocif::walk::Body duck_map_list_body = {
+    .sites = {.name = "ymap_qo_tst_rtest_duck_map_list", .slots = duck_map_list_slots.slot, .line = 9u},
+    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_duck_map_list(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    (void)node;
-    (void)tree;
-    YFW_TRC(ctx, "End");
-    return 0;
+    return ocif::walk::body(duck_map_list_body, ctx, node, tree);
 }
-
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> duck_map_leaf_slots;
+static const ocif::walk::Body duck_map_leaf_body = {
+    .sites = {.name = "ymap_qo_tst_rtest_duck_map_leaf", .slots = duck_map_leaf_slots.slot, .line = 9u},
+    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_duck_map_leaf(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    (void)node;
-    (void)tree;
-    YFW_TRC(ctx, "End");
-    return 0;
+    return ocif::walk::body(duck_map_leaf_body, ctx, node, tree);
 }
 
 // [0] /top, line 9
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvla_top(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_container")));
-
-static uint32_t lvla_top_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_top_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_top_parse_augments", .adds = nullptr, .add_count = 0u, .line = 9u, .slots = lvla_top_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_parse_augments_slots;
+static const ocif::walk::Body lvla_top_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_parse_augments", .slots = lvla_top_parse_augments_slots.slot, .line = 9u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_top_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_top_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_top_parse_augments")));
 
 // [1] /top/cfg, line 11
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvla_top_cfg(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_container")));
-
-static uint32_t lvla_top_cfg_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_top_cfg_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_top_cfg_parse_augments", .adds = nullptr, .add_count = 0u, .line = 11u, .slots = lvla_top_cfg_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_cfg_parse_augments_slots;
+static const ocif::walk::Body lvla_top_cfg_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_cfg_parse_augments", .slots = lvla_top_cfg_parse_augments_slots.slot, .line = 11u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_cfg_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_top_cfg_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_top_cfg_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top_cfg_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_top_cfg_parse_augments")));
-
-static uint32_t cont_lvla_top_cfg_handle_when_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler cont_lvla_top_cfg_handle_when_body = {
-    .name = "ymap_qo_tst_rtest_cont_lvla_top_cfg_handle_when", .adds = nullptr, .add_count = 0u, .line = 11u, .slots = cont_lvla_top_cfg_handle_when_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> cont_lvla_top_cfg_handle_when_slots;
+static const ocif::walk::Body cont_lvla_top_cfg_handle_when_body = {
+    .sites = {.name = "ymap_qo_tst_rtest_cont_lvla_top_cfg_handle_when", .slots = cont_lvla_top_cfg_handle_when_slots.slot, .line = 11u},
+    .form = ocif::walk::FORM_WHEN, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvla_top_cfg_handle_when(yfw_map_ctx *ctx, yfw_map_node *node) {
-    return ocif::rd::gen_when(cont_lvla_top_cfg_handle_when_body, ctx, node);
+    return ocif::walk::when_body(cont_lvla_top_cfg_handle_when_body, ctx, node);
 }
+
 // [2] /top/cfg/a, line 12
-static const ocif::rd::Add leaf_lvla_top_cfg_a_adds[] = {
-    {nullptr, "/pub/config/a", "urn:test:published", nullptr, ocif::rd::AV_NODE, ocif::rd::AW_FILTER_CONFIG, 0u, 0u},  // line 13
-    {nullptr, "/pub/state/a", "urn:test:published", nullptr, ocif::rd::AV_NODE, ocif::rd::AW_GET, 0u, 0u},  // line 14
+static const ocif::walk::Add leaf_lvla_top_cfg_a_adds[] = {
+    {.fn = nullptr, .path = "/pub/config/a", .ns = "urn:test:published", .value = nullptr, .value_mode = ocif::walk::AV_NODE, .when = ocif::walk::AW_FILTER_CONFIG, .list_flag = 0u, .flags = 0u},  // line 13
+    {.fn = nullptr, .path = "/pub/state/a", .ns = "urn:test:published", .value = nullptr, .value_mode = ocif::walk::AV_NODE, .when = ocif::walk::AW_GET, .list_flag = 0u, .flags = 0u},  // line 14
 };
-static uint32_t leaf_lvla_top_cfg_a_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler leaf_lvla_top_cfg_a_body = {
-    .name = "__ymap_qo_tst_rtest_leaf_lvla_top_cfg_a", .adds = leaf_lvla_top_cfg_a_adds, .add_count = 2u, .line = 12u, .slots = leaf_lvla_top_cfg_a_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_top_cfg_a_slots;
+static const ocif::walk::Body leaf_lvla_top_cfg_a_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_leaf_lvla_top_cfg_a", .slots = leaf_lvla_top_cfg_a_slots.slot, .line = 12u},
+    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_top_cfg_a_adds, .add_count = 2u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_leaf_lvla_top_cfg_a(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_handler(leaf_lvla_top_cfg_a_body, ctx, node, tree);
+    return ocif::walk::body(leaf_lvla_top_cfg_a_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_top_cfg_a(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_leaf_lvla_top_cfg_a")));
 
@@ -79,16 +82,16 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lea
 
 // [4] /top/cfg/c, line 16
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_man_leaf_lvla_top_cfg_c(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_leaf")));
-
-static const ocif::rd::Add leaf_lvla_top_cfg_c_adds[] = {
-    {nullptr, "/pub/fixed", "urn:test:published", "on", ocif::rd::AV_FIXED, 0, 0u, 33u},  // line 17
-    {ymap_qo_tst_rtest_man_leaf_lvla_top_cfg_c, nullptr, nullptr, nullptr, ocif::rd::AV_NONE, 0, 0, 0},  // line 18
+static const ocif::walk::Add leaf_lvla_top_cfg_c_adds[] = {
+    {.fn = nullptr, .path = "/pub/fixed", .ns = "urn:test:published", .value = "on", .value_mode = ocif::walk::AV_FIXED, .when = 0, .list_flag = 0u, .flags = 33u},  // line 17
+    {.fn = ymap_qo_tst_rtest_man_leaf_lvla_top_cfg_c, .path = nullptr, .ns = nullptr, .value = nullptr, .value_mode = ocif::walk::AV_NONE, .when = 0, .list_flag = 0u, .flags = 0u},  // line 18
 };
-static uint32_t leaf_lvla_top_cfg_c_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler leaf_lvla_top_cfg_c_body = {
-    .name = "__ymap_qo_tst_rtest_leaf_lvla_top_cfg_c", .adds = leaf_lvla_top_cfg_c_adds, .add_count = 2u, .line = 16u, .slots = leaf_lvla_top_cfg_c_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_top_cfg_c_slots;
+static const ocif::walk::Body leaf_lvla_top_cfg_c_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_leaf_lvla_top_cfg_c", .slots = leaf_lvla_top_cfg_c_slots.slot, .line = 16u},
+    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_top_cfg_c_adds, .add_count = 2u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_leaf_lvla_top_cfg_c(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_handler(leaf_lvla_top_cfg_c_body, ctx, node, tree);
+    return ocif::walk::body(leaf_lvla_top_cfg_c_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_top_cfg_c(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_leaf_lvla_top_cfg_c")));
 
@@ -97,43 +100,44 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lea
 
 // [6] /top/twin, line 20
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvla_top_twin(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_container")));
-
-static uint32_t lvla_top_twin_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_top_twin_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_top_twin_parse_augments", .adds = nullptr, .add_count = 0u, .line = 20u, .slots = lvla_top_twin_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_twin_parse_augments_slots;
+static const ocif::walk::Body lvla_top_twin_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_twin_parse_augments", .slots = lvla_top_twin_parse_augments_slots.slot, .line = 20u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_twin_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_top_twin_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_top_twin_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top_twin_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_top_twin_parse_augments")));
 
 // [7] /top/twin, line 22
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvlb_top_twin(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_container")));
-
-static uint32_t lvlb_top_twin_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvlb_top_twin_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvlb_top_twin_parse_augments", .adds = nullptr, .add_count = 0u, .line = 22u, .slots = lvlb_top_twin_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvlb_top_twin_parse_augments_slots;
+static const ocif::walk::Body lvlb_top_twin_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvlb_top_twin_parse_augments", .slots = lvlb_top_twin_parse_augments_slots.slot, .line = 22u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvlb_top_twin_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvlb_top_twin_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvlb_top_twin_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvlb_top_twin_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvlb_top_twin_parse_augments")));
 
 // [8] /top/item, line 24
-static const ocif::rd::Add list_lvla_top_item_adds[] = {
-    {nullptr, "/pub/item", "urn:test:published", nullptr, ocif::rd::AV_NONE, ocif::rd::AW_DELETE_NODE, 1u, 0u},  // line 26
+static const ocif::walk::Add list_lvla_top_item_adds[] = {
+    {.fn = nullptr, .path = "/pub/item", .ns = "urn:test:published", .value = nullptr, .value_mode = ocif::walk::AV_NONE, .when = ocif::walk::AW_DELETE_NODE, .list_flag = 1u, .flags = 0u},  // line 26
 };
-static uint32_t list_lvla_top_item_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler list_lvla_top_item_body = {
-    .name = "__ymap_qo_tst_rtest_list_lvla_top_item", .adds = list_lvla_top_item_adds, .add_count = 1u, .line = 24u, .slots = list_lvla_top_item_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> list_lvla_top_item_slots;
+static const ocif::walk::Body list_lvla_top_item_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_list_lvla_top_item", .slots = list_lvla_top_item_slots.slot, .line = 24u},
+    .form = ocif::walk::FORM_STEPS, .adds = list_lvla_top_item_adds, .add_count = 1u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_list_lvla_top_item(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_handler(list_lvla_top_item_body, ctx, node, tree);
+    return ocif::walk::body(list_lvla_top_item_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_list_lvla_top_item(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_list_lvla_top_item")));
-
-static uint32_t lvla_top_item_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_top_item_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_top_item_parse_augments", .adds = nullptr, .add_count = 0u, .line = 24u, .slots = lvla_top_item_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_parse_augments_slots;
+static const ocif::walk::Body lvla_top_item_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_item_parse_augments", .slots = lvla_top_item_parse_augments_slots.slot, .line = 24u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_item_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_top_item_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_top_item_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top_item_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_top_item_parse_augments")));
 
@@ -142,23 +146,23 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lea
 
 // [10] /top/item/sub, line 28
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvla_top_item_sub(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_container")));
-
-static uint32_t lvla_top_item_sub_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_top_item_sub_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments", .adds = nullptr, .add_count = 0u, .line = 28u, .slots = lvla_top_item_sub_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_sub_parse_augments_slots;
+static const ocif::walk::Body lvla_top_item_sub_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments", .slots = lvla_top_item_sub_parse_augments_slots.slot, .line = 28u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_top_item_sub_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_top_item_sub_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments")));
 
 // [11] /top/item/sub/inner, line 30
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_list_lvla_item_sub_inner(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_list")));
-
-static uint32_t lvla_item_sub_inner_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_item_sub_inner_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments", .adds = nullptr, .add_count = 0u, .line = 30u, .slots = lvla_item_sub_inner_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_item_sub_inner_parse_augments_slots;
+static const ocif::walk::Body lvla_item_sub_inner_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments", .slots = lvla_item_sub_inner_parse_augments_slots.slot, .line = 30u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_item_sub_inner_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_item_sub_inner_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments")));
 
@@ -167,12 +171,12 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lea
 
 // [13] /top/item/nested, line 33
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_list_lvla_top_item_nested(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_list")));
-
-static uint32_t lvla_top_item_nested_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_top_item_nested_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments", .adds = nullptr, .add_count = 0u, .line = 33u, .slots = lvla_top_item_nested_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_nested_parse_augments_slots;
+static const ocif::walk::Body lvla_top_item_nested_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments", .slots = lvla_top_item_nested_parse_augments_slots.slot, .line = 33u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_top_item_nested_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_top_item_nested_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments")));
 
@@ -181,43 +185,44 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lea
 
 // [16] /top/zlist, line 37
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_list_lvla_top_zlist(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_list")));
-
-static uint32_t lvla_top_zlist_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_top_zlist_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_top_zlist_parse_augments", .adds = nullptr, .add_count = 0u, .line = 37u, .slots = lvla_top_zlist_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_zlist_parse_augments_slots;
+static const ocif::walk::Body lvla_top_zlist_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_zlist_parse_augments", .slots = lvla_top_zlist_parse_augments_slots.slot, .line = 37u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_zlist_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_top_zlist_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_top_zlist_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top_zlist_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_top_zlist_parse_augments")));
 
 // [17] /top/zlist/nested, line 39
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_list_lvla_top_zlist_nested(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_list")));
-
-static uint32_t lvla_top_zlist_nested_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_top_zlist_nested_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments", .adds = nullptr, .add_count = 0u, .line = 39u, .slots = lvla_top_zlist_nested_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_zlist_nested_parse_augments_slots;
+static const ocif::walk::Body lvla_top_zlist_nested_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments", .slots = lvla_top_zlist_nested_parse_augments_slots.slot, .line = 39u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_top_zlist_nested_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_top_zlist_nested_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments")));
 
 // [18] /top/stat, line 41
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvla_top_stat(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_container")));
-
-static uint32_t lvla_top_stat_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_top_stat_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_top_stat_parse_augments", .adds = nullptr, .add_count = 0u, .line = 41u, .slots = lvla_top_stat_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_stat_parse_augments_slots;
+static const ocif::walk::Body lvla_top_stat_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_stat_parse_augments", .slots = lvla_top_stat_parse_augments_slots.slot, .line = 41u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_stat_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_top_stat_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_top_stat_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top_stat_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_top_stat_parse_augments")));
 
 // [19] /bare, line 45
-static uint32_t lvla_bare_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_bare_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_bare_parse_augments", .adds = nullptr, .add_count = 0u, .line = 45u, .slots = lvla_bare_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_bare_parse_augments_slots;
+static const ocif::walk::Body lvla_bare_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_bare_parse_augments", .slots = lvla_bare_parse_augments_slots.slot, .line = 45u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_bare_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_bare_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_bare_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_bare_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_bare_parse_augments")));
 
@@ -225,241 +230,214 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvl
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_bare_leafy(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_leaf")));
 
 // [21] /host-entry, line 49
-static uint32_t lvla_host_entry_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_host_entry_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_host_entry_parse_augments", .adds = nullptr, .add_count = 0u, .line = 49u, .slots = lvla_host_entry_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_host_entry_parse_augments_slots;
+static const ocif::walk::Body lvla_host_entry_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_host_entry_parse_augments", .slots = lvla_host_entry_parse_augments_slots.slot, .line = 49u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_host_entry_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_host_entry_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_host_entry_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_host_entry_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_host_entry_parse_augments")));
 
 // [22] /host-entry/box, line 50
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvla_box(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_container")));
-
-static uint32_t lvla_box_parse_augments_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler lvla_box_parse_augments_body = {
-    .name = "__ymap_qo_tst_rtest_lvla_box_parse_augments", .adds = nullptr, .add_count = 0u, .line = 50u, .slots = lvla_box_parse_augments_slots};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_box_parse_augments_slots;
+static const ocif::walk::Body lvla_box_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_box_parse_augments", .slots = lvla_box_parse_augments_slots.slot, .line = 50u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_box_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_hook(lvla_box_parse_augments_body, ctx, node, tree);
+    return ocif::walk::body(lvla_box_parse_augments_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_box_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_box_parse_augments")));
 
 // [23] /host-entry/box/size, line 51
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_box_size(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_leaf")));
 
-// [24] /host-entry/box/valued, line 52
-static const ocif::rd::Add leaf_lvla_box_valued_adds[] = {
-    {nullptr, "/pub/valued", "urn:test:published", nullptr, ocif::rd::AV_NODE, ocif::rd::AW_IF_VALUE, 0u, 1u},  // line 53
-};
-static uint32_t leaf_lvla_box_valued_slots[ocif::rd::HS_COUNT] = {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT};
-static const ocif::rd::Handler leaf_lvla_box_valued_body = {
-    .name = "__ymap_qo_tst_rtest_leaf_lvla_box_valued", .adds = leaf_lvla_box_valued_adds, .add_count = 1u, .line = 52u, .slots = leaf_lvla_box_valued_slots};
-extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_leaf_lvla_box_valued(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::gen_handler(leaf_lvla_box_valued_body, ctx, node, tree);
-}
-extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_box_valued(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_leaf_lvla_box_valued")));
-
+static const uint32_t lvla_top_kids[] = {1u, 6u, 7u, 8u, 16u, 18u};  // cfg, twin, twin, item, zlist, stat
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_slots;
+static const uint32_t lvla_top_cfg_kids[] = {2u, 3u, 4u, 5u};  // a, b, c, d
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_cfg_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_top_cfg_a_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_top_cfg_c_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF_LIST)> lvla_top_cfg_d_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_twin_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvlb_top_twin_slots;
+static const uint32_t lvla_top_item_kids[] = {9u, 10u, 13u, 15u};  // name, sub, nested, ext
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_item_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_top_item_name_slots;
+static const uint32_t lvla_top_item_sub_kids[] = {11u};  // inner
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_item_sub_slots;
+static const uint32_t lvla_item_sub_inner_kids[] = {12u};  // id
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_item_sub_inner_slots;
+static const uint32_t lvla_top_item_nested_kids[] = {14u};  // id
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_item_nested_slots;
+static const uint32_t lvla_top_zlist_kids[] = {17u};  // nested
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_zlist_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_zlist_nested_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_stat_slots;
+static const uint32_t lvla_bare_kids[] = {20u};  // leafy
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_bare_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_bare_leafy_slots;
+static const uint32_t augment_lvla_host_entry_kids[] = {22u};  // box
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_AUGMENT)> augment_lvla_host_entry_slots;
+static const uint32_t lvla_box_kids[] = {23u};  // size
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_box_slots;
 
 // The node table: one row per schema node, in schema pre-order.
-static const ocif::rd::Row kRows[] = {
+static const ocif::walk::Row kRows[24] = {
     // [0] /top, line 9
-    {.tag = "top", .name = "ymap_qo_tst_rtest_lvla_top", .kind = ocif::rd::RK_CONTAINER, .flags = 0, .list_path = nullptr,
-     .cont_handler = ymap_qo_tst_rtest_cont_lvla_top, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_parse_augments, .call = nullptr,
-     .first_child = 0u, .child_count = 6u, .line = 9u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top", .slots = lvla_top_slots.slot, .line = 9u}, .tag = "top", .kind = ocif::walk::K_CONTAINER, .flags = 0,
+     .container_handler = ymap_qo_tst_rtest_cont_lvla_top, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_parse_augments,
+     .list_path = nullptr, .children = lvla_top_kids, .child_count = 6u},
     // [1] /top/cfg, line 11
-    {.tag = "cfg", .name = "ymap_qo_tst_rtest_lvla_top_cfg", .kind = ocif::rd::RK_CONTAINER, .flags = 0, .list_path = nullptr,
-     .cont_handler = ymap_qo_tst_rtest_cont_lvla_top_cfg, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_cfg_parse_augments, .call = nullptr,
-     .first_child = 6u, .child_count = 4u, .line = 11u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_cfg", .slots = lvla_top_cfg_slots.slot, .line = 11u}, .tag = "cfg", .kind = ocif::walk::K_CONTAINER, .flags = 0,
+     .container_handler = ymap_qo_tst_rtest_cont_lvla_top_cfg, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_cfg_parse_augments,
+     .list_path = nullptr, .children = lvla_top_cfg_kids, .child_count = 4u},
     // [2] /top/cfg/a, line 12
-    {.tag = "a", .name = "ymap_qo_tst_rtest_lvla_top_cfg_a", .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_a, .hook = nullptr, .call = nullptr,
-     .first_child = 10u, .child_count = 0u, .line = 12u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_cfg_a", .slots = lvla_top_cfg_a_slots.slot, .line = 12u}, .tag = "a", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_a, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [3] /top/cfg/b, line 15
-    {.tag = "b", .name = nullptr, .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_b, .hook = nullptr, .call = nullptr,
-     .first_child = 10u, .child_count = 0u, .line = 15u},
+    {.sites = {.name = nullptr, .slots = nullptr, .line = 15u}, .tag = "b", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_b, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [4] /top/cfg/c, line 16
-    {.tag = "c", .name = "ymap_qo_tst_rtest_lvla_top_cfg_c", .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_c, .hook = nullptr, .call = nullptr,
-     .first_child = 10u, .child_count = 0u, .line = 16u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_cfg_c", .slots = lvla_top_cfg_c_slots.slot, .line = 16u}, .tag = "c", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_c, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [5] /top/cfg/d, line 19
-    {.tag = "d", .name = "ymap_qo_tst_rtest_lvla_top_cfg_d", .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_d, .hook = nullptr, .call = nullptr,
-     .first_child = 10u, .child_count = 0u, .line = 19u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_cfg_d", .slots = lvla_top_cfg_d_slots.slot, .line = 19u}, .tag = "d", .kind = ocif::walk::K_LEAF_LIST, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_d, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [6] /top/twin, line 20
-    {.tag = "twin", .name = "ymap_qo_tst_rtest_lvla_top_twin", .kind = ocif::rd::RK_CONTAINER, .flags = ocif::rd::RF_STATE, .list_path = nullptr,
-     .cont_handler = ymap_qo_tst_rtest_cont_lvla_top_twin, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_twin_parse_augments, .call = nullptr,
-     .first_child = 10u, .child_count = 0u, .line = 20u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_twin", .slots = lvla_top_twin_slots.slot, .line = 20u}, .tag = "twin", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_STATE,
+     .container_handler = ymap_qo_tst_rtest_cont_lvla_top_twin, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_twin_parse_augments,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [7] /top/twin, line 22
-    {.tag = "twin", .name = "ymap_qo_tst_rtest_lvlb_top_twin", .kind = ocif::rd::RK_CONTAINER, .flags = 0, .list_path = nullptr,
-     .cont_handler = ymap_qo_tst_rtest_cont_lvlb_top_twin, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvlb_top_twin_parse_augments, .call = nullptr,
-     .first_child = 10u, .child_count = 0u, .line = 22u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvlb_top_twin", .slots = lvlb_top_twin_slots.slot, .line = 22u}, .tag = "twin", .kind = ocif::walk::K_CONTAINER, .flags = 0,
+     .container_handler = ymap_qo_tst_rtest_cont_lvlb_top_twin, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvlb_top_twin_parse_augments,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [8] /top/item, line 24
-    {.tag = "item", .name = "ymap_qo_tst_rtest_lvla_top_item", .kind = ocif::rd::RK_LIST, .flags = 0, .list_path = "/top/item",
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_item, .hook = ymap_qo_tst_rtest_lvla_top_item_parse_augments, .call = nullptr,
-     .first_child = 10u, .child_count = 4u, .line = 24u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_item", .slots = lvla_top_item_slots.slot, .line = 24u}, .tag = "item", .kind = ocif::walk::K_LIST, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_item, .hook = ymap_qo_tst_rtest_lvla_top_item_parse_augments,
+     .list_path = "/top/item", .children = lvla_top_item_kids, .child_count = 4u},
     // [9] /top/item/name, line 27
-    {.tag = "name", .name = "ymap_qo_tst_rtest_lvla_top_item_name", .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_item_name, .hook = nullptr, .call = nullptr,
-     .first_child = 14u, .child_count = 0u, .line = 27u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_item_name", .slots = lvla_top_item_name_slots.slot, .line = 27u}, .tag = "name", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_item_name, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [10] /top/item/sub, line 28
-    {.tag = "sub", .name = "ymap_qo_tst_rtest_lvla_top_item_sub", .kind = ocif::rd::RK_CONTAINER, .flags = 0, .list_path = nullptr,
-     .cont_handler = ymap_qo_tst_rtest_cont_lvla_top_item_sub, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments, .call = nullptr,
-     .first_child = 14u, .child_count = 1u, .line = 28u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_item_sub", .slots = lvla_top_item_sub_slots.slot, .line = 28u}, .tag = "sub", .kind = ocif::walk::K_CONTAINER, .flags = 0,
+     .container_handler = ymap_qo_tst_rtest_cont_lvla_top_item_sub, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments,
+     .list_path = nullptr, .children = lvla_top_item_sub_kids, .child_count = 1u},
     // [11] /top/item/sub/inner, line 30
-    {.tag = "inner", .name = "ymap_qo_tst_rtest_lvla_item_sub_inner", .kind = ocif::rd::RK_LIST, .flags = 0, .list_path = "/top/item/sub/inner",
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_item_sub_inner, .hook = ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments, .call = nullptr,
-     .first_child = 15u, .child_count = 1u, .line = 30u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_item_sub_inner", .slots = lvla_item_sub_inner_slots.slot, .line = 30u}, .tag = "inner", .kind = ocif::walk::K_LIST, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_item_sub_inner, .hook = ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments,
+     .list_path = "/top/item/sub/inner", .children = lvla_item_sub_inner_kids, .child_count = 1u},
     // [12] /top/item/sub/inner/id, line 32
-    {.tag = "id", .name = nullptr, .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_sub_inner_id, .hook = nullptr, .call = nullptr,
-     .first_child = 16u, .child_count = 0u, .line = 32u},
+    {.sites = {.name = nullptr, .slots = nullptr, .line = 32u}, .tag = "id", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_sub_inner_id, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [13] /top/item/nested, line 33
-    {.tag = "nested", .name = "ymap_qo_tst_rtest_lvla_top_item_nested", .kind = ocif::rd::RK_LIST, .flags = 0, .list_path = "/top/item/nested",
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_item_nested, .hook = ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments, .call = nullptr,
-     .first_child = 16u, .child_count = 1u, .line = 33u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_item_nested", .slots = lvla_top_item_nested_slots.slot, .line = 33u}, .tag = "nested", .kind = ocif::walk::K_LIST, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_item_nested, .hook = ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments,
+     .list_path = "/top/item/nested", .children = lvla_top_item_nested_kids, .child_count = 1u},
     // [14] /top/item/nested/id, line 35
-    {.tag = "id", .name = nullptr, .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_item_nested_id, .hook = nullptr, .call = nullptr,
-     .first_child = 17u, .child_count = 0u, .line = 35u},
+    {.sites = {.name = nullptr, .slots = nullptr, .line = 35u}, .tag = "id", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_item_nested_id, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [15] /top/item/ext, line 36
-    {.tag = "ext", .name = nullptr, .kind = ocif::rd::RK_CALL, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = nullptr, .hook = nullptr, .call = rtest_external_walker,
-     .first_child = 17u, .child_count = 0u, .line = 36u},
+    {.sites = {.name = "rtest_external_walker", .slots = nullptr, .line = 36u}, .tag = "ext", .kind = ocif::walk::K_CALL, .flags = 0,
+     .container_handler = nullptr, .handler = rtest_external_walker, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [16] /top/zlist, line 37
-    {.tag = "zlist", .name = "ymap_qo_tst_rtest_lvla_top_zlist", .kind = ocif::rd::RK_LIST, .flags = ocif::rd::RF_SKIP_ZERO, .list_path = "/top/zlist",
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_zlist, .hook = ymap_qo_tst_rtest_lvla_top_zlist_parse_augments, .call = nullptr,
-     .first_child = 17u, .child_count = 1u, .line = 37u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_zlist", .slots = lvla_top_zlist_slots.slot, .line = 37u}, .tag = "zlist", .kind = ocif::walk::K_LIST, .flags = ocif::walk::F_SKIP_ZERO,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_zlist, .hook = ymap_qo_tst_rtest_lvla_top_zlist_parse_augments,
+     .list_path = "/top/zlist", .children = lvla_top_zlist_kids, .child_count = 1u},
     // [17] /top/zlist/nested, line 39
-    {.tag = "nested", .name = "ymap_qo_tst_rtest_lvla_top_zlist_nested", .kind = ocif::rd::RK_LIST, .flags = 0, .list_path = "/top/zlist/nested",
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_zlist_nested, .hook = ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments, .call = nullptr,
-     .first_child = 18u, .child_count = 0u, .line = 39u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_zlist_nested", .slots = lvla_top_zlist_nested_slots.slot, .line = 39u}, .tag = "nested", .kind = ocif::walk::K_LIST, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_zlist_nested, .hook = ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments,
+     .list_path = "/top/zlist/nested", .children = nullptr, .child_count = 0u},
     // [18] /top/stat, line 41
-    {.tag = "stat", .name = "ymap_qo_tst_rtest_lvla_top_stat", .kind = ocif::rd::RK_CONTAINER, .flags = ocif::rd::RF_STATE, .list_path = nullptr,
-     .cont_handler = ymap_qo_tst_rtest_cont_lvla_top_stat, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_stat_parse_augments, .call = nullptr,
-     .first_child = 18u, .child_count = 0u, .line = 41u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_stat", .slots = lvla_top_stat_slots.slot, .line = 41u}, .tag = "stat", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_STATE,
+     .container_handler = ymap_qo_tst_rtest_cont_lvla_top_stat, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_stat_parse_augments,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [19] /bare, line 45
-    {.tag = "bare", .name = "ymap_qo_tst_rtest_lvla_bare", .kind = ocif::rd::RK_CONTAINER, .flags = ocif::rd::RF_NO_HANDLER, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_bare_parse_augments, .call = nullptr,
-     .first_child = 18u, .child_count = 1u, .line = 45u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_bare", .slots = lvla_bare_slots.slot, .line = 45u}, .tag = "bare", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_NO_HANDLER,
+     .container_handler = nullptr, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_bare_parse_augments,
+     .list_path = nullptr, .children = lvla_bare_kids, .child_count = 1u},
     // [20] /bare/leafy, line 46
-    {.tag = "leafy", .name = "ymap_qo_tst_rtest_lvla_bare_leafy", .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_bare_leafy, .hook = nullptr, .call = nullptr,
-     .first_child = 19u, .child_count = 0u, .line = 46u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_bare_leafy", .slots = lvla_bare_leafy_slots.slot, .line = 46u}, .tag = "leafy", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_bare_leafy, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
     // [21] /host-entry, line 49
-    {.tag = "host-entry", .name = "ymap_qo_tst_rtest_augment_lvla_host_entry", .kind = ocif::rd::RK_AUGMENT, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_host_entry_parse_augments, .call = nullptr,
-     .first_child = 19u, .child_count = 1u, .line = 49u},
+    {.sites = {.name = "ymap_qo_tst_rtest_augment_lvla_host_entry", .slots = augment_lvla_host_entry_slots.slot, .line = 49u}, .tag = "host-entry", .kind = ocif::walk::K_AUGMENT, .flags = 0,
+     .container_handler = nullptr, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_host_entry_parse_augments,
+     .list_path = nullptr, .children = augment_lvla_host_entry_kids, .child_count = 1u},
     // [22] /host-entry/box, line 50
-    {.tag = "box", .name = "ymap_qo_tst_rtest_lvla_box", .kind = ocif::rd::RK_CONTAINER, .flags = 0, .list_path = nullptr,
-     .cont_handler = ymap_qo_tst_rtest_cont_lvla_box, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_box_parse_augments, .call = nullptr,
-     .first_child = 20u, .child_count = 2u, .line = 50u},
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_box", .slots = lvla_box_slots.slot, .line = 50u}, .tag = "box", .kind = ocif::walk::K_CONTAINER, .flags = 0,
+     .container_handler = ymap_qo_tst_rtest_cont_lvla_box, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_box_parse_augments,
+     .list_path = nullptr, .children = lvla_box_kids, .child_count = 1u},
     // [23] /host-entry/box/size, line 51
-    {.tag = "size", .name = nullptr, .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_size, .hook = nullptr, .call = nullptr,
-     .first_child = 22u, .child_count = 0u, .line = 51u},
-    // [24] /host-entry/box/valued, line 52
-    {.tag = "valued", .name = nullptr, .kind = ocif::rd::RK_LEAF, .flags = 0, .list_path = nullptr,
-     .cont_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_valued, .hook = nullptr, .call = nullptr,
-     .first_child = 22u, .child_count = 0u, .line = 52u},
+    {.sites = {.name = nullptr, .slots = nullptr, .line = 51u}, .tag = "size", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_size, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
 };
-// The children of each row, in schema order: the range first_child, child_count of a row.
-static const uint32_t kKids[] = {
-    1u, 6u, 7u, 8u, 16u, 18u,  // [0] top
-    2u, 3u, 4u, 5u,  // [1] cfg
-    9u, 10u, 13u, 15u,  // [8] item
-    11u,  // [10] sub
-    12u,  // [11] inner
-    14u,  // [13] nested
-    17u,  // [16] zlist
-    20u,  // [19] bare
-    22u,  // [21] host-entry
-    23u, 24u,  // [22] box
-};
-// The message filter slots of each row.
-static ocif::rd::Slots kSlots[] = {
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-    {YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT, YFW_SLOT_INIT},
-};
-static const ocif::rd::Model kModel = {.ns = "urn:test:rtest", .rows = kRows, .kids = kKids, .slots = kSlots, .row_count = 25u};
+static const ocif::walk::Model kModel = {.direction = ocif::walk::DIR_READ, .ns = "urn:test:rtest", .rows = kRows, .row_count = 24u};
 
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 0u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 0u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_cfg(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 1u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 1u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_cfg_a(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 2u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 2u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_cfg_c(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 4u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 4u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_cfg_d(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 5u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 5u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_twin(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 6u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 6u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvlb_top_twin(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 7u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 7u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_item(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 8u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 8u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_item_name(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 9u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 9u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_item_sub(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 10u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 10u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_item_sub_inner(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 11u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 11u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_item_nested(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 13u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 13u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_zlist(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 16u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 16u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_zlist_nested(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 17u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 17u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_top_stat(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 18u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 18u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_bare(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 19u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 19u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_bare_leafy(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 20u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 20u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_augment_lvla_host_entry(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 21u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 21u, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_box(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::rd::walk(kModel, 22u, ctx, node, tree);
+    return ocif::walk::walk(kModel, 22u, ctx, node, tree);
 }

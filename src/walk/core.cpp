@@ -1,0 +1,159 @@
+// The shared core of the two walk engines: the entry of every generated
+// walker (walk), the entry step of a walker, and the one body of every
+// generated handler, augments hook, default and when function.
+#include "walk/core.h"
+
+namespace ocif::walk {
+
+namespace {
+
+// The value and request node of one add of an edit form; false: the add is not made.
+bool edit_add(uint8_t form, const Add &a, bool read, bool deleted, yfw_map_node *node, const char *&value,
+              yfw_map_node *&req) {
+    switch (form) {
+    case FORM_LIST:
+        value = nullptr;
+        req = deleted ? node : nullptr;
+        return true;
+    case FORM_STATE:
+        if (!read) return false;
+        [[fallthrough]];
+    case FORM_CONFIG:
+        value = deleted ? nullptr : value_of(node);
+        req = read ? nullptr : node;
+        return true;
+    case FORM_KEY:
+        value = !read && !deleted && a.value != nullptr ? a.value : value_of(node);
+        req = read ? nullptr : node;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value and request node of one step of FORM_STEPS; false: the step is not made.
+bool own_add(const Add &a, const yfw_map_ctx *ctx, yfw_map_node *node, const char *&value, yfw_map_node *&req) {
+    if ((a.when & AW_GET) != 0 && !is_get(ctx)) return false;
+    if ((a.when & AW_FILTER_CONFIG) != 0 && config_leaves_withheld(ctx)) return false;
+    if ((a.when & AW_IF_VALUE) != 0 && !has_value(node)) return false;
+    value = a.value_mode == AV_NODE ? value_of(node) : a.value_mode == AV_FIXED ? a.value : nullptr;
+    req = (a.when & AW_DELETE_NODE) != 0 && a.path != nullptr && yfw_map_is_request_delete(node) != 0 ? node : nullptr;
+    return true;
+}
+
+// The steps of a handler body in order; with several, the first failure among them.
+uint32_t steps(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    const bool edit_form = b.form != FORM_STEPS;
+    const bool read = is_read(ctx);
+    // Edit forms: a deletion (only an edit's; a list entry's in any request).
+    const bool deleted = edit_form && (b.form == FORM_LIST || !read) && yfw_map_is_request_delete(node) != 0;
+    uint32_t status = 0;
+    for (uint32_t k = 0; k < b.add_count; ++k) {
+        const Add &a = b.adds[k];
+        const char *value = nullptr;
+        yfw_map_node *req = nullptr;
+        if (a.path == nullptr) {
+            if (!edit_form && !own_add(a, ctx, node, value, req)) continue;
+        } else if (edit_form ? !edit_add(b.form, a, read, deleted, node, value, req)
+                             : !own_add(a, ctx, node, value, req)) {
+            continue;
+        }
+        const uint32_t st =
+            a.path == nullptr
+                ? (a.fn != nullptr ? a.fn(ctx, node, tree) : YFW_MAP_UNMAPPED_LEAF)
+                : yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req, nullptr, a.list_flag, a.flags);
+        // With several steps, a failed one is never reported as success: the first failure stands.
+        if (status == 0) status = st;
+    }
+    return status;
+}
+
+}  // namespace
+
+uint32_t walk(const Model &m, uint32_t row, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    YFW_ASSERT(ctx != nullptr, "NULL != ctx");
+    if (row >= m.row_count) return YFW_MAP_ERR_UNSUPPORTED;
+    const Engine &e = m.direction == DIR_EDIT ? kEditEngine : kReadEngine;
+    const Row &r = m.rows[row];
+    switch (r.kind) {
+    case K_CONTAINER: return e.container(m, r, ctx, node, tree);
+    case K_LIST: return e.list(m, r, ctx, node, tree);
+    case K_LEAF:
+    case K_KEY:
+    case K_LEAF_LIST: return e.leaf(m, r, ctx, node, tree);
+    case K_AUGMENT: return e.augment(m, r, ctx, node, tree);
+    case K_CALL: return r.handler != nullptr ? r.handler(ctx, node, tree) : YFW_MAP_OK;
+    default: return YFW_MAP_ERR_UNSUPPORTED;
+    }
+}
+
+uint32_t begin(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    WALK_TRC(ctx, r.sites, S_START, "Start");
+    if (node == nullptr || tree == nullptr) {
+        WALK_ERR(ctx, r.sites, S_INVALID, "Invalid arguments passed!");
+        return YFW_MAP_ERR_INVALID_ARGS;
+    }
+    return 0;
+}
+
+uint32_t enter(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, Children &kids) {
+    if (const uint32_t bad = begin(r, ctx, node, tree)) return bad;
+    kids = children_of(node);
+    if (!kids.ok) {
+        WALK_ERR(ctx, r.sites, S_NO_SUBTREE, "Failed to get subtrees!");
+        WALK_TRC(ctx, r.sites, S_NO_SUBTREE_END, "End");
+        return YFW_MAP_ERR_NO_SUBTREE;
+    }
+    return 0;
+}
+
+uint32_t enter_augment(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, Children &kids) {
+    if (const uint32_t bad = enter(r, ctx, node, tree, kids)) return bad;
+    if (!has_tag(node)) {
+        WALK_ERR(ctx, r.sites, S_NO_TAG, "Tag name is not available!");
+        WALK_TRC(ctx, r.sites, S_NO_TAG_END, "End");
+        return YFW_MAP_ERR_NO_SUBTREE;
+    }
+    WALK_TRC(ctx, r.sites, S_PROCESSING, "Processing tag '%s'", node->tag);
+    return 0;
+}
+
+uint32_t body(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    const Sites &s = b.sites;
+    if (b.form == FORM_QUIET) {
+        WALK_TRC(ctx, s, S_END, "End");
+        return 0;
+    }
+    WALK_TRC(ctx, s, S_START, "Start");
+    if (node == nullptr || tree == nullptr) {
+        WALK_ERR(ctx, s, S_INVALID, "Invalid arguments passed!");
+        return YFW_MAP_ERR_INVALID_ARGS;
+    }
+    uint32_t status = 0;
+    switch (b.form) {
+    case FORM_CHECKED: break;
+    case FORM_UNMAPPED: status = YFW_MAP_UNMAPPED_LEAF; break;
+    case FORM_AUGMENT_HOOK:
+        if (yfw_map_is_request_add(node) != 0) {
+            set_subject(ctx, node->tag);
+            status = YFW_MAP_ERR_AUGMENT;
+        }
+        break;
+    default: status = steps(b, ctx, node, tree); break;
+    }
+    WALK_TRC(ctx, s, S_END, "End");
+    return status;
+}
+
+uint32_t when_body(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node) {
+    WALK_TRC(ctx, b.sites, S_START, "Start");
+    uint32_t result = 0;
+    if (node == nullptr) {
+        WALK_TRC(ctx, b.sites, S_INVALID, "No valid input to validate when statement ");
+        result = 1;
+    }
+    WALK_TRC(ctx, b.sites, S_END, "End");
+    return result;
+}
+
+}  // namespace ocif::walk
