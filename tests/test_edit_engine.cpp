@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -614,6 +615,31 @@ TEST_F(EditEngine, EverySiteHasItsOwnSlot) {
     EXPECT_TRUE(started_has("ymap_oq_tedit_lvla_top_item"));
     EXPECT_TRUE(started_has("ymap_oq_tedit_lvla_item_config_a"));
     EXPECT_TRUE(started_has("__ymap_oq_tedit_leaf_lvla_item_config_a"));
+}
+
+// Every site of a row stands at the schema line of its node (tests/schema/tedit.edit.schema), as in
+// the read direction: the root at line 9, the entry at line 11 (its "No keys" error as well), and a
+// generated body at the line of the node whose handler it is.
+TEST_F(EditEngine, TraceRecordsCarryTheSchemaLineOfTheirNode) {
+    yfwhost::Session s(0);
+    EXPECT_EQ(run(s, T("top", {T("item"), T("item", {T("name", "x"), T("config", {T("a", "1")})})})), 0u);
+    auto lines_of = [](const std::string &fn) {
+        std::set<std::string> lines;
+        for (const std::string &r : yfwhost::trace_records()) {
+            const size_t at = r.find("TRC: " + fn + ":");
+            const size_t err = r.find("ERR: " + fn + ":");
+            const size_t p = at != std::string::npos ? at : err;
+            if (p == std::string::npos) continue;
+            const size_t from = p + 5 + fn.size() + 1;
+            lines.insert(r.substr(from, r.find(' ', from) - from));
+        }
+        return lines;
+    };
+    EXPECT_EQ(std::set<std::string>{"9"}, lines_of("ymap_oq_tedit_lvla_top"));
+    EXPECT_EQ(std::set<std::string>{"11"}, lines_of("ymap_oq_tedit_lvla_top_item"));
+    EXPECT_EQ(std::set<std::string>{"21"}, lines_of("ymap_oq_tedit_lvla_item_config_a"));
+    EXPECT_EQ(std::set<std::string>{"21"}, lines_of("__ymap_oq_tedit_leaf_lvla_item_config_a"));
+    EXPECT_TRUE(hosttest::log_has(0, "No keys specified with a list node."));
 }
 
 // ---------------------------------------------------------------- list-entry walk

@@ -387,8 +387,8 @@ OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_list_lvla_interfaceconfig
 OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
-    yfw_map_request_state *st = rs(ctx);
-    const char *name = take_name(st, node);
+    // The LACP interface of a plain interface; a sub-interface has none.
+    const char *name = take_name(rs(ctx), node);
     if (name == nullptr) {
         YFW_ERR(ctx, "Data interface name does not exists");
         OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
