@@ -41,23 +41,26 @@ bool own_add(const Add &a, const yfw_map_ctx *ctx, yfw_map_node *node, const cha
     return true;
 }
 
+// Whether step a of body b is made, and with which value and request node.  A call step of an edit
+// form is always made.
+bool made(const Body &b, const Add &a, const yfw_map_ctx *ctx, yfw_map_node *node, bool read, bool deleted,
+          const char *&value, yfw_map_node *&req) {
+    if (b.form == FORM_STEPS) return own_add(a, ctx, node, value, req);
+    return a.path == nullptr || edit_add(b.form, a, read, deleted, node, value, req);
+}
+
 // The steps of a handler body in order; with several, the first failure among them.
 uint32_t steps(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    const bool edit_form = b.form != FORM_STEPS;
     const bool read = is_read(ctx);
-    // Edit forms: a deletion (only an edit's; a list entry's in any request).
-    const bool deleted = edit_form && (b.form == FORM_LIST || !read) && yfw_map_is_request_delete(node) != 0;
+    // The edit forms' deletion: an edit's (a list entry's in any request).
+    const bool deleted =
+        b.form != FORM_STEPS && (b.form == FORM_LIST || !read) && yfw_map_is_request_delete(node) != 0;
     uint32_t status = 0;
     for (uint32_t k = 0; k < b.add_count; ++k) {
         const Add &a = b.adds[k];
         const char *value = nullptr;
         yfw_map_node *req = nullptr;
-        if (a.path == nullptr) {
-            if (!edit_form && !own_add(a, ctx, node, value, req)) continue;
-        } else if (edit_form ? !edit_add(b.form, a, read, deleted, node, value, req)
-                             : !own_add(a, ctx, node, value, req)) {
-            continue;
-        }
+        if (!made(b, a, ctx, node, read, deleted, value, req)) continue;
         const uint32_t st =
             a.path == nullptr
                 ? (a.fn != nullptr ? a.fn(ctx, node, tree) : YFW_MAP_UNMAPPED_LEAF)
