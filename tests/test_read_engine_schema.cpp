@@ -191,19 +191,22 @@ TEST(LeafWrappersKey, PlacesTheSitesOfTheLeavesBelowTheNamedTopOnly) {
                     o, err))
         << err;
     const std::string &s = o.source;
-    // The end of the row of the node whose tag and walker start it: its line and, for a leaf wrapper, the two distances.
-    auto tail = [&](const std::string &row_start) {
-        size_t at = s.find(row_start);
+    // The sites of the row of the walker named (none: the row of the leaf without wrapper): its line and,
+    // for a leaf wrapper, how far below it its sites stand.
+    auto sites = [&](const std::string &walker) {
+        const std::string start = "{.sites = {.name = " + (walker.empty() ? "nullptr" : "\"" + walker + "\"");
+        size_t at = s.find(start);
         if (at == std::string::npos) return std::string("no row");
-        size_t end = s.find("},\n", at);
-        size_t from = s.rfind(".line = ", end);
-        return s.substr(from, end - from);
+        size_t from = s.find(".line = ", at);
+        return s.substr(from, s.find('}', from) - from);
     };
-    EXPECT_EQ(".line = 8u, .invalid_below = 2u, .end_below = 7u", tail("{.tag = \"a\", .name = \"ymap_qo_t_m_lvla_wrapped_a\""));
-    EXPECT_EQ(".line = 10u, .invalid_below = 2u, .end_below = 7u", tail("{.tag = \"b\", .name = \"ymap_qo_t_m_lvla_l_b\""));
-    EXPECT_EQ(".line = 9u", tail("{.tag = \"l\", .name = \"ymap_qo_t_m_lvla_wrapped_l\""));  // not a leaf
-    EXPECT_EQ(".line = 12u", tail("{.tag = \"c\", .name = \"ymap_qo_t_m_lvla_plain_c\""));  // below another top
-    EXPECT_EQ(".line = 13u", tail("{.tag = \"d\", .name = nullptr"));
+    EXPECT_EQ(".line = 8u, .below = kSitesBelow_0_2_7", sites("ymap_qo_t_m_lvla_wrapped_a"));
+    EXPECT_EQ(".line = 10u, .below = kSitesBelow_0_2_7", sites("ymap_qo_t_m_lvla_l_b"));
+    EXPECT_EQ(".line = 9u", sites("ymap_qo_t_m_lvla_wrapped_l"));  // not a leaf
+    EXPECT_EQ(".line = 12u", sites("ymap_qo_t_m_lvla_plain_c"));   // below another top
+    EXPECT_EQ(".line = 13u", sites(""));
+    // Start at the line, invalid arguments two lines below it, End seven.
+    EXPECT_NE(std::string::npos, s.find("static const uint8_t kSitesBelow_0_2_7[] = {0, 2, 7};"));
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ extern "C" {
 // Bundle entry: finds or creates the bundle's published interface entry, kept in list_slot.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_bundleinformation_bundlebundles_bundlebundle(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     char *name = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kBundleList, kBundleKey, &name);
     if (status == 0) {
@@ -51,16 +50,14 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_bundleinform
             status = yfw_map_search_or_add_list(ctx, tree, &ctx->request_state->list_slot, kOcIf, name, kOcIfKey,
                                                 OCIF_NS_OC_INTERFACES);
     }
-    OCIF_END(ctx);
-    return status;
+    OCIF_RETURN(ctx, status);
 }
 
 // Member of a bundle: one entry of the aggregation state's member leaf-list, in the published name form.
 OCIF_EXPORT uint32_t
 ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_bundleinformation_bundlebundlechildrenmember_memberinterface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     uint32_t status = 0;
     const char *value = ocif::hu::value_of(node);
     if (value != nullptr && *value != '\0') {
@@ -71,8 +68,7 @@ ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_bundleinformation_bundlebundlechi
         else
             status = ocif::hu::add(ctx, tree, kOcMember, OCIF_NS_OC_AGGREGATE, member, nullptr, 1, YFW_MAP_ADD_AUGMENT);
     }
-    OCIF_END(ctx);
-    return status;
+    OCIF_RETURN(ctx, status);
 }
 
 }  // extern "C"

@@ -135,8 +135,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundles_linkdata_actorportstate(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     int32_t octet = 0;
     if (!port_state_octet(value_of(node), &octet)) OCIF_RETURN(ctx, 0);
     FirstFailure adds;
@@ -148,11 +147,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundles_
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundles_member_memberinterface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
-    OCIF_CHECK_ARGS(ctx, node, tree);
+    OCIF_ENTER(ctx, node, tree);
     OCIF_RETURN(ctx, yfw_map_datatree_add_path_flagged(
                          ctx, tree, "/interfaces/interface/aggregation/lacp/members/member/name", OCIF_NS_OC_AGGREGATE,
-                         node->value, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT));
+                         ocif::value_of(node), nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT));
 }
 
 OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundlemembers_member_memberinterface)
