@@ -25,6 +25,11 @@ extern "C" {
     OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_##name(yfw_map_ctx *ctx, yfw_map_node *node,               \
                                                                   yfw_map_datatree *tree)
 
+/* A container handler ymap_oq_ocif_openconfiginterfaces_<name> (declaration, or with a body its definition). */
+#define OCIF_OQ_IF_CONT_FN(name)                                                                                       \
+    OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_##name(yfw_map_ctx *ctx, yfw_map_node *node,               \
+                                                                  uint32_t child_count, yfw_map_datatree *tree)
+
 /* ---------------------------------------------------------------- interface entry and name key */
 OCIF_OQ_IF_FN(list_lvla_interfaces_interface);
 OCIF_OQ_IF_FN(leaf_lvla_interfaces_interface_name);
@@ -36,8 +41,7 @@ OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_config_mtu);
 OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_config_type);
 OCIF_OQ_IF_FN(leaf_lvla_interfaces_config_name);
 OCIF_OQ_IF_FN(leaf_lvlb_interfaces_config_name);
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_interface_config(
-    yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree);
+OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_config);
 
 /* ---------------------------------------------------------------- state and counters */
 OCIF_OQ_IF_FN(leaf_lvla_interfaces_state_name);
@@ -60,10 +64,8 @@ OCIF_EXPORT uint32_t oc2_qv_subinunicast(yfw_map_ctx *ctx, yfw_map_node *node, y
 OCIF_EXPORT uint32_t oc2_qv_subinterface_outunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 OCIF_EXPORT uint32_t oc2_qv_inunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 OCIF_EXPORT uint32_t oc2_qv_outunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_interface_state(
-    yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree);
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_subinterface_state(
-    yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree);
+OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_state);
+OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_subinterface_state);
 
 /* ---------------------------------------------------------------- sub-interfaces */
 OCIF_OQ_IF_FN(list_lvla_interfaces_subinterfaces_subinterface);

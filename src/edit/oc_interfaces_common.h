@@ -26,8 +26,18 @@ inline constexpr const char *kIcVirtual = "/interface-configurations/interface-c
 inline constexpr const char *kIcNonPhysical =
     "/interface-configurations/interface-configuration/interface-mode-non-physical";
 inline constexpr const char *kIcShutdown = "/interface-configurations/interface-configuration/shutdown";
+inline constexpr const char *kIcMtus = "/interface-configurations/interface-configuration/mtus";
+inline constexpr const char *kIcMtu = "/interface-configurations/interface-configuration/mtus/mtu";
+inline constexpr const char *kIcMtuOwner = "/interface-configurations/interface-configuration/mtus/mtu/owner";
+inline constexpr const char *kIcMtuMtu = "/interface-configurations/interface-configuration/mtus/mtu/mtu";
 inline constexpr const char *kOper = "/interfaces/interface-qv/interface";
 inline constexpr const char *kOperName = "/interfaces/interface-qv/interface/interface-name";
+inline constexpr const char *kOperIfIndex = "/interfaces/interface-qv/interface/if-index";
+inline constexpr const char *kOperState = "/interfaces/interface-qv/interface/state";
+inline constexpr const char *kFullStats =
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/";
+inline constexpr const char *kStats = "/infra-statistics/interfaces/interface";
+inline constexpr const char *kStatsName = "/infra-statistics/interfaces/interface/interface-name";
 
 /* The native "active" key of every interface configuration the edit writes. */
 inline constexpr const char *kActive = "act";

@@ -26,16 +26,6 @@ using namespace ocif::ifedit;
 
 namespace {
 
-constexpr const char *kIcMtus = "/interface-configurations/interface-configuration/mtus";
-constexpr const char *kIcMtu = "/interface-configurations/interface-configuration/mtus/mtu";
-constexpr const char *kIcMtuOwner = "/interface-configurations/interface-configuration/mtus/mtu/owner";
-constexpr const char *kIcMtuMtu = "/interface-configurations/interface-configuration/mtus/mtu/mtu";
-constexpr const char *kOperIfIndex = "/interfaces/interface-qv/interface/if-index";
-constexpr const char *kOperState = "/interfaces/interface-qv/interface/state";
-constexpr const char *kStats = "/infra-statistics/interfaces/interface";
-constexpr const char *kStatsName = "/infra-statistics/interfaces/interface/interface-name";
-constexpr const char *kFullStats = "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/";
-
 uint32_t config_enabled(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, bool *invalid) {
     *invalid = false;
     if (is_read(ctx)) return enabled_read(ctx, tree);
@@ -156,10 +146,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_
     OCIF_RETURN(ctx, 0);
 }
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_interface_config(yfw_map_ctx *ctx,
-                                                                                            yfw_map_node *node,
-                                                                                            uint32_t child_count,
-                                                                                            yfw_map_datatree *tree) {
+OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_config) {
     (void)child_count;
     OCIF_ENTER(ctx, node, tree);
     const ocif::Children kids = children_of(node);
@@ -229,10 +216,7 @@ OC2_QV_FAN_OUT(oc2_qv_outunicast, "packets-sent", "multicast-packets-sent", "bro
 
 #undef OC2_QV_FAN_OUT
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_interface_state(yfw_map_ctx *ctx,
-                                                                                           yfw_map_node *node,
-                                                                                           uint32_t child_count,
-                                                                                           yfw_map_datatree *tree) {
+OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_state) {
     (void)child_count;
     OCIF_ENTER(ctx, node, tree);
     // Without an interface name the key is a bare selection: every interface.
@@ -244,8 +228,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_inte
     OCIF_RETURN(ctx, first(add(ctx, tree, kStatsName, OCIF_NS_STATSD_OPER, name, nullptr, 0, 0)));
 }
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_subinterface_state(
-    yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) {
+OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_subinterface_state) {
     (void)child_count;
     OCIF_ENTER(ctx, node, tree);
     yfw_map_request_state *state = ctx->request_state;
