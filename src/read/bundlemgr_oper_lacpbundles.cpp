@@ -91,9 +91,8 @@ extern "C" {
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_bundles_bundle(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     uint32_t rc = 0;
     const char *name = key_of(ctx, kBundleList, kBundleKey, &rc);
     if (rc != 0) OCIF_RETURN(ctx, rc);
@@ -111,9 +110,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_members_member(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    OCIF_START(ctx);
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    OCIF_REQUIRE(ctx, node != nullptr && tree != nullptr && st != nullptr);
     uint32_t rc = 0;
     const char *member = key_of(ctx, kMemberList, kMemberKey, &rc);
     if (member == nullptr) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
