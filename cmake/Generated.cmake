@@ -11,6 +11,11 @@ file(GLOB OCIFGEN_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp
 add_executable(ocifgen ${OCIFGEN_TOOL_SOURCES})
 target_include_directories(ocifgen PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 
+# The generator without its driver (tools/main.cpp): the parser and both backends, for test programs
+# that parse schema files or generate from them (target_sources(<test> PRIVATE ${OCIFGEN_LIB_SOURCES})).
+set(OCIFGEN_LIB_SOURCES ${OCIFGEN_TOOL_SOURCES})
+list(FILTER OCIFGEN_LIB_SOURCES EXCLUDE REGEX "/tools/main\\.cpp$")
+
 # ocifgen_generate(<out-dir> <header> <out-var> <schema files...>)
 #   adds a build rule that generates one source per schema file into <out-dir>,
 #   the header <out-dir>/<header> and <out-dir>/man-names.txt; <out-var>

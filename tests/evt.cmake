@@ -6,7 +6,6 @@ if(TARGET test_evt_symbols)
                                                       OCIFMGR_EVT_NAMES="${CMAKE_CURRENT_LIST_DIR}/evt_names.txt")
 endif()
 if(TARGET test_evt_letters)
-  target_sources(test_evt_letters PRIVATE ${CMAKE_SOURCE_DIR}/tools/schema.cpp ${CMAKE_SOURCE_DIR}/tools/gen_read.cpp
-                 ${CMAKE_SOURCE_DIR}/tools/gen_edit.cpp)
+  target_sources(test_evt_letters PRIVATE ${OCIFGEN_LIB_SOURCES})
   target_include_directories(test_evt_letters PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 endif()

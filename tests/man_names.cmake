@@ -21,8 +21,7 @@ if(COMMAND ocifgen_generate AND TARGET test_gen_bindings)
   target_compile_options(ocifmgr_mancheck PRIVATE -fvisibility=hidden)
   target_link_libraries(ocifmgr_mancheck PRIVATE PkgConfig::SAFEC)
 
-  target_sources(test_gen_bindings PRIVATE ${CMAKE_SOURCE_DIR}/tools/schema.cpp ${CMAKE_SOURCE_DIR}/tools/gen_read.cpp
-                 ${CMAKE_SOURCE_DIR}/tools/gen_edit.cpp ${CMAKE_SOURCE_DIR}/tools/gen_common.cpp ${CMAKE_SOURCE_DIR}/tools/bindings.cpp)
+  target_sources(test_gen_bindings PRIVATE ${OCIFGEN_LIB_SOURCES})
   target_include_directories(test_gen_bindings PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   add_dependencies(test_gen_bindings ocifmgr_mancheck)
   target_compile_definitions(test_gen_bindings PRIVATE MANCHECK_LIBRARY="$<TARGET_FILE:ocifmgr_mancheck>"

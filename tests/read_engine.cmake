@@ -20,8 +20,7 @@ endif()
 # The parser and the backends of the generator, tested in their own programs.
 foreach(t test_read_engine_schema test_schema_parser test_bdlinfo_schema)
   if(TARGET ${t})
-    target_sources(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tools/schema.cpp ${CMAKE_SOURCE_DIR}/tools/gen_read.cpp
-                   ${CMAKE_SOURCE_DIR}/tools/gen_edit.cpp ${CMAKE_SOURCE_DIR}/tools/gen_common.cpp)
+    target_sources(${t} PRIVATE ${OCIFGEN_LIB_SOURCES})
     target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/tools)
   endif()
 endforeach()
