@@ -253,6 +253,19 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvl
 // [23] /host-entry/box/size, line 51
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_box_size(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_leaf")));
 
+// [24] /host-entry/box/valued, line 52
+static const ocif::walk::Add leaf_lvla_box_valued_adds[] = {
+    {.fn = nullptr, .path = "/pub/valued", .ns = "urn:test:published", .value = nullptr, .value_mode = ocif::walk::AV_NODE, .when = ocif::walk::AW_IF_VALUE, .list_flag = 0u, .flags = 1u},  // line 53
+};
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_box_valued_slots;
+static const ocif::walk::Body leaf_lvla_box_valued_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_leaf_lvla_box_valued", .slots = leaf_lvla_box_valued_slots.slot, .line = 52u},
+    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_box_valued_adds, .add_count = 1u};
+extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_leaf_lvla_box_valued(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return ocif::walk::body(leaf_lvla_box_valued_body, ctx, node, tree);
+}
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_box_valued(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_leaf_lvla_box_valued")));
+
 static const uint32_t lvla_top_kids[] = {1u, 6u, 7u, 8u, 16u, 18u};  // cfg, twin, twin, item, zlist, stat
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_slots;
 static const uint32_t lvla_top_cfg_kids[] = {2u, 3u, 4u, 5u};  // a, b, c, d
@@ -280,11 +293,11 @@ static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINE
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_bare_leafy_slots;
 static const uint32_t augment_lvla_host_entry_kids[] = {22u};  // box
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_AUGMENT)> augment_lvla_host_entry_slots;
-static const uint32_t lvla_box_kids[] = {23u};  // size
+static const uint32_t lvla_box_kids[] = {23u, 24u};  // size, valued
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_box_slots;
 
 // The node table: one row per schema node, in schema pre-order.
-static const ocif::walk::Row kRows[24] = {
+static const ocif::walk::Row kRows[25] = {
     // [0] /top, line 9
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top", .slots = lvla_top_slots.slot, .line = 9u}, .tag = "top", .kind = ocif::walk::K_CONTAINER, .flags = 0,
      .container_handler = ymap_qo_tst_rtest_cont_lvla_top, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_parse_augments,
@@ -376,13 +389,17 @@ static const ocif::walk::Row kRows[24] = {
     // [22] /host-entry/box, line 50
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_box", .slots = lvla_box_slots.slot, .line = 50u}, .tag = "box", .kind = ocif::walk::K_CONTAINER, .flags = 0,
      .container_handler = ymap_qo_tst_rtest_cont_lvla_box, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_box_parse_augments,
-     .list_path = nullptr, .children = lvla_box_kids, .child_count = 1u},
+     .list_path = nullptr, .children = lvla_box_kids, .child_count = 2u},
     // [23] /host-entry/box/size, line 51
     {.sites = {.name = nullptr, .slots = nullptr, .line = 51u}, .tag = "size", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_size, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u},
+    // [24] /host-entry/box/valued, line 52
+    {.sites = {.name = nullptr, .slots = nullptr, .line = 52u}, .tag = "valued", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_valued, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u},
 };
-static const ocif::walk::Model kModel = {.direction = ocif::walk::DIR_READ, .ns = "urn:test:rtest", .rows = kRows, .row_count = 24u};
+static const ocif::walk::Model kModel = {.direction = ocif::walk::DIR_READ, .ns = "urn:test:rtest", .rows = kRows, .row_count = 25u};
 
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::walk(kModel, 0u, ctx, node, tree);
