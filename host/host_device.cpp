@@ -4,15 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "yfwhost/host.h"
 #include "yfwhost/internal.h"
+#include "yfwhost/json_reader.h"
 
 using namespace yfwhost;
 using namespace yfwhost::detail;
@@ -85,12 +85,297 @@ Interface make(const char *name, uint32_t status, uint32_t handle, uint16_t imty
     return i;
 }
 
-uint64_t json_u64(const nlohmann::json &v, uint64_t dflt) {
-    if (v.is_number_unsigned() || v.is_number_integer()) return v.get<uint64_t>();
-    if (v.is_string()) return strtoull(v.get<std::string>().c_str(), nullptr, 0);
-    if (v.is_boolean()) return v.get<bool>() ? 1u : 0u;
-    return dflt;
-}
+// ---------------------------------------------------------------- device file
+
+// Reads a device document (host.h "device JSON") in one pass: every key
+// known, every value of its type and range, no name or handle twice; the
+// first fault ends the load with its place.
+class DeviceReader {
+public:
+    explicit DeviceReader(std::string_view text) : rd_(text) {}
+
+    bool run(Device &nd, std::string &err) {
+        if (!read_document(nd)) {
+            err = err_;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    using Token = json::Token;
+
+    // "at <pointer> (line L, column C): <message>"; syntax errors where the reader stopped.
+    bool fail_at(size_t offset, const std::string &msg) {
+        size_t line = 0, column = 0;
+        rd_.line_column(offset, line, column);
+        err_ = "at " + (path_.empty() ? std::string("the document") : json::printable(path_, 240)) + " (line " +
+               std::to_string(line) + ", column " + std::to_string(column) + "): " + json::printable(msg);
+        return false;
+    }
+    bool fail(const std::string &msg) { return fail_at(rd_.token_offset(), msg); }
+    bool syntax() {
+        err_ = "at " + (path_.empty() ? std::string("the document") : json::printable(path_, 240)) + " (line " +
+               std::to_string(rd_.error_line()) + ", column " + std::to_string(rd_.error_column()) +
+               "): not JSON: " + json::printable(rd_.error());
+        return false;
+    }
+
+    // The next token; false (with the reader's message) on a syntax error.
+    bool next(Token &t) {
+        t = rd_.next();
+        return t != Token::Error || syntax();
+    }
+
+    static const char *type_of(Token t) {
+        switch (t) {
+        case Token::BeginObject: return "an object";
+        case Token::BeginArray: return "an array";
+        case Token::String: return "a string";
+        case Token::Number: return "a number";
+        case Token::True:
+        case Token::False: return "a boolean";
+        case Token::Null: return "null";
+        default: return "nothing";
+        }
+    }
+
+    static std::string quoted(std::string_view s) { return "\"" + json::printable(s, 200) + "\""; }
+
+    // Enters member k of the object at path_; leave() restores the path.
+    static std::string json_pointer_token(std::string_view k) {
+        std::string out;
+        for (char c : k) {
+            if (c == '~') {
+                out += "~0";
+            } else if (c == '/') {
+                out += "~1";
+            } else {
+                out += c;
+            }
+        }
+        return out;
+    }
+    size_t enter(std::string_view k) {
+        const size_t mark = path_.size();
+        path_ += "/" + json_pointer_token(k);
+        return mark;
+    }
+    size_t enter(size_t index) {
+        const size_t mark = path_.size();
+        path_ += "/" + std::to_string(index);
+        return mark;
+    }
+    void leave(size_t mark) { path_.resize(mark); }
+
+    // A number from 0 to max: a JSON integer, or a string of one in decimal or 0x hexadecimal.
+    bool read_number(uint64_t max, uint64_t &out) {
+        Token t;
+        if (!next(t)) return false;
+        const std::string range = "a number from 0 to " + std::to_string(max);
+        if (t != Token::Number && t != Token::String) return fail(range + " is expected, not " + type_of(t));
+        std::string_view s = rd_.text();
+        const std::string shown = t == Token::String ? quoted(s) : std::string(s);
+        int base = 10;
+        if (t == Token::String && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+            base = 16;
+            s.remove_prefix(2);
+        }
+        if (s.empty()) return fail(range + " is expected, not " + shown);
+        uint64_t v = 0;
+        for (char c : s) {
+            int d = c >= '0' && c <= '9' ? c - '0' : -1;
+            if (base == 16 && d < 0) d = c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0) return fail(range + " is expected, not " + shown);
+            if (v > (max - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base))
+                return fail(shown + " is out of range (0 to " + std::to_string(max) + ")");
+            v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+        }
+        out = v;
+        return true;
+    }
+
+    // An interface name: 1 to IMC_IFNAME_LEN bytes, no control character.
+    bool check_name(std::string_view s) {
+        if (s.empty()) return fail("an interface name cannot be empty");
+        if (s.size() > IMC_IFNAME_LEN)
+            return fail("an interface name of " + std::to_string(s.size()) + " bytes (at most " +
+                        std::to_string(IMC_IFNAME_LEN) + ")");
+        for (char c : s)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                return fail("an interface name holding a control character: " + quoted(s));
+        return true;
+    }
+
+    // The members of an object whose first token is first: each key once, each read by member(key).
+    template <typename Member>
+    bool object_members(Token first, const char *what, Member member) {
+        if (first != Token::BeginObject) return fail(std::string(what) + " must be an object, not " + type_of(first));
+        std::unordered_map<std::string, bool> seen;
+        for (;;) {
+            Token t;
+            if (!next(t)) return false;
+            if (t == Token::EndObject) return true;
+            const std::string key(rd_.text());
+            const size_t mark = enter(key);
+            if (!seen.emplace(key, true).second) return fail("duplicate key " + quoted(key));
+            if (!member(key)) return false;
+            leave(mark);
+        }
+    }
+
+    bool unknown(const std::string &key, const char *known) {
+        return fail("unknown key " + quoted(key) + " (known: " + known + ")");
+    }
+
+    bool read_interface(Device &nd, size_t i, Token first) {
+        Interface itf;
+        itf.has_ifindex = false;
+        bool named = false;
+        bool has_handle = false;
+        size_t handle_at = 0;
+        const size_t start = rd_.token_offset();
+        const bool ok = object_members(first, "an interface", [&](const std::string &k) {
+            uint64_t v = 0;
+            if (k == "name") {
+                Token t;
+                if (!next(t)) return false;
+                if (t != Token::String)
+                    return fail(std::string("an interface name (a string) is expected, not ") + type_of(t));
+                if (!check_name(rd_.text())) return false;
+                itf.name.assign(rd_.text());
+                named = true;
+                auto [it, fresh] = names_.emplace(service_form(itf.name), i);
+                if (!fresh)
+                    return fail("interface " + quoted(itf.name) + " is listed twice (first at /interfaces/" +
+                                std::to_string(it->second) + ")");
+                return true;
+            }
+            if (k == "status") {
+                if (!read_number(UINT32_MAX, v)) return false;
+                itf.status = static_cast<uint32_t>(v);
+                return true;
+            }
+            if (k == "handle") {
+                if (!read_number(UINT32_MAX, v)) return false;
+                if (v == 0) return fail("a handle from 1 to 4294967295 is expected, not 0");
+                itf.handle = static_cast<uint32_t>(v);
+                has_handle = true;
+                handle_at = rd_.token_offset();
+                return true;
+            }
+            if (k == "imtype") {
+                if (!read_number(UINT16_MAX, v)) return false;
+                itf.imtype = static_cast<uint16_t>(v);
+                return true;
+            }
+            if (k == "flags") return read_number(UINT64_MAX, itf.flags);
+            if (k == "parse_kind") {
+                if (!read_number(UINT32_MAX, v)) return false;
+                itf.parse_kind = static_cast<uint32_t>(v);
+                return true;
+            }
+            if (k == "ifindex") {
+                if (!read_number(UINT32_MAX, v)) return false;
+                itf.ifindex = static_cast<uint32_t>(v);
+                itf.has_ifindex = true;
+                return true;
+            }
+            return unknown(k, "name, status, handle, imtype, flags, parse_kind, ifindex");
+        });
+        if (!ok) return false;
+        if (!named) return fail_at(start, "an interface needs a \"name\"");
+        if (!has_handle) itf.handle = static_cast<uint32_t>(i + 1);
+        auto [it, fresh] = handles_.emplace(itf.handle, i);
+        if (!fresh) {
+            const std::string first_at = "/interfaces/" + std::to_string(it->second);
+            if (!has_handle)
+                return fail_at(start, "handle " + std::to_string(itf.handle) +
+                                          " (its position + 1, as it names none) is the handle of " + first_at + " too");
+            enter("handle");
+            return fail_at(handle_at, "handle " + std::to_string(itf.handle) + " is the handle of " + first_at + " too");
+        }
+        nd.itfs.push_back(std::move(itf));
+        return true;
+    }
+
+    bool read_interfaces(Device &nd) {
+        Token t;
+        if (!next(t)) return false;
+        if (t != Token::BeginArray) return fail(std::string("\"interfaces\" must be an array, not ") + type_of(t));
+        for (size_t i = 0;; ++i) {
+            const size_t mark = enter(i);
+            if (!next(t)) return false;
+            if (t == Token::EndArray) {
+                leave(mark);
+                return true;
+            }
+            if (!read_interface(nd, i, t)) return false;
+            leave(mark);
+        }
+    }
+
+    bool read_subinterfaces(Device &nd) {
+        Token first;
+        if (!next(first)) return false;
+        std::unordered_map<std::string, bool> parents;
+        return object_members(first, "\"subinterfaces\"", [&](const std::string &parent) {
+            if (!check_name(parent)) return false;
+            if (!parents.emplace(service_form(parent), true).second)
+                return fail("the sub-interfaces of " + quoted(parent) + " are listed twice");
+            Token t;
+            if (!next(t)) return false;
+            if (t != Token::BeginArray)
+                return fail("the sub-interfaces of " + quoted(parent) + " must be an array of names, not " + type_of(t));
+            std::vector<std::string> &subs = nd.subs[service_form(parent)];
+            std::unordered_map<std::string, size_t> seen;
+            for (size_t j = 0;; ++j) {
+                const size_t mark = enter(j);
+                if (!next(t)) return false;
+                if (t == Token::EndArray) {
+                    leave(mark);
+                    return true;
+                }
+                if (t != Token::String)
+                    return fail(std::string("an interface name (a string) is expected, not ") + type_of(t));
+                if (!check_name(rd_.text())) return false;
+                std::string sub = service_form(std::string(rd_.text()));
+                auto [it, fresh] = seen.emplace(sub, j);
+                if (!fresh)
+                    return fail("sub-interface " + quoted(rd_.text()) + " is listed twice (first at /subinterfaces/" +
+                                json_pointer_token(parent) + "/" + std::to_string(it->second) + ")");
+                subs.push_back(std::move(sub));
+                leave(mark);
+            }
+        });
+    }
+
+    bool read_document(Device &nd) {
+        Token first;
+        if (!next(first)) return false;
+        const bool ok = object_members(first, "the device document", [&](const std::string &k) {
+            uint64_t v = 0;
+            if (k == "interfaces") return read_interfaces(nd);
+            if (k == "subinterfaces") return read_subinterfaces(nd);
+            if (k == "router_type") {
+                if (!read_number(UINT32_MAX, v)) return false;
+                nd.router_type = static_cast<uint32_t>(v);
+                return true;
+            }
+            if (k == "time_stamp_ns") return read_number(UINT64_MAX, nd.time_stamp_ns);
+            return unknown(k, "interfaces, subinterfaces, router_type, time_stamp_ns");
+        });
+        if (!ok) return false;
+        Token t;
+        return next(t);  // nothing after the document but white space
+    }
+
+    json::Reader rd_;
+    std::string path_;
+    std::string err_;
+    std::unordered_map<std::string, size_t> names_;  // service form -> position
+    std::unordered_map<uint32_t, size_t> handles_;
+};
 
 #define FAULT(op) YFWHOST_FAULT(op)
 
@@ -126,69 +411,13 @@ void device_reset_default() {
     reindex();
 }
 
-bool device_load_json(const std::string &path_or_text, std::string *err) {
-    std::string text;
-    size_t first = path_or_text.find_first_not_of(" \t\r\n");
-    if (first != std::string::npos && path_or_text[first] == '{') {
-        text = path_or_text;
-    } else {
-        std::ifstream f(path_or_text);
-        if (!f) {
-            if (err) *err = "cannot read " + path_or_text;
-            return false;
-        }
-        std::stringstream ss;
-        ss << f.rdbuf();
-        text = ss.str();
-    }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        if (err) *err = "not a JSON object";
+bool device_load_json(const std::string &text, std::string *err) {
+    Device nd;
+    std::string why;
+    if (!DeviceReader(text).run(nd, why)) {
+        if (err) *err = why;
         return false;
     }
-    Device nd;
-    if (j.contains("interfaces")) {
-        const auto &arr = j["interfaces"];
-        if (!arr.is_array()) {
-            if (err) *err = "\"interfaces\" is not an array";
-            return false;
-        }
-        for (size_t i = 0; i < arr.size(); ++i) {
-            const auto &o = arr[i];
-            if (!o.is_object() || !o.contains("name") || !o["name"].is_string()) {
-                if (err) *err = "interface " + std::to_string(i) + " has no name";
-                return false;
-            }
-            Interface itf;
-            itf.name = o["name"].get<std::string>();
-            itf.status = static_cast<uint32_t>(o.contains("status") ? json_u64(o["status"], 0) : 0);
-            itf.handle = static_cast<uint32_t>(o.contains("handle") ? json_u64(o["handle"], i + 1) : i + 1);
-            itf.imtype = static_cast<uint16_t>(o.contains("imtype") ? json_u64(o["imtype"], 15) : 15);
-            itf.flags = o.contains("flags") ? json_u64(o["flags"], 0) : 0;
-            itf.parse_kind = static_cast<uint32_t>(o.contains("parse_kind") ? json_u64(o["parse_kind"], 2) : 2);
-            itf.has_ifindex = o.contains("ifindex");
-            itf.ifindex = itf.has_ifindex ? static_cast<uint32_t>(json_u64(o["ifindex"], 0)) : 0;
-            nd.itfs.push_back(itf);
-        }
-    }
-    if (j.contains("subinterfaces")) {
-        const auto &m = j["subinterfaces"];
-        if (!m.is_object()) {
-            if (err) *err = "\"subinterfaces\" is not an object";
-            return false;
-        }
-        for (auto it = m.begin(); it != m.end(); ++it) {
-            if (!it.value().is_array()) {
-                if (err) *err = "sub-interfaces of " + it.key() + " are not an array";
-                return false;
-            }
-            auto &v = nd.subs[service_form(it.key())];
-            for (const auto &s : it.value())
-                if (s.is_string()) v.push_back(service_form(s.get<std::string>()));
-        }
-    }
-    if (j.contains("router_type")) nd.router_type = static_cast<uint32_t>(json_u64(j["router_type"], 0));
-    if (j.contains("time_stamp_ns")) nd.time_stamp_ns = json_u64(j["time_stamp_ns"], nd.time_stamp_ns);
     Device &d = dev();
     d.itfs = std::move(nd.itfs);
     d.subs = std::move(nd.subs);
@@ -196,6 +425,17 @@ bool device_load_json(const std::string &path_or_text, std::string *err) {
     d.time_stamp_ns = nd.time_stamp_ns;
     reindex();
     return true;
+}
+
+bool device_load_file(const std::string &path, std::string *err) {
+    std::ifstream f(path, std::ios::binary);
+    std::string text;
+    if (f) text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (!f || f.bad()) {
+        if (err) *err = "cannot read the file";
+        return false;
+    }
+    return device_load_json(text, err);
 }
 
 void device_add_interface(const Interface &itf) {

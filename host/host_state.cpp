@@ -45,6 +45,7 @@ struct State {
     std::unordered_map<std::string, uint32_t> plugin_status;
     bool gate[8] = {true, true, true, true, true, true, true, true};
     bool keep_logs = true;
+    std::string last_error;
     uint32_t trace_index = 1;
     bool marker = false;
 };
@@ -172,6 +173,8 @@ void log_keep(bool on) { st().keep_logs = on; }
 const std::vector<LogRecord> &log_records() { return st().logs; }
 const std::vector<std::string> &trace_records() { return st().traces; }
 const std::vector<std::string> &syslog_records() { return st().syslogs; }
+const std::string &last_error_record() { return st().last_error; }
+void error_record_clear() { st().last_error.clear(); }
 uint32_t trace_index() { return st().trace_index; }
 void *err_log_handle() { return g_err_log_obj; }
 void *trace_log_handle() { return g_trace_log_obj; }
@@ -223,6 +226,7 @@ void reset_all() {
     s.logs.clear();
     s.traces.clear();
     s.syslogs.clear();
+    s.last_error.clear();
     clear_faults();
     for (bool &g : s.gate) g = true;
     s.keep_logs = true;
@@ -256,7 +260,8 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     (void)d;
     (void)e;
     State &s = st();
-    if (!s.keep_logs || !fmt) return 0;
+    const bool error_log = log_handle == g_err_log_obj;
+    if (!fmt || (!s.keep_logs && !error_log)) return 0;
     char buf[2048];
     va_list ap, ap2;
     va_start(ap, fmt);
@@ -276,7 +281,8 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     }
     va_end(ap2);
     r.slot = filter_slot;
-    s.logs.push_back(std::move(r));
+    if (error_log) s.last_error = r.text;
+    if (s.keep_logs) s.logs.push_back(std::move(r));
     if (g_journal_on && g_journal_verbose) jf("_ubo_dt_log_filter_adv slot=%p", static_cast<void *>(filter_slot));
     return 0;
 }

@@ -152,16 +152,17 @@ TEST_F(ServicesTest, DeviceLoadsFromJsonTextAndFile) {
     ASSERT_NE(nullptr, f);
     fputs(R"({"interfaces": [{"name": "Loopback0", "imtype": 24, "ifindex": 1}]})", f);
     fclose(f);
-    ASSERT_TRUE(device_load_json(file, &err)) << err;
+    ASSERT_TRUE(device_load_file(file, &err)) << err;
     remove(file.c_str());
     EXPECT_EQ(24u, imtype_of(find("Loopback0").handle));
 
-    for (const char *bad : {"{\"interfaces\": 3}", "{\"interfaces\": [{\"imtype\": 1}]}", "{ not json",
-                            "/nonexistent/device.json"}) {
+    for (const char *bad : {"{\"interfaces\": 3}", "{\"interfaces\": [{\"imtype\": 1}]}", "{ not json"}) {
         err.clear();
         EXPECT_FALSE(device_load_json(bad, &err)) << bad;
         EXPECT_FALSE(err.empty()) << bad;
     }
+    EXPECT_FALSE(device_load_file("/nonexistent/device.json", &err));
+    EXPECT_EQ("cannot read the file", err);
     EXPECT_EQ(24u, imtype_of(find("Loopback0").handle));  // a failed load changes nothing
     device_reset_default();
     EXPECT_EQ(0u, find("Eth0_1_2").status);
@@ -260,6 +261,26 @@ TEST_F(ServicesTest, LoggerKeepsRecordsWithLevelAndSlotAndTheGateFilters) {
     quiet();
     _ubo_dt_log_filter_adv(ctx->err_log, 0, 0, 0, 0, 0, &slot_a, "ERR: YFW: x");
     EXPECT_EQ(2u, log_records().size());
+}
+
+TEST_F(ServicesTest, TheLastErrorRecordIsKeptWhetherOrNotRecordsAre) {
+    Session s;
+    yfw_map_ctx *ctx = s.ctx();
+    static uint32_t slot = 0xFFFFFFFFu;
+    EXPECT_EQ("", last_error_record());
+    log_keep(false);
+    _ubo_dt_log_filter_adv(ctx->err_log, 0, 0, 0, 0, 0, &slot, "ERR: YFW: %s", "first");
+    _ubo_dt_log_filter_adv(ctx->trace_log, 0, 0, 0, 0, 0, &slot, "TRC: YFW: %s", "a trace is no error");
+    EXPECT_TRUE(log_records().empty());
+    EXPECT_EQ("ERR: YFW: first", last_error_record());
+    const std::string big(5000, 'x');
+    _ubo_dt_log_filter_adv(ctx->err_log, 0, 0, 0, 0, 0, &slot, "ERR: YFW: %s", big.c_str());
+    EXPECT_EQ("ERR: YFW: " + big, last_error_record()) << "kept whole, as the records are";
+    error_record_clear();
+    EXPECT_EQ("", last_error_record());
+    _ubo_dt_log_filter_adv(ctx->err_log, 0, 0, 0, 0, 0, &slot, "ERR: YFW: again");
+    reset_all();
+    EXPECT_EQ("", last_error_record());
 }
 
 TEST_F(ServicesTest, SyslogIsCapturedAndJournaled) {

@@ -1,19 +1,19 @@
 /* RFC 7951 JSON -> request tree of yfw_map_node records (see json_decode.h). */
 #include "json_decode.h"
 
-#include <cstring>
-#include <fstream>
-#include <sstream>
-#include <unordered_map>
-#include <unordered_set>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <nlohmann/json.hpp>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
 
 #include "ocifmgr/namespaces.h"
+#include "yfwhost/json_reader.h"
 
 namespace ocifmap {
-
-using ojson = nlohmann::ordered_json;
 
 /* ------------------------------------------------------------ modules */
 
@@ -167,11 +167,18 @@ std::string pointer_token(std::string_view s)
 std::string DecodeError::to_string() const
 {
     constexpr size_t kMaxShown = 240;
-    std::string where = pointer.empty() ? std::string("the document") : pointer;
+    std::string where = pointer.empty() ? std::string("the document") : yfwhost::json::printable(pointer);
     if (where.size() > kMaxShown) {
-        where = where.substr(0, kMaxShown / 2) + "/.../" + where.substr(where.size() - kMaxShown / 2);
+        size_t head = kMaxShown / 2, tail = where.size() - kMaxShown / 2;
+        while (head > 0 && (static_cast<unsigned char>(where[head]) & 0xc0) == 0x80) {
+            --head;
+        }
+        while (tail < where.size() && (static_cast<unsigned char>(where[tail]) & 0xc0) == 0x80) {
+            ++tail;
+        }
+        where = where.substr(0, head) + "/.../" + where.substr(tail);
     }
-    return "at " + where + ": " + message;
+    return "at " + where + ": " + yfwhost::json::printable(message);
 }
 
 DecodeOptions request_options(const Schema *schema)
@@ -191,111 +198,228 @@ DecodeOptions native_options()
     return o;
 }
 
-/* ------------------------------------------------------------ streaming check */
+/* ------------------------------------------------------------ schema defaults */
+
+ValueType Schema::value_type(const void *) const { return {}; }
+
+const char *Schema::identity_module_needed(const void *, std::string_view) const { return nullptr; }
+
+std::vector<std::string> Schema::keys(const void *) const { return {}; }
+
+/* ------------------------------------------------------------ the streaming decoder */
 
 namespace {
 
-/*
- * The first pass: a SAX walk over the text that refuses what the tree
- * builder must never see (syntax errors, a nesting deeper than the limit,
- * over-long texts, duplicate members) and keeps the JSON pointer of the
- * place it stopped at.  It keeps one frame per open object or array, so
- * its memory follows the accepted depth.
- */
-class CheckSax {
+using yfwhost::json::Reader;
+using yfwhost::json::Token;
+
+constexpr size_t kNone = static_cast<size_t>(-1);
+/* Members of one object compared one by one; past this many they are indexed. */
+constexpr size_t kIndexFrom = 24;
+/* Longest text quoted whole in a message. */
+constexpr size_t kQuoted = 200;
+
+std::string quote(std::string_view s) { return "\"" + yfwhost::json::printable(s, kQuoted) + "\""; }
+
+const char *json_type(Token t)
+{
+    switch (t) {
+    case Token::BeginObject: return "an object";
+    case Token::BeginArray: return "an array";
+    case Token::String: return "a string";
+    case Token::True:
+    case Token::False: return "a boolean";
+    case Token::Null: return "null";
+    default: return "a number";
+    }
+}
+
+bool is_scalar(Token t) { return t == Token::String || t == Token::Number || t == Token::True || t == Token::False; }
+
+std::string written_as(unsigned json)
+{
+    std::string out;
+    const std::pair<unsigned, const char *> forms[] = {
+        {kJsonNumber, "a number"}, {kJsonString, "a string"}, {kJsonBoolean, "true or false"}, {kJsonEmpty, "[null]"}};
+    for (const auto &[bit, text] : forms) {
+        if ((json & bit) != 0) {
+            out += (out.empty() ? "" : " or ") + std::string(text);
+        }
+    }
+    return out;
+}
+
+/* What a member's value gave, for matching its annotation. */
+enum class Shape : uint8_t { Pending, Leaf, EmptyLeaf, Container, Entries, Values, NoValue };
+
+/* A member of an object being built. */
+struct Member {
+    const char *ns;
+    const char *tag;  /* shared text */
+    size_t first;     /* its first node in the scratch */
+    uint32_t nodes;   /* nodes it gave */
+    Shape shape;
+    bool qualified;
+};
+
+/* An annotation "@name" of an object being built, matched with its member when the object closes. */
+struct Ann {
+    const char *ns;
+    const char *tag;
+    std::string key;   /* "@name" as written */
+    enum Form : uint8_t { Object, Array, Other } form;
+    const char *other; /* the JSON type of a value that is neither */
+    size_t ops;        /* its first operation in the decoder's ann_ops_ */
+    uint32_t count;    /* its operations (1 for an object) */
+};
+
+struct PairHash {
+    size_t operator()(const std::pair<const char *, const char *> &p) const
+    {
+        return std::hash<const void *>()(p.first) * 31u ^ std::hash<const void *>()(p.second);
+    }
+};
+using MemberIndex = std::unordered_map<std::pair<const char *, const char *>, size_t, PairHash>;
+
+enum class FrameKind : uint8_t { Document, Object, Array, Ann, AnnArray };
+
+/* One open object or array. */
+struct Frame {
+    FrameKind kind;
+    bool has_key;
+    long index;          /* arrays: the element read last, -1 before the first */
+    std::string key;     /* objects: the member name read last, as written */
+
+    /* Document and objects */
+    size_t self;         /* its node in the scratch (kNone: the document) */
+    const char *ns;
+    const void *snode;
+    SchemaKind sk;       /* the node's own kind in the schema */
+    bool entry;          /* a list entry: the frame below is its list */
+    bool self_ann;       /* "@" read */
+    bool pending_ann;    /* the value read next is the annotation anns_.back() */
+    size_t child_start, member_start, ann_start, ops_start;
+    size_t members;
+    size_t value_ns;     /* nodes below holding an identity namespace */
+    std::unique_ptr<MemberIndex> index_of;
+
+    /* Arrays of a member */
+    size_t member;       /* its Member */
+    enum Mode : uint8_t { None, Entries, Values, NullFirst } mode;
+    std::vector<const char *> key_tags; /* a list's keys */
+    std::unique_ptr<std::unordered_map<std::string, long>> seen_keys;
+    ValueType vt;
+
+    /* Annotations: the operation goes to the scratch node target (kNone: to ann_ops_[op_slot]) */
+    size_t target;
+    size_t op_slot;
+    size_t ann;          /* AnnArray: its Ann */
+};
+
+class Decoder {
 public:
-    CheckSax(const DecodeOptions &o, DecodeError &err) : opts_(o), err_(err) {}
+    Decoder(std::string_view text, const DecodeOptions &o, NodeAllocator &a, DecodeError &e)
+        : rd_(text), opts_(o), alloc_(a), err_(e)
+    {
+        /* Frames are taken by reference while a deeper one opens: no growth within the usual depths. */
+        frames_.reserve(opts_.max_depth < 1024 ? opts_.max_depth + 1 : 1024);
+    }
 
-    bool null() { return value(); }
-    bool boolean(bool) { return value(); }
-    bool number_integer(ojson::number_integer_t) { return value(); }
-    bool number_unsigned(ojson::number_unsigned_t) { return value(); }
-    bool number_float(ojson::number_float_t, const ojson::string_t &) { return value(); }
-    bool binary(ojson::binary_t &) { return value(); }
-    bool string(ojson::string_t &s)
+    bool run(Decoded &out)
     {
-        if (!value()) {
-            return false;
+        Token t = rd_.next();
+        if (t == Token::Error) {
+            return syntax();
         }
-        if (s.size() > opts_.max_text) {
-            return fail("a string of " + std::to_string(s.size()) + " bytes (at most " +
-                        std::to_string(opts_.max_text) + " are accepted)");
-        }
-        return true;
-    }
-    bool start_object(std::size_t) { return open(false); }
-    bool end_object()
-    {
-        frames_.pop_back();
-        return true;
-    }
-    bool start_array(std::size_t) { return open(true); }
-    bool end_array()
-    {
-        frames_.pop_back();
-        return true;
-    }
-    bool key(ojson::string_t &k)
-    {
-        Frame &f = frames_.back();
-        f.key = k;
-        f.has_key = true;
-        if (k.size() > opts_.max_text) {
-            return fail("a member name of " + std::to_string(k.size()) + " bytes (at most " +
-                        std::to_string(opts_.max_text) + " are accepted)");
-        }
-        if (!f.keys.insert(k).second) {
-            return fail("duplicate member \"" + k + "\"");
-        }
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &ex)
-    {
-        if (!failed_) {
-            std::string msg = ex.what();
-            /* "[json.exception.parse_error.101] parse error at line 1, column 2: ..." */
-            size_t cut = msg.find("] ");
-            if (cut != std::string::npos) {
-                msg = msg.substr(cut + 2);
+        if (t != Token::BeginObject) {
+            semantic("the document must be a JSON object");
+            if (t == Token::BeginArray) {
+                push(FrameKind::Array);
             }
-            fail("not JSON: " + msg);
+        } else {
+            Frame &d = push(FrameKind::Document);
+            d.child_start = nodes_.size();
         }
-        return false;
+        for (;;) {
+            t = rd_.next();
+            bool go = true;
+            switch (t) {
+            case Token::Key: go = on_key(); break;
+            case Token::EndObject: go = on_end_object(); break;
+            case Token::EndArray: go = on_end_array(); break;
+            case Token::End:
+                if (failed_) {
+                    if (tops_error_) {
+                        err_.message = "the document must have exactly one top member (it has " +
+                                       std::to_string(tops_) + ")";
+                    }
+                    return false;
+                }
+                out = out_;
+                return true;
+            case Token::Error: return syntax();
+            default: go = on_value(t); break;
+            }
+            if (!go) {
+                return false;
+            }
+        }
     }
-
-    bool failed() const { return failed_; }
 
 private:
-    struct Frame {
-        bool array = false;
-        bool has_key = false;
-        long index = -1;
-        std::string key;
-        std::unordered_set<std::string> keys;
-    };
+    /* ---------------------------------------------------------------- frames and places */
 
-    bool value()
+    Frame &top() { return frames_[depth_ - 1]; }
+    /* The object whose children the nodes read now become. */
+    Frame &owner() { return top().kind == FrameKind::Array ? frames_[depth_ - 2] : top(); }
+
+    Frame &push(FrameKind kind)
     {
-        if (!frames_.empty() && frames_.back().array) {
-            frames_.back().index++;
+        if (depth_ == frames_.size()) {
+            frames_.emplace_back();
         }
-        return true;
+        Frame &f = frames_[depth_++];
+        f.kind = kind;
+        f.has_key = false;
+        f.index = -1;
+        f.key.clear();
+        f.self = kNone;
+        f.ns = nullptr;
+        f.snode = nullptr;
+        f.sk = SchemaKind::Unknown;
+        f.entry = false;
+        f.self_ann = false;
+        f.pending_ann = false;
+        f.child_start = nodes_.size();
+        f.member_start = members_.size();
+        f.ann_start = anns_.size();
+        f.ops_start = ann_ops_.size();
+        f.members = 0;
+        f.value_ns = 0;
+        f.member = kNone;
+        f.mode = Frame::None;
+        f.key_tags.clear();
+        f.target = kNone;
+        f.op_slot = kNone;
+        f.ann = kNone;
+        return f;
     }
-    bool open(bool array)
+
+    void pop()
     {
-        value();
-        if (frames_.size() >= opts_.max_depth) {
-            return fail("nesting deeper than " + std::to_string(opts_.max_depth) + " levels");
-        }
-        frames_.emplace_back();
-        frames_.back().array = array;
-        return true;
+        Frame &f = top();
+        f.index_of.reset();
+        f.seen_keys.reset();
+        --depth_;
     }
+
+    /* The JSON pointer of the place read last. */
     std::string pointer() const
     {
         std::string p;
-        for (const Frame &f : frames_) {
-            if (f.array) {
+        for (size_t i = 0; i < depth_; ++i) {
+            const Frame &f = frames_[i];
+            if (f.kind == FrameKind::Array || f.kind == FrameKind::AnnArray) {
                 if (f.index >= 0) {
                     p += "/" + std::to_string(f.index);
                 }
@@ -305,502 +429,821 @@ private:
         }
         return p;
     }
-    bool fail(std::string msg)
+
+    /* The pointer of the innermost object or array itself (without its last member or element). */
+    std::string pointer_of_top()
+    {
+        Frame &f = top();
+        const bool k = f.has_key;
+        const long i = f.index;
+        f.has_key = false;
+        f.index = -1;
+        std::string p = pointer();
+        f.has_key = k;
+        f.index = i;
+        return p;
+    }
+
+    /* A fault of the JSON itself: reported at once. */
+    bool hard(std::string msg)
     {
         failed_ = true;
+        tops_error_ = false;
         err_.pointer = pointer();
         err_.message = std::move(msg);
         return false;
     }
 
-    const DecodeOptions &opts_;
-    DecodeError &err_;
-    std::vector<Frame> frames_;
-    bool failed_ = false;
-};
-
-/* ------------------------------------------------------------ tree builder */
-
-/* A place in the file, kept as a chain so a pointer is only spelt on error. */
-struct Place {
-    long parent;          /* index into the place table, -1 for the document */
-    std::string_view key; /* member name */
-    long index;           /* array index, -1 when none */
-};
-
-/* An object whose members become the children of a node. */
-struct Work {
-    const ojson *obj;
-    yfw_map_node *node;   /* none for the document */
-    const char *ns;       /* the node's namespace */
-    const void *snode;    /* schema node, or none */
-    long place;
-};
-
-class Builder {
-public:
-    Builder(const DecodeOptions &o, NodeAllocator &a, DecodeError &e) : opts_(o), alloc_(a), err_(e) {}
-
-    bool run(const ojson &doc, Decoded &out)
+    /*
+     * A fault of the document's meaning at the place read last (or at where):
+     * building stops, the rest is only read, so that a fault of the JSON
+     * after it is reported instead.
+     */
+    bool semantic(std::string msg, std::string where = std::string(), bool here = true)
     {
-        if (!doc.is_object()) {
-            return fail(-1, "the document must be a JSON object");
+        if (!failed_) {
+            failed_ = true;
+            err_.pointer = here ? pointer() : std::move(where);
+            err_.message = std::move(msg);
         }
-        if (doc.empty()) {
-            return fail(-1, "the document has no top member");
+        return true;
+    }
+    bool semantic_at(std::string where, std::string msg) { return semantic(std::move(msg), std::move(where), false); }
+
+    bool syntax()
+    {
+        return hard("not JSON: parse error at line " + std::to_string(rd_.error_line()) + ", column " +
+                    std::to_string(rd_.error_column()) + ": " + rd_.error());
+    }
+
+    /* Depth first, as every object or array opens. */
+    bool opening()
+    {
+        if (depth_ >= opts_.max_depth) {
+            return hard("nesting deeper than " + std::to_string(opts_.max_depth) + " levels");
         }
-        if (opts_.single_top && doc.size() != 1) {
-            return fail(-1, "the document must have exactly one top member (it has " + std::to_string(doc.size()) +
-                                ")");
+        return true;
+    }
+
+    bool text_size(std::string_view s, const char *what)
+    {
+        if (s.size() > opts_.max_text) {
+            return hard(std::string(what) + std::to_string(s.size()) + " bytes (at most " +
+                        std::to_string(opts_.max_text) + " are accepted)");
         }
-        for (auto it = doc.begin(); it != doc.end(); ++it) {
-            const std::string &k = it.key();
-            long pl = place(-1, k, -1);
-            if (!k.empty() && k[0] == '@') {
-                return fail(pl, "an annotation cannot be a top member");
+        return true;
+    }
+
+    /* ---------------------------------------------------------------- texts and nodes */
+
+    const char *intern(std::string_view s)
+    {
+        auto it = interned_.find(s);
+        if (it != interned_.end()) {
+            return it->second;
+        }
+        char *p = alloc_.text(s);
+        if (p == nullptr) {
+            return nullptr;
+        }
+        interned_.emplace(std::string_view(p, s.size()), p);
+        return p;
+    }
+
+    /* A new node in the scratch; kNone when memory is exhausted. */
+    size_t new_node(const char *tag, const char *ns, uint32_t kind)
+    {
+        yfw_map_node &n = nodes_.emplace_back(); /* zeroed */
+        n.tag = const_cast<char *>(tag);
+        n.flags = YFW_MAP_NF_TAG;
+        n.ns = const_cast<char *>(ns);
+        if (ns != nullptr) {
+            n.flags |= YFW_MAP_NF_NS;
+        }
+        n.schema_kind = kind;
+        return nodes_.size() - 1;
+    }
+
+    bool set_text_value(size_t ni, std::string_view v)
+    {
+        char *p = alloc_.text(v);
+        if (p == nullptr) {
+            return hard("out of memory");
+        }
+        nodes_[ni].value = p;
+        nodes_[ni].flags |= YFW_MAP_NF_VALUE;
+        return true;
+    }
+
+    /* Fills a leaf's or leaf-list entry's value from a scalar. */
+    bool set_value(size_t ni, Token t, const void *snode, const ValueType &vt, const char *node_ns,
+                   const std::string &k)
+    {
+        const std::string_view s = rd_.text();
+        if (t == Token::String && rd_.text_has_nul()) {
+            return semantic("a string holding U+0000 (" + quote(s) + "): no value may hold it");
+        }
+        if (vt.json != 0) {
+            const unsigned got = t == Token::String ? kJsonString : t == Token::Number ? kJsonNumber : kJsonBoolean;
+            if ((vt.json & got) == 0) {
+                return semantic(quote(k) + " is of type " + vt.name + ", written as " + written_as(vt.json) +
+                                ", not " + json_type(t));
             }
-            size_t colon = k.find(':');
-            if (colon == std::string::npos) {
-                return fail(pl, "a top member must be qualified with its module (\"module:name\")");
+        }
+        if (t == Token::True || t == Token::False) {
+            const char *b = intern(t == Token::True ? "true" : "false");
+            if (b == nullptr) {
+                return hard("out of memory");
             }
-            if (!opts_.allowed_tops.empty()) {
-                bool ok = false;
-                for (const std::string &t : opts_.allowed_tops) {
-                    ok = ok || t == k;
-                }
-                if (!ok) {
-                    std::string list;
-                    for (const std::string &t : opts_.allowed_tops) {
-                        list += (list.empty() ? "\"" : ", \"") + t + "\"";
-                    }
-                    return fail(pl, "unexpected top member \"" + k + "\" (expected " + list + ")");
-                }
-            }
-            const ModuleInfo *m = find_module(std::string_view(k).substr(0, colon));
+            nodes_[ni].value = const_cast<char *>(b);
+            nodes_[ni].flags |= YFW_MAP_NF_VALUE;
+            return true;
+        }
+        if (t == Token::Number) {
+            return set_text_value(ni, s); /* exactly as written */
+        }
+        const bool schema = opts_.schema != nullptr && snode != nullptr;
+        const bool identity = schema ? opts_.schema->identity_valued(snode) : true;
+        const size_t colon = s.find(':');
+        if (identity && colon != std::string_view::npos && colon > 0) {
+            const ModuleInfo *m = find_module(s.substr(0, colon));
             if (m != nullptr) {
-                bool want_published = opts_.kind == DocKind::Published;
-                if (m->published != want_published) {
-                    return fail(pl, std::string("top member of a ") + (m->published ? "published" : "native") +
-                                        " module in a " + (want_published ? "published" : "native") + " document");
+                if (!set_text_value(ni, s.substr(colon + 1))) {
+                    return false;
+                }
+                store_value_ns(&nodes_[ni], m->ns);
+                owner().value_ns++;
+                return true;
+            }
+            if (schema) {
+                return semantic("unknown module " + quote(s.substr(0, colon)) + " in identity value " + quote(s));
+            }
+        } else if (identity && schema && !s.empty()) {
+            /* An unprefixed identity is one of the leaf's own module. */
+            if (vt.identity_only) {
+                if (const char *mod = opts_.schema->identity_module_needed(snode, s)) {
+                    return semantic(quote(k) + " takes the identity " + quote(s) + " of module " + quote(mod) +
+                                    ", written with its module: " + quote(std::string(mod) + ":" + std::string(s)));
                 }
             }
-        }
-        Work top{&doc, nullptr, nullptr, nullptr, -1};
-        yfw_map_node *arr = nullptr;
-        uint32_t n = 0;
-        if (!expand(top, arr, n)) {
-            return false;
-        }
-        while (!stack_.empty()) {
-            Work w = stack_.back();
-            stack_.pop_back();
-            yfw_map_node *kids = nullptr;
-            uint32_t kn = 0;
-            if (!expand(w, kids, kn)) {
+            if (!set_text_value(ni, s)) {
                 return false;
             }
-            w.node->children = kids;
-            w.node->child_count = kn;
-            if (kn > 0) {
-                w.node->flags |= YFW_MAP_NF_CHILDREN;
-            }
+            store_value_ns(&nodes_[ni], node_ns);
+            owner().value_ns++;
+            return true;
         }
-        out.tops = arr;
-        out.count = n;
-        return true;
+        return set_text_value(ni, s);
     }
 
-private:
-    long place(long parent, std::string_view key, long index)
-    {
-        places_.push_back(Place{parent, key, index});
-        return static_cast<long>(places_.size()) - 1;
-    }
+    /* ---------------------------------------------------------------- names */
 
-    std::string pointer_of(long pl) const
+    /* Splits a member name; fills the module (none when unqualified). */
+    bool split_name(std::string_view k, std::string_view &local, std::string_view &module, const ModuleInfo *&mod)
     {
-        std::vector<long> chain;
-        for (long p = pl; p >= 0; p = places_[static_cast<size_t>(p)].parent) {
-            chain.push_back(p);
-        }
-        std::string s;
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            const Place &p = places_[static_cast<size_t>(*it)];
-            s += "/" + pointer_token(p.key);
-            if (p.index >= 0) {
-                s += "/" + std::to_string(p.index);
-            }
-        }
-        return s;
-    }
-
-    bool fail(long pl, std::string msg)
-    {
-        err_.pointer = pointer_of(pl);
-        err_.message = std::move(msg);
-        return false;
-    }
-
-    static const char *json_type(const ojson &v)
-    {
-        switch (v.type()) {
-        case ojson::value_t::object: return "an object";
-        case ojson::value_t::array: return "an array";
-        case ojson::value_t::string: return "a string";
-        case ojson::value_t::boolean: return "a boolean";
-        case ojson::value_t::null: return "null";
-        default: return "a number";
-        }
-    }
-
-    static bool is_scalar(const ojson &v) { return v.is_string() || v.is_number() || v.is_boolean(); }
-
-    /* Reads one annotation object into op. */
-    bool annotation(const ojson &a, long pl, uint32_t &op)
-    {
-        if (!a.is_object()) {
-            return fail(pl, std::string("an annotation must be an object, not ") + json_type(a));
-        }
-        for (auto it = a.begin(); it != a.end(); ++it) {
-            long apl = place(pl, it.key(), -1);
-            if (it.key() != kOperationAnnotation) {
-                return fail(apl, "unknown annotation \"" + it.key() + "\" (only \"" + kOperationAnnotation +
-                                     "\" is known)");
-            }
-            if (!it.value().is_string()) {
-                return fail(apl, std::string("the operation must be a string, not ") + json_type(it.value()));
-            }
-            if (!op_from_name(it.value().get_ref<const std::string &>(), op)) {
-                return fail(apl, "unknown operation \"" + it.value().get<std::string>() +
-                                     "\" (merge, replace, create, delete or remove)");
-            }
-        }
-        return true;
-    }
-
-    /* Fills a node's value from a scalar. */
-    bool set_value(yfw_map_node *n, const ojson &v, const void *snode, const char *node_ns, long pl)
-    {
-        std::string text;
-        if (v.is_string()) {
-            const std::string &s = v.get_ref<const std::string &>();
-            bool identity = opts_.schema != nullptr && snode != nullptr ? opts_.schema->identity_valued(snode) : true;
-            size_t colon = s.find(':');
-            if (identity && colon != std::string::npos && colon > 0) {
-                const ModuleInfo *m = find_module(std::string_view(s).substr(0, colon));
-                if (m != nullptr) {
-                    n->value = alloc_.text(std::string_view(s).substr(colon + 1));
-                    if (n->value == nullptr) {
-                        return fail(pl, "out of memory");
-                    }
-                    n->flags |= YFW_MAP_NF_VALUE;
-                    alloc_.set_value_ns(n, m->ns);
-                    return true;
-                }
-                if (opts_.schema != nullptr && snode != nullptr) {
-                    return fail(pl, "unknown module \"" + s.substr(0, colon) + "\" in identity value \"" + s + "\"");
-                }
-            } else if (identity && opts_.schema != nullptr && snode != nullptr && !s.empty()) {
-                /* An unprefixed identity is one of the leaf's own module. */
-                alloc_.set_value_ns(n, node_ns);
-            }
-            text = s;
-        } else if (v.is_boolean()) {
-            text = v.get<bool>() ? "true" : "false";
-        } else {
-            text = v.dump();
-        }
-        n->value = alloc_.text(text);
-        if (n->value == nullptr) {
-            return fail(pl, "out of memory");
-        }
-        n->flags |= YFW_MAP_NF_VALUE;
-        return true;
-    }
-
-    /* Splits a member name; fills module info (none when unqualified). */
-    bool split_name(const std::string &k, long pl, std::string_view &local, std::string_view &module,
-                    const ModuleInfo *&mod)
-    {
-        size_t colon = k.find(':');
+        const size_t colon = k.find(':');
         mod = nullptr;
         module = {};
         local = k;
-        if (colon != std::string::npos) {
-            module = std::string_view(k).substr(0, colon);
-            local = std::string_view(k).substr(colon + 1);
+        if (colon != std::string_view::npos) {
+            module = k.substr(0, colon);
+            local = k.substr(colon + 1);
             if (module.empty()) {
-                return fail(pl, "empty module name in \"" + k + "\"");
+                semantic("empty module name in " + quote(k));
+                return false;
             }
             mod = find_module(module);
             if (mod == nullptr) {
-                return fail(pl, "unknown module \"" + std::string(module) + "\"");
+                semantic("unknown module " + quote(module));
+                return false;
             }
         }
         if (local.empty()) {
-            return fail(pl, "empty member name");
+            semantic("empty member name");
+            return false;
         }
         return true;
     }
 
-    /* Counts the nodes an object's members give. */
-    static size_t count_children(const ojson &obj)
+    /* The member of object f named (ns, tag), or kNone. */
+    size_t find_member(Frame &f, const char *ns, const char *tag)
     {
-        size_t n = 0;
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            const std::string &k = it.key();
-            if (!k.empty() && k[0] == '@') {
-                continue;
-            }
-            const ojson &v = it.value();
-            n += v.is_array() ? v.size() : 1;
+        if (f.index_of) {
+            auto it = f.index_of->find({ns, tag});
+            return it == f.index_of->end() ? kNone : it->second;
         }
-        return n;
+        for (size_t i = f.member_start; i < members_.size(); ++i) {
+            if (members_[i].tag == tag && members_[i].ns == ns) {
+                return i;
+            }
+        }
+        return kNone;
     }
 
-    bool init_node(yfw_map_node *n, std::string_view local, const char *ns, uint32_t kind, long pl)
+    void index_member(Frame &f, size_t i)
     {
-        n->tag = alloc_.text(local);
-        if (n->tag == nullptr) {
-            return fail(pl, "out of memory");
+        if (!f.index_of && members_.size() - f.member_start > kIndexFrom) {
+            f.index_of = std::make_unique<MemberIndex>();
+            for (size_t j = f.member_start; j < members_.size(); ++j) {
+                f.index_of->emplace(std::make_pair(members_[j].ns, members_[j].tag), j);
+            }
+        } else if (f.index_of) {
+            f.index_of->emplace(std::make_pair(members_[i].ns, members_[i].tag), i);
         }
-        n->flags |= YFW_MAP_NF_TAG;
-        n->ns = const_cast<char *>(ns);
-        if (ns != nullptr) {
-            n->flags |= YFW_MAP_NF_NS;
-        }
-        n->schema_kind = kind;
-        return true;
     }
 
-    /* Builds the children of w.node from the members of w.obj. */
-    bool expand(const Work &w, yfw_map_node *&arr, uint32_t &count)
+    /* A member's name as written. */
+    static std::string written_name(const Member &m)
     {
-        const ojson &obj = *w.obj;
-        const bool top = w.node == nullptr;
+        const ModuleInfo *mi = m.qualified ? find_module_by_ns(m.ns != nullptr ? m.ns : "") : nullptr;
+        return mi != nullptr ? std::string(mi->name) + ":" + m.tag : std::string(m.tag);
+    }
 
-        /* Annotations first: "@" for the node itself, "@name" for a member. */
-        anns_.clear();
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            const std::string &k = it.key();
-            if (k.empty() || k[0] != '@') {
-                continue;
+    /* ---------------------------------------------------------------- member names */
+
+    bool on_key()
+    {
+        Frame &f = top();
+        const std::string_view k = rd_.text();
+        f.key.assign(k.data(), k.size());
+        f.has_key = true;
+        if (f.kind == FrameKind::Document) {
+            ++tops_;
+        }
+        if (!text_size(k, "a member name of ")) {
+            return false;
+        }
+        if (failed_) {
+            return true;
+        }
+        if (rd_.text_has_nul()) {
+            return semantic("a member name holding U+0000 (" + quote(k) + "): no name may hold it");
+        }
+        if (++f.members > opts_.max_members) {
+            return semantic_at(pointer_of_top(), "an object of more than " + std::to_string(opts_.max_members) +
+                                                     " members");
+        }
+        if (f.kind == FrameKind::Ann) {
+            if (f.members > 1) {
+                return hard("duplicate member " + quote(k));
             }
-            long pl = place(w.place, k, -1);
-            if (top) {
-                return fail(pl, "an annotation cannot be a top member");
+            if (k != kOperationAnnotation) {
+                return semantic("unknown annotation " + quote(k) + " (only \"" + kOperationAnnotation +
+                                "\" is known)");
+            }
+            return true;
+        }
+        if (f.kind == FrameKind::Document) {
+            return top_key(f, k);
+        }
+        return member_key(f, k);
+    }
+
+    bool top_key(Frame &f, std::string_view k)
+    {
+        if (opts_.single_top && tops_ == 2) {
+            /* The message names how many there are: known at the end. */
+            semantic_at("", "");
+            tops_error_ = true;
+            return true;
+        }
+        if (!k.empty() && k[0] == '@') {
+            return semantic("an annotation cannot be a top member");
+        }
+        const size_t colon = k.find(':');
+        if (colon == std::string_view::npos) {
+            return semantic("a top member must be qualified with its module (\"module:name\")");
+        }
+        if (!opts_.allowed_tops.empty()) {
+            bool ok = false;
+            for (const std::string &t : opts_.allowed_tops) {
+                ok = ok || t == k;
+            }
+            if (!ok) {
+                std::string list;
+                for (const std::string &t : opts_.allowed_tops) {
+                    list += (list.empty() ? "\"" : ", \"") + t + "\"";
+                }
+                return semantic("unexpected top member " + quote(k) + " (expected " + list + ")");
+            }
+        }
+        const ModuleInfo *m = find_module(k.substr(0, colon));
+        if (m != nullptr) {
+            const bool want_published = opts_.kind == DocKind::Published;
+            if (m->published != want_published) {
+                return semantic(std::string("top member of a ") + (m->published ? "published" : "native") +
+                                " module in a " + (want_published ? "published" : "native") + " document");
+            }
+        }
+        return member_key(f, k);
+    }
+
+    bool member_key(Frame &f, std::string_view k)
+    {
+        if (f.sk == SchemaKind::Leaf) {
+            const Frame &parent = frames_[depth_ - 2];
+            return semantic_at(pointer_of_top(), quote(parent.key) + " is a leaf: its value cannot be an object");
+        }
+        if (!k.empty() && k[0] == '@') {
+            if (f.kind == FrameKind::Document) {
+                return semantic("an annotation cannot be a top member");
             }
             if (k.size() == 1) {
-                uint32_t op = YFW_MAP_OP_NONE;
-                if (!annotation(it.value(), pl, op)) {
-                    return false;
+                if (f.self_ann) {
+                    return hard("duplicate member " + quote(k));
                 }
-                w.node->op = op;
-                continue;
+                f.self_ann = true;
+                return true;
             }
-            anns_.emplace(std::string_view(k).substr(1), Ann{&it.value(), std::string_view(k), false});
+            /* "@name": the member name after "@", qualified or not. */
+            const std::string_view target = k.substr(1);
+            const size_t colon = target.find(':');
+            const ModuleInfo *mod = colon != std::string_view::npos ? find_module(target.substr(0, colon)) : nullptr;
+            const char *ns = colon == std::string_view::npos ? f.ns : mod != nullptr ? mod->ns : nullptr;
+            const char *tag = intern(mod != nullptr ? target.substr(colon + 1) : target);
+            if (tag == nullptr) {
+                return hard("out of memory");
+            }
+            for (size_t i = f.ann_start; i < anns_.size(); ++i) {
+                if (anns_[i].tag == tag && anns_[i].ns == ns) {
+                    return hard("duplicate member " + quote(k));
+                }
+            }
+            anns_.push_back(Ann{ns, tag, std::string(k), Ann::Other, "null", ann_ops_.size(), 0});
+            f.pending_ann = true;
+            return true;
         }
-        if (!anns_.empty()) {
-            for (auto it = obj.begin(); it != obj.end(); ++it) {
-                auto a = anns_.find(std::string_view(it.key()));
-                if (a == anns_.end()) {
-                    continue;
-                }
-                a->second.used = true;
-                const ojson &v = it.value();
-                if (v.is_object() || (v.is_array() && !v.empty() && v.front().is_object())) {
-                    return fail(place(w.place, a->second.key, -1),
-                                "annotate a container or list entry with a member \"@\" inside it");
-                }
-            }
-            for (const auto &[target, a] : anns_) {
-                if (!a.used) {
-                    return fail(place(w.place, a.key, -1),
-                                "annotation of a member \"" + std::string(target) + "\" that the object does not have");
-                }
+        std::string_view local, module;
+        const ModuleInfo *mod = nullptr;
+        if (!split_name(k, local, module, mod)) {
+            return true;
+        }
+        const char *ns = mod != nullptr ? mod->ns : f.ns;
+        const char *tag = intern(local);
+        if (tag == nullptr) {
+            return hard("out of memory");
+        }
+        const size_t dup = find_member(f, ns, tag);
+        if (dup != kNone) {
+            const std::string first = written_name(members_[dup]);
+            return hard("duplicate member " + quote(k) + (first == k ? "" : " (the same member as " + quote(first) + ")"));
+        }
+        members_.push_back(Member{ns, tag, nodes_.size(), 0, Shape::Pending, mod != nullptr});
+        index_member(f, members_.size() - 1);
+        const bool top_level = f.kind == FrameKind::Document;
+        snode_ = nullptr;
+        sk_ = SchemaKind::Unknown;
+        if (opts_.schema != nullptr && (top_level || f.snode != nullptr)) {
+            snode_ = top_level ? opts_.schema->top(module, local) : opts_.schema->child(f.snode, module, local);
+            if (snode_ != nullptr) {
+                sk_ = opts_.schema->kind(snode_);
             }
         }
+        return true;
+    }
 
-        size_t n = count_children(obj);
-        if (n > UINT32_MAX) {
-            return fail(w.place, "too many members");
+    /* ---------------------------------------------------------------- values */
+
+    bool on_value(Token t)
+    {
+        Frame &f = top();
+        if (f.kind == FrameKind::Array || f.kind == FrameKind::AnnArray) {
+            f.index++;
         }
-        arr = alloc_.nodes(n);
-        if (n > 0 && arr == nullptr) {
-            return fail(w.place, "out of memory");
+        if (t == Token::String && !text_size(rd_.text(), "a string of ")) {
+            return false;
         }
-        count = static_cast<uint32_t>(n);
+        if ((t == Token::BeginObject || t == Token::BeginArray) && !opening()) {
+            return false;
+        }
+        if (failed_) {
+            if (t == Token::BeginObject || t == Token::BeginArray) {
+                push(t == Token::BeginObject ? FrameKind::Object : FrameKind::Array);
+            }
+            return true;
+        }
+        switch (f.kind) {
+        case FrameKind::Document:
+        case FrameKind::Object: return member_value(f, t);
+        case FrameKind::Array: return element(f, t);
+        case FrameKind::Ann: return operation(f, t);
+        case FrameKind::AnnArray: return ann_element(f, t);
+        }
+        return true;
+    }
 
-        size_t i = 0;
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            const std::string &k = it.key();
-            if (!k.empty() && k[0] == '@') {
-                continue;
-            }
-            long pl = place(w.place, k, -1);
-            std::string_view local, module;
-            const ModuleInfo *mod = nullptr;
-            if (!split_name(k, pl, local, module, mod)) {
-                return false;
-            }
-            const char *ns = mod != nullptr ? mod->ns : w.ns;
+    /* Opens an object while building stops (its content is only read). */
+    bool skip_container(Token t)
+    {
+        if (t == Token::BeginObject || t == Token::BeginArray) {
+            push(t == Token::BeginObject ? FrameKind::Object : FrameKind::Array);
+        }
+        return true;
+    }
 
-            const void *snode = nullptr;
-            SchemaKind sk = SchemaKind::Unknown;
-            if (opts_.schema != nullptr && (top || w.snode != nullptr)) {
-                snode = top ? opts_.schema->top(module, local) : opts_.schema->child(w.snode, module, local);
-                if (snode != nullptr) {
-                    sk = opts_.schema->kind(snode);
-                }
+    bool member_value(Frame &f, Token t)
+    {
+        if (f.self_ann && f.key == "@") {
+            /* The node's own operation. */
+            f.self_ann = true;
+            if (t != Token::BeginObject) {
+                semantic(std::string("an annotation must be an object, not ") + json_type(t));
+                return skip_container(t);
             }
-
-            const Ann *ann = nullptr;
-            if (!anns_.empty()) {
-                auto a = anns_.find(std::string_view(k));
-                if (a != anns_.end()) {
-                    ann = &a->second;
-                }
+            const size_t target = f.self;
+            Frame &a = push(FrameKind::Ann);
+            a.target = target;
+            return true;
+        }
+        if (f.pending_ann) {
+            f.pending_ann = false;
+            const size_t ai = anns_.size() - 1;
+            if (t == Token::BeginObject) {
+                anns_[ai].form = Ann::Object;
+                anns_[ai].count = 1;
+                ann_ops_.push_back(0);
+                Frame &a = push(FrameKind::Ann);
+                a.op_slot = ann_ops_.size() - 1;
+            } else if (t == Token::BeginArray) {
+                anns_[ai].form = Ann::Array;
+                Frame &a = push(FrameKind::AnnArray);
+                a.ann = ai;
+            } else {
+                anns_[ai].form = Ann::Other;
+                anns_[ai].other = json_type(t);
             }
-
-            const ojson &v = it.value();
-            if (top && !v.is_object()) {
-                return fail(pl, std::string("a top member must be an object, not ") + json_type(v));
+            return true;
+        }
+        const std::string &k = f.key;
+        const size_t mi = members_.size() - 1;
+        const void *snode = snode_;
+        const SchemaKind sk = sk_;
+        if (f.kind == FrameKind::Document && t != Token::BeginObject) {
+            semantic(std::string("a top member must be an object, not ") + json_type(t));
+            return skip_container(t);
+        }
+        switch (t) {
+        case Token::BeginObject: {
+            if (sk == SchemaKind::List) {
+                semantic(quote(k) + " is a list: its value must be an array of entries");
+                return skip_container(t);
             }
-            if (v.is_object()) {
+            if (sk == SchemaKind::LeafList) {
+                semantic(quote(k) + " is a leaf-list: its value must be an array of values");
+                return skip_container(t);
+            }
+            const uint32_t kind = sk == SchemaKind::Leaf ? YFW_MAP_KIND_LEAF : YFW_MAP_KIND_CONTAINER;
+            const size_t ni = new_node(members_[mi].tag, members_[mi].ns, kind);
+            members_[mi].shape = Shape::Container;
+            members_[mi].nodes = 1;
+            const char *ns = members_[mi].ns;
+            Frame &c = push(FrameKind::Object);
+            c.self = ni;
+            c.ns = ns;
+            c.snode = snode;
+            c.sk = sk;
+            return true;
+        }
+        case Token::BeginArray: {
+            const Member m = members_[mi];
+            Frame &a = push(FrameKind::Array);
+            a.member = mi;
+            a.ns = m.ns;
+            a.snode = snode;
+            a.sk = sk;
+            a.vt = ValueType{};
+            if (opts_.schema != nullptr && snode != nullptr) {
                 if (sk == SchemaKind::List) {
-                    return fail(pl, "\"" + k + "\" is a list: its value must be an array of entries");
-                }
-                if (sk == SchemaKind::LeafList) {
-                    return fail(pl, "\"" + k + "\" is a leaf-list: its value must be an array of values");
-                }
-                if (sk == SchemaKind::Leaf && !v.empty()) {
-                    return fail(pl, "\"" + k + "\" is a leaf: its value cannot be an object");
-                }
-                yfw_map_node *c = &arr[i++];
-                uint32_t kind = sk == SchemaKind::Leaf ? YFW_MAP_KIND_LEAF : YFW_MAP_KIND_CONTAINER;
-                if (!init_node(c, local, ns, kind, pl)) {
-                    return false;
-                }
-                if (!v.empty()) {
-                    stack_.push_back(Work{&v, c, ns, snode, pl});
-                }
-            } else if (v.is_array()) {
-                if (!vet_array(v, k, sk, w.place, pl)) {
-                    return false;
-                }
-                const bool empty_leaf = v.size() == 1 && v.front().is_null();
-                if (ann != nullptr && !empty_leaf && !(ann->value->is_array() && ann->value->size() == v.size())) {
-                    return fail(place(w.place, ann->key, -1),
-                                "the annotations of a leaf-list must be an array with one entry per value");
-                }
-                for (size_t e = 0; e < v.size(); ++e) {
-                    const ojson &ev = v[e];
-                    long epl = place(w.place, k, static_cast<long>(e));
-                    yfw_map_node *c = &arr[i++];
-                    if (ev.is_object()) {
-                        if (!init_node(c, local, ns, YFW_MAP_KIND_LIST_ENTRY, epl)) {
-                            return false;
+                    for (const std::string &key : opts_.schema->keys(snode)) {
+                        const char *kt = intern(key);
+                        if (kt == nullptr) {
+                            return hard("out of memory");
                         }
-                        if (!ev.empty()) {
-                            stack_.push_back(Work{&ev, c, ns, snode, epl});
-                        }
-                    } else if (ev.is_null()) {
-                        /* [null]: the empty leaf, no value. */
-                        if (!init_node(c, local, ns, YFW_MAP_KIND_LEAF, pl)) {
-                            return false;
-                        }
-                        if (ann != nullptr) {
-                            const ojson *a = ann->value;
-                            if (a->is_array() && a->size() == 1) {
-                                a = &a->front();
-                            }
-                            if (!annotation(*a, place(w.place, ann->key, -1), c->op)) {
-                                return false;
-                            }
-                        }
-                    } else {
-                        if (!init_node(c, local, ns, YFW_MAP_KIND_LEAF_LIST, epl) ||
-                            !set_value(c, ev, snode, ns, epl)) {
-                            return false;
-                        }
-                        if (ann != nullptr && !(*ann->value)[e].is_null() &&
-                            !annotation((*ann->value)[e], place(w.place, ann->key, static_cast<long>(e)), c->op)) {
-                            return false;
-                        }
+                        a.key_tags.push_back(kt);
+                    }
+                } else if (sk == SchemaKind::LeafList || sk == SchemaKind::Leaf) {
+                    a.vt = opts_.schema->value_type(snode);
+                }
+            }
+            return true;
+        }
+        case Token::Null: return semantic("null is not a value (an empty leaf is written [null])");
+        default: break;
+        }
+        if (sk == SchemaKind::Container) {
+            return semantic(quote(k) + " is a container: its value must be an object, not " + json_type(t));
+        }
+        if (sk == SchemaKind::List) {
+            return semantic(quote(k) + " is a list: its value must be an array of entries, not " + json_type(t));
+        }
+        if (sk == SchemaKind::LeafList) {
+            return semantic(quote(k) + " is a leaf-list: its value must be an array of values, not " + json_type(t));
+        }
+        const size_t ni = new_node(members_[mi].tag, members_[mi].ns, YFW_MAP_KIND_LEAF);
+        members_[mi].shape = Shape::Leaf;
+        members_[mi].nodes = 1;
+        const ValueType vt = opts_.schema != nullptr && snode != nullptr ? opts_.schema->value_type(snode) : ValueType{};
+        return set_value(ni, t, snode, vt, members_[mi].ns, k);
+    }
+
+    /* One element of a member's array: a list entry or a leaf-list value. */
+    bool element(Frame &a, Token t)
+    {
+        const Frame &owner = frames_[depth_ - 2];
+        const std::string &k = owner.key;
+        if (a.index == 0) {
+            if (t == Token::BeginObject) {
+                a.mode = Frame::Entries;
+                if (a.sk != SchemaKind::Unknown && a.sk != SchemaKind::List) {
+                    semantic_at(pointer_of_top(), quote(k) + " is not a list: its value cannot be an array of objects");
+                    return skip_container(t);
+                }
+            } else if (is_scalar(t)) {
+                a.mode = Frame::Values;
+                if (a.sk != SchemaKind::Unknown && a.sk != SchemaKind::LeafList) {
+                    return semantic_at(pointer_of_top(),
+                                       quote(k) + " is not a leaf-list: its value cannot be an array of values");
+                }
+            } else if (t == Token::Null) {
+                a.mode = Frame::NullFirst;
+                return true;
+            }
+        }
+        const bool fits = a.mode == Frame::Entries ? t == Token::BeginObject : a.mode == Frame::Values && is_scalar(t);
+        if (!fits) {
+            if (a.mode == Frame::NullFirst) {
+                /* [null, ...]: the first element is the one out of place. */
+                a.index = 0;
+                semantic("an array must hold only list entries (objects) or only values, not null");
+            } else {
+                semantic(std::string("an array must hold only list entries (objects) or only values, not ") +
+                         json_type(t));
+            }
+            return skip_container(t);
+        }
+        Member &m = members_[a.member];
+        m.nodes++;
+        if (a.mode == Frame::Entries) {
+            const size_t ni = new_node(m.tag, m.ns, YFW_MAP_KIND_LIST_ENTRY);
+            const char *ns = m.ns;
+            const void *snode = a.snode;
+            Frame &e = push(FrameKind::Object);
+            e.self = ni;
+            e.ns = ns;
+            e.snode = snode;
+            e.sk = SchemaKind::List;
+            e.entry = true;
+            return true;
+        }
+        const size_t ni = new_node(m.tag, m.ns, YFW_MAP_KIND_LEAF_LIST);
+        return set_value(ni, t, a.snode, a.vt, m.ns, k);
+    }
+
+    /* The value of "ietf-netconf:operation". */
+    bool operation(Frame &a, Token t)
+    {
+        if (t != Token::String) {
+            semantic(std::string("the operation must be a string, not ") + json_type(t));
+            return skip_container(t);
+        }
+        uint32_t op = YFW_MAP_OP_NONE;
+        if (!op_from_name(rd_.text(), op)) {
+            return semantic("unknown operation " + quote(rd_.text()) + " (merge, replace, create, delete or remove)");
+        }
+        if (a.target != kNone) {
+            nodes_[a.target].op = op;
+        } else {
+            ann_ops_[a.op_slot] = op;
+        }
+        return true;
+    }
+
+    /* One element of a leaf-list's annotations: an annotation or null. */
+    bool ann_element(Frame &a, Token t)
+    {
+        Ann &ann = anns_[a.ann];
+        ann.count++;
+        ann_ops_.push_back(0);
+        if (t == Token::Null) {
+            return true;
+        }
+        if (t != Token::BeginObject) {
+            semantic(std::string("an annotation must be an object, not ") + json_type(t));
+            return skip_container(t);
+        }
+        const size_t slot = ann_ops_.size() - 1;
+        Frame &o = push(FrameKind::Ann);
+        o.op_slot = slot;
+        return true;
+    }
+
+    /* ---------------------------------------------------------------- closing */
+
+    bool on_end_array()
+    {
+        Frame &a = top();
+        if (failed_ || a.kind == FrameKind::AnnArray) {
+            pop();
+            return true;
+        }
+        Member &m = members_[a.member];
+        const std::string &k = frames_[depth_ - 2].key;
+        const size_t n = static_cast<size_t>(a.index + 1);
+        if (n == 0) {
+            if (a.sk == SchemaKind::Leaf || a.sk == SchemaKind::Container) {
+                return semantic_at(pointer_of_top(), quote(k) + " cannot be an empty array");
+            }
+            m.shape = Shape::NoValue;
+        } else if (a.mode == Frame::NullFirst) {
+            /* [null]: the empty leaf, no value. */
+            if (a.sk == SchemaKind::Container || a.sk == SchemaKind::List || a.sk == SchemaKind::LeafList) {
+                return semantic_at(pointer_of_top(), "[null] stands only for an empty leaf");
+            }
+            m.first = nodes_.size();
+            new_node(m.tag, m.ns, YFW_MAP_KIND_LEAF);
+            m.nodes = 1;
+            m.shape = Shape::EmptyLeaf;
+        } else {
+            m.shape = a.mode == Frame::Entries ? Shape::Entries : Shape::Values;
+        }
+        pop();
+        return true;
+    }
+
+    bool on_end_object()
+    {
+        Frame &f = top();
+        if (failed_ || f.kind == FrameKind::Ann) {
+            pop();
+            return true;
+        }
+        if (f.kind == FrameKind::Document && f.members == 0) {
+            semantic("the document has no top member");
+            pop();
+            return true;
+        }
+        apply_annotations(f);
+        if (!failed_ && f.entry) {
+            entry_keys(f);
+        }
+        const size_t count = nodes_.size() - f.child_start;
+        if (!failed_ && count > UINT32_MAX) {
+            semantic_at(pointer_of_top(), "too many members");
+        }
+        if (failed_) {
+            pop();
+            return true;
+        }
+        yfw_map_node *arr = nullptr;
+        if (count > 0) {
+            arr = alloc_.nodes(count);
+            if (arr == nullptr) {
+                return hard("out of memory");
+            }
+            std::memcpy(static_cast<void *>(arr), &nodes_[f.child_start], count * sizeof(yfw_map_node));
+            if (f.value_ns > 0) {
+                /* The allocator records the identity namespaces of the nodes where they live now. */
+                for (size_t i = 0; i < count; ++i) {
+                    if (const char *ns = stored_value_ns(&arr[i])) {
+                        store_value_ns(&arr[i], nullptr);
+                        alloc_.set_value_ns(&arr[i], ns);
                     }
                 }
-            } else if (is_scalar(v)) {
-                if (sk == SchemaKind::Container) {
-                    return fail(pl, "\"" + k + "\" is a container: its value must be an object, not " +
-                                        json_type(v));
-                }
-                if (sk == SchemaKind::List) {
-                    return fail(pl, "\"" + k + "\" is a list: its value must be an array of entries, not " +
-                                        json_type(v));
-                }
-                if (sk == SchemaKind::LeafList) {
-                    return fail(pl, "\"" + k + "\" is a leaf-list: its value must be an array of values, not " +
-                                        json_type(v));
-                }
-                yfw_map_node *c = &arr[i++];
-                if (!init_node(c, local, ns, YFW_MAP_KIND_LEAF, pl) || !set_value(c, v, snode, ns, pl)) {
-                    return false;
-                }
-                if (ann != nullptr && !annotation(*ann->value, place(w.place, ann->key, -1), c->op)) {
-                    return false;
-                }
-            } else {
-                return fail(pl, "null is not a value (an empty leaf is written [null])");
             }
+        }
+        const size_t self = f.self;
+        nodes_.resize(f.child_start);
+        members_.resize(f.member_start);
+        anns_.resize(f.ann_start);
+        ann_ops_.resize(f.ops_start);
+        pop();
+        if (self == kNone) {
+            out_.tops = arr;
+            out_.count = static_cast<uint32_t>(count);
+            return true;
+        }
+        yfw_map_node &n = nodes_[self];
+        n.children = arr;
+        n.child_count = static_cast<uint32_t>(count);
+        if (count > 0) {
+            n.flags |= YFW_MAP_NF_CHILDREN;
         }
         return true;
     }
 
-    /* An array is a list (objects), a leaf-list (scalars) or [null]. */
-    bool vet_array(const ojson &v, const std::string &k, SchemaKind sk, long parent_place, long pl)
+    /* Matches the annotations "@name" of an object with its members and sets their nodes' operations. */
+    void apply_annotations(Frame &f)
     {
-        if (v.empty()) {
-            if (sk == SchemaKind::Leaf || sk == SchemaKind::Container) {
-                return fail(pl, "\"" + k + "\" cannot be an empty array");
+        for (size_t i = f.ann_start; i < anns_.size(); ++i) {
+            const Ann &a = anns_[i];
+            auto at = [&] { return pointer_of_top() + "/" + pointer_token(a.key); };
+            const size_t mi = find_member(f, a.ns, a.tag);
+            if (mi == kNone) {
+                semantic_at(at(), "annotation of a member " + quote(std::string_view(a.key).substr(1)) +
+                                    " that the object does not have");
+                return;
             }
-            return true;
-        }
-        if (v.size() == 1 && v.front().is_null()) {
-            if (sk == SchemaKind::Container || sk == SchemaKind::List || sk == SchemaKind::LeafList) {
-                return fail(pl, "[null] stands only for an empty leaf");
+            const Member &m = members_[mi];
+            auto op = [&](uint32_t j) { return ann_ops_[a.ops + j]; };
+            auto not_object = [&] {
+                return std::string("an annotation must be an object, not ") + (a.form == Ann::Array ? "an array" : a.other);
+            };
+            switch (m.shape) {
+            case Shape::Container:
+            case Shape::Entries:
+                semantic_at(at(), "annotate a container or list entry with a member \"@\" inside it");
+                return;
+            case Shape::Values:
+            case Shape::NoValue:
+                if (a.form != Ann::Array || a.count != m.nodes) {
+                    semantic_at(at(), "the annotations of a leaf-list must be an array with one entry per value");
+                    return;
+                }
+                for (uint32_t j = 0; j < m.nodes; ++j) {
+                    nodes_[m.first + j].op = op(j);
+                }
+                break;
+            case Shape::EmptyLeaf:
+                if (a.form == Ann::Other || (a.form == Ann::Array && a.count != 1)) {
+                    semantic_at(at(), not_object());
+                    return;
+                }
+                nodes_[m.first].op = op(0);
+                break;
+            case Shape::Leaf:
+                if (a.form != Ann::Object) {
+                    semantic_at(at(), not_object());
+                    return;
+                }
+                nodes_[m.first].op = op(0);
+                break;
+            case Shape::Pending: break;
             }
-            return true;
         }
-        const bool objects = v.front().is_object();
-        for (size_t e = 0; e < v.size(); ++e) {
-            const ojson &ev = v[e];
-            if (objects ? !ev.is_object() : !is_scalar(ev)) {
-                return fail(place(parent_place, k, static_cast<long>(e)),
-                            std::string("an array must hold only list entries (objects) or only values, not ") +
-                                json_type(ev));
-            }
-        }
-        if (objects && sk != SchemaKind::Unknown && sk != SchemaKind::List) {
-            return fail(pl, "\"" + k + "\" is not a list: its value cannot be an array of objects");
-        }
-        if (!objects && sk != SchemaKind::Unknown && sk != SchemaKind::LeafList) {
-            return fail(pl, "\"" + k + "\" is not a leaf-list: its value cannot be an array of values");
-        }
-        return true;
     }
 
-    struct Ann {
-        const ojson *value;
-        std::string_view key; /* the annotation member's own name ("@mtu") */
-        bool used;
-    };
+    /* A list entry's keys, against the entries before it: the same keys may not stand twice. */
+    void entry_keys(Frame &e)
+    {
+        Frame &list = frames_[depth_ - 2];
+        if (list.key_tags.empty()) {
+            return;
+        }
+        std::string keys;
+        std::string shown;
+        for (const char *kt : list.key_tags) {
+            const yfw_map_node *kv = nullptr;
+            for (size_t i = e.child_start; i < nodes_.size(); ++i) {
+                if (nodes_[i].tag == kt && nodes_[i].ns == e.ns) {
+                    kv = &nodes_[i];
+                    break;
+                }
+            }
+            if (kv == nullptr || kv->value == nullptr) {
+                return; /* (a filter may leave keys out) */
+            }
+            keys += kv->value;
+            keys += '\0';
+            const char *vns = stored_value_ns(kv);
+            if (vns != nullptr) {
+                keys += vns;
+            }
+            keys += '\0';
+            shown += (shown.empty() ? "" : " ") + std::string(kt) + "=" + quote(kv->value);
+        }
+        if (!list.seen_keys) {
+            list.seen_keys = std::make_unique<std::unordered_map<std::string, long>>();
+        }
+        auto [it, fresh] = list.seen_keys->emplace(std::move(keys), list.index);
+        if (!fresh) {
+            /* The pointer of the entry itself. */
+            const bool k = e.has_key;
+            e.has_key = false;
+            std::string where = pointer();
+            e.has_key = k;
+            semantic_at(where, "a second entry of list " + quote(frames_[depth_ - 3].key) + " with the keys " + shown +
+                                   " (the first is entry " + std::to_string(it->second) + ")");
+        }
+    }
 
+    Reader rd_;
     const DecodeOptions &opts_;
     NodeAllocator &alloc_;
     DecodeError &err_;
-    std::vector<Work> stack_;
-    std::vector<Place> places_;
-    std::unordered_map<std::string_view, Ann> anns_;
+
+    std::vector<Frame> frames_;
+    size_t depth_ = 0;
+    std::vector<yfw_map_node> nodes_;   /* the nodes of the open objects, children after their parent */
+    std::vector<Member> members_;
+    std::vector<Ann> anns_;
+    std::vector<uint32_t> ann_ops_;
+    std::unordered_map<std::string_view, const char *> interned_;
+    const void *snode_ = nullptr;       /* the schema node of the member read last */
+    SchemaKind sk_ = SchemaKind::Unknown;
+    size_t tops_ = 0;
+    bool failed_ = false;
+    bool tops_error_ = false;
+    Decoded out_;
 };
 
 }  // namespace
@@ -808,44 +1251,65 @@ private:
 bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out, DecodeError &err)
 {
     out = Decoded{};
-    {
-        CheckSax sax(opts, err);
-        bool ok = ojson::sax_parse(text, &sax, nlohmann::detail::input_format_t::json, true, false);
-        if (!ok || sax.failed()) {
-            if (!sax.failed()) {
-                err.pointer.clear();
-                err.message = "not JSON";
-            }
-            return false;
-        }
-    }
-    ojson doc = ojson::parse(text, nullptr, false, false);
-    if (doc.is_discarded()) {
-        err.pointer.clear();
-        err.message = "not JSON";
+    Decoder d(text, opts, alloc, err);
+    if (!d.run(out)) {
+        out = Decoded{};
         return false;
     }
-    Builder b(opts, alloc, err);
-    return b.run(doc, out);
+    return true;
 }
+
+namespace {
+
+/* The whole file in one read (a regular file) or in chunks (anything else). */
+bool read_whole(const std::string &path, std::unique_ptr<char[]> &buf, size_t &size)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    size_t cap = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    buf.reset(new char[cap]);
+    size = 0;
+    for (;;) {
+        if (size == cap) {
+            std::unique_ptr<char[]> bigger(new char[cap * 2]);
+            std::memcpy(bigger.get(), buf.get(), size);
+            buf = std::move(bigger);
+            cap *= 2;
+        }
+        const ssize_t n = ::read(fd, buf.get() + size, cap - size);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return true;
+}
+
+}  // namespace
 
 bool decode_file(const std::string &path, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out,
                  std::string &message)
 {
     out = Decoded{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        message = path + ": cannot read the file";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
+    std::unique_ptr<char[]> buf;
+    size_t size = 0;
+    if (!read_whole(path, buf, size)) {
         message = path + ": cannot read the file";
         return false;
     }
     DecodeError err;
-    if (!decode(ss.str(), opts, alloc, out, err)) {
+    if (!decode(std::string_view(buf.get(), size), opts, alloc, out, err)) {
         message = path + ": " + err.to_string();
         return false;
     }

@@ -13,8 +13,12 @@
  *   - an object is a container (no value), an array of objects a list (one
  *     list-entry node per element, all with the member's tag), an array of
  *     scalars a leaf-list (one leaf node per element), a scalar a leaf;
- *     numbers and booleans keep their text ("1500", "true"); [null] (the
- *     empty leaf) and {} give a node without value;
+ *     numbers keep their text exactly as written ("1500", "1e+20", a 30-digit
+ *     integer), booleans become "true" and "false"; [null] (the empty leaf)
+ *     and {} give a node without value;
+ *   - a member qualified with its parent's module is the same member as its
+ *     unqualified form ("interface" and "openconfig-interfaces:interface"
+ *     inside "openconfig-interfaces:interfaces"): the two are a duplicate;
  *   - an identity value in RFC 7951 form ("iana-if-type:ethernetCsmacd")
  *     reaches the library as the bare name ("ethernetCsmacd"); the
  *     identity's namespace is handed to NodeAllocator::set_value_ns;
@@ -29,14 +33,28 @@
  *   - flags: 0x01 tag, 0x02 value (when the node has one), 0x04 namespace,
  *     0x40 children (when child_count > 0); schema_kind 1 leaf, 2 leaf-list
  *     entry, 3 container, 4 list entry (the walkers mark nodes again).
+ *     Tags are shared: the nodes of one tag point at one text.
+ *
+ * With a schema (the published models) the decoder also checks the JSON
+ * type of every value against its leaf as RFC 7951 writes it (a number for
+ * integers of up to 32 bits, a string for 64-bit integers, decimals and
+ * every text type, true or false for a boolean, [null] for the empty type;
+ * [null] is taken for any leaf: a filter's selection, an edit's deletion),
+ * that an identity of another module than its leaf's is written with its
+ * module, that no two entries of a list have the same keys, and the node
+ * kinds (a list is an array of objects, ...).  Without a schema none of
+ * these is checked.
  *
  * Bad input (not JSON, a nesting deeper than the limit, an over-long text,
- * a duplicate member, a wrong top member, an unknown module, wrong value
- * types, a list that is not an array, a bad annotation) gives a
- * DecodeError naming the place in the file as a JSON pointer; nothing is
- * built then.  The JSON is checked by a streaming pass before any tree is
- * built, and the tree is built without recursion, so no input can exhaust
- * the stack.
+ * U+0000 in a name or a value, an object of more members than the limit, a
+ * duplicate member, a wrong top member, an unknown module, wrong value
+ * types, a list that is not an array, a bad annotation) gives a DecodeError
+ * naming the place in the file as a JSON pointer; nothing is built then.
+ * The text is read once, in one streaming pass that builds the nodes as it
+ * goes, without recursion (no input can exhaust the stack) and in time
+ * linear in the input.  A fault of the JSON itself (syntax, depth, text
+ * length) anywhere in the file is the one reported even after a fault of
+ * its meaning (types, names, annotations) earlier in it.
  */
 #ifndef OCIFMAP_JSON_DECODE_H
 #define OCIFMAP_JSON_DECODE_H
@@ -78,6 +96,20 @@ const std::vector<ModuleInfo> &known_modules();
  */
 enum class SchemaKind { Unknown, Container, List, Leaf, LeafList };
 
+/* The JSON types a value may be written as. */
+enum JsonType : unsigned {
+    kJsonNumber = 1,
+    kJsonString = 2,
+    kJsonBoolean = 4,
+    kJsonEmpty = 8, /* [null] */
+};
+
+struct ValueType {
+    unsigned json = 0;          /* the JsonTypes the value takes; 0: not known */
+    bool identity_only = false; /* every type the value may have is an identityref */
+    std::string name;           /* the type, for messages ("uint16", "union") */
+};
+
 class Schema {
 public:
     virtual ~Schema() = default;
@@ -88,6 +120,18 @@ public:
     virtual SchemaKind kind(const void *snode) const = 0;
     /* Whether a leaf or leaf-list value may be an identity (identityref or a union holding one). */
     virtual bool identity_valued(const void *snode) const = 0;
+
+    /* How RFC 7951 writes a leaf's or leaf-list's value (by default: not known, nothing checked). */
+    virtual ValueType value_type(const void *snode) const;
+    /*
+     * For an identity value written without its module: the module it must
+     * be written with, when the leaf's type takes an identity of that name
+     * from a module other than the leaf's own and none from the leaf's
+     * module; else none (by default none).
+     */
+    virtual const char *identity_module_needed(const void *snode, std::string_view name) const;
+    /* The key leaves of a list, in order (by default none: entries are not compared). */
+    virtual std::vector<std::string> keys(const void *snode) const;
 };
 
 /* ------------------------------------------------------------ allocation */
@@ -151,6 +195,8 @@ struct DecodeOptions {
     size_t max_depth = 512;
     /* Longest string (member name or value) accepted, in bytes. */
     size_t max_text = 65536;
+    /* Most members of one object accepted (annotations count). */
+    size_t max_members = 100000;
     /* Optional schema of the published modules. */
     const Schema *schema = nullptr;
 };
@@ -163,7 +209,10 @@ DecodeOptions native_options();
 struct DecodeError {
     std::string pointer;  /* JSON pointer of the place ("" is the whole document) */
     std::string message;
-    /* "at <pointer>: <message>" (pointer shortened when very long). */
+    /*
+     * "at <pointer>: <message>" (pointer shortened when very long), control
+     * characters written "\u00XX".
+     */
     std::string to_string() const;
 };
 
@@ -181,7 +230,7 @@ bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &all
             DecodeError &err);
 
 /*
- * Reads the file at path and decodes it.  On failure message is one line
+ * Reads the file at path (once, whole) and decodes it.  On failure message is one line
  * naming the file and the place: "<path>: at <pointer>: <message>" (or
  * "<path>: cannot read the file").
  */

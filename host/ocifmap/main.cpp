@@ -26,6 +26,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json_decode.h"
@@ -34,6 +35,7 @@
 #include "ocifmgr/yfw_types.h"
 #include "yang_check.h"
 #include "yfwhost/host.h"
+#include "yfwhost/json_reader.h"
 
 #ifndef OCIFMAP_SYSDB_LIB
 #define OCIFMAP_SYSDB_LIB ""
@@ -307,11 +309,36 @@ void ensure_sysdb_file() {
     std::ofstream f(path, std::ios::app);
 }
 
-bool read_file(const std::string &path, std::string &text) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-    return !f.bad();
+// Loads the stand-in's device from a file; false after one line saying why.
+bool load_device(const std::string &path) {
+    std::string err;
+    if (yfwhost::device_load_file(path, &err)) return true;
+    if (err == "cannot read the file")
+        fprintf(stderr, "ocifmap: %s: cannot read the file\n", path.c_str());
+    else
+        fprintf(stderr, "ocifmap: %s: bad device file: %s\n", path.c_str(), err.c_str());
+    return false;
+}
+
+// Longest subject and reason printed whole.
+constexpr size_t kSubjectShown = 200;
+constexpr size_t kReasonShown = 1024;
+
+// "error: NAME (0x...) subject 'S'[: REASON]": the failed status, the subject
+// the library left in the request state (control characters escaped, cut
+// at 200 bytes) and the text of the last error record it logged (without
+// the logger's "ERR: YFW: ctx=<address>," head).
+std::string failure_line(uint32_t status, const char *subject) {
+    const std::string_view s = subject != nullptr ? subject : "";
+    std::string line = "error: " + status_name(status) + " (" + hex32(status) + ") subject '" +
+                       yfwhost::json::printable(s, kSubjectShown) + "'";
+    if (s.size() > kSubjectShown) line += " (" + std::to_string(s.size()) + " bytes)";
+    std::string_view reason = yfwhost::last_error_record();
+    const std::string_view head = "ERR: YFW: ctx=";
+    if (reason.substr(0, head.size()) == head && reason.find(',') != std::string_view::npos)
+        reason.remove_prefix(reason.find(',') + 1);
+    if (!reason.empty()) line += ": " + yfwhost::json::printable(reason, kReasonShown);
+    return line;
 }
 
 enum class Mode { Edit, Filter, Read };
@@ -452,27 +479,27 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
         return kExitUsage;
     }
 
-    std::vector<std::string> problems;
-    if (opt.validate && mode == Mode::Edit)
-        models.validate(&doc.tops[0], ocifmap::DataType::EditContent, problems);
-
     // The device the stand-in answers for.
-    if (!opt.device.empty()) {
-        std::string text, err;
-        if (!read_file(opt.device, text)) {
-            fprintf(stderr, "ocifmap: %s: cannot read the file\n", opt.device.c_str());
-            return kExitUsage;
-        }
-        if (text.find_first_not_of(" \t\r\n") == std::string::npos || !yfwhost::device_load_json(text, &err)) {
-            fprintf(stderr, "ocifmap: %s: bad device file: %s\n", opt.device.c_str(),
-                    err.empty() ? "empty" : err.c_str());
-            return kExitUsage;
-        }
-    }
+    if (!opt.device.empty() && !load_device(opt.device)) return kExitUsage;
     if (opt.router_type) yfwhost::set_router_type(*opt.router_type);
 
-    // Logging: the gates stay closed unless asked for.
-    yfwhost::set_gate(0, opt.log);
+    // A request the models refuse is not mapped.
+    if (opt.validate && mode != Mode::Read) {
+        std::vector<std::string> problems;
+        if (mode == Mode::Edit)
+            models.validate(&doc.tops[0], ocifmap::DataType::EditContent, problems);
+        else
+            models.validate_filter(&doc.tops[0], problems);
+        if (!problems.empty()) {
+            for (const std::string &p : problems) fprintf(stderr, "%s\n", p.c_str());
+            return kExitRefused;
+        }
+    }
+
+    // Logging: the trace gate stays closed unless asked for; the error gate
+    // is open, so that a failure can say why (the stand-in keeps the last
+    // error record either way).
+    yfwhost::set_gate(0, true);
     yfwhost::set_gate(3, opt.log);
     yfwhost::log_keep(opt.log);
     yfwhost::journal_enable(opt.journal);
@@ -504,24 +531,28 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
             rc = kExitMapping;
         }
         if (status != 0) {
-            const char *subject = session.state()->error_subject;
-            fprintf(stderr, "error: %s (%s) subject '%s'\n", status_name(status).c_str(), hex32(status).c_str(),
-                    subject != nullptr ? subject : "");
+            fprintf(stderr, "%s\n", failure_line(status, session.state()->error_subject).c_str());
             rc = kExitMapping;
         }
     }
     cleanup();
 
-    if (opt.journal) {
+    // A read's answer the models refuse is not printed.
+    std::vector<std::string> problems;
+    if (rc == kExitOk && opt.validate && mode == Mode::Read) {
+        session.refresh();
+        models.validate(session.root_node(), ocifmap::DataType::GetReply, problems);
+        if (!problems.empty()) rc = kExitRefused;
+    }
+    if (opt.journal && rc != kExitRefused) {
         for (const std::string &line : yfwhost::journal()) printf("%s\n", line.c_str());
     }
-    // Lines already reported while printing are not repeated by --validate.
-    std::vector<std::string> refused;
     if (!opt.journal && rc == kExitOk) {
         session.refresh();
         std::string out;
         if (mode == Mode::Read && have_models) {
             std::string err;
+            std::vector<std::string> refused;
             if (!models.print(session.root_node(), out, refused, err)) {
                 fprintf(stderr, "ocifmap: cannot print the answer: %s\n", err.c_str());
                 rc = kExitMapping;
@@ -532,22 +563,11 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
         }
         fputs(out.c_str(), stdout);
     }
-    if (rc == kExitOk && opt.validate && mode == Mode::Read) {
-        session.refresh();
-        std::vector<std::string> found;
-        models.validate(session.root_node(), ocifmap::DataType::GetReply, found);
-        for (std::string &p : found)
-            if (std::find(refused.begin(), refused.end(), p) == refused.end()) problems.push_back(std::move(p));
-        if (!found.empty() && problems.empty()) rc = kExitRefused;
-    }
     if (opt.log) {
         for (const std::string &rec : yfwhost::trace_records()) fprintf(stderr, "%s\n", rec.c_str());
         for (const std::string &rec : yfwhost::syslog_records()) fprintf(stderr, "syslog %s\n", rec.c_str());
     }
-    if (!problems.empty()) {
-        for (const std::string &p : problems) fprintf(stderr, "%s\n", p.c_str());
-        if (rc == kExitOk) rc = kExitRefused;
-    }
+    for (const std::string &p : problems) fprintf(stderr, "%s\n", p.c_str());
     fflush(stdout);
     return rc;
 }
@@ -579,8 +599,10 @@ void usage(FILE *out) {
             "  --log              open the logger gates and the trace buffer; print the records to stderr\n"
             "  --device FILE      load the stand-in's device (interfaces, sub-interfaces, ifindex) from JSON\n"
             "  --router-type N    the router type the platform reports\n"
-            "  --validate         check the published document (edit: the request; read: the answer)\n"
-            "                     against the models; exit 3 when anything is refused\n"
+            "  --validate         check the published document against the models before the mapping\n"
+            "                     (edit: the request as edit-config content; filter: as a get filter)\n"
+            "                     or before printing (read: the answer as a get reply); on a refusal\n"
+            "                     print every refusal, no tree, and exit 3\n"
             "  --models DIR       the published models (default: the first that holds them of\n"
             "                     $OCIFMAP_MODELS, the build's OCIFMAP_MODELS_DIR, ../shared/models/openconfig\n"
             "                     beside the repository, models/openconfig below the build directory;\n"

@@ -344,6 +344,107 @@ private:
     struct lyd_node *first_ = nullptr;
 };
 
+/* Checks a decoded get filter against the schema (see YangModels::validate_filter). */
+class FilterCheck {
+public:
+    FilterCheck(ly_ctx *ctx, std::vector<std::string> &problems) : ctx_(ctx), problems_(problems) {}
+
+    void node(const yfw_map_node *n, const struct lysc_node *pschema, const std::string &ppath, size_t depth)
+    {
+        const ModuleInfo *mi = n->ns != nullptr ? find_module_by_ns(n->ns) : nullptr;
+        const struct lys_module *mod = mi != nullptr ? ly_ctx_get_module_implemented(ctx_, mi->name) : nullptr;
+        if (n->ns == nullptr && pschema != nullptr) {
+            mod = pschema->module;
+        }
+        std::string shown = ppath + "/";
+        if (mod == nullptr) {
+            refuse(shown + tag_of(n), n,
+                   std::string("no published module for namespace \"") + (n->ns != nullptr ? n->ns : "-") + "\"");
+            return;
+        }
+        const bool qualify = pschema == nullptr || pschema->module != mod;
+        shown += qualify ? std::string(mod->name) + ":" + tag_of(n) : std::string(tag_of(n));
+        if (depth >= kMaxDepth) {
+            refuse(shown, n, "nested too deep");
+            return;
+        }
+        const struct lysc_node *s = find_schema_child(pschema, mod, tag_of(n));
+        if (s == nullptr) {
+            refuse(shown, n, std::string("the model has no node \"") + tag_of(n) + "\" here");
+            return;
+        }
+        const yfw_map_node *kids = n->child_count > 0 ? n->children : nullptr;
+        switch (s->nodetype) {
+        case LYS_CONTAINER:
+        case LYS_LIST:
+            if (n->value != nullptr) {
+                refuse(shown, n, s->nodetype == LYS_LIST ? "a list entry takes no value" : "a container takes no value");
+                return;
+            }
+            if (s->nodetype == LYS_LIST) {
+                shown += key_predicates(s, kids, n->child_count);
+            }
+            for (uint32_t i = 0; kids != nullptr && i < n->child_count; ++i) {
+                node(&kids[i], s, shown, depth + 1);
+            }
+            return;
+        case LYS_LEAF:
+        case LYS_LEAFLIST: {
+            if (kids != nullptr) {
+                refuse(shown, n, "a leaf takes no children");
+                return;
+            }
+            if (n->value == nullptr) {
+                return; /* a selection */
+            }
+            /* The value as RFC 7951 writes it: an identity with its module. */
+            std::string value = n->value;
+            const char *vns = stored_value_ns(n);
+            const ModuleInfo *vm = vns != nullptr ? find_module_by_ns(vns) : nullptr;
+            if (vm != nullptr) {
+                value = std::string(vm->name) + ":" + value;
+            }
+            ly_err_clean(ctx_, nullptr);
+            const LY_ERR r = lyd_value_validate(ctx_, s, value.c_str(), value.size(), nullptr, nullptr, nullptr);
+            if (r != LY_SUCCESS && r != LY_EINCOMPLETE) {
+                refuse(shown, n, last_error(ctx_));
+            }
+            ly_err_clean(ctx_, nullptr);
+            return;
+        }
+        default: refuse(shown, n, "not a data node"); return;
+        }
+    }
+
+private:
+    static constexpr size_t kMaxDepth = 512;
+
+    void refuse(const std::string &path, const yfw_map_node *n, const std::string &reason)
+    {
+        problems_.push_back("refused: " + path + " = " + (n->value != nullptr ? n->value : "-") + ": " + reason);
+    }
+
+    /* "[k='v']..." for the keys the entry gives. */
+    static std::string key_predicates(const struct lysc_node *list, const yfw_map_node *kids, uint32_t count)
+    {
+        std::string preds;
+        for (const struct lysc_node *k = lysc_node_child(list); k != nullptr && lysc_is_key(k); k = k->next) {
+            for (uint32_t i = 0; kids != nullptr && i < count; ++i) {
+                if (std::strcmp(tag_of(&kids[i]), k->name) == 0 && kids[i].value != nullptr) {
+                    bool ok = false;
+                    const std::string q = quote_pred(kids[i].value, ok);
+                    preds += std::string("[") + k->name + "=" + (ok ? q : std::string("...")) + "]";
+                    break;
+                }
+            }
+        }
+        return preds;
+    }
+
+    ly_ctx *ctx_;
+    std::vector<std::string> &problems_;
+};
+
 }  // namespace
 
 /* ------------------------------------------------------------ the decoder's schema */
@@ -381,8 +482,145 @@ public:
         }
         return type_has_identity(reinterpret_cast<const struct lysc_node_leaf *>(s)->type);
     }
+    ValueType value_type(const void *snode) const override
+    {
+        const auto *s = static_cast<const struct lysc_node *>(snode);
+        ValueType v;
+        if (!(s->nodetype & (LYS_LEAF | LYS_LEAFLIST))) {
+            return v;
+        }
+        const struct lysc_type *t = reinterpret_cast<const struct lysc_node_leaf *>(s)->type;
+        bool only_identities = true;
+        json_types(t, v.json, only_identities, 0);
+        v.identity_only = v.json != 0 && only_identities;
+        v.name = type_name(t);
+        return v;
+    }
+    const char *identity_module_needed(const void *snode, std::string_view name) const override
+    {
+        const auto *s = static_cast<const struct lysc_node *>(snode);
+        if (!(s->nodetype & (LYS_LEAF | LYS_LEAFLIST))) {
+            return nullptr;
+        }
+        std::vector<const struct lys_module *> mods;
+        identity_modules(reinterpret_cast<const struct lysc_node_leaf *>(s)->type, name, mods, 0);
+        for (const struct lys_module *m : mods) {
+            if (m == s->module) {
+                return nullptr;
+            }
+        }
+        return mods.empty() ? nullptr : mods.front()->name;
+    }
+    std::vector<std::string> keys(const void *snode) const override
+    {
+        std::vector<std::string> out;
+        const auto *s = static_cast<const struct lysc_node *>(snode);
+        if (s->nodetype != LYS_LIST) {
+            return out;
+        }
+        for (const struct lysc_node *k = lysc_node_child(s); k != nullptr && lysc_is_key(k); k = k->next) {
+            out.emplace_back(k->name);
+        }
+        return out;
+    }
 
 private:
+    static const char *type_name(const struct lysc_type *t)
+    {
+        switch (t != nullptr ? t->basetype : LY_TYPE_UNKNOWN) {
+        case LY_TYPE_BINARY: return "binary";
+        case LY_TYPE_UINT8: return "uint8";
+        case LY_TYPE_UINT16: return "uint16";
+        case LY_TYPE_UINT32: return "uint32";
+        case LY_TYPE_UINT64: return "uint64";
+        case LY_TYPE_STRING: return "string";
+        case LY_TYPE_BITS: return "bits";
+        case LY_TYPE_BOOL: return "boolean";
+        case LY_TYPE_DEC64: return "decimal64";
+        case LY_TYPE_EMPTY: return "empty";
+        case LY_TYPE_ENUM: return "enumeration";
+        case LY_TYPE_IDENT: return "identityref";
+        case LY_TYPE_INST: return "instance-identifier";
+        case LY_TYPE_LEAFREF: return "leafref";
+        case LY_TYPE_UNION: return "union";
+        case LY_TYPE_INT8: return "int8";
+        case LY_TYPE_INT16: return "int16";
+        case LY_TYPE_INT32: return "int32";
+        case LY_TYPE_INT64: return "int64";
+        default: return "unknown";
+        }
+    }
+
+    /* The JSON types RFC 7951 writes a value of type t as (a union: those of its members). */
+    static void json_types(const struct lysc_type *t, unsigned &json, bool &only_identities, int depth)
+    {
+        if (t == nullptr || depth > 16) {
+            json |= kJsonNumber | kJsonString | kJsonBoolean | kJsonEmpty;
+            only_identities = false;
+            return;
+        }
+        switch (t->basetype) {
+        case LY_TYPE_INT8:
+        case LY_TYPE_INT16:
+        case LY_TYPE_INT32:
+        case LY_TYPE_UINT8:
+        case LY_TYPE_UINT16:
+        case LY_TYPE_UINT32: json |= kJsonNumber; break;
+        case LY_TYPE_BOOL: json |= kJsonBoolean; break;
+        case LY_TYPE_EMPTY: json |= kJsonEmpty; break;
+        case LY_TYPE_IDENT: json |= kJsonString; return;
+        case LY_TYPE_LEAFREF:
+            json_types(reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype, json, only_identities,
+                       depth + 1);
+            return;
+        case LY_TYPE_UNION: {
+            const auto *u = reinterpret_cast<const struct lysc_type_union *>(t);
+            LY_ARRAY_COUNT_TYPE i;
+            LY_ARRAY_FOR(u->types, i) { json_types(u->types[i], json, only_identities, depth + 1); }
+            return;
+        }
+        case LY_TYPE_UNKNOWN:
+            json |= kJsonNumber | kJsonString | kJsonBoolean | kJsonEmpty;
+            break;
+        default: json |= kJsonString; break; /* 64-bit integers, decimals, texts, enumerations, bits, binary */
+        }
+        only_identities = false;
+    }
+
+    /* The modules of the identities called name that a value of type t takes. */
+    static void identity_modules(const struct lysc_type *t, std::string_view name,
+                                 std::vector<const struct lys_module *> &out, int depth)
+    {
+        if (t == nullptr || depth > 16) {
+            return;
+        }
+        if (t->basetype == LY_TYPE_UNION) {
+            const auto *u = reinterpret_cast<const struct lysc_type_union *>(t);
+            LY_ARRAY_COUNT_TYPE i;
+            LY_ARRAY_FOR(u->types, i) { identity_modules(u->types[i], name, out, depth + 1); }
+            return;
+        }
+        if (t->basetype == LY_TYPE_LEAFREF) {
+            identity_modules(reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype, name, out, depth + 1);
+            return;
+        }
+        if (t->basetype != LY_TYPE_IDENT) {
+            return;
+        }
+        const auto *it = reinterpret_cast<const struct lysc_type_identityref *>(t);
+        std::vector<const struct lysc_ident *> todo;
+        LY_ARRAY_COUNT_TYPE i;
+        LY_ARRAY_FOR(it->bases, i) { todo.push_back(it->bases[i]); }
+        for (size_t k = 0; k < todo.size() && k < 100000; ++k) {
+            const struct lysc_ident *id = todo[k];
+            if (name == id->name && id->module != nullptr && id->module->implemented) {
+                out.push_back(id->module);
+            }
+            LY_ARRAY_COUNT_TYPE j;
+            LY_ARRAY_FOR(id->derived, j) { todo.push_back(id->derived[j]); }
+        }
+    }
+
     const struct lys_module *module_of(std::string_view name) const
     {
         std::string n(name);
@@ -587,6 +825,26 @@ bool YangModels::validate(const yfw_map_node *root, DataType type, std::vector<s
     ly_err_clean(ctx_, nullptr);
     ly_log_options(LY_LOSTORE_LAST);
     lyd_free_all(tree);
+    return problems.size() == before;
+}
+
+bool YangModels::validate_filter(const yfw_map_node *root, std::vector<std::string> &problems) const
+{
+    if (ctx_ == nullptr) {
+        problems.push_back("invalid: the published models are not loaded");
+        return false;
+    }
+    const size_t before = problems.size();
+    std::string err;
+    if (!load_lazy_for(root, err)) {
+        problems.push_back("invalid: " + err);
+        return false;
+    }
+    ly_log_options(LY_LOSTORE_LAST);
+    FilterCheck check(ctx_, problems);
+    if (root != nullptr) {
+        check.node(root, nullptr, "", 0);
+    }
     return problems.size() == before;
 }
 

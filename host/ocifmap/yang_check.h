@@ -69,6 +69,17 @@ public:
      */
     bool validate(const yfw_map_node *root, DataType type, std::vector<std::string> &problems) const;
 
+    /*
+     * Checks a decoded read filter (root: its top node) as a NETCONF get
+     * filter: every node is one of the models' (configuration or state), a
+     * container or list entry holds no value, a leaf no children, and every
+     * value given (a content match, a list key) is one its leaf's type takes;
+     * a leaf without value selects it.  Problems are appended as
+     *     refused: <path> = <value or -> : <reason>
+     * returns true when there are none.
+     */
+    bool validate_filter(const yfw_map_node *root, std::vector<std::string> &problems) const;
+
     /* Whether the lazy module of that name is loaded. */
     bool lazy_loaded(const char *name) const;
 

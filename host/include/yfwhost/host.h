@@ -125,8 +125,8 @@
  *
  * ---------------------------------------------------------------- device JSON
  *
- * device_load_json accepts a file path or the JSON text itself (text when it
- * starts with "{"):
+ * device_load_json takes the JSON text, device_load_file the path of a file
+ * holding it (never guessed from the other):
  *   {
  *     "interfaces": [
  *       { "name": "Eth0/1/2",      // slash form; the service form turns "/" into "_"
@@ -145,6 +145,15 @@
  * Names not listed: imc_interface_find answers call status 0 and response
  * status kImNotFound; imc_ifname_parse answers kind 0 and status 0.
  * Loading replaces the whole model (missing keys take the empty value).
+ * Every key is one of those above and stands once in its object; names are
+ * strings of 1 to IMC_IFNAME_LEN bytes without control characters, no two
+ * interfaces with one name (service form) or one handle, no sub-interface
+ * twice in a list, no parent twice; numbers are integers from 0 to their
+ * field's largest value (status, handle, parse_kind, ifindex, router_type:
+ * 32 bits; imtype 16; flags, time_stamp_ns 64), written as JSON numbers or
+ * as strings of one in decimal or 0x hexadecimal ("0x409a0600"); a handle
+ * is at least 1.  Anything else fails the load, which then changes
+ * nothing, with one line "at <JSON pointer> (line L, column C): <what>".
  *
  * The embedded default (device_reset_default):
  *   Eth0/1/2 (handle 1, imtype 15, ifindex 3), Eth0/1/3 (2, 15, 4),
@@ -321,6 +330,11 @@ YFWHOST_EXPORT void log_keep(bool on);              // keep log records (default
 YFWHOST_EXPORT const std::vector<LogRecord> &log_records();
 YFWHOST_EXPORT const std::vector<std::string> &trace_records();
 YFWHOST_EXPORT const std::vector<std::string> &syslog_records();   // "<priority>: <text>"
+// The text of the last record the library handed the error log (the
+// err_log handle), kept whether or not log_keep is on; empty when none
+// since reset_all or error_record_clear.
+YFWHOST_EXPORT const std::string &last_error_record();
+YFWHOST_EXPORT void error_record_clear();
 YFWHOST_EXPORT uint32_t trace_index();          // value the next ret_nc_yfw_trace_index_incr gives
 YFWHOST_EXPORT void *err_log_handle();
 YFWHOST_EXPORT void *trace_log_handle();
@@ -370,7 +384,8 @@ struct Interface {
     uint32_t ifindex = 0;
 };
 YFWHOST_EXPORT void device_reset_default();
-YFWHOST_EXPORT bool device_load_json(const std::string &path_or_text, std::string *err);
+YFWHOST_EXPORT bool device_load_json(const std::string &text, std::string *err);
+YFWHOST_EXPORT bool device_load_file(const std::string &path, std::string *err);  // err "cannot read the file" or as above
 YFWHOST_EXPORT void device_clear();                         // no interfaces, no sub-interfaces
 YFWHOST_EXPORT void device_add_interface(const Interface &itf);   // replaces one of the same name
 YFWHOST_EXPORT void device_remove_interface(const std::string &name);

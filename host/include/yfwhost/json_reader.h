@@ -1,0 +1,124 @@
+/*
+ * A streaming JSON reader (RFC 8259), shared by the ocifmap decoder and the
+ * stand-in's device loader.
+ *
+ * Reader::next() hands out one token at a time and checks the grammar as it
+ * goes: objects, arrays, the ":" after every member name, the "," between
+ * members and values, one value in the document and nothing after it but
+ * white space.  Member names come as Key tokens (the ":" after them already
+ * read), string values as String, numbers as Number with their text exactly
+ * as written (never converted), true, false and null as their own tokens.
+ * A UTF-8 byte order mark at the start is skipped.
+ *
+ * Strings are decoded (escapes, surrogate pairs) and checked to be
+ * well-formed UTF-8; text() is a view into the input when the string has no
+ * escape, else into the reader's own buffer, valid until the next call.
+ * text_has_nul() tells whether the decoded text holds U+0000.
+ *
+ * On a syntax error next() answers Error and keeps answering it; error()
+ * says what went wrong in the form
+ *     "syntax error while parsing <what> - <problem>; expected <token>"
+ * and error_line() / error_column() where: the line (from 1) and the number
+ * of characters read on it, the offending one included (the end of the
+ * input counts as one).  A lexical fault quotes what was read ("; last
+ * read: '...'", control characters as <U+XXXX>) from the start of the last
+ * string or number (or of the input) on.
+ *
+ * The reader keeps one byte per open object or array; the depth it accepts
+ * is its caller's to limit (depth() is the number open).
+ */
+#ifndef YFWHOST_JSON_READER_H
+#define YFWHOST_JSON_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifndef YFWHOST_EXPORT
+#define YFWHOST_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace yfwhost::json {
+
+enum class Token : uint8_t {
+    BeginObject,
+    EndObject,
+    BeginArray,
+    EndArray,
+    Key,     /* a member name; its value follows */
+    String,
+    Number,
+    True,
+    False,
+    Null,
+    End,     /* the end of the input after the document */
+    Error,
+};
+
+class YFWHOST_EXPORT Reader {
+public:
+    explicit Reader(std::string_view text);
+
+    Token next();
+
+    /* Key and String: the decoded text; Number: the text as written; else empty. */
+    std::string_view text() const { return text_; }
+    bool text_has_nul() const { return has_nul_; }
+    /* Byte offset of the last token's first character. */
+    size_t token_offset() const { return tok_start_; }
+    /* Objects and arrays open. */
+    size_t depth() const { return stack_.size(); }
+
+    const std::string &error() const { return error_; }
+    size_t error_line() const { return err_line_; }
+    size_t error_column() const { return err_col_; }
+
+    /* 1-based line and column of the character at offset (the column counts bytes). */
+    void line_column(size_t offset, size_t &line, size_t &column) const;
+
+private:
+    enum class Expect : uint8_t { Value, ValueOrEndArray, KeyOrEndObject, AfterValue, Done };
+    enum class Lex : uint8_t {
+        BeginObject, EndObject, BeginArray, EndArray, Colon, Comma, String, Number, True, False, Null, Eof, Bad
+    };
+
+    Lex lex();
+    Lex lex_string();
+    Lex lex_number();
+    Lex lex_literal(const char *word, Lex kind);
+    Lex bad(size_t consumed, const char *what);
+    Token syntax_error(Lex got, const char *context, const char *expected);
+    Token value_token(Lex l);
+    Token key_token();
+    Token close(Token t);
+    void skip_space();
+
+    std::string_view in_;
+    size_t pos_ = 0;
+    size_t tok_start_ = 0;
+    size_t tok_end_ = 0;  /* characters read for the last token, its last one included */
+    size_t read_from_ = 0; /* where the text a lexical fault quotes begins: the last string or number */
+    Expect expect_ = Expect::Value;
+    std::vector<uint8_t> stack_;  /* 1 array, 0 object */
+    std::string_view text_;
+    std::string buf_;
+    bool has_nul_ = false;
+    bool failed_ = false;
+    std::string lex_error_;
+    std::string error_;
+    size_t err_line_ = 0;
+    size_t err_col_ = 0;
+};
+
+/*
+ * text made printable for a message: every control character (and DEL)
+ * written "\u00XX"; when longer than max bytes, cut there (never inside a
+ * UTF-8 sequence) and "..." appended.
+ */
+YFWHOST_EXPORT std::string printable(std::string_view text, size_t max = std::string_view::npos);
+
+}  // namespace yfwhost::json
+
+#endif /* YFWHOST_JSON_READER_H */

@@ -1,0 +1,435 @@
+// The streaming JSON reader (see yfwhost/json_reader.h).
+#include "yfwhost/json_reader.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace yfwhost::json {
+
+namespace {
+
+const char *lex_name(int kind) {
+    static const char *const names[] = {"'{'",           "'}'",           "'['",          "']'",
+                                        "':'",           "','",           "string literal", "number literal",
+                                        "true literal",  "false literal", "null literal", "end of input",
+                                        "<parse error>"};
+    return names[kind];
+}
+
+// The names of the control characters, as the messages spell them.
+const char *const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF",
+                                       "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                       "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+
+std::string control_message(unsigned char c) {
+    char buf[128];
+    const char *alt = c == 0x08 ? " or \\b" : c == 0x09 ? " or \\t" : c == 0x0a ? " or \\n" : c == 0x0c ? " or \\f"
+                    : c == 0x0d ? " or \\r" : "";
+    snprintf(buf, sizeof buf, "invalid string: control character U+%04X (%s) must be escaped to \\u%04X%s", c,
+             kControlNames[c], c, alt);
+    return buf;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void append_utf8(std::string &out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xc0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xe0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+        out += static_cast<char>(0xf0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+        out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+}
+
+}  // namespace
+
+Reader::Reader(std::string_view text) : in_(text) {}
+
+void Reader::line_column(size_t offset, size_t &line, size_t &column) const {
+    // The position after reading the character at offset.
+    const size_t consumed = offset + 1;
+    const size_t seen = consumed < in_.size() ? consumed : in_.size();
+    line = 1;
+    size_t last_nl = std::string_view::npos;
+    for (size_t i = 0; i < seen; ++i) {
+        if (in_[i] == '\n') {
+            ++line;
+            last_nl = i;
+        }
+    }
+    column = last_nl == std::string_view::npos ? consumed : consumed - (last_nl + 1);
+}
+
+void Reader::skip_space() {
+    while (pos_ < in_.size()) {
+        const char c = in_[pos_];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return;
+        ++pos_;
+    }
+}
+
+Reader::Lex Reader::bad(size_t consumed, const char *what) {
+    const size_t end = consumed < in_.size() ? consumed : in_.size();
+    std::string read;
+    for (size_t i = read_from_; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(in_[i]);
+        if (c <= 0x1f) {
+            char buf[16];
+            snprintf(buf, sizeof buf, "<U+%04X>", c);
+            read += buf;
+        } else {
+            read += static_cast<char>(c);
+        }
+    }
+    lex_error_ = std::string(what) + "; last read: '" + read + "'";
+    tok_end_ = consumed;
+    return Lex::Bad;
+}
+
+Reader::Lex Reader::lex() {
+    if (pos_ == 0 && !in_.empty() && static_cast<unsigned char>(in_[0]) == 0xef) {
+        tok_start_ = 0;
+        if (in_.size() >= 3 && static_cast<unsigned char>(in_[1]) == 0xbb && static_cast<unsigned char>(in_[2]) == 0xbf) {
+            pos_ = 3;
+        } else {
+            size_t n = 1;
+            while (n < 3 && n < in_.size() && static_cast<unsigned char>(in_[n]) == (n == 1 ? 0xbb : 0xbf)) ++n;
+            return bad(n + 1, "invalid BOM; must be 0xEF 0xBB 0xBF if given");
+        }
+    }
+    skip_space();
+    tok_start_ = pos_;
+    if (pos_ >= in_.size()) {
+        tok_end_ = in_.size() + 1;
+        return Lex::Eof;
+    }
+    const char c = in_[pos_];
+    Lex l;
+    switch (c) {
+    case '{': l = Lex::BeginObject; break;
+    case '}': l = Lex::EndObject; break;
+    case '[': l = Lex::BeginArray; break;
+    case ']': l = Lex::EndArray; break;
+    case ':': l = Lex::Colon; break;
+    case ',': l = Lex::Comma; break;
+    case '"': return lex_string();
+    case 't': return lex_literal("true", Lex::True);
+    case 'f': return lex_literal("false", Lex::False);
+    case 'n': return lex_literal("null", Lex::Null);
+    default:
+        if (c == '-' || is_digit(c)) return lex_number();
+        return bad(pos_ + 1, "invalid literal");
+    }
+    ++pos_;
+    tok_end_ = pos_;
+    return l;
+}
+
+Reader::Lex Reader::lex_literal(const char *word, Lex kind) {
+    const size_t n = std::strlen(word);
+    for (size_t i = 0; i < n; ++i) {
+        if (pos_ + i >= in_.size()) return bad(in_.size() + 1, "invalid literal");
+        if (in_[pos_ + i] != word[i]) return bad(pos_ + i + 1, "invalid literal");
+    }
+    pos_ += n;
+    tok_end_ = pos_;
+    return kind;
+}
+
+Reader::Lex Reader::lex_number() {
+    read_from_ = pos_;
+    size_t p = pos_;
+    const size_t n = in_.size();
+    if (in_[p] == '-') {
+        ++p;
+        if (p >= n) return bad(n + 1, "invalid number; expected digit after '-'");
+        if (!is_digit(in_[p])) return bad(p + 1, "invalid number; expected digit after '-'");
+    }
+    if (in_[p] == '0') {
+        ++p;
+    } else {
+        while (p < n && is_digit(in_[p])) ++p;
+    }
+    if (p < n && in_[p] == '.') {
+        ++p;
+        if (p >= n) return bad(n + 1, "invalid number; expected digit after '.'");
+        if (!is_digit(in_[p])) return bad(p + 1, "invalid number; expected digit after '.'");
+        while (p < n && is_digit(in_[p])) ++p;
+    }
+    if (p < n && (in_[p] == 'e' || in_[p] == 'E')) {
+        ++p;
+        const char *after_e = "invalid number; expected '+', '-', or digit after exponent";
+        if (p >= n) return bad(n + 1, after_e);
+        if (in_[p] == '+' || in_[p] == '-') {
+            ++p;
+            const char *after_sign = "invalid number; expected digit after exponent sign";
+            if (p >= n) return bad(n + 1, after_sign);
+            if (!is_digit(in_[p])) return bad(p + 1, after_sign);
+        } else if (!is_digit(in_[p])) {
+            return bad(p + 1, after_e);
+        }
+        while (p < n && is_digit(in_[p])) ++p;
+    }
+    text_ = in_.substr(pos_, p - pos_);
+    has_nul_ = false;
+    pos_ = p;
+    tok_end_ = p;
+    return Lex::Number;
+}
+
+Reader::Lex Reader::lex_string() {
+    read_from_ = pos_;
+    const size_t n = in_.size();
+    const char *const s = in_.data();
+    size_t p = pos_ + 1;
+    bool escaped = false;
+    has_nul_ = false;
+    const char *const missing = "invalid string: missing closing quote";
+    const char *const ill_formed = "invalid string: ill-formed UTF-8 byte";
+    for (;;) {
+        // Runs of plain characters first.
+        size_t run = p;
+        while (run < n) {
+            const unsigned char c = static_cast<unsigned char>(s[run]);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+            ++run;
+        }
+        if (escaped) buf_.append(s + p, run - p);
+        p = run;
+        if (p >= n) return bad(n + 1, missing);
+        const unsigned char c = static_cast<unsigned char>(s[p]);
+        if (c == '"') {
+            text_ = escaped ? std::string_view(buf_) : std::string_view(s + pos_ + 1, p - pos_ - 1);
+            pos_ = p + 1;
+            tok_end_ = pos_;
+            return Lex::String;
+        }
+        if (c < 0x20) {
+            const std::string msg = control_message(c);
+            return bad(p + 1, msg.c_str());
+        }
+        if (c >= 0x80) {
+            // One UTF-8 sequence: the lead byte sets the ranges of the bytes after it.
+            unsigned char lo1 = 0x80, hi1 = 0xbf;
+            size_t more;
+            if (c >= 0xc2 && c <= 0xdf) {
+                more = 1;
+            } else if (c == 0xe0) {
+                more = 2;
+                lo1 = 0xa0;
+            } else if ((c >= 0xe1 && c <= 0xec) || c == 0xee || c == 0xef) {
+                more = 2;
+            } else if (c == 0xed) {
+                more = 2;
+                hi1 = 0x9f;
+            } else if (c == 0xf0) {
+                more = 3;
+                lo1 = 0x90;
+            } else if (c >= 0xf1 && c <= 0xf3) {
+                more = 3;
+            } else if (c == 0xf4) {
+                more = 3;
+                hi1 = 0x8f;
+            } else {
+                return bad(p + 1, ill_formed);
+            }
+            for (size_t k = 1; k <= more; ++k) {
+                if (p + k >= n) return bad(n + 1, ill_formed);
+                const unsigned char b = static_cast<unsigned char>(s[p + k]);
+                const unsigned char lo = k == 1 ? lo1 : 0x80, hi = k == 1 ? hi1 : 0xbf;
+                if (b < lo || b > hi) return bad(p + k + 1, ill_formed);
+            }
+            if (escaped) buf_.append(s + p, more + 1);
+            p += more + 1;
+            continue;
+        }
+        // A backslash: from here on the text is decoded into buf_.
+        if (!escaped) {
+            escaped = true;
+            buf_.assign(s + pos_ + 1, p - pos_ - 1);
+        }
+        if (p + 1 >= n) return bad(n + 1, "invalid string: forbidden character after backslash");
+        const char e = s[p + 1];
+        p += 2;
+        switch (e) {
+        case '"': buf_ += '"'; continue;
+        case '\\': buf_ += '\\'; continue;
+        case '/': buf_ += '/'; continue;
+        case 'b': buf_ += '\b'; continue;
+        case 'f': buf_ += '\f'; continue;
+        case 'n': buf_ += '\n'; continue;
+        case 'r': buf_ += '\r'; continue;
+        case 't': buf_ += '\t'; continue;
+        case 'u': break;
+        default: return bad(p, "invalid string: forbidden character after backslash");
+        }
+        // \uXXXX, and the low half of a surrogate pair after a high one.
+        auto codepoint = [&](size_t at, uint32_t &cp) -> size_t {
+            cp = 0;
+            for (size_t k = 0; k < 4; ++k) {
+                if (at + k >= n) return n + 1;
+                const int h = hex_value(s[at + k]);
+                if (h < 0) return at + k + 1;
+                cp = (cp << 4) | static_cast<uint32_t>(h);
+            }
+            return 0;
+        };
+        const char *const four = "invalid string: '\\u' must be followed by 4 hex digits";
+        uint32_t cp = 0;
+        if (size_t stop = codepoint(p, cp)) return bad(stop, four);
+        p += 4;
+        if (cp >= 0xd800 && cp <= 0xdbff) {
+            const char *const pair = "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF";
+            if (p >= n) return bad(n + 1, pair);
+            if (s[p] != '\\') return bad(p + 1, pair);
+            if (p + 1 >= n) return bad(n + 1, pair);
+            if (s[p + 1] != 'u') return bad(p + 2, pair);
+            uint32_t low = 0;
+            if (size_t stop = codepoint(p + 2, low)) return bad(stop, four);
+            if (low < 0xdc00 || low > 0xdfff) return bad(p + 6, pair);
+            p += 6;
+            cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+        } else if (cp >= 0xdc00 && cp <= 0xdfff) {
+            return bad(p, "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
+        }
+        if (cp == 0) has_nul_ = true;
+        append_utf8(buf_, cp);
+    }
+}
+
+Token Reader::syntax_error(Lex got, const char *context, const char *expected) {
+    std::string msg = std::string("syntax error while parsing ") + context + " - ";
+    msg += got == Lex::Bad ? lex_error_ : std::string("unexpected ") + lex_name(static_cast<int>(got));
+    if (expected != nullptr) msg += std::string("; expected ") + expected;
+    error_ = std::move(msg);
+    line_column(tok_end_ - 1, err_line_, err_col_);
+    expect_ = Expect::Done;
+    stack_.clear();
+    text_ = {};
+    failed_ = true;
+    return Token::Error;
+}
+
+Token Reader::value_token(Lex l) {
+    switch (l) {
+    case Lex::BeginObject:
+        stack_.push_back(0);
+        expect_ = Expect::KeyOrEndObject;
+        return Token::BeginObject;
+    case Lex::BeginArray:
+        stack_.push_back(1);
+        expect_ = Expect::ValueOrEndArray;
+        return Token::BeginArray;
+    case Lex::String: expect_ = Expect::AfterValue; return Token::String;
+    case Lex::Number: expect_ = Expect::AfterValue; return Token::Number;
+    case Lex::True: expect_ = Expect::AfterValue; text_ = {}; return Token::True;
+    case Lex::False: expect_ = Expect::AfterValue; text_ = {}; return Token::False;
+    case Lex::Null: expect_ = Expect::AfterValue; text_ = {}; return Token::Null;
+    case Lex::Bad: return syntax_error(l, "value", nullptr);
+    default: return syntax_error(l, "value", "'[', '{', or a literal");
+    }
+}
+
+Token Reader::key_token() {
+    // The name is lexed; the ":" after it is read here, keeping the name's place.
+    const size_t start = tok_start_;
+    const std::string_view name = text_;
+    const bool nul = has_nul_;
+    const Lex colon = lex();
+    if (colon != Lex::Colon) return syntax_error(colon, "object separator", "':'");
+    tok_start_ = start;
+    text_ = name;
+    has_nul_ = nul;
+    expect_ = Expect::Value;
+    return Token::Key;
+}
+
+Token Reader::close(Token t) {
+    stack_.pop_back();
+    expect_ = Expect::AfterValue;
+    text_ = {};
+    return t;
+}
+
+Token Reader::next() {
+    if (failed_) return Token::Error;
+    switch (expect_) {
+    case Expect::Value: return value_token(lex());
+    case Expect::ValueOrEndArray: {
+        const Lex l = lex();
+        if (l == Lex::EndArray) return close(Token::EndArray);
+        return value_token(l);
+    }
+    case Expect::KeyOrEndObject: {
+        const Lex l = lex();
+        if (l == Lex::EndObject) return close(Token::EndObject);
+        if (l != Lex::String) return syntax_error(l, "object key", "string literal");
+        return key_token();
+    }
+    case Expect::AfterValue: {
+        const Lex l = lex();
+        if (stack_.empty()) {
+            if (l != Lex::Eof) return syntax_error(l, "value", "end of input");
+            expect_ = Expect::Done;
+            text_ = {};
+            return Token::End;
+        }
+        if (stack_.back() != 0) {
+            if (l == Lex::Comma) return value_token(lex());
+            if (l == Lex::EndArray) return close(Token::EndArray);
+            return syntax_error(l, "array", "']'");
+        }
+        if (l == Lex::Comma) {
+            const Lex k = lex();
+            if (k != Lex::String) return syntax_error(k, "object key", "string literal");
+            return key_token();
+        }
+        if (l == Lex::EndObject) return close(Token::EndObject);
+        return syntax_error(l, "object", "'}'");
+    }
+    case Expect::Done: break;
+    }
+    return Token::End;
+}
+
+std::string printable(std::string_view text, size_t max) {
+    size_t end = text.size();
+    bool cut = false;
+    if (end > max) {
+        end = max;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+        cut = true;
+    }
+    std::string out;
+    out.reserve(end + (cut ? 3 : 0));
+    for (size_t i = 0; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (cut) out += "...";
+    return out;
+}
+
+}  // namespace yfwhost::json
