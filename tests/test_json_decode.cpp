@@ -422,3 +422,218 @@ TEST(DecodeFile, MessageNamesTheFileAndThePlace)
     EXPECT_EQ(msg, path + ".missing: cannot read the file");
     std::remove(path.c_str());
 }
+
+// ---------------------------------------------------------------- texts, types and sizes
+
+TEST_F(DecodeFixture, NumbersReachTheLibraryExactlyAsWritten)
+{
+    const std::string text = R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations": {"a": 100000000000000000000,
+        "b": 1e20, "c": -0, "d": 1.50, "e": 1E+2, "f": 123456789012345678901234567890, "g": 18446744073709551616,
+        "h": [3, -7, 2.5e-3], "t": true, "u": false}})";
+    ASSERT_TRUE(run(text, native_options())) << err.to_string();
+    const yfw_map_node *top = &doc.tops[0];
+    const char *want[][2] = {{"a", "100000000000000000000"}, {"b", "1e20"}, {"c", "-0"}, {"d", "1.50"}, {"e", "1E+2"},
+                             {"f", "123456789012345678901234567890"}, {"g", "18446744073709551616"},
+                             {"t", "true"}, {"u", "false"}};
+    for (const auto &w : want) {
+        ASSERT_NE(kid(top, w[0]), nullptr) << w[0];
+        EXPECT_STREQ(kid(top, w[0])->value, w[1]) << w[0];
+    }
+    EXPECT_STREQ(kid(top, "h", 1)->value, "-7");
+    EXPECT_STREQ(kid(top, "h", 2)->value, "2.5e-3");
+}
+
+TEST_F(DecodeFixture, NulIsRefusedInNamesAndValuesAndEveryMessageEscapesControlCharacters)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        std::string pointer;
+        const char *message;
+        const char *shown;  // what to_string() holds
+    } cases[] = {
+        // Two names that differ after U+0000 would both reach the library as "mtu".
+        {"names", R"({"Zarvo-KEL-QV-ifmgr-cfg:x": {"mtu\u0000x": 1, "mtu\u0000y": 2}})",
+         std::string("/Zarvo-KEL-QV-ifmgr-cfg:x/mtu\0x", 31), "a member name holding U+0000",
+         "at /Zarvo-KEL-QV-ifmgr-cfg:x/mtu\\u0000x: a member name holding U+0000 (\"mtu\\u0000x\")"},
+        {"value", R"({"Zarvo-KEL-QV-ifmgr-cfg:x": {"name": "Eth0/1/2\u0000evil"}})", "/Zarvo-KEL-QV-ifmgr-cfg:x/name",
+         "a string holding U+0000", "(\"Eth0/1/2\\u0000evil\")"},
+        {"leaf_list_value", R"({"Zarvo-KEL-QV-ifmgr-cfg:x": {"m": ["a", "b\u0000"]}})", "/Zarvo-KEL-QV-ifmgr-cfg:x/m/1",
+         "a string holding U+0000", "(\"b\\u0000\")"},
+        {"top", R"({"Zarvo-KEL-QV-ifmgr-cfg:x\u0000y": {}})", std::string("/Zarvo-KEL-QV-ifmgr-cfg:x\0y", 27),
+         "a member name holding U+0000", "at /Zarvo-KEL-QV-ifmgr-cfg:x\\u0000y: "},
+        {"control_characters", R"({"Zarvo-KEL-QV-ifmgr-cfg:x": {"ac\nme\u001b:y": 1}})",
+         "/Zarvo-KEL-QV-ifmgr-cfg:x/ac\nme\x1b:y", "unknown module \"ac\\u000ame\\u001b\"",
+         "at /Zarvo-KEL-QV-ifmgr-cfg:x/ac\\u000ame\\u001b:y: unknown module \"ac\\u000ame\\u001b\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena a;
+        Decoded d;
+        DecodeError e;
+        ASSERT_FALSE(decode(c.text, native_options(), a, d, e));
+        EXPECT_EQ(e.pointer, c.pointer);
+        EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
+        const std::string shown = e.to_string();
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        for (char ch : shown) {
+            EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20) << shown;
+        }
+    }
+    // A long text is quoted cut.
+    ASSERT_FALSE(run(R"({"Zarvo-KEL-QV-ifmgr-cfg:x": {")" + std::string(5000, 'q') + R"(:y": 1}})", native_options()));
+    EXPECT_LT(err.to_string().size(), 800u) << err.to_string();
+    EXPECT_NE(err.message.find("qqq...\""), std::string::npos);
+}
+
+TEST_F(DecodeFixture, AQualifiedMemberIsTheSameMemberAsItsUnqualifiedForm)
+{
+    const std::string I = R"({"openconfig-interfaces:interfaces": )";
+    ASSERT_FALSE(run_request(I + R"({"interface": [], "openconfig-interfaces:interface": []}})"));
+    EXPECT_EQ(err.pointer, "/openconfig-interfaces:interfaces/openconfig-interfaces:interface");
+    EXPECT_EQ(err.message, "duplicate member \"openconfig-interfaces:interface\" (the same member as \"interface\")");
+    ASSERT_FALSE(run_request(I + R"({"openconfig-interfaces:interface": [], "interface": []}})"));
+    EXPECT_EQ(err.message, "duplicate member \"interface\" (the same member as \"openconfig-interfaces:interface\")");
+    // Annotations name members either way too.
+    ASSERT_TRUE(run_request(I + R"({"interface": [{"name": "E", "config": {"mtu": 9000,
+        "@openconfig-interfaces:mtu": {"ietf-netconf:operation": "delete"}}}]}})"))
+        << err.to_string();
+    EXPECT_EQ(kid(kid(&doc.tops[0].children[0], "config"), "mtu")->op, YFW_MAP_OP_DELETE);
+    // A member of another module of the same name is another member.
+    ASSERT_TRUE(run_request(I + R"({"interface": [{"name": "E", "config": {"mtu": 1},
+        "openconfig-if-aggregate:config": {}}]}})"))
+        << err.to_string();
+    // Many members: the same through the index.
+    std::string wide = I + "{";
+    for (int i = 0; i < 100; ++i) {
+        wide += "\"m" + std::to_string(i) + "\": 1, ";
+    }
+    ASSERT_FALSE(run_request(wide + R"("openconfig-interfaces:m42": 2}})"));
+    EXPECT_EQ(err.message, "duplicate member \"openconfig-interfaces:m42\" (the same member as \"m42\")");
+}
+
+TEST_F(DecodeFixture, ObjectsOfMoreMembersThanTheLimitAreRefusedAndLargeOnesDecodeInOnePass)
+{
+    // The limit's own size decodes (one pass, linear: this took seconds before).
+    auto object = [](size_t n) {
+        std::string s = R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations": {)";
+        s.reserve(n * 16);
+        for (size_t i = 0; i < n; ++i) {
+            s += (i ? ", \"m" : "\"m") + std::to_string(i) + "\": " + std::to_string(i);
+        }
+        return s + "}}";
+    };
+    const size_t limit = native_options().max_members;
+    EXPECT_EQ(limit, 100000u);
+    ASSERT_TRUE(run(object(limit), native_options())) << err.to_string();
+    const yfw_map_node *top = &doc.tops[0];
+    ASSERT_EQ(top->child_count, limit);
+    EXPECT_STREQ(top->children[0].tag, "m0");
+    EXPECT_STREQ(top->children[limit - 1].tag, "m99999");
+    EXPECT_STREQ(top->children[limit - 1].value, "99999");
+
+    ASSERT_FALSE(run(object(limit + 1), native_options()));
+    EXPECT_EQ(err.pointer, "/Zarvo-KEL-QV-ifmgr-cfg:interface-configurations");
+    EXPECT_EQ(err.message, "an object of more than 100000 members");
+
+    // The limit is the caller's; annotations count.
+    DecodeOptions o = request_options();
+    o.max_members = 3;
+    ASSERT_TRUE(run(R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "E", "config": {"a": 1, "b": 2,
+        "@a": {}}}]}})", o)) << err.to_string();
+    ASSERT_FALSE(run(R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "E", "config": {"a": 1, "b": 2,
+        "@a": {}, "c": 3}}]}})", o));
+    EXPECT_EQ(err.pointer, "/openconfig-interfaces:interfaces/interface/0/config");
+    EXPECT_EQ(err.message, "an object of more than 3 members");
+}
+
+TEST_F(DecodeFixture, AFaultOfTheJsonIsReportedBeforeAnEarlierFaultOfItsMeaning)
+{
+    // As when the text was checked whole before anything was built.
+    ASSERT_FALSE(run_request(R"({"openconfig-interfaces:interfaces": {"interface": [{"name": null}]}} x)"));
+    EXPECT_EQ(err.message.rfind("not JSON: ", 0), 0u) << err.message;
+    ASSERT_FALSE(run_request(R"({"openconfig-interfaces:interfaces": {"x": null, "y": ")" + std::string(70000, 'v') +
+                             "\"}}"));
+    EXPECT_NE(err.message.find("a string of 70000 bytes"), std::string::npos) << err.message;
+    ASSERT_FALSE(run_request(R"({"openconfig-interfaces:interfaces": {}, "openconfig-lacp:lacp": {}, "a:b": {}})"));
+    EXPECT_EQ(err.message, "the document must have exactly one top member (it has 3)");
+    ASSERT_FALSE(run_request(R"({"openconfig-interfaces:interfaces": {}, "openconfig-lacp:lacp": {}, "a:b": {})"));
+    EXPECT_EQ(err.message.rfind("not JSON: ", 0), 0u) << err.message;
+}
+
+// With the published models: each value in its RFC 7951 JSON type, identities with their module, list keys once.
+TEST_F(DecodeFixture, WithTheSchemaEveryValueIsWrittenInItsJsonType)
+{
+    OCIFMAP_NEED_MODELS();
+    const DecodeOptions o = request_options(&models().schema());
+    struct Case {
+        const char *name;
+        const char *config;  // members of an interface entry named "E"
+        const char *pointer; // below /openconfig-interfaces:interfaces/interface/0; "" when taken
+        const char *message;
+    } cases[] = {
+        {"uint16_number", R"("config": {"mtu": 1500})", "", ""},
+        {"uint16_string", R"("config": {"mtu": "1500"})", "/config/mtu",
+         "\"mtu\" is of type uint16, written as a number, not a string"},
+        {"uint16_huge_number", R"("config": {"mtu": 100000000000000000000})", "", ""},
+        {"boolean", R"("config": {"enabled": false})", "", ""},
+        {"boolean_string", R"("config": {"enabled": "false"})", "/config/enabled",
+         "\"enabled\" is of type boolean, written as true or false, not a string"},
+        {"string_number", R"("config": {"description": 5})", "/config/description",
+         "\"description\" is of type string, written as a string, not a number"},
+        {"string_boolean", R"("config": {"description": true})", "/config/description", "not a boolean"},
+        {"uint64_string", R"("state": {"counters": {"in-octets": "5"}})", "", ""},
+        {"uint64_number", R"("state": {"counters": {"in-octets": 5}})", "/state/counters/in-octets",
+         "\"in-octets\" is of type uint64, written as a string, not a number"},
+        {"enumeration_number", R"("state": {"oper-status": 1})", "/state/oper-status",
+         "is of type enumeration, written as a string, not a number"},
+        {"selection", R"("config": {"mtu": [null], "enabled": [null]}, "state": {"counters": {"in-octets": [null]}})",
+         "", ""},
+        {"identity_with_module", R"("config": {"type": "iana-if-type:ethernetCsmacd"})", "", ""},
+        {"identity_without_module", R"("config": {"type": "ethernetCsmacd"})", "/config/type",
+         "\"type\" takes the identity \"ethernetCsmacd\" of module \"iana-if-type\", written with its module: "
+         "\"iana-if-type:ethernetCsmacd\""},
+        {"key_number", R"("subinterfaces": {"subinterface": [{"index": 5}]})", "", ""},
+        {"key_string", R"("subinterfaces": {"subinterface": [{"index": "5"}]})", "/subinterfaces/subinterface/0/index",
+         "\"index\" is of type uint32, written as a number, not a string"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = std::string(R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "E", )") +
+                                 c.config + "}]}}";
+        Arena a;
+        Decoded d;
+        DecodeError e;
+        const bool ok = decode(text, o, a, d, e);
+        if (*c.message == 0) {
+            EXPECT_TRUE(ok) << e.to_string();
+            EXPECT_TRUE(decode(text, request_options(), a, d, e)) << e.to_string();
+            continue;
+        }
+        ASSERT_FALSE(ok);
+        EXPECT_EQ(e.pointer, std::string("/openconfig-interfaces:interfaces/interface/0") + c.pointer);
+        EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
+        // Without the schema the text is taken as it stands.
+        EXPECT_TRUE(decode(text, request_options(), a, d, e)) << c.name << ": " << e.to_string();
+    }
+}
+
+TEST_F(DecodeFixture, WithTheSchemaASecondListEntryWithTheSameKeysIsRefused)
+{
+    OCIFMAP_NEED_MODELS();
+    const DecodeOptions o = request_options(&models().schema());
+    const std::string text = R"({"openconfig-interfaces:interfaces": {"interface": [
+        {"name": "Eth0/1/2", "subinterfaces": {"subinterface": [{"index": 5}, {"index": 6}]}},
+        {"name": "Eth0/1/3", "subinterfaces": {"subinterface": [{"index": 5}]}},
+        {"name": "Eth0/1/2", "config": {"mtu": 1500}}]}})";
+    ASSERT_FALSE(run(text, o));
+    EXPECT_EQ(err.pointer, "/openconfig-interfaces:interfaces/interface/2");
+    EXPECT_EQ(err.message, "a second entry of list \"interface\" with the keys name=\"Eth0/1/2\" (the first is entry 0)");
+    ASSERT_FALSE(run(R"({"openconfig-interfaces:interfaces": {"interface": [
+        {"name": "E", "subinterfaces": {"subinterface": [{"index": 5}, {"index": 5}]}}]}})", o));
+    EXPECT_EQ(err.pointer, "/openconfig-interfaces:interfaces/interface/0/subinterfaces/subinterface/1");
+    // Entries without their keys (a filter of every entry) are not compared; without the schema nothing is.
+    EXPECT_TRUE(run(R"({"openconfig-interfaces:interfaces": {"interface": [{"config": {}}, {"state": {}}]}})", o))
+        << err.to_string();
+    EXPECT_TRUE(run(text, request_options())) << err.to_string();
+}

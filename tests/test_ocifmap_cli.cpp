@@ -252,6 +252,28 @@ TEST(OcifmapInput, BadDeviceFileIsABadInput) {
         EXPECT_NE(std::string::npos, r.err.find(dev + ": bad device file")) << r.err;
         EXPECT_EQ("", r.out);
     }
+    // Each fault with its place; a file that names another file is not read as that one.
+    const std::string real = dir.write("real.json", R"({"interfaces": [{"name": "Eth0/1/2"}]})");
+    struct Case {
+        std::string text;
+        const char *message;
+    } cases[] = {
+        {"{\n  \"interfaces\": [\n    {\"name\": \"Eth0/1/2\", \"imtype\": -15}\n  ]\n}",
+         "at /interfaces/0/imtype (line 3, column 36): a number from 0 to 65535 is expected, not -15"},
+        {R"({"interfaces": [{"name": "A"}, {"name": "A"}]})",
+         "at /interfaces/1/name (line 1, column 41): interface \"A\" is listed twice (first at /interfaces/0)"},
+        {R"({"router-type": 7})", "at /router-type (line 1, column 2): unknown key \"router-type\" (known: interfaces, "
+                                  "subinterfaces, router_type, time_stamp_ns)"},
+        {real, "at the document (line 1, column 1): not JSON: syntax error while parsing value - invalid literal; last "
+               "read: '/'"},
+    };
+    for (const Case &c : cases) {
+        const std::string dev = dir.write("device.json", c.text);
+        const Result r = ocifmap({"edit", "--device", dev, req});
+        EXPECT_EQ(kBadInput, r.rc) << c.text;
+        EXPECT_EQ("ocifmap: " + dev + ": bad device file: " + c.message + "\n", r.err);
+        EXPECT_EQ("", r.out);
+    }
     const Result missing = ocifmap({"edit", "--device", dir.path() + "/none.json", req});
     EXPECT_EQ(kBadInput, missing.rc);
     EXPECT_NE(std::string::npos, missing.err.find("none.json: cannot read the file")) << missing.err;
@@ -265,8 +287,35 @@ TEST(OcifmapMapping, AFailedRootPrintsItsStatusAndSubjectAndExitsOne) {
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "bogus": 1}}]}})");
     const Result r = ocifmap({"edit", file});
     EXPECT_EQ(kMappingFailed, r.rc);
-    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'bogus'\n", r.err);
+    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'bogus': Unsupported tag is specified in the request.\n",
+              r.err)
+        << "the reason is the last error record the library logged, without --log";
     EXPECT_EQ("", r.out) << "no tree is printed for a failed request";
+}
+
+TEST(OcifmapMapping, AFailureSaysWhyWithItsSubjectEscapedAndCut) {
+    // The request names no type for an interface it creates: the library's
+    // record says so although the logger was not asked for.
+    const Result why = ocifmap({"edit", "tests/golden/input/edit-no-type.json"});
+    EXPECT_EQ(kMappingFailed, why.rc);
+    EXPECT_EQ("error: YFW_MAP_ERR_NO_SUBTREE (0xaaf29e00) subject '': Type is a Mandatory Arugment as Interface is "
+              "Being Created\n",
+              why.err);
+
+    // An unsupported tag of 64 KiB holding control characters is the subject.
+    TempDir dir;
+    const std::string tag = "bog\\u0001us\\n" + std::string(65000, 'x');
+    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", ")" + tag + R"(": 1}}]}})");
+    const Result r = ocifmap({"edit", file});
+    EXPECT_EQ(kMappingFailed, r.rc) << r.err.substr(0, 300);
+    ASSERT_EQ(1u, lines_of(r.err).size());
+    const std::string shown = "bog\\u0001us\\u000a" + std::string(200 - 7, 'x') + "...";
+    EXPECT_EQ(0u, r.err.find("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject '" + shown + "' (65007 bytes): "))
+        << r.err.substr(0, 400);
+    EXPECT_LT(r.err.size(), 2000u) << "the subject is cut, in the line and in the reason";
+    for (char c : r.err.substr(0, r.err.size() - 1))
+        EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << "a control character is printed escaped";
 }
 
 TEST(OcifmapMapping, TheIdentityNamespaceReachesTheLibrary) {
@@ -278,7 +327,7 @@ TEST(OcifmapMapping, TheIdentityNamespaceReachesTheLibrary) {
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "openconfig-interfaces:ethernetCsmacd"}}]}})");
     const Result r = ocifmap({"edit", file});
     EXPECT_EQ(kMappingFailed, r.rc);
-    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'type'\n", r.err);
+    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'type': Identityref node validation failed!\n", r.err);
     const Result good = ocifmap({"edit", "--journal", dir.write("ok.json", kEdit)});
     EXPECT_EQ(0, good.rc) << good.err;
     EXPECT_NE(std::string::npos, good.out.find("validate_data_ns node=type ns=iana-if-type\n")) << good.out;
@@ -292,7 +341,8 @@ TEST(OcifmapMapping, OpCodeReachesTheRequest) {
     EXPECT_NE(std::string::npos, get.out.find("Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces"));
     const Result get_config = ocifmap({"filter", "--op-code", "0", "examples/oc-if-filter-state.json"});
     EXPECT_EQ(kMappingFailed, get_config.rc);
-    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'state'\n", get_config.err);
+    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'state': Unsupported tag is specified in the request.\n",
+              get_config.err);
     // An edit's default is 1, whose list keys have their leafref checked.
     TempDir dir;
     const std::string file = dir.write("in.json", kEdit);
@@ -315,19 +365,129 @@ TEST(OcifmapMapping, ARefusedTreeServesNoReadEither) {
     EXPECT_NE(std::string::npos, r.err.find("no read root serves top member \"lacp\"")) << r.err;
 }
 
-TEST(OcifmapValidate, AnEditValueTheModelRefusesExitsThree) {
+TEST(OcifmapValidate, AnEditTheModelRefusesExitsThreeAndIsNotMapped) {
     OCIFMAP_NEED_MODELS();
     TempDir dir;
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
-      {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": "abc"}}]}})");
+      {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": 70000}}]}})");
     const Result plain = ocifmap({"edit", file});
     EXPECT_EQ(0, plain.rc) << "without --validate the request is the library's to judge";
-    const Result r = ocifmap({"edit", "--validate", file});
+    EXPECT_NE("", plain.out);
+    for (const char *journal : {"", "--journal"}) {
+        SCOPED_TRACE(journal);
+        std::vector<std::string> args = {"edit", "--validate", file};
+        if (*journal != 0) args.push_back(journal);
+        const Result r = ocifmap(args);
+        EXPECT_EQ(kRefused, r.rc);
+        EXPECT_EQ("refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/config/mtu = 70000: Value "
+                  "\"70000\" is out of type uint16 min/max bounds.\n",
+                  r.err);
+        EXPECT_EQ("", r.out) << "the refused request is not mapped: no tree, no journal";
+    }
+}
+
+TEST(OcifmapValidate, AFilterTheModelsRefuseExitsThreeAndIsNotMapped) {
+    OCIFMAP_NEED_MODELS();
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/2", "state": {"oper-status": "SIDEWAYS", "counters": {"in-octets": [null]}},
+       "config": {"mtu": 70000}}]}})");
+    const Result plain = ocifmap({"filter", file});
+    EXPECT_EQ(0, plain.rc) << plain.err;
+    const Result r = ocifmap({"filter", "--validate", file});
     EXPECT_EQ(kRefused, r.rc);
-    EXPECT_NE(std::string::npos, r.err.find("refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/"
-                                            "config/mtu = abc: "))
-        << r.err;
-    EXPECT_EQ(plain.out, r.out) << "the output tree is printed all the same";
+    const std::string at = "refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/";
+    EXPECT_EQ(std::vector<std::string>({at + "state/oper-status = SIDEWAYS: Invalid enumeration value \"SIDEWAYS\".",
+                                        at + "config/mtu = 70000: Value \"70000\" is out of type uint16 min/max bounds."}),
+              lines_of(r.err));
+    EXPECT_EQ("", r.out);
+    // A filter the models take passes: selections, content matches, keys.
+    const Result good = ocifmap({"filter", "--validate", "examples/oc-if-filter-state.json"});
+    EXPECT_EQ(0, good.rc) << good.err;
+    EXPECT_NE("", good.out);
+}
+
+TEST(OcifmapValidate, AReadAnswerTheModelsRefuseIsNotPrinted) {
+    OCIFMAP_NEED_MODELS();
+    // The answer holds last-clear as a time-stamp text, which the models refuse.
+    const Result plain = ocifmap({"read", "examples/read-interface-state.json"});
+    EXPECT_EQ(0, plain.rc);
+    EXPECT_NE("", plain.out);
+    const Result r = ocifmap({"read", "--validate", "examples/read-interface-state.json"});
+    EXPECT_EQ(kRefused, r.rc);
+    EXPECT_EQ("", r.out) << "no tree";
+    ASSERT_FALSE(lines_of(r.err).empty());
+    for (const std::string &l : lines_of(r.err)) EXPECT_EQ(0u, l.find("refused: /openconfig-interfaces:interfaces/")) << l;
+}
+
+TEST(OcifmapInput, ValuesOfTheWrongJsonTypeAreABadInput) {
+    OCIFMAP_NEED_MODELS();
+    // RFC 7951 writes a uint16 as a number and a boolean as true or false.
+    TempDir dir;
+    struct Case {
+        const char *leaf;
+        const char *message;
+    } cases[] = {
+        {R"("mtu": "1500")", "at /openconfig-interfaces:interfaces/interface/0/config/mtu: \"mtu\" is of type uint16, "
+                             "written as a number, not a string"},
+        {R"("enabled": "false")", "at /openconfig-interfaces:interfaces/interface/0/config/enabled: \"enabled\" is of "
+                                  "type boolean, written as true or false, not a string"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.leaf);
+        const std::string file = dir.write("in.json", std::string(R"({"openconfig-interfaces:interfaces": {"interface": [
+          {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", )") + c.leaf + "}}]}}");
+        for (const char *validate : {"", "--validate"}) {
+            std::vector<std::string> args = {"edit", file};
+            if (*validate != 0) args.push_back(validate);
+            const Result r = ocifmap(args);
+            EXPECT_EQ(kBadInput, r.rc) << r.err;
+            EXPECT_EQ("ocifmap: " + file + ": " + c.message + "\n", r.err);
+            EXPECT_EQ("", r.out);
+        }
+    }
+}
+
+TEST(OcifmapInput, NumbersReachTheLibraryAsWritten) {
+    OCIFMAP_NEED_MODELS();
+    // mtu is a number; one beyond 64 bits is the library's (and the models') to refuse, not rewritten.
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": 100000000000000000000}}]}})");
+    const Result r = ocifmap({"edit", "--journal", file});
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(" value=100000000000000000000 node=mtu ")) << r.out;
+    EXPECT_EQ(std::string::npos, r.out.find("e+20"));
+}
+
+TEST(OcifmapInput, NulInANameOrAValueIsABadInputShownEscaped) {
+    TempDir dir;
+    struct Case {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2", "config": {"mtu\u0000x": 1, "mtu\u0000y": 2}}]}})",
+         "at /openconfig-interfaces:interfaces/interface/0/config/mtu\\u0000x: a member name holding U+0000 "
+         "(\"mtu\\u0000x\"): no name may hold it"},
+        {R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2\u0000evil"}]}})",
+         "at /openconfig-interfaces:interfaces/interface/0/name: a string holding U+0000 (\"Eth0/1/2\\u0000evil\"): no "
+         "value may hold it"},
+        {R"({"openconfig-interfaces:interfaces\u0000x": {}})",
+         "at /openconfig-interfaces:interfaces\\u0000x: a member name holding U+0000 "
+         "(\"openconfig-interfaces:interfaces\\u0000x\"): no name may hold it"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string file = dir.write("in.json", c.text);
+        for (const char *validate : {"", "--validate"}) {
+            std::vector<std::string> args = {"edit", file};
+            if (*validate != 0) args.push_back(validate);
+            const Result r = ocifmap(args);
+            EXPECT_EQ(kBadInput, r.rc) << r.err;
+            EXPECT_EQ("ocifmap: " + file + ": " + c.message + "\n", r.err);
+            EXPECT_EQ("", r.out);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- without the published models

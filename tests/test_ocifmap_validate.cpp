@@ -1,8 +1,9 @@
 // The libyang check of the examples: every read case of tests/golden/cases.txt
 // runs with --validate, and everything the published models refuse in its
 // answer must be one of the known refusals below (a value the mapping pins in
-// a form the models do not take), each with its reason; the input of every
-// edit case must be valid edit-config content.
+// a form the models do not take), each with its reason (an answer refused is
+// not printed); the input of every edit case must be valid edit-config
+// content, and every filter case a valid get filter.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -107,7 +108,7 @@ TEST_F(ModelsTest, EveryReadExampleAnswersWhatTheModelsTakeBarTheKnownRefusals) 
             EXPECT_TRUE(known) << c.name << ": " << p;
         }
         EXPECT_EQ(found.empty() ? 0 : 3, r.rc) << c.name << "\n" << r.err;
-        EXPECT_FALSE(r.out.empty()) << c.name;
+        EXPECT_EQ(found.empty(), !r.out.empty()) << c.name << ": a refused answer is not printed";
     }
     // A refusal the examples no longer show is taken off the list.
     for (size_t k = 0; k < std::size(kKnown); ++k)
@@ -115,13 +116,15 @@ TEST_F(ModelsTest, EveryReadExampleAnswersWhatTheModelsTakeBarTheKnownRefusals) 
                              << "): remove it from the list";
 }
 
-TEST_F(ModelsTest, EveryEditExampleIsValidEditConfigContent) {
-    const std::vector<Case> edits = cases("edit");
-    ASSERT_FALSE(edits.empty());
-    for (const Case &c : edits) {
-        const Result r = validate(c);
-        EXPECT_EQ(0, r.rc) << c.name << "\n" << r.err;
-        EXPECT_TRUE(problems(r.err).empty()) << c.name << "\n" << r.err;
+TEST_F(ModelsTest, EveryEditExampleIsValidEditConfigContentAndEveryFilterAValidGetFilter) {
+    for (const char *verb : {"edit", "filter"}) {
+        const std::vector<Case> requests = cases(verb);
+        ASSERT_FALSE(requests.empty()) << verb;
+        for (const Case &c : requests) {
+            const Result r = validate(c);
+            EXPECT_EQ(0, r.rc) << c.name << "\n" << r.err;
+            EXPECT_TRUE(problems(r.err).empty()) << c.name << "\n" << r.err;
+        }
     }
 }
 

@@ -525,8 +525,12 @@ public:
     }
 
 private:
+    /* The type's name; a leafref's is its target's. */
     static const char *type_name(const struct lysc_type *t)
     {
+        for (int i = 0; t != nullptr && t->basetype == LY_TYPE_LEAFREF && i < 16; ++i) {
+            t = reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype;
+        }
         switch (t != nullptr ? t->basetype : LY_TYPE_UNKNOWN) {
         case LY_TYPE_BINARY: return "binary";
         case LY_TYPE_UINT8: return "uint8";
