@@ -448,6 +448,26 @@ TEST(OcifmapInput, ValuesOfTheWrongJsonTypeAreABadInput) {
     }
 }
 
+TEST(OcifmapInput, AnObjectOfMoreMembersThanTheLimitIsABadInput) {
+    TempDir dir;
+    std::string wide = R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations": {)";
+    for (int i = 0; i <= 100000; ++i) wide += (i ? ", \"m" : "\"m") + std::to_string(i) + "\": 1";
+    const std::string file = dir.write("wide.json", wide + "}}");
+    const Result r = ocifmap({"read", file});
+    EXPECT_EQ(kBadInput, r.rc);
+    EXPECT_EQ("ocifmap: " + file + ": at /Zarvo-KEL-QV-ifmgr-cfg:interface-configurations: an object of more than "
+              "100000 members\n",
+              r.err);
+    const std::string small = dir.write("small.json", kEdit);
+    const Result tight = ocifmap({"edit", "--max-members", "2", small});
+    EXPECT_EQ(kBadInput, tight.rc);
+    EXPECT_EQ("ocifmap: " + small + ": at /openconfig-interfaces:interfaces/interface/0/config: an object of more than 2 "
+              "members\n",
+              tight.err);
+    EXPECT_EQ(0, ocifmap({"edit", "--max-members=3", small}).rc);
+    EXPECT_EQ(kBadInput, ocifmap({"edit", "--max-members", "x", small}).rc);
+}
+
 TEST(OcifmapInput, NumbersReachTheLibraryAsWritten) {
     OCIFMAP_NEED_MODELS();
     // mtu is a number; one beyond 64 bits is the library's (and the models') to refuse, not rewritten.

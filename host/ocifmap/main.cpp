@@ -69,6 +69,7 @@ struct Options {
     std::string device;                  // empty: the embedded default device
     std::optional<uint32_t> router_type;
     std::string root;                    // read: the exported read root every top member goes to
+    std::optional<uint32_t> max_members; // most members of one object in the input file
     std::vector<std::string> args;       // operands after the verb
 };
 
@@ -471,6 +472,8 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
     if (named_root != nullptr)
         for (const char *top : kUnregisteredTops) dopts.allowed_tops.push_back(top);
 
+    if (opt.max_members) dopts.max_members = *opt.max_members;
+
     ocifmap::Arena arena;
     ocifmap::Decoded doc;
     std::string message;
@@ -599,6 +602,7 @@ void usage(FILE *out) {
             "  --log              open the logger gates and the trace buffer; print the records to stderr\n"
             "  --device FILE      load the stand-in's device (interfaces, sub-interfaces, ifindex) from JSON\n"
             "  --router-type N    the router type the platform reports\n"
+            "  --max-members N    the most members one object of FILE may have (default 100000)\n"
             "  --validate         check the published document against the models before the mapping\n"
             "                     (edit: the request as edit-config content; filter: as a get filter)\n"
             "                     or before printing (read: the answer as a get reply); on a refusal\n"
@@ -654,7 +658,7 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             return kExitOk;
         }
         if (a == "--lib" || a == "--models" || a == "--device" || a == "--op-code" || a == "--router-type" ||
-            a == "--root") {
+            a == "--root" || a == "--max-members") {
             std::string v;
             if (!take(v)) return bad(a + " needs a value");
             if (a == "--lib") {
@@ -671,7 +675,7 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             } else {
                 uint32_t n = 0;
                 if (!parse_u32(v, n)) return bad(a + ": '" + v + "' is not a number from 0 to 4294967295");
-                (a == "--op-code" ? opt.op_code : opt.router_type) = n;
+                (a == "--op-code" ? opt.op_code : a == "--router-type" ? opt.router_type : opt.max_members) = n;
             }
             continue;
         }
