@@ -143,22 +143,9 @@ private:
     static std::string quoted(std::string_view s) { return "\"" + json::printable(s, 200) + "\""; }
 
     // Enters member k of the object at path_; leave() restores the path.
-    static std::string json_pointer_token(std::string_view k) {
-        std::string out;
-        for (char c : k) {
-            if (c == '~') {
-                out += "~0";
-            } else if (c == '/') {
-                out += "~1";
-            } else {
-                out += c;
-            }
-        }
-        return out;
-    }
     size_t enter(std::string_view k) {
         const size_t mark = path_.size();
-        path_ += "/" + json_pointer_token(k);
+        path_ += "/" + json::pointer_token(k);
         return mark;
     }
     size_t enter(size_t index) {
@@ -343,7 +330,7 @@ private:
                 auto [it, fresh] = seen.emplace(sub, j);
                 if (!fresh)
                     return fail("sub-interface " + quoted(rd_.text()) + " is listed twice (first at /subinterfaces/" +
-                                json_pointer_token(parent) + "/" + std::to_string(it->second) + ")");
+                                json::pointer_token(parent) + "/" + std::to_string(it->second) + ")");
                 subs.push_back(std::move(sub));
                 leave(mark);
             }

@@ -408,6 +408,21 @@ Token Reader::next() {
     return Token::End;
 }
 
+std::string pointer_token(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 std::string printable(std::string_view text, size_t max) {
     size_t end = text.size();
     bool cut = false;

@@ -420,6 +420,18 @@ TEST(OcifmapValidate, AReadAnswerTheModelsRefuseIsNotPrinted) {
     for (const std::string &l : lines_of(r.err)) EXPECT_EQ(0u, l.find("refused: /openconfig-interfaces:interfaces/")) << l;
 }
 
+// An edit the decoder refuses, with and without --validate: exit 2, one line naming the place, nothing on stdout.
+void expect_refused_edit(const std::string &file, const std::string &message) {
+    for (const char *validate : {"", "--validate"}) {
+        std::vector<std::string> args = {"edit", file};
+        if (*validate != 0) args.push_back(validate);
+        const Result r = ocifmap(args);
+        EXPECT_EQ(kBadInput, r.rc) << r.err;
+        EXPECT_EQ("ocifmap: " + file + ": " + message + "\n", r.err);
+        EXPECT_EQ("", r.out);
+    }
+}
+
 TEST(OcifmapInput, ValuesOfTheWrongJsonTypeAreABadInput) {
     OCIFMAP_NEED_MODELS();
     // RFC 7951 writes a uint16 as a number and a boolean as true or false.
@@ -437,14 +449,7 @@ TEST(OcifmapInput, ValuesOfTheWrongJsonTypeAreABadInput) {
         SCOPED_TRACE(c.leaf);
         const std::string file = dir.write("in.json", std::string(R"({"openconfig-interfaces:interfaces": {"interface": [
           {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", )") + c.leaf + "}}]}}");
-        for (const char *validate : {"", "--validate"}) {
-            std::vector<std::string> args = {"edit", file};
-            if (*validate != 0) args.push_back(validate);
-            const Result r = ocifmap(args);
-            EXPECT_EQ(kBadInput, r.rc) << r.err;
-            EXPECT_EQ("ocifmap: " + file + ": " + c.message + "\n", r.err);
-            EXPECT_EQ("", r.out);
-        }
+        expect_refused_edit(file, c.message);
     }
 }
 
@@ -499,14 +504,7 @@ TEST(OcifmapInput, NulInANameOrAValueIsABadInputShownEscaped) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const std::string file = dir.write("in.json", c.text);
-        for (const char *validate : {"", "--validate"}) {
-            std::vector<std::string> args = {"edit", file};
-            if (*validate != 0) args.push_back(validate);
-            const Result r = ocifmap(args);
-            EXPECT_EQ(kBadInput, r.rc) << r.err;
-            EXPECT_EQ("ocifmap: " + file + ": " + c.message + "\n", r.err);
-            EXPECT_EQ("", r.out);
-        }
+        expect_refused_edit(file, c.message);
     }
 }
 

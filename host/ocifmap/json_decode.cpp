@@ -148,22 +148,6 @@ const char *stored_value_ns(const yfw_map_node *node)
 
 /* ------------------------------------------------------------ errors */
 
-std::string pointer_token(std::string_view s)
-{
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string DecodeError::to_string() const
 {
     constexpr size_t kMaxShown = 240;

@@ -68,6 +68,7 @@
 #include <vector>
 
 #include "ocifmgr/yfw_types.h"
+#include "yfwhost/json_reader.h"
 
 namespace ocifmap {
 
@@ -243,7 +244,7 @@ const char *op_name(uint32_t op);
 bool op_from_name(std::string_view name, uint32_t &op);
 
 /* Escapes one JSON pointer token ("~" -> "~0", "/" -> "~1"). */
-std::string pointer_token(std::string_view s);
+using yfwhost::json::pointer_token;
 
 }  // namespace ocifmap
 

@@ -112,6 +112,9 @@ private:
     size_t err_col_ = 0;
 };
 
+/* One JSON pointer token (RFC 6901): "~" written "~0", "/" written "~1". */
+YFWHOST_EXPORT std::string pointer_token(std::string_view name);
+
 /*
  * text made printable for a message: every control character (and DEL)
  * written "\u00XX"; when longer than max bytes, cut there (never inside a
