@@ -409,15 +409,25 @@ TEST(OcifmapValidate, AFilterTheModelsRefuseExitsThreeAndIsNotMapped) {
 
 TEST(OcifmapValidate, AReadAnswerTheModelsRefuseIsNotPrinted) {
     OCIFMAP_NEED_MODELS();
-    // The answer holds last-clear as a time-stamp text, which the models refuse.
-    const Result plain = ocifmap({"read", "examples/read-interface-state.json"});
+    // The native mtu is copied as it stands: a text the published uint16 does not take.
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv":
+      {"interface": [{"interface-name": "Eth0/1/2", "mtu": "abc"}]}}})");
+    const std::string refusal = "refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/state/mtu = abc: "
+                                "Invalid type uint16 value \"abc\".\n";
+    const Result plain = ocifmap({"read", file});
     EXPECT_EQ(0, plain.rc);
-    EXPECT_NE("", plain.out);
-    const Result r = ocifmap({"read", "--validate", "examples/read-interface-state.json"});
-    EXPECT_EQ(kRefused, r.rc);
-    EXPECT_EQ("", r.out) << "no tree";
-    ASSERT_FALSE(lines_of(r.err).empty());
-    for (const std::string &l : lines_of(r.err)) EXPECT_EQ(0u, l.find("refused: /openconfig-interfaces:interfaces/")) << l;
+    EXPECT_NE(std::string::npos, plain.out.find("\"name\": \"Eth0/1/2\"")) << "printed without the refused leaf";
+    EXPECT_EQ(refusal, plain.err);
+    for (const char *journal : {"", "--journal"}) {
+        SCOPED_TRACE(journal);
+        std::vector<std::string> args = {"read", "--validate", file};
+        if (*journal != 0) args.push_back(journal);
+        const Result r = ocifmap(args);
+        EXPECT_EQ(kRefused, r.rc);
+        EXPECT_EQ("", r.out) << "no tree, no journal";
+        EXPECT_EQ(refusal, r.err);
+    }
 }
 
 // An edit the decoder refuses, with and without --validate: exit 2, one line naming the place, nothing on stdout.
