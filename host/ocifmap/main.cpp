@@ -599,7 +599,7 @@ void usage(FILE *out) {
             "                     registration records (also the top members of the unregistered subtrees)\n"
             "  --op-code N        the request's operation code: 0 get-config, 10 get, 1 edit with keys\n"
             "  --journal          print every call the library made into the stand-in instead of the tree\n"
-            "  --log              open the logger gates and the trace buffer; print the records to stderr\n"
+            "  --log              open the trace gate and the trace buffer; print the records to stderr\n"
             "  --device FILE      load the stand-in's device (interfaces, sub-interfaces, ifindex) from JSON\n"
             "  --router-type N    the router type the platform reports\n"
             "  --max-members N    the most members one object of FILE may have (default 100000)\n"
