@@ -8,8 +8,8 @@
 // entry, and the node's brief goes on).
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,31 +34,35 @@ std::vector<std::string> g_called;                           // the recording le
 std::vector<std::pair<std::string, uint32_t>> g_root_counts;  // root container handler, child count
 }  // namespace
 
+// The look-alike leaves whose handlers record their own name.
+#define RECORDED_LEAVES(X)                                                                                             \
+    X(leaf_lvla_lacpbundlemembers_counters_timesincecleared)                                                           \
+    X(leaf_lvla_lacpbundlemembers_counters_timesinceunexpectedevent)                                                   \
+    X(leaf_lvlb_lacpbundlemembers_counters_timesincecleared)                                                           \
+    X(leaf_lvlb_lacpbundlemembers_counters_timesinceunexpectedevent)                                                   \
+    X(leaf_lvla_bundlesadjacency_loadbalancedata_type)                                                                 \
+    X(leaf_lvla_bundlesadjacency_loadbalancedata_value)                                                                \
+    X(leaf_lvla_bundlesadjacency_loadbalancedata_locallinkthreshold)                                                   \
+    X(leaf_lvlb_bundlesadjacency_loadbalancedata_type)                                                                 \
+    X(leaf_lvlb_bundlesadjacency_loadbalancedata_value)                                                                \
+    X(leaf_lvlb_bundlesadjacency_loadbalancedata_locallinkthreshold)                                                   \
+    X(leaf_lvlc_bundlesadjacency_loadbalancedata_type)                                                                 \
+    X(leaf_lvlc_bundlesadjacency_loadbalancedata_value)                                                                \
+    X(leaf_lvlc_bundlesadjacency_loadbalancedata_locallinkthreshold)                                                   \
+    X(leaf_lvld_bundlesadjacency_loadbalancedata_type)                                                                 \
+    X(leaf_lvld_bundlesadjacency_loadbalancedata_value)                                                                \
+    X(leaf_lvld_bundlesadjacency_loadbalancedata_locallinkthreshold)                                                   \
+    X(leaf_lvla_bundlesadjacency_subinterface_interfacename)                                                           \
+    X(leaf_lvlb_bundlesadjacency_subinterface_interfacename)                                                           \
+    X(leaf_lvlc_bundlesadjacency_subinterface_interfacename)
+
 #define RECORDING_LEAF(name)                                                                                           \
     extern "C" __attribute__((visibility("default"))) uint32_t BM(name)(yfw_map_ctx *, yfw_map_node *,                 \
                                                                        yfw_map_datatree *) {                           \
         g_called.push_back(#name);                                                                                     \
         return 0;                                                                                                      \
     }
-RECORDING_LEAF(leaf_lvla_lacpbundlemembers_counters_timesincecleared)
-RECORDING_LEAF(leaf_lvla_lacpbundlemembers_counters_timesinceunexpectedevent)
-RECORDING_LEAF(leaf_lvlb_lacpbundlemembers_counters_timesincecleared)
-RECORDING_LEAF(leaf_lvlb_lacpbundlemembers_counters_timesinceunexpectedevent)
-RECORDING_LEAF(leaf_lvla_bundlesadjacency_loadbalancedata_type)
-RECORDING_LEAF(leaf_lvla_bundlesadjacency_loadbalancedata_value)
-RECORDING_LEAF(leaf_lvla_bundlesadjacency_loadbalancedata_locallinkthreshold)
-RECORDING_LEAF(leaf_lvlb_bundlesadjacency_loadbalancedata_type)
-RECORDING_LEAF(leaf_lvlb_bundlesadjacency_loadbalancedata_value)
-RECORDING_LEAF(leaf_lvlb_bundlesadjacency_loadbalancedata_locallinkthreshold)
-RECORDING_LEAF(leaf_lvlc_bundlesadjacency_loadbalancedata_type)
-RECORDING_LEAF(leaf_lvlc_bundlesadjacency_loadbalancedata_value)
-RECORDING_LEAF(leaf_lvlc_bundlesadjacency_loadbalancedata_locallinkthreshold)
-RECORDING_LEAF(leaf_lvld_bundlesadjacency_loadbalancedata_type)
-RECORDING_LEAF(leaf_lvld_bundlesadjacency_loadbalancedata_value)
-RECORDING_LEAF(leaf_lvld_bundlesadjacency_loadbalancedata_locallinkthreshold)
-RECORDING_LEAF(leaf_lvla_bundlesadjacency_subinterface_interfacename)
-RECORDING_LEAF(leaf_lvlb_bundlesadjacency_subinterface_interfacename)
-RECORDING_LEAF(leaf_lvlc_bundlesadjacency_subinterface_interfacename)
+RECORDED_LEAVES(RECORDING_LEAF)
 
 #define RECORDING_ROOT(name)                                                                                           \
     extern "C" __attribute__((visibility("default"))) uint32_t BM(cont_lvla_##name)(yfw_map_ctx *, yfw_map_node *,     \
@@ -72,11 +76,14 @@ RECORDING_ROOT(bundlesadjacency)
 
 using namespace unreg2;
 using lacpv::cont;
+using lacpv::bare;
 using lacpv::count;
 using lacpv::entry;
 using lacpv::kBm;
+using lacpv::marked;
 using lacpv::Rec;
 using lacpv::records;
+using lacpv::skipped;
 using lacpv::started;
 using yfwhost::N;
 using yfwhost::Spec;
@@ -91,10 +98,7 @@ protected:
         g_root_counts.clear();
     }
     void again(uint32_t op = YFW_MAP_OP_CODE_GET) {
-        delete s;
-        yfwhost::reset_all();
-        s = new yfwhost::Session(op);
-        yfwhost::set_lstrace(s->ctx(), true);
+        restart(op);
         g_called.clear();
         g_root_counts.clear();
     }
@@ -102,76 +106,29 @@ protected:
 
 // ---------------------------------------------------------------- handler names by letter
 
-struct Place {
-    const char *top;
-    std::vector<std::string> tags;  // from the root's child down to the leaf
-    const char *handler;
-};
+#define NAME_TEXT(name) #name,
+const std::set<std::string> kRecorded = {RECORDED_LEAVES(NAME_TEXT)};
 
-// The handler each look-alike leaf is handed to at each place.
-const Place kPlaces[] = {
-    {"lacp-bundle-members", {"nodes", "node", "counters", "time-since-cleared"},
-     "leaf_lvla_lacpbundlemembers_counters_timesincecleared"},
-    {"lacp-bundle-members", {"nodes", "node", "counters", "time-since-unexpected-event"},
-     "leaf_lvla_lacpbundlemembers_counters_timesinceunexpectedevent"},
-    {"lacp-bundle-members", {"members", "member", "counters", "time-since-cleared"},
-     "leaf_lvlb_lacpbundlemembers_counters_timesincecleared"},
-    {"lacp-bundle-members", {"members", "member", "counters", "time-since-unexpected-event"},
-     "leaf_lvlb_lacpbundlemembers_counters_timesinceunexpectedevent"},
-    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data", "type"},
-     "leaf_lvla_bundlesadjacency_loadbalancedata_type"},
-    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data", "value"},
-     "leaf_lvla_bundlesadjacency_loadbalancedata_value"},
-    {"bundles-adjacency",
-     {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data", "local-link-threshold"},
-     "leaf_lvla_bundlesadjacency_loadbalancedata_locallinkthreshold"},
-    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "interface-name"},
-     "leaf_lvla_bundlesadjacency_subinterface_interfacename"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data", "type"},
-     "leaf_lvlb_bundlesadjacency_loadbalancedata_type"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data", "value"},
-     "leaf_lvlb_bundlesadjacency_loadbalancedata_value"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data",
-      "local-link-threshold"},
-     "leaf_lvlb_bundlesadjacency_loadbalancedata_locallinkthreshold"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "interface-name"},
-     "leaf_lvlb_bundlesadjacency_subinterface_interfacename"},
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data", "type"},
-     "leaf_lvlc_bundlesadjacency_loadbalancedata_type"},
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data", "value"},
-     "leaf_lvlc_bundlesadjacency_loadbalancedata_value"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data", "local-link-threshold"},
-     "leaf_lvlc_bundlesadjacency_loadbalancedata_locallinkthreshold"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data", "type"},
-     "leaf_lvld_bundlesadjacency_loadbalancedata_type"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data", "value"},
-     "leaf_lvld_bundlesadjacency_loadbalancedata_value"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data",
-      "local-link-threshold"},
-     "leaf_lvld_bundlesadjacency_loadbalancedata_locallinkthreshold"},
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "interface-name"},
-     "leaf_lvlc_bundlesadjacency_subinterface_interfacename"},
-};
+// The look-alike leaves whose handlers record their name (the places of the lettered walkers).
+std::vector<const Lettered *> recorded_places() {
+    std::vector<const Lettered *> out;
+    for (const Lettered &l : kLettered)
+        if (kRecorded.count("leaf_" + std::string(l.walker))) out.push_back(&l);
+    return out;
+}
 
 TEST_F(Unreg2Handlers, EachLookAlikeLeafReachesTheHandlerOfItsPlace) {
-    for (const Place &p : kPlaces) {
-        SCOPED_TRACE(p.handler);
+    const std::vector<const Lettered *> places = recorded_places();
+    ASSERT_EQ(kRecorded.size(), places.size());
+    for (const Lettered *l : places) {
+        SCOPED_TRACE(l->walker);
         again();
-        EXPECT_EQ(0u, walk(*s, chain(p.top, p.tags)));
-        EXPECT_EQ(std::vector<std::string>{p.handler}, g_called);
+        EXPECT_EQ(0u, walk(*s, chain(l->top, l->tags)));
+        EXPECT_EQ(std::vector<std::string>{"leaf_" + std::string(l->walker)}, g_called);
     }
 }
 
-// The full fixtures: each recorded handler as often as its place stands (two nodes of each root, two
-// bundle-data entries in each node's brief), and nothing else recorded.
+// The full fixtures: each recorded handler as often as its place stands, and nothing else recorded.
 TEST_F(Unreg2Handlers, FullWalksCallEveryLetteredHandler) {
     std::map<std::string, size_t> calls;
     for (const Desc &top : {full_lacp_bundle_members(), full_bundles_adjacency()}) {
@@ -180,7 +137,7 @@ TEST_F(Unreg2Handlers, FullWalksCallEveryLetteredHandler) {
         for (const std::string &n : g_called) ++calls[n];
     }
     std::map<std::string, size_t> want;
-    for (const Place &p : kPlaces) want[p.handler] = p.tags[3] == "bundle-data" ? 4u : 2u;
+    for (const Lettered *l : recorded_places()) want["leaf_" + std::string(l->walker)] = in_full_fixtures(*l);
     EXPECT_EQ(want, calls);
 }
 
@@ -204,28 +161,6 @@ TEST_F(Unreg2Handlers, GetConfigCallsTheRootHandlerWithItsChildCount) {
 }
 
 // ---------------------------------------------------------------- YFW_MAP_SKIP_ENTRY
-
-// d with the marker that makes its list handler skip it.
-Desc skipped(Desc d) {
-    d.kids.insert(d.kids.begin(), lacpv::leaf("skip-me", "-"));
-    return d;
-}
-
-// d as the walk sees it when its list handler skips it: the entry's Start, nothing below.
-Desc bare(Desc d) {
-    d.kids.clear();
-    return d;
-}
-
-Spec marked(const Desc &d) {
-    Spec s = lacpv::data(d);
-    std::function<void(Spec &)> mark = [&](Spec &n) {
-        if (n.tag == "skip-me") n.value = "skip";
-        for (Spec &k : n.kids) mark(k);
-    };
-    mark(s);
-    return s;
-}
 
 Desc with_kids(Desc d, std::vector<Desc> kids) {
     d.kids = std::move(kids);
@@ -295,20 +230,7 @@ TEST_F(Unreg2Handlers, ASkippedEntryEndsItsEnclosingEntriesUpToTheFirstContainer
         again();
         EXPECT_EQ(0u, walk(*s, marked(c.data)));
         EXPECT_EQ(expected_starts(c.walked), started());
-        // Every walker that started ended; only the skipped entry is not pushed on the output list.
-        std::map<std::string, int> open;
-        for (const Rec &r : records()) {
-            if (r.text == "Start") ++open[r.name];
-            if (r.text == "End" && open.count(r.name)) --open[r.name];
-        }
-        for (const auto &[name, n] : open) EXPECT_EQ(0, n) << name;
-        size_t entries = 0;
-        lacpv::each(c.walked, [&](const Desc &d) { entries += d.kind == K::List; });
-        EXPECT_EQ(entries - 1, hosttest::journal_lines("output_list_push").size());
-        EXPECT_EQ(entries - 1, hosttest::journal_lines("output_list_pop").size());
-        EXPECT_EQ(0u, s->hierarchy_depth());
-        EXPECT_EQ(0u, s->state()->out_list_depth);
-        EXPECT_EQ(0u, s->output_node_count());
+        lacpv::expect_one_entry_skipped(*s, c.walked);
     }
 }
 

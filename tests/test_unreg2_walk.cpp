@@ -35,6 +35,7 @@ using lacpv::kForeign;
 using lacpv::Rec;
 using lacpv::records;
 using lacpv::started;
+using lacpv::word;
 using yfwhost::N;
 using yfwhost::Spec;
 
@@ -42,38 +43,15 @@ namespace {
 
 const std::string kUnsupported = "Unsupported tag. Ignoring.";
 
-class Unreg2Walk : public lacpv::LacpRead {
-protected:
-    // A new session with the operation code op, the trace buffer on.
-    void restart_with(uint32_t op) {
-        delete s;
-        yfwhost::reset_all();
-        s = new yfwhost::Session(op);
-        yfwhost::set_lstrace(s->ctx(), true);
-    }
-};
+class Unreg2Walk : public lacpv::LacpRead {};
 
-// Number of container and list-entry nodes of d per walker name, and of leaves.
-void nodes_of(const Desc &d, std::map<std::string, size_t> &inner, size_t &leaves) {
-    if (d.kind == K::Leaf) {
-        ++leaves;
-    } else {
-        ++inner[d.walker];
-    }
-    for (const Desc &k : d.kids) nodes_of(k, inner, leaves);
-}
-
-// Every record name that traced "Start" traced "End" as often.
-void expect_balanced_traces() {
-    std::map<std::string, int> open;
-    for (const Rec &r : records()) {
-        if (r.text == "Start") ++open[r.name];
-        if (r.text == "End") --open[r.name];
-    }
-    for (const auto &[name, n] : open) {
-        if (name.find("duck_map_") != std::string::npos) continue;
-        EXPECT_EQ(0, n) << name;
-    }
+// Number of container and list-entry nodes of d per walker name.
+std::map<std::string, size_t> inner_nodes(const Desc &d) {
+    std::map<std::string, size_t> out;
+    lacpv::each(d, [&](const Desc &n) {
+        if (n.kind != K::Leaf) ++out[n.walker];
+    });
+    return out;
 }
 
 void expect_nothing_left() {
@@ -109,7 +87,7 @@ TEST_F(Unreg2Walk, FullLacpBundleMembersWalksEveryNodeAndAddsNothing) {
                           "/lacp-bundle-members/members/member", "/lacp-bundle-members/members/member"}),
               hosttest::journal_lines("update_current_list_node"));
     EXPECT_EQ(4u, hosttest::journal_lines("output_list_push").size());
-    expect_balanced_traces();
+    lacpv::expect_every_start_ended();
     expect_nothing_left();
     EXPECT_TRUE(hosttest::log_texts(0).empty());
 }
@@ -136,7 +114,7 @@ TEST_F(Unreg2Walk, FullBundlesAdjacencyWalksEveryNodeAndAddsNothing) {
     paths.insert(paths.end(), node.begin(), node.end());
     EXPECT_EQ(list_paths(paths), hosttest::journal_lines("update_current_list_node"));
     EXPECT_EQ(18u, hosttest::journal_lines("output_list_push").size());
-    expect_balanced_traces();
+    lacpv::expect_every_start_ended();
     expect_nothing_left();
     EXPECT_TRUE(hosttest::log_texts(0).empty());
 }
@@ -164,94 +142,6 @@ TEST_F(Unreg2Walk, ChildrenAreWalkedInArrayOrder) {
 
 // ---------------------------------------------------------------- occurrence letters
 
-struct Lettered {
-    const char *top;
-    std::vector<std::string> tags;  // from the root's child down to the node
-    const char *walker;             // the node's walker, without the model prefix
-};
-
-// The look-alike nodes and the letters their names carry, as walked at each place.
-const Lettered kLettered[] = {
-    // lacp-bundle-members: the node counters come first in schema order.
-    {"lacp-bundle-members", {"nodes", "node", "counters", "time-since-cleared"},
-     "lvla_lacpbundlemembers_counters_timesincecleared"},
-    {"lacp-bundle-members", {"nodes", "node", "counters", "time-since-unexpected-event"},
-     "lvla_lacpbundlemembers_counters_timesinceunexpectedevent"},
-    {"lacp-bundle-members", {"members", "member", "counters", "time-since-cleared"},
-     "lvlb_lacpbundlemembers_counters_timesincecleared"},
-    {"lacp-bundle-members", {"members", "member", "counters", "time-since-unexpected-event"},
-     "lvlb_lacpbundlemembers_counters_timesinceunexpectedevent"},
-    {"lacp-bundle-members", {"members", "member", "counters", "time-since-last-lacpdu-received"},
-     "lvla_lacpbundlemembers_counters_timesincelastlacpdureceived"},
-    {"lacp-bundle-members", {"nodes", "node", "node"}, "lvla_lacpbundlemembers_node_node"},
-    // bundles-adjacency, place 1: a sub-interface of a bundle-data entry of a node's brief.
-    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface"},
-     "lvla_bundlesadjacency_bundledata_subinterface"},
-    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data"},
-     "lvla_bundlesadjacency_subinterface_loadbalancedata"},
-    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data", "type"},
-     "lvla_bundlesadjacency_loadbalancedata_type"},
-    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data", "value"},
-     "lvla_bundlesadjacency_loadbalancedata_value"},
-    {"bundles-adjacency",
-     {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data", "local-link-threshold"},
-     "lvla_bundlesadjacency_loadbalancedata_locallinkthreshold"},
-    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "interface-name"},
-     "lvla_bundlesadjacency_subinterface_interfacename"},
-    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "interface-name"},
-     "lvla_bundlesadjacency_bundledata_interfacename"},
-    // place 2: a sub-interface of a bundle-info's brief.
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface"},
-     "lvla_bundlesadjacency_brief_subinterface"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data"},
-     "lvlb_bundlesadjacency_subinterface_loadbalancedata"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data", "type"},
-     "lvlb_bundlesadjacency_loadbalancedata_type"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data", "value"},
-     "lvlb_bundlesadjacency_loadbalancedata_value"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data",
-      "local-link-threshold"},
-     "lvlb_bundlesadjacency_loadbalancedata_locallinkthreshold"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "interface-name"},
-     "lvlb_bundlesadjacency_subinterface_interfacename"},
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "interface-name"},
-     "lvla_bundlesadjacency_brief_interfacename"},
-    // directly below bundle-info.
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data"},
-     "lvla_bundlesadjacency_bundleinfo_loadbalancedata"},
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data", "type"},
-     "lvlc_bundlesadjacency_loadbalancedata_type"},
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data", "value"},
-     "lvlc_bundlesadjacency_loadbalancedata_value"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data", "local-link-threshold"},
-     "lvlc_bundlesadjacency_loadbalancedata_locallinkthreshold"},
-    // place 3: a sub-interface of bundle-info.
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface"},
-     "lvla_bundlesadjacency_bundleinfo_subinterface"},
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data"},
-     "lvlc_bundlesadjacency_subinterface_loadbalancedata"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data", "type"},
-     "lvld_bundlesadjacency_loadbalancedata_type"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data", "value"},
-     "lvld_bundlesadjacency_loadbalancedata_value"},
-    {"bundles-adjacency",
-     {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data",
-      "local-link-threshold"},
-     "lvld_bundlesadjacency_loadbalancedata_locallinkthreshold"},
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "interface-name"},
-     "lvlc_bundlesadjacency_subinterface_interfacename"},
-    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "member", "interface-name"},
-     "lvla_bundlesadjacency_member_interfacename"},
-};
-
 // A chain down to each node: every level traces "Start", the node last, under the name with its letter.
 TEST_F(Unreg2Walk, LookAlikeNodesCarryTheLettersOfTheirPlace) {
     for (const Lettered &l : kLettered) {
@@ -274,11 +164,7 @@ TEST_F(Unreg2Walk, FullWalksShowEveryLetteredName) {
         EXPECT_EQ(0u, walk(*s, lacpv::data(top)));
         for (const std::string &n : started()) ++seen[n];
     }
-    for (const Lettered &l : kLettered) {
-        // Two nodes of each root; two bundle-data entries in each node's brief.
-        const bool in_bundle_data = l.tags.size() > 3 && l.tags[3] == "bundle-data";
-        EXPECT_EQ(in_bundle_data ? 4u : 2u, seen[kBm + l.walker]) << l.walker;
-    }
+    for (const Lettered &l : kLettered) EXPECT_EQ(in_full_fixtures(l), seen[kBm + l.walker]) << l.walker;
 }
 
 // ---------------------------------------------------------------- operation code
@@ -289,7 +175,7 @@ TEST_F(Unreg2Walk, FullWalksShowEveryLetteredName) {
 TEST_F(Unreg2Walk, GetConfigWalksNothingBelowEitherRoot) {
     for (const Desc &top : {full_lacp_bundle_members(), full_bundles_adjacency()}) {
         SCOPED_TRACE(top.tag);
-        restart_with(YFW_MAP_OP_CODE_GET_CONFIG);
+        restart(YFW_MAP_OP_CODE_GET_CONFIG);
         Spec spec = lacpv::data(top);
         spec.kids.push_back(N("no-such-child", "1").with_ns(kForeign));
         EXPECT_EQ(0u, walk(*s, spec));
@@ -315,9 +201,7 @@ TEST_F(Unreg2Walk, ForeignChildrenGoToTheHookOfTheirNode) {
         SCOPED_TRACE(top.tag);
         restart();
         EXPECT_EQ(0u, walk(*s, lacpv::data(top, "", &extra)));
-        std::map<std::string, size_t> inner;
-        size_t leaves = 0;
-        nodes_of(top, inner, leaves);
+        const std::map<std::string, size_t> inner = inner_nodes(top);
         std::vector<std::string> walkers;
         for (const std::string &n : started())
             if (n.rfind("__", 0) != 0) walkers.push_back(n);
@@ -410,12 +294,10 @@ TEST_F(Unreg2Walk, UnknownTagsOfTheModelAreTracedAtTheirLevel) {
         restart();
         EXPECT_EQ(0u, walk(*s, lacpv::data(top, "", &extra)));
         EXPECT_EQ(expected_starts(top), started());
-        std::map<std::string, size_t> inner, traced;
-        size_t leaves = 0;
-        nodes_of(top, inner, leaves);
+        std::map<std::string, size_t> traced;
         for (const Rec &r : records())
             if (r.text == kUnsupported) ++traced[r.name.substr(kBm.size())];
-        EXPECT_EQ(inner, traced);
+        EXPECT_EQ(inner_nodes(top), traced);
         expect_nothing_left();
     }
 }
@@ -571,7 +453,7 @@ TEST_F(Unreg2Walk, AChildWithoutTagEndsTheWalk) {
         EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, rc);
         EXPECT_EQ(1u, count(holder, "Tag name is not available!"));
         EXPECT_EQ(expected_starts(walked), started());
-        expect_balanced_traces();
+        lacpv::expect_every_start_ended();
         expect_nothing_left();
     }
 }

@@ -6,16 +6,10 @@
 using lacpv::cont;
 using lacpv::entry;
 using lacpv::leaf;
+using lacpv::word;
 using yfwhost::Spec;
 
 namespace unreg2 {
-
-std::string word(const std::string &tag) {
-    std::string w;
-    for (char c : tag)
-        if (c != '-') w += c;
-    return w;
-}
 
 namespace {
 
@@ -162,6 +156,90 @@ Desc full_bundles_adjacency() {
 }
 
 // ---------------------------------------------------------------- walks
+
+// The look-alike nodes and the letters their names carry, as walked at each place.
+const std::vector<Lettered> kLettered = {
+    // lacp-bundle-members: the node counters come first in schema order.
+    {"lacp-bundle-members", {"nodes", "node", "counters", "time-since-cleared"},
+     "lvla_lacpbundlemembers_counters_timesincecleared"},
+    {"lacp-bundle-members", {"nodes", "node", "counters", "time-since-unexpected-event"},
+     "lvla_lacpbundlemembers_counters_timesinceunexpectedevent"},
+    {"lacp-bundle-members", {"members", "member", "counters", "time-since-cleared"},
+     "lvlb_lacpbundlemembers_counters_timesincecleared"},
+    {"lacp-bundle-members", {"members", "member", "counters", "time-since-unexpected-event"},
+     "lvlb_lacpbundlemembers_counters_timesinceunexpectedevent"},
+    {"lacp-bundle-members", {"members", "member", "counters", "time-since-last-lacpdu-received"},
+     "lvla_lacpbundlemembers_counters_timesincelastlacpdureceived"},
+    {"lacp-bundle-members", {"nodes", "node", "node"}, "lvla_lacpbundlemembers_node_node"},
+    // bundles-adjacency, place 1: a sub-interface of a bundle-data entry of a node's brief.
+    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface"},
+     "lvla_bundlesadjacency_bundledata_subinterface"},
+    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data"},
+     "lvla_bundlesadjacency_subinterface_loadbalancedata"},
+    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data", "type"},
+     "lvla_bundlesadjacency_loadbalancedata_type"},
+    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data", "value"},
+     "lvla_bundlesadjacency_loadbalancedata_value"},
+    {"bundles-adjacency",
+     {"nodes", "node", "brief", "bundle-data", "sub-interface", "load-balance-data", "local-link-threshold"},
+     "lvla_bundlesadjacency_loadbalancedata_locallinkthreshold"},
+    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "sub-interface", "interface-name"},
+     "lvla_bundlesadjacency_subinterface_interfacename"},
+    {"bundles-adjacency", {"nodes", "node", "brief", "bundle-data", "interface-name"},
+     "lvla_bundlesadjacency_bundledata_interfacename"},
+    // place 2: a sub-interface of a bundle-info's brief.
+    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface"},
+     "lvla_bundlesadjacency_brief_subinterface"},
+    {"bundles-adjacency",
+     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data"},
+     "lvlb_bundlesadjacency_subinterface_loadbalancedata"},
+    {"bundles-adjacency",
+     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data", "type"},
+     "lvlb_bundlesadjacency_loadbalancedata_type"},
+    {"bundles-adjacency",
+     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data", "value"},
+     "lvlb_bundlesadjacency_loadbalancedata_value"},
+    {"bundles-adjacency",
+     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "load-balance-data",
+      "local-link-threshold"},
+     "lvlb_bundlesadjacency_loadbalancedata_locallinkthreshold"},
+    {"bundles-adjacency",
+     {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "sub-interface", "interface-name"},
+     "lvlb_bundlesadjacency_subinterface_interfacename"},
+    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "brief", "interface-name"},
+     "lvla_bundlesadjacency_brief_interfacename"},
+    // directly below bundle-info.
+    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data"},
+     "lvla_bundlesadjacency_bundleinfo_loadbalancedata"},
+    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data", "type"},
+     "lvlc_bundlesadjacency_loadbalancedata_type"},
+    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data", "value"},
+     "lvlc_bundlesadjacency_loadbalancedata_value"},
+    {"bundles-adjacency",
+     {"nodes", "node", "bundles", "bundle", "bundle-info", "load-balance-data", "local-link-threshold"},
+     "lvlc_bundlesadjacency_loadbalancedata_locallinkthreshold"},
+    // place 3: a sub-interface of bundle-info.
+    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface"},
+     "lvla_bundlesadjacency_bundleinfo_subinterface"},
+    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data"},
+     "lvlc_bundlesadjacency_subinterface_loadbalancedata"},
+    {"bundles-adjacency",
+     {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data", "type"},
+     "lvld_bundlesadjacency_loadbalancedata_type"},
+    {"bundles-adjacency",
+     {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data", "value"},
+     "lvld_bundlesadjacency_loadbalancedata_value"},
+    {"bundles-adjacency",
+     {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "load-balance-data",
+      "local-link-threshold"},
+     "lvld_bundlesadjacency_loadbalancedata_locallinkthreshold"},
+    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "sub-interface", "interface-name"},
+     "lvlc_bundlesadjacency_subinterface_interfacename"},
+    {"bundles-adjacency", {"nodes", "node", "bundles", "bundle", "bundle-info", "member", "interface-name"},
+     "lvla_bundlesadjacency_member_interfacename"},
+};
+
+size_t in_full_fixtures(const Lettered &l) { return l.tags.size() > 3 && l.tags[3] == "bundle-data" ? 4 : 2; }
 
 const std::string kActorPortState = lacpv::kBm + "leaf_lvla_lacpbundlemembers_data_actorportstate";
 const std::string kMemberInterface = lacpv::kBm + "leaf_lvla_lacpbundlemembers_member_memberinterface";

@@ -16,9 +16,6 @@ namespace unreg2 {
 using lacpv::Desc;
 using lacpv::K;
 
-// The tag without its dashes: a node's path word.
-std::string word(const std::string &tag);
-
 // ---------------------------------------------------------------- lacp-bundle-members
 
 // The seven counters of a node entry and the node entry with its counters and node leaf.
@@ -59,6 +56,18 @@ Desc bundles_adjacency(std::vector<Desc> kids);
 Desc full_bundles_adjacency();
 
 // ---------------------------------------------------------------- walks
+
+// A look-alike node (one of a few nodes of the same path words) at one place, and the name its walker
+// bears there, with its occurrence letter.
+struct Lettered {
+    const char *top;
+    std::vector<std::string> tags;  // from the root's child down to the node
+    const char *walker;             // without the model prefix
+};
+extern const std::vector<Lettered> kLettered;
+// How often the node of l stands in the two full fixtures: two nodes of each root, two bundle-data
+// entries in each node's brief.
+size_t in_full_fixtures(const Lettered &l);
 
 // The two hand-written leaf handlers (full names) and whether a leaf walker calls one of them.
 extern const std::string kActorPortState, kMemberInterface;
