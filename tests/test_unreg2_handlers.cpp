@@ -123,7 +123,7 @@ TEST_F(Unreg2Handlers, EachLookAlikeLeafReachesTheHandlerOfItsPlace) {
     for (const Lettered *l : places) {
         SCOPED_TRACE(l->walker);
         again();
-        EXPECT_EQ(0u, walk(*s, chain(l->top, l->tags)));
+        EXPECT_EQ(0u, walk(*s, tag_chain(l->top, l->tags)));
         EXPECT_EQ(std::vector<std::string>{"leaf_" + std::string(l->walker)}, g_called);
     }
 }

@@ -3,8 +3,12 @@
 // tests/unreg2_names.txt: the two roots, every augments hook as a global "__"
 // body and a weak plain name, every container, list and leaf handler name as
 // a weak alias of the model's default of its kind, but the two hand-written
-// leaf handlers, which are strong and alone at their address; no walker or
-// leaf wrapper below the roots is exported.
+// leaf handlers, which are strong and alone at their address.  The list holds
+// every exported name of the two subtrees that the generated header declares,
+// and no walker or leaf wrapper below the roots is exported.  With
+// tests/unreg_names.txt (lacp-data and bundles) the lists make up the whole of
+// the unregistered subtrees: 4 roots, 44 hooks, 32 container, 12 list and 165
+// leaf handler names, 12 generated bodies and 2 hand-written handlers.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -19,6 +23,12 @@
 #endif
 #ifndef OCIFMGR_UNREG2_NAMES
 #define OCIFMGR_UNREG2_NAMES OCIFMGR_SOURCE_DIR "/tests/unreg2_names.txt"
+#endif
+#ifndef OCIFMGR_UNREG_NAMES
+#define OCIFMGR_UNREG_NAMES OCIFMGR_SOURCE_DIR "/tests/unreg_names.txt"
+#endif
+#ifndef OCIFMGR_GENERATED_HEADER
+#define OCIFMGR_GENERATED_HEADER OCIFMGR_BINARY_DIR "/gen/ocifmgr/generated.h"
 #endif
 
 namespace {
@@ -108,20 +118,67 @@ TEST(Unreg2Symbols, HandWrittenHandlersAreStrongAndAlone) {
     }
 }
 
-// Below the roots no walker is exported: neither a container or list walker nor a leaf walker
-// (wrapper or walked inside its parent), the node of each listed handler and hook.
-TEST(Unreg2Symbols, WalkersBelowTheRootsAreNotExported) {
-    std::set<std::string> walkers;
+// The list is the whole exported surface of the two subtrees: every name the generated header declares
+// exported is listed, and every name it declares internal (the walkers below the roots and the leaf
+// wrappers, the node of each listed handler and hook) is not exported.  The two hand-written handlers
+// are no generated names.
+TEST(Unreg2Symbols, TheListIsCompleteAndTheInnerWalkersAreInternal) {
+    const std::map<std::string, bool> decl =
+        symtest::declared_names(OCIFMGR_GENERATED_HEADER, kBm, {"lacpbundlemembers", "bundlesadjacency"});
+    ASSERT_FALSE(decl.empty()) << OCIFMGR_GENERATED_HEADER;
+    std::set<std::string> listed, walkers;
     for (const Listed &l : list()) {
+        listed.insert(l.name);
         const std::string w = symtest::walker_of(l.name);
         if (!w.empty()) walkers.insert(w);
     }
-    // 44 nodes of lacp-bundle-members and 49 of bundles-adjacency.
-    EXPECT_EQ(44u + 49u, walkers.size());
-    for (const std::string &w : walkers) {
-        const bool root = w == kRoots[0] || w == kRoots[1];
-        EXPECT_EQ(root ? 1u : 0u, syms().count(kBm + w)) << kBm + w;
+    size_t internal = 0;
+    for (const auto &[name, exported] : decl) {
+        if (exported) {
+            EXPECT_EQ(1u, listed.count(name)) << name << " is exported but not listed";
+            continue;
+        }
+        ++internal;
+        EXPECT_EQ(1u, walkers.count(name)) << name << " is internal and no walker of a listed name";
+        EXPECT_EQ(0u, syms().count(kBm + name)) << name << " is exported";
+        EXPECT_EQ(0u, listed.count(name)) << name << " is internal but listed";
     }
+    // 44 nodes of lacp-bundle-members and 49 of bundles-adjacency, the two roots exported.
+    EXPECT_EQ(44u + 49u, walkers.size());
+    EXPECT_EQ(44u + 49u - 2u, internal);
+    for (const std::string &n : kHandWritten) EXPECT_EQ(0u, decl.count(n)) << n;
+    EXPECT_EQ(listed.size(), decl.size() - internal + kHandWritten.size());
+}
+
+// Both lists together: the unregistered subtrees whole, every name listed once.
+TEST(Unreg2Symbols, TheTwoListsMakeUpTheUnregisteredSubtrees) {
+    std::vector<Listed> all = symtest::listed_names(OCIFMGR_UNREG_NAMES);
+    ASSERT_FALSE(all.empty()) << OCIFMGR_UNREG_NAMES;
+    all.insert(all.end(), list().begin(), list().end());
+    std::set<std::string> names;
+    std::vector<std::string> roots, strong;
+    size_t hook_bodies = 0, hook_names = 0, bodies = 0;
+    std::map<std::string, size_t> kinds;  // handler names by kind infix
+    for (const Listed &l : all) {
+        EXPECT_TRUE(names.insert(l.name).second) << l.name << " listed twice";
+        if (ends_with(l.name, "_parse_augments")) {
+            ++(l.name.rfind("__", 0) == 0 ? hook_bodies : hook_names);
+        } else if (l.name.rfind("__", 0) == 0) {
+            EXPECT_EQ("T", l.binding) << l.name;
+            ++bodies;
+        } else if (symtest::walker_of(l.name).empty()) {
+            roots.push_back(l.name);
+        } else {
+            ++kinds[l.name.substr(0, 5)];
+            if (l.target.empty()) strong.push_back(l.name);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"lvla_lacpdata", "lvla_bundles", kRoots[0], kRoots[1]}), roots);
+    EXPECT_EQ(44u, hook_bodies);
+    EXPECT_EQ(44u, hook_names);
+    EXPECT_EQ((std::map<std::string, size_t>{{"cont_", 32}, {"list_", 12}, {"leaf_", 165}}), kinds);
+    EXPECT_EQ(12u, bodies);
+    EXPECT_EQ(kHandWritten, strong);
 }
 
 }  // namespace

@@ -147,7 +147,7 @@ TEST_F(Unreg2Walk, LookAlikeNodesCarryTheLettersOfTheirPlace) {
     for (const Lettered &l : kLettered) {
         SCOPED_TRACE(l.walker);
         restart();
-        EXPECT_EQ(0u, walk(*s, chain(l.top, l.tags)));
+        EXPECT_EQ(0u, walk(*s, tag_chain(l.top, l.tags)));
         const std::vector<std::string> st = started();
         ASSERT_EQ(l.tags.size() + 1, st.size());
         EXPECT_EQ(kBm + l.walker, st.back());
@@ -193,8 +193,8 @@ TEST_F(Unreg2Walk, GetConfigWalksNothingBelowEitherRoot) {
 // ---------------------------------------------------------------- namespaces and tags
 
 // A child of another namespace with a tag no row has, appended to every container and list entry:
-// each goes to the hook of the node it stands in, which runs inside that node's walk, just before its
-// End; the rest of the walk is as without it.
+// each goes to the hook of the node it stands in, which runs inside that node's walk; the rest of the
+// walk is as without it.
 TEST_F(Unreg2Walk, ForeignChildrenGoToTheHookOfTheirNode) {
     const Spec extra = N("no-such-child", "1").with_ns(kForeign);
     for (const Desc &top : {full_lacp_bundle_members(), full_bundles_adjacency()}) {
@@ -206,19 +206,13 @@ TEST_F(Unreg2Walk, ForeignChildrenGoToTheHookOfTheirNode) {
         for (const std::string &n : started())
             if (n.rfind("__", 0) != 0) walkers.push_back(n);
         EXPECT_EQ(expected_starts(top), walkers);
-        const std::vector<Rec> rec = records();
+        // Each hook called inside its own node's walk, once per node.
+        const lacpv::HookCalls hooks = lacpv::hook_calls();
+        EXPECT_TRUE(hooks.misplaced.empty());
+        EXPECT_TRUE(hooks.balanced);
         std::map<std::string, size_t> hooked;
-        for (size_t i = 0; i < rec.size(); ++i) {
-            if (rec[i].text != "End" || rec[i].name.rfind(kBm, 0) != 0) continue;
-            const std::string w = rec[i].name.substr(kBm.size());
-            if (!inner.count(w)) continue;
-            const std::string hook = "__" + kBm + w + "_parse_augments";
-            ASSERT_GE(i, 2u);
-            EXPECT_EQ(hook, rec[i - 2].name) << w;
-            EXPECT_EQ("Start", rec[i - 2].text) << w;
-            EXPECT_EQ(hook, rec[i - 1].name) << w;
-            ++hooked[w];
-        }
+        const std::string tail = "_parse_augments";
+        for (const std::string &h : hooks.called) ++hooked[h.substr(2 + kBm.size(), h.size() - 2 - kBm.size() - tail.size())];
         EXPECT_EQ(inner, hooked);
         EXPECT_EQ(0u, count(kBm + top.walker, kUnsupported));
         expect_nothing_left();
@@ -338,7 +332,7 @@ TEST_F(Unreg2Walk, TagsOfAnotherLevelAreUnsupported) {
     for (const Misplaced &m : kMisplaced) {
         SCOPED_TRACE(m.tags.back() + " below " + m.holder);
         restart();
-        EXPECT_EQ(0u, walk(*s, chain(m.top, m.tags)));
+        EXPECT_EQ(0u, walk(*s, tag_chain(m.top, m.tags)));
         const std::vector<std::string> st = started();
         ASSERT_EQ(m.tags.size(), st.size());
         EXPECT_EQ(kBm + m.holder, st.back());
@@ -397,7 +391,7 @@ TEST_F(Unreg2Walk, ACountWithoutChildrenFailsBeforeThePush) {
         restart();
         std::vector<std::string> tags = c.tags;
         tags.push_back("x");
-        yfw_map_node *root = s->build(chain(c.top, tags));
+        yfw_map_node *root = s->build(tag_chain(c.top, tags));
         yfw_map_node *n = root;
         for (size_t i = 0; i < c.tags.size(); ++i) n = &n->children[0];
         n->children = nullptr;

@@ -273,7 +273,7 @@ uint32_t walk(yfwhost::Session &s, const Spec &spec, yfw_map_node **root) {
     return ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundlesadjacency(s.ctx(), n, s.tree());
 }
 
-Spec chain(const std::string &top, const std::vector<std::string> &tags) {
+Spec tag_chain(const std::string &top, const std::vector<std::string> &tags) {
     Spec cur = yfwhost::N(tags.back(), "1");
     for (auto it = tags.rbegin() + 1; it != tags.rend(); ++it) cur = yfwhost::N(*it, {cur});
     return hosttest::in_namespace(yfwhost::N(top, {cur}), OCIF_NS_BUNDLEMGR_OPER);

@@ -82,7 +82,7 @@ uint32_t walk(yfwhost::Session &s, const yfwhost::Spec &spec, yfw_map_node **roo
 
 // A chain of containers and entries by their tags from a root's children down to a leaf of the last
 // tag, all in the model's namespace; the root named by top.
-yfwhost::Spec chain(const std::string &top, const std::vector<std::string> &tags);
+yfwhost::Spec tag_chain(const std::string &top, const std::vector<std::string> &tags);
 
 }  // namespace unreg2
 
