@@ -188,6 +188,27 @@ void native_trees() {
                                                   N("members", {N("member", {N("bandwidth", "10000000")})}),
                                                   N("bundle-interface", "Bundle-Ether1")})})})
              .with_ns(OCIF_NS_BUNDLEMGR_OPER)},
+        {12, "lacp-bundle-members",
+         N("lacp-bundle-members",
+           {N("nodes", {N("node", {N("counters", {N("time-since-cleared", "1")}), N("node", "0/RP0/CPU0")})}),
+            N("members", {N("member", {N("data", {N("actor-port-state", "61")}),
+                                       N("counters", {N("time-since-cleared", "1")}),
+                                       N("member-interface", "GigabitEthernet0_0_0_1")})})})
+             .with_ns(OCIF_NS_BUNDLEMGR_OPER)},
+        {13, "bundles-adjacency",
+         N("bundles-adjacency",
+           {N("nodes",
+              {N("node",
+                 {N("brief", {N("bundle-data", {N("sub-interface", {N("load-balance-data", {N("type", "auto")})})})}),
+                  N("bundles",
+                    {N("bundle",
+                       {N("bundle-info",
+                          {N("brief", {N("sub-interface", {N("interface-name", "Bundle-Ether1.1")})}),
+                           N("load-balance-data", {N("value", "0")}), N("member", {N("link-id", "1")}),
+                           N("sub-interface", {N("load-balance-data", {N("local-link-threshold", "64")})})}),
+                        N("bundle-name", "Bundle-Ether1")})}),
+                  N("node-name", "0/RP0/CPU0")})})})
+             .with_ns(OCIF_NS_BUNDLEMGR_OPER)},
     };
     for (const Aug &a : augs) emit("augments", a.name, s.build(a.tree), 5, a.index);
 }

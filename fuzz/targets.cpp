@@ -72,6 +72,10 @@ const std::vector<Target> &targets() {
                    "global-interface-configuration", OCIF_NS_IFMGR_CFG, kGetConfig, false),
              ENTRY(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpdata, "lacp-data", OCIF_NS_BUNDLEMGR_OPER, kGet, false),
              ENTRY(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundles, "bundles", OCIF_NS_BUNDLEMGR_OPER, kGet, false),
+             ENTRY(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundlemembers, "lacp-bundle-members",
+                   OCIF_NS_BUNDLEMGR_OPER, kGet, false),
+             ENTRY(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundlesadjacency, "bundles-adjacency",
+                   OCIF_NS_BUNDLEMGR_OPER, kGet, false),
          }},
         // One request walked by several roots in turn, all writing into one
         // output tree with one request state, as the framework runs the edit

@@ -30,33 +30,13 @@ SKIPPING_LIST_HANDLER(BM(list_lvlc_bundleinformation_items_memberdata), "skip-me
 SKIPPING_LIST_HANDLER(BM(list_lvlb_bundleinformation_iccpgroups_iccpgroup), "skip-me")
 
 using namespace mlacpc;
+using lacpv::bare;
 using lacpv::K;
+using lacpv::marked;
+using lacpv::skipped;
 using yfwhost::Spec;
 
 namespace {
-
-// d with the marker that makes its list handler skip it.
-Desc skipped(Desc d) {
-    d.kids.insert(d.kids.begin(), lacpv::leaf("skip-me", "-"));
-    return d;
-}
-
-// d as the walk sees it when its list handler skips it: the handler called, nothing below it walked.
-Desc bare(Desc d) {
-    d.kids.clear();
-    return d;
-}
-
-// The native data of d, the markers set.
-Spec marked(const Desc &d) {
-    Spec s = lacpv::data(d);
-    std::function<void(Spec &)> mark = [&](Spec &n) {
-        if (n.tag == "skip-me") n.value = "skip";
-        for (Spec &k : n.kids) mark(k);
-    };
-    mark(s);
-    return s;
-}
 
 struct Case {
     std::string what;
@@ -134,20 +114,7 @@ TEST_F(MlacpSkip, ASkippedEntryEndsItsEnclosingEntryUpToTheFirstContainer) {
         std::vector<std::string> want = {lacpv::kBm + "lvla_bundleinformation"};
         lacpv::starts(c.walked, want);
         EXPECT_EQ(want, lacpv::started());
-        // Every walker that started ended; the skipped entry alone is not pushed on the output list.
-        std::map<std::string, int> open;
-        for (const lacpv::Rec &r : lacpv::records()) {
-            if (r.text == "Start") ++open[r.name];
-            if (r.text == "End" && open.count(r.name)) --open[r.name];
-        }
-        for (const auto &[name, n] : open) EXPECT_EQ(0, n) << name;
-        size_t entries = 0;
-        lacpv::each(c.walked, [&](const Desc &d) { entries += d.kind == K::List; });
-        EXPECT_EQ(entries - 1, hosttest::journal_lines("output_list_push").size());
-        EXPECT_EQ(entries - 1, hosttest::journal_lines("output_list_pop").size());
-        EXPECT_EQ(0u, s->hierarchy_depth());
-        EXPECT_EQ(0u, s->state()->out_list_depth);
-        EXPECT_EQ(0u, s->output_node_count());
+        lacpv::expect_one_entry_skipped(*s, c.walked);
     }
 }
 

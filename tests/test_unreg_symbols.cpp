@@ -7,7 +7,6 @@
 // wrappers of the subtrees are not exported.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -34,38 +33,6 @@ using symtest::Listed;
 
 bool ends_with(const std::string &s, const std::string &tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Whether a name (the model prefix taken off, after an optional "__") is of the two subtrees: an
-// optional kind infix, "lvl" and a letter, then "lacpdata" or "bundles" as the first path word.
-bool of_the_subtrees(std::string name) {
-    if (name.rfind("__", 0) == 0) name = name.substr(2);
-    for (const char *infix : {"cont_", "list_", "leaf_"})
-        if (name.rfind(infix, 0) == 0) name = name.substr(std::string(infix).size());
-    if (name.rfind("lvl", 0) != 0) return false;
-    size_t p = 3;
-    while (p < name.size() && name[p] >= 'a' && name[p] <= 'z') ++p;
-    for (const std::string word : {"_lacpdata", "_bundles"})
-        if (name.compare(p, word.size(), word) == 0 && (p + word.size() == name.size() || name[p + word.size()] == '_'))
-            return true;
-    return false;
-}
-
-// The names of the subtrees that the generated header declares, by visibility (true: exported).
-std::map<std::string, bool> declared() {
-    std::map<std::string, bool> out;
-    std::ifstream in(OCIFMGR_GENERATED_HEADER);
-    for (std::string line; std::getline(in, line);) {
-        const size_t fn = line.find("uint32_t ");
-        const size_t paren = line.find('(', fn);
-        if (fn == std::string::npos || paren == std::string::npos) continue;
-        std::string name = line.substr(fn + 9, paren - fn - 9);
-        const bool underscores = name.rfind("__", 0) == 0;
-        if (name.compare(underscores ? 2 : 0, kBm.size(), kBm) != 0) continue;
-        name = (underscores ? "__" : "") + name.substr((underscores ? 2 : 0) + kBm.size());
-        if (of_the_subtrees(name)) out[name] = line.find("visibility(\"default\")") != std::string::npos;
-    }
-    return out;
 }
 
 class UnregisteredSymbols : public ::testing::Test {
@@ -127,7 +94,8 @@ TEST_F(UnregisteredSymbols, RootsHooksHandlersAndBodiesAreCounted) {
 // exported is listed, and every name it declares internal (the walkers below the roots and the leaf
 // wrappers) is not exported.
 TEST_F(UnregisteredSymbols, TheListIsCompleteAndTheInnerWalkersAreInternal) {
-    const std::map<std::string, bool> decl = declared();
+    const std::map<std::string, bool> decl =
+        symtest::declared_names(OCIFMGR_GENERATED_HEADER, kBm, {"lacpdata", "bundles"});
     ASSERT_FALSE(decl.empty()) << OCIFMGR_GENERATED_HEADER;
     std::set<std::string> listed;
     for (const Listed &l : *list_) listed.insert(l.name);

@@ -117,4 +117,40 @@ size_t expect_walkers_hidden(const std::map<std::string, DynSym> &syms, const st
     return walkers.size();
 }
 
+namespace {
+
+bool of_the_subtrees(std::string name, const std::vector<std::string> &words) {
+    if (name.rfind("__", 0) == 0) name = name.substr(2);
+    for (const char *infix : {"cont_", "list_", "leaf_"})
+        if (name.rfind(infix, 0) == 0) name = name.substr(std::string(infix).size());
+    if (name.rfind("lvl", 0) != 0) return false;
+    size_t p = 3;
+    while (p < name.size() && name[p] >= 'a' && name[p] <= 'z') ++p;
+    for (const std::string &w : words) {
+        const std::string word = "_" + w;
+        if (name.compare(p, word.size(), word) == 0 && (p + word.size() == name.size() || name[p + word.size()] == '_'))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::map<std::string, bool> declared_names(const std::string &header, const std::string &prefix,
+                                           const std::vector<std::string> &words) {
+    std::map<std::string, bool> out;
+    std::ifstream in(header);
+    for (std::string line; std::getline(in, line);) {
+        const size_t fn = line.find("uint32_t ");
+        const size_t paren = line.find('(', fn);
+        if (fn == std::string::npos || paren == std::string::npos) continue;
+        std::string name = line.substr(fn + 9, paren - fn - 9);
+        const bool underscores = name.rfind("__", 0) == 0;
+        if (name.compare(underscores ? 2 : 0, prefix.size(), prefix) != 0) continue;
+        name = (underscores ? "__" : "") + name.substr((underscores ? 2 : 0) + prefix.size());
+        if (of_the_subtrees(name, words)) out[name] = line.find("visibility(\"default\")") != std::string::npos;
+    }
+    return out;
+}
+
 }  // namespace symtest

@@ -51,6 +51,13 @@ std::map<std::string, size_t> count_listed(const std::vector<Listed> &list);
 size_t expect_walkers_hidden(const std::map<std::string, DynSym> &syms, const std::vector<Listed> &list,
                              const std::string &prefix);
 
+// The names a generated header declares of the subtrees whose first path word is one of words, by
+// visibility (true: exported).  A name is taken with the model prefix off (after an optional "__") when
+// an optional kind infix (cont_, list_, leaf_), "lvl" and its letter are followed by one of the words,
+// whole.
+std::map<std::string, bool> declared_names(const std::string &header, const std::string &prefix,
+                                           const std::vector<std::string> &words);
+
 }  // namespace symtest
 
 #endif  // OCIFMGR_TESTS_DYNAMIC_SYMBOLS_H

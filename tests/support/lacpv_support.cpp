@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -319,16 +320,56 @@ HookCalls hook_calls() {
     return out;
 }
 
+Desc skipped(Desc d) {
+    d.kids.insert(d.kids.begin(), leaf("skip-me", "-"));
+    return d;
+}
+
+Desc bare(Desc d) {
+    d.kids.clear();
+    return d;
+}
+
+Spec marked(const Desc &d) {
+    Spec s = data(d);
+    std::function<void(Spec &)> mark = [&](Spec &n) {
+        if (n.tag == "skip-me") n.value = "skip";
+        for (Spec &k : n.kids) mark(k);
+    };
+    mark(s);
+    return s;
+}
+
+void expect_every_start_ended() {
+    std::map<std::string, int> open;
+    for (const Rec &r : records()) {
+        if (r.text == "Start") ++open[r.name];
+        if (r.text == "End" && open.count(r.name)) --open[r.name];
+    }
+    for (const auto &[name, n] : open) EXPECT_EQ(0, n) << name;
+}
+
+void expect_one_entry_skipped(yfwhost::Session &s, const Desc &walked) {
+    expect_every_start_ended();
+    size_t entries = 0;
+    each(walked, [&](const Desc &d) { entries += d.kind == K::List; });
+    EXPECT_EQ(entries - 1, hosttest::journal_lines("output_list_push").size());
+    EXPECT_EQ(entries - 1, hosttest::journal_lines("output_list_pop").size());
+    EXPECT_EQ(0u, s.hierarchy_depth());
+    EXPECT_EQ(0u, s.state()->out_list_depth);
+    EXPECT_EQ(0u, s.output_node_count());
+}
+
 void LacpRead::SetUp() {
     HostTest::SetUp();
     s = new yfwhost::Session(YFW_MAP_OP_CODE_GET);
     yfwhost::set_lstrace(s->ctx(), true);
 }
 
-void LacpRead::restart() {
+void LacpRead::restart(uint32_t op_code) {
     delete s;
     yfwhost::reset_all();
-    s = new yfwhost::Session(YFW_MAP_OP_CODE_GET);
+    s = new yfwhost::Session(op_code);
     yfwhost::set_lstrace(s->ctx(), true);
 }
 

@@ -136,13 +136,26 @@ struct HookCalls {
 };
 HookCalls hook_calls();
 
+// Skipped list entries, with list handlers that skip the entries marked "skip" (SKIPPING_LIST_HANDLER of
+// oper_read_support.h, tag "skip-me"): d with the marker child first; d as the walk sees it when skipped
+// (the entry's Start, nothing below it); the native data of d, the markers set.
+Desc skipped(Desc d);
+Desc bare(Desc d);
+yfwhost::Spec marked(const Desc &d);
+// Every walker that traced "Start" traced "End" as often (the defaults, which trace "End" only, aside).
+void expect_every_start_ended();
+// After a walk of `walked` in which one list entry was skipped: every walker ended, every other entry
+// went on the output list and off again, and nothing is left in the session.
+void expect_one_entry_skipped(yfwhost::Session &s, const Desc &walked);
+
 // Base fixture: the stand-in reset, a get session with the trace buffer on.
 class LacpRead : public hosttest::HostTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // The stand-in reset again and a new get session in s (for each case of a table).
-    void restart();
+    // The stand-in reset again and a new session in s, a get unless op_code says otherwise (for each
+    // case of a table).
+    void restart(uint32_t op_code = YFW_MAP_OP_CODE_GET);
     yfwhost::Session *s = nullptr;
 };
 

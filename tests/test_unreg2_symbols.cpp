@@ -1,0 +1,184 @@
+// The exported names of the unregistered roots lacp-bundle-members and
+// bundles-adjacency and of everything below them, against
+// tests/unreg2_names.txt: the two roots, every augments hook as a global "__"
+// body and a weak plain name, every container, list and leaf handler name as
+// a weak alias of the model's default of its kind, but the two hand-written
+// leaf handlers, which are strong and alone at their address.  The list holds
+// every exported name of the two subtrees that the generated header declares,
+// and no walker or leaf wrapper below the roots is exported.  With
+// tests/unreg_names.txt (lacp-data and bundles) the lists make up the whole of
+// the unregistered subtrees: 4 roots, 44 hooks, 32 container, 12 list and 165
+// leaf handler names, 12 generated bodies and 2 hand-written handlers.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dynamic_symbols.h"
+
+#ifndef OCIFMGR_LIBRARY
+#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
+#endif
+#ifndef OCIFMGR_UNREG2_NAMES
+#define OCIFMGR_UNREG2_NAMES OCIFMGR_SOURCE_DIR "/tests/unreg2_names.txt"
+#endif
+#ifndef OCIFMGR_UNREG_NAMES
+#define OCIFMGR_UNREG_NAMES OCIFMGR_SOURCE_DIR "/tests/unreg_names.txt"
+#endif
+#ifndef OCIFMGR_GENERATED_HEADER
+#define OCIFMGR_GENERATED_HEADER OCIFMGR_BINARY_DIR "/gen/ocifmgr/generated.h"
+#endif
+
+namespace {
+
+const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+
+using symtest::DynSym;
+using symtest::Listed;
+
+const std::map<std::string, DynSym> &syms() {
+    static const auto s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
+    return s;
+}
+
+const std::vector<Listed> &list() {
+    static const auto l = symtest::listed_names(OCIFMGR_UNREG2_NAMES);
+    return l;
+}
+
+bool ends_with(const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+const std::vector<std::string> kRoots = {"lvla_lacpbundlemembers", "lvla_bundlesadjacency"};
+const std::vector<std::string> kHandWritten = {"leaf_lvla_lacpbundlemembers_data_actorportstate",
+                                               "leaf_lvla_lacpbundlemembers_member_memberinterface"};
+
+TEST(Unreg2Symbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
+    ASSERT_FALSE(syms().empty()) << "nm -D gave nothing for " << OCIFMGR_LIBRARY;
+    ASSERT_FALSE(list().empty()) << OCIFMGR_UNREG2_NAMES;
+    symtest::expect_listed(syms(), list(), kBm);
+}
+
+// The roots, the 25 hooks (body and weak name), and the handler names by what they are bound to.
+TEST(Unreg2Symbols, RootsHooksAndHandlersAreCounted) {
+    std::vector<std::string> roots, strong;
+    size_t bodies = 0, hooks = 0;
+    std::map<std::string, size_t> per;
+    for (const Listed &l : list()) {
+        if (ends_with(l.name, "_parse_augments")) {
+            if (l.name.rfind("__", 0) == 0) {
+                EXPECT_EQ("T", l.binding) << l.name;
+                ++bodies;
+            } else {
+                EXPECT_EQ("W", l.binding) << l.name;
+                EXPECT_EQ("__" + l.name, l.target);
+                ++hooks;
+            }
+        } else if (symtest::walker_of(l.name).empty()) {
+            roots.push_back(l.name);
+        } else if (l.target.empty()) {
+            EXPECT_EQ("T", l.binding) << l.name;
+            strong.push_back(l.name);
+        } else {
+            EXPECT_EQ("W", l.binding) << l.name;
+            // cont_ to duck_map_container, list_ to duck_map_list, leaf_ to duck_map_leaf.
+            EXPECT_EQ(l.name.substr(0, 4), l.target.substr(9, 4)) << l.name << " bound to " << l.target;
+            ++per[l.target];
+        }
+    }
+    EXPECT_EQ(kRoots, roots);
+    EXPECT_EQ(kHandWritten, strong);
+    EXPECT_EQ(8u + 17u, bodies);
+    EXPECT_EQ(8u + 17u, hooks);
+    // lacp-bundle-members: 6 container, 2 list, 34 leaf defaults; bundles-adjacency: 10, 7, 32.
+    EXPECT_EQ((std::map<std::string, size_t>{
+                  {"duck_map_container", 6 + 10}, {"duck_map_list", 2 + 7}, {"duck_map_leaf", 34 + 32}}),
+              per);
+}
+
+// The two hand-written handlers are the only definitions of their names: global text symbols, with no
+// generated "__" body and no other exported name (a default's alias) at their address.
+TEST(Unreg2Symbols, HandWrittenHandlersAreStrongAndAlone) {
+    const auto leaf_default = syms().find(kBm + "duck_map_leaf");
+    ASSERT_NE(syms().end(), leaf_default);
+    for (const std::string &n : kHandWritten) {
+        SCOPED_TRACE(n);
+        const auto it = syms().find(kBm + n);
+        ASSERT_NE(syms().end(), it);
+        EXPECT_EQ('T', it->second.type);
+        EXPECT_NE(leaf_default->second.addr, it->second.addr);
+        EXPECT_EQ(0u, syms().count("__" + kBm + n));
+        for (const auto &[other, sym] : syms()) {
+            if (other == kBm + n) continue;
+            EXPECT_NE(it->second.addr, sym.addr) << other << " shares the address";
+        }
+    }
+}
+
+// The list is the whole exported surface of the two subtrees: every name the generated header declares
+// exported is listed, and every name it declares internal (the walkers below the roots and the leaf
+// wrappers, the node of each listed handler and hook) is not exported.  The two hand-written handlers
+// are no generated names.
+TEST(Unreg2Symbols, TheListIsCompleteAndTheInnerWalkersAreInternal) {
+    const std::map<std::string, bool> decl =
+        symtest::declared_names(OCIFMGR_GENERATED_HEADER, kBm, {"lacpbundlemembers", "bundlesadjacency"});
+    ASSERT_FALSE(decl.empty()) << OCIFMGR_GENERATED_HEADER;
+    std::set<std::string> listed, walkers;
+    for (const Listed &l : list()) {
+        listed.insert(l.name);
+        const std::string w = symtest::walker_of(l.name);
+        if (!w.empty()) walkers.insert(w);
+    }
+    size_t internal = 0;
+    for (const auto &[name, exported] : decl) {
+        if (exported) {
+            EXPECT_EQ(1u, listed.count(name)) << name << " is exported but not listed";
+            continue;
+        }
+        ++internal;
+        EXPECT_EQ(1u, walkers.count(name)) << name << " is internal and no walker of a listed name";
+        EXPECT_EQ(0u, syms().count(kBm + name)) << name << " is exported";
+        EXPECT_EQ(0u, listed.count(name)) << name << " is internal but listed";
+    }
+    // 44 nodes of lacp-bundle-members and 49 of bundles-adjacency, the two roots exported.
+    EXPECT_EQ(44u + 49u, walkers.size());
+    EXPECT_EQ(44u + 49u - 2u, internal);
+    for (const std::string &n : kHandWritten) EXPECT_EQ(0u, decl.count(n)) << n;
+    EXPECT_EQ(listed.size(), decl.size() - internal + kHandWritten.size());
+}
+
+// Both lists together: the unregistered subtrees whole, every name listed once.
+TEST(Unreg2Symbols, TheTwoListsMakeUpTheUnregisteredSubtrees) {
+    std::vector<Listed> all = symtest::listed_names(OCIFMGR_UNREG_NAMES);
+    ASSERT_FALSE(all.empty()) << OCIFMGR_UNREG_NAMES;
+    all.insert(all.end(), list().begin(), list().end());
+    std::set<std::string> names;
+    std::vector<std::string> roots, strong;
+    size_t hook_bodies = 0, hook_names = 0, bodies = 0;
+    std::map<std::string, size_t> kinds;  // handler names by kind infix
+    for (const Listed &l : all) {
+        EXPECT_TRUE(names.insert(l.name).second) << l.name << " listed twice";
+        if (ends_with(l.name, "_parse_augments")) {
+            ++(l.name.rfind("__", 0) == 0 ? hook_bodies : hook_names);
+        } else if (l.name.rfind("__", 0) == 0) {
+            EXPECT_EQ("T", l.binding) << l.name;
+            ++bodies;
+        } else if (symtest::walker_of(l.name).empty()) {
+            roots.push_back(l.name);
+        } else {
+            ++kinds[l.name.substr(0, 5)];
+            if (l.target.empty()) strong.push_back(l.name);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"lvla_lacpdata", "lvla_bundles", kRoots[0], kRoots[1]}), roots);
+    EXPECT_EQ(44u, hook_bodies);
+    EXPECT_EQ(44u, hook_names);
+    EXPECT_EQ((std::map<std::string, size_t>{{"cont_", 32}, {"list_", 12}, {"leaf_", 165}}), kinds);
+    EXPECT_EQ(12u, bodies);
+    EXPECT_EQ(kHandWritten, strong);
+}
+
+}  // namespace
