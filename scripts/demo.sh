@@ -82,3 +82,7 @@ show "read: native operational state with counters, plus the IPv4 and IPv6 unica
     read examples/read-interface-state.json
 show "edit: LACP system priority and a bundle's interval, mode and priority become bundle-manager configuration" \
     edit examples/edit-lacp.json
+show "read: bundle information answers each bundle as its interface with the aggregate's member leaf-list" \
+    read examples/read-bundle-information.json
+show "read: LACP bundle state answers each bundle's LACP members with their state and counters, and its lag speed" \
+    read examples/read-lacp-bundles.json
