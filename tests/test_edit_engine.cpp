@@ -240,7 +240,7 @@ TEST_F(EditEngine, DispatchFailuresEndTheWalk) {
          YFW_MAP_ERR_UNSUPPORTED, "state", "Unsupported tag is specified in the request."},
         {"foreign child added", 2, N("top", {foreign_add}).with_ns(kNs), YFW_MAP_ERR_AUGMENT, "bogus", nullptr},
         {"foreign child deleted", 2, N("top", {foreign_del}).with_ns(kNs), 0, nullptr, nullptr},
-        {"unmapped leaf", 2, T("top", {T("unmapped", "1")}), YFW_MAP_UNMAPPED_LEAF, nullptr, nullptr},
+        {"unmapped leaf", 2, T("top", {T("unmapped", "1")}), YFW_MAP_UNMAPPED_LEAF, "unmapped", nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -671,7 +671,7 @@ TEST_F(EditEngine, ListKeyFailures) {
         size_t messages;
     };
     const Case cases[] = {
-        {"no children with keys required", 1, T("item"), 0, YFW_MAP_ERR_NO_SUBTREE, nullptr,
+        {"no children with keys required", 1, T("item"), 0, YFW_MAP_ERR_NO_SUBTREE, "name",
          "No keys specified with a list node.", 2},
         {"no key with keys required", 1, T("item", {T("config", {T("a", "1")})}), 0, YFW_MAP_ERR_LIST_KEY, "name",
          "List key node error.", 1},
@@ -681,7 +681,7 @@ TEST_F(EditEngine, ListKeyFailures) {
          "List key node error.", 1},
         {"empty key in list walk mode", 1, T("item", {T("name")}), 1, YFW_MAP_ERR_LIST_KEY, "name",
          "Empty list key specified.", 1},
-        {"deleted key", 2, T("item", {T("name", "x").with_op(YFW_MAP_OP_DELETE)}), 0, YFW_MAP_ERR_KEY_DELETE, nullptr,
+        {"deleted key", 2, T("item", {T("name", "x").with_op(YFW_MAP_OP_DELETE)}), 0, YFW_MAP_ERR_KEY_DELETE, "x",
          "The key node should not have delete operation.", 1},
     };
     for (const Case &c : cases) {

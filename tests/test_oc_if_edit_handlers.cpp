@@ -341,7 +341,7 @@ TEST_F(EditTest, EditOfEnabledWritesOrRemovesShutdown) {
             start(1);
             EXPECT_EQ(YFW_MAP_ERR_UNSUPPORTED, h(ctx(), build(N("enabled", bad)), tree()));
             EXPECT_EQ(1u, error_count("Invalid input"));
-            EXPECT_EQ(nullptr, st()->error_subject);
+            EXPECT_STREQ("enabled", st()->error_subject);
             EXPECT_TRUE(adds().empty());
         }
     }

@@ -117,10 +117,11 @@ protected:
     uint32_t walk_top(yfw_map_node *n) { return ymap_qo_tst_rtest_lvla_top(s->ctx(), n, s->tree()); }
 
     // The journal without the stand-in's bookkeeping of node information.
+    // The framework calls of the walk but node reads and the copy of a failure's subject (checked on its own).
     static std::vector<std::string> seq() {
         std::vector<std::string> out;
         for (const auto &l : yfwhost::journal())
-            if (l.rfind("get_node_info", 0) != 0) out.push_back(l);
+            if (l.rfind("get_node_info", 0) != 0 && l.rfind("yfw_strdup text=", 0) != 0) out.push_back(l);
         return out;
     }
     static std::vector<std::string> calls() { return hosttest::journal_lines("call "); }
@@ -166,7 +167,9 @@ TEST_F(ReadEngine, MissingNodeOrTreeIsInvalidWithoutPushOrEnd) {
     } cases[] = {{"no node", nullptr, s->tree()}, {"no tree", top, nullptr}, {"neither", nullptr, nullptr}};
     for (const Case &c : cases) {
         yfwhost::reset_all();
+        s->state()->error_subject = nullptr;
         EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, ymap_qo_tst_rtest_lvla_top(s->ctx(), c.node, c.tree)) << c.what;
+        EXPECT_STREQ("ymap_qo_tst_rtest_lvla_top", s->state()->error_subject) << c.what;
         EXPECT_TRUE(seq().empty()) << c.what;
         EXPECT_EQ((std::vector<std::string>{"Start", "Invalid arguments passed!"}),
                   records_of("ymap_qo_tst_rtest_lvla_top"))
@@ -183,6 +186,7 @@ TEST_F(ReadEngine, ChildCountWithoutArrayFailsBeforeAnyPush) {
     EXPECT_EQ((std::vector<std::string>{"Start", "Failed to get subtrees!", "End"}),
               records_of("ymap_qo_tst_rtest_lvla_top_cfg"));
     EXPECT_TRUE(calls().empty());  // handler not called
+    EXPECT_STREQ("cfg", s->state()->error_subject);
     EXPECT_EQ((std::vector<std::string>{"hierarchy_add node=top kind=1", "hierarchy_remove node=top"}), seq());
 }
 
@@ -716,9 +720,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ReadEngine, AugmentWalkerChecksArgumentsAndChildArray) {
     EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, ymap_qo_tst_rtest_augment_lvla_host_entry(s->ctx(), nullptr, s->tree()));
+    EXPECT_STREQ("ymap_qo_tst_rtest_augment_lvla_host_entry", s->state()->error_subject);
+    s->state()->error_subject = nullptr;
     yfw_map_node *n = build(N("box", {N("size", "3")}).with_ns(kOwnNs));
     n->children = nullptr;
     EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, ymap_qo_tst_rtest_augment_lvla_host_entry(s->ctx(), n, s->tree()));
+    EXPECT_STREQ("box", s->state()->error_subject);
     EXPECT_EQ((std::vector<std::string>{"Start", "Invalid arguments passed!", "Start", "Failed to get subtrees!", "End"}),
               records_of("ymap_qo_tst_rtest_augment_lvla_host_entry"));
     EXPECT_TRUE(seq().empty());

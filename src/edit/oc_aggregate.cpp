@@ -98,7 +98,7 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregation_config_lagtype) {
         const char *value = value_of(node);
         if (!equals(value, "STATIC") && !equals(value, "LACP")) {
             YFW_ERR(ctx, "Invalid input");
-            OCIF_RETURN(ctx, YFW_MAP_ERR_UNSUPPORTED);
+            OCIF_FAIL(ctx, YFW_MAP_ERR_UNSUPPORTED, tag_of(node));
         }
         status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, yfw_convert_oclag_type_to_mode(value), node, 0,
                      YFW_MAP_ADD_AUGMENT);
@@ -133,7 +133,7 @@ OCIF_OQ_AGG_FN(leaf_lvla_aggregateid) {
     } else {
         if (!parse_aggregate_id(value_of(node), bundle_id)) {
             YFW_TRC(ctx, "Invalid Aggregateid, Correct format Bundle-Ether<id>");
-            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+            OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
         }
         FirstFailure st;
         st.take(add(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, bundle_id, node, 0, YFW_MAP_ADD_AUGMENT));

@@ -40,7 +40,7 @@ uint32_t config_enabled(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *
     if (value != nullptr && std::strcmp(value, "false") == 0)
         return add(ctx, tree, kIcShutdown, OCIF_NS_IFMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
     *invalid = true;
-    return YFW_MAP_ERR_UNSUPPORTED;
+    return fail(ctx, YFW_MAP_ERR_UNSUPPORTED, tag_of(node), "enabled");
 }
 
 // config/name of an interface and of a sub-interface: the native key
@@ -112,7 +112,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_
     char owner[ifname::kNameSize];
     if (!ifname::owner_of(owner, ctx->request_state->cur_ifname)) {
         YFW_ERR(ctx, "Invalid input");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_UNSUPPORTED);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_UNSUPPORTED, ctx->request_state->cur_ifname);
     }
     const bool read = is_read(ctx);
     const bool deleted = !read && yfw_map_is_request_delete(node) != 0;
@@ -141,7 +141,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_
     }
     if (!is_read(ctx) && yfw_map_is_request_delete(node) == 0 && yfw_ocifmgr_interface_exists(name) == 0) {
         YFW_ERR(ctx, "Interface type is a mandatory attribute");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_UNSUPPORTED);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_UNSUPPORTED, name[0] != '\0' ? name : tag_of(node));
     }
     OCIF_RETURN(ctx, 0);
 }
@@ -152,13 +152,13 @@ OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_config) {
     const ocif::Children kids = children_of(node);
     if (!kids.ok) {
         YFW_ERR(ctx, "Failed to get subtrees!");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
     }
     bool typed = false;
     for (const yfw_map_node &kid : kids) {
         if (!has_tag(&kid)) {
             YFW_ERR(ctx, "No Tag is available!");
-            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+            OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
         }
         if (!tag_is(&kid, "type")) continue;
         YFW_TRC(ctx, "Tag type matched");
@@ -170,7 +170,7 @@ OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_config) {
     }
     if (!is_read(ctx) && yfw_map_is_request_delete(node) == 0 && !typed) {
         YFW_ERR(ctx, "Type is a Mandatory Arugment as Interface is Being Created");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, "type");
     }
     OCIF_RETURN(ctx, 0);
 }
@@ -237,7 +237,7 @@ OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_subinterface_state) {
     const char *index_text = ifname::parse_index(state->subif_index, &index) ? state->subif_index : nullptr;
     if (!ifname::compose(name, state->cur_ifname, index_text, index)) {
         YFW_ERR(ctx, "subinterfaces name length is greater than MAX");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, state->cur_ifname);
     }
     const char *key = state->cur_ifname[0] != '\0' ? name : nullptr;
     FirstFailure first;

@@ -38,14 +38,14 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
     const ocif::Children kids = children_of(node);
     if (!kids.ok) {
         YFW_ERR(ctx, "Failed to get subtrees!");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
     }
     state->index_present = yfw_is_index_present(node) != 0 ? 1u : 0u;
     state->if_child_count = kids.count > UINT8_MAX ? UINT8_MAX : static_cast<uint8_t>(kids.count);
     for (const yfw_map_node &kid : kids) {
         if (!has_tag(&kid)) {
             YFW_ERR(ctx, "No Tag is available!");
-            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+            OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
         }
         if (tag_is(&kid, "type")) {
             YFW_TRC(ctx, "Tag type matched");
@@ -72,7 +72,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
         }
         if (deleted && name_leaf == nullptr && state->expand_all != YFW_MAP_EXPAND_ALL) {
             YFW_ERR(ctx, "No keys specified with a list node.");
-            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+            OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, "name");
         }
     }
 

@@ -65,7 +65,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_lvla_interfaces_interface
     } else if (!expand && !read && yfw_map_do_these_match(node->ns, OCIF_NS_OC_INTERFACES) == 0 &&
                yfw_map_is_request_add(node) != 0) {
         // An added child that no mapping owns.
-        set_subject(ctx, node->tag);
+        set_subject(ctx, tag_of(node), __func__);
         refused = true;
     }
 
@@ -87,7 +87,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_lvla_interfaces_subinterf
     OCIF_ENTER(ctx, node, tree);
     if (!has_tag(node)) {
         YFW_ERR(ctx, "Tag name is not available!");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, "subinterface");
     }
     YFW_TRC(ctx, "Processing tag '%s'", node->tag);
     yfw_map_request_state *state = ctx->request_state;
@@ -106,7 +106,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_lvla_interfaces_subinterf
         else if (tag_is(node, "ipv6"))
             status = ymap_oq_ocifip_openconfigifip_augment_lvlb_subinterface(ctx, node, tree);
     } else {
-        OCIF_FAIL(ctx, YFW_MAP_ERR_AUGMENT, node->tag);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_AUGMENT, tag_of(node));
     }
     OCIF_RETURN(ctx, status);
 }

@@ -80,7 +80,7 @@ int ymap_oq_ocif_openconfiginterfaces_subinterface_index_is_zero(const yfw_map_n
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_list_cb(yfw_map_ctx *ctx, yfw_map_node *node,
                                                                            yfw_map_datatree *tree, uint32_t zero) {
     (void)zero;
-    if (ctx == nullptr || node == nullptr || tree == nullptr) return YFW_MAP_ERR_INVALID_ARGS;
+    if (ctx == nullptr || node == nullptr || tree == nullptr) return fail(ctx, YFW_MAP_ERR_INVALID_ARGS, __func__);
     WalkModePause pause(ctx);
     // Sub-interface 0 is the parent itself; a read names what to fetch and passes no request node.
     yfw_map_node *req =
@@ -131,16 +131,18 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
                                                                                    yfw_map_node *node,
                                                                                    yfw_map_datatree *tree) {
     (void)tree;
-    if (ctx == nullptr || node == nullptr) return YFW_MAP_ERR_INVALID_ARGS;
+    if (ctx == nullptr || node == nullptr) return fail(ctx, YFW_MAP_ERR_INVALID_ARGS, __func__);
     yfw_map_request_state *state = ctx->request_state;
     if (state->cur_ifname[0] == '\0') return 0;
+    // Every failure of the enumeration concerns the interface whose sub-interfaces it lists.
+    const char *ifname = state->cur_ifname;
 
     sysdb_list *list = nullptr;
     uint32_t count = UINT32_MAX;
-    uint32_t status = yfw_get_subinterface_list(&list, &count, state->cur_ifname);
+    uint32_t status = yfw_get_subinterface_list(&list, &count, ifname);
     if (status != 0) {
         if (list != nullptr) sysdb_list_free(list);
-        return status;
+        return fail(ctx, status, ifname);
     }
 
     // The database's count is an upper bound at most: left at its preset
@@ -157,7 +159,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
             if (r != 0) {
                 if (count_known) {
                     YFW_TRC(ctx, "sysdb_list_next failed");
-                    status = r;
+                    status = fail(ctx, r, ifname);
                 }
                 break;
             }
@@ -176,7 +178,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
                 continue;
             }
             if (indexes.size() >= static_cast<size_t>(UINT32_MAX) - 1) {
-                status = YFW_MAP_ERR_NO_MEMORY;
+                status = fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
                 break;
             }
             indexes.emplace_back(form.index);
@@ -184,7 +186,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
     } catch (const std::bad_alloc &) {
         if (list != nullptr) sysdb_list_free(list);
         YFW_ERR(ctx, "Failed to allocate subtrees!");
-        return YFW_MAP_ERR_NO_MEMORY;
+        return fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
     }
 
     const size_t wanted = indexes.size() + 1;  // instance 0 is the parent itself
@@ -194,17 +196,17 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
     if (array == nullptr) {
         YFW_ERR(ctx, "Failed to allocate subtrees!");
         if (list != nullptr) sysdb_list_free(list);
-        return YFW_MAP_ERR_NO_MEMORY;
+        return fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
     }
 
     uint32_t built = 0;
     if (ymap_list_create_subtree(&array, 0, "index", OCIF_NS_OC_INTERFACES, "0", node) != 0) {
-        status = YFW_MAP_ERR_NO_MEMORY;
+        status = fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
     } else {
         built = 1;
         for (const std::string &index_text : indexes) {
             if (ymap_list_create_subtree(&array, built, "index", OCIF_NS_OC_INTERFACES, index_text.c_str(), node) != 0) {
-                status = YFW_MAP_ERR_NO_MEMORY;
+                status = fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
                 break;
             }
             ++built;
@@ -238,7 +240,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_subi
     const bool keyed = key != nullptr && has_value(key);
     if (!keyed && !read) {
         YFW_ERR(ctx, "No keys specified with a list node.");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, "index");
     }
     if (yfw_map_is_request_delete(node) == 0) {
         OCIF_RETURN(ctx, keyed ? ymap_oq_ocif_openconfiginterfaces_subinterface_list_cb(ctx, node, tree, 0)
@@ -269,7 +271,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subi
         }
         if (!ifname::compose(name, state->cur_ifname, node->value, index)) {
             YFW_ERR(ctx, "subinterfaces name length is greater than MAX");
-            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+            OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, state->cur_ifname);
         }
         (void)strncpy_s(state->subif_index, sizeof state->subif_index, node->value, ifname::kIndexDigits);
     } else {
@@ -280,7 +282,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subi
         }
         if (read && !ifname::compose(name, state->cur_ifname, nullptr, 0)) {
             YFW_ERR(ctx, "subinterfaces name length is greater than MAX");
-            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+            OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, state->cur_ifname);
         }
     }
 
@@ -288,7 +290,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subi
     if (deleted) OCIF_RETURN(ctx, 0);
     if (state->cur_ifname[0] == '\0') {
         YFW_ERR(ctx, "Interface name does not exists");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
     }
     WalkModePause pause(ctx, std::strlen(name) > 1);
     OCIF_RETURN(ctx, write_subif_keys(ctx, tree, name, node, node));
@@ -311,7 +313,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_conf
     char name[ifname::kNameSize];
     if (!ifname::compose(name, state->cur_ifname, node->value, index)) {
         YFW_ERR(ctx, "subinterfaces name length is greater than MAX");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, state->cur_ifname);
     }
     const bool expanding = state->expand_all == YFW_MAP_EXPAND_ALL;
     // A filter on the index: the native entry of that name, nothing created.
@@ -321,7 +323,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_conf
     if (yfw_map_is_request_delete(node) != 0 || expanding) OCIF_RETURN(ctx, 0);
     if (state->cur_ifname[0] == '\0') {
         YFW_ERR(ctx, "Interface name does not exists");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
     }
     OCIF_RETURN(ctx, write_subif_keys(ctx, tree, name, nullptr, node));
 }
@@ -333,12 +335,12 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_check_index_
     const ocif::Children kids = children_of(node);
     if (kids.empty()) {
         YFW_ERR(ctx, "Failed to get subtrees!");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
     }
     for (yfw_map_node &kid : kids) {
         if (!has_tag(&kid)) {
             YFW_ERR(ctx, "No Tag is available!");
-            OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+            OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
         }
         if (!tag_is(&kid, "index")) continue;
         YFW_TRC(ctx, "index matched");

@@ -72,7 +72,7 @@ EntryKey entry_key(yfw_map_ctx *ctx, const yfw_map_node *entry) {
     }
     const uint32_t rc = yfw_map_get_node_info(ctx, kIfcfgListPath, "interface-name", &key.name);
     if (key.name == nullptr) {
-        key.status = YFW_MAP_ERR_UNSUPPORTED;
+        key.status = fail(ctx, YFW_MAP_ERR_UNSUPPORTED, "interface-name");
         key.without_end = true;
     } else if (rc != 0) {
         key.name = nullptr;
@@ -131,7 +131,7 @@ uint32_t open_subinterface(yfw_map_ctx *ctx, yfw_map_request_state *st, yfw_map_
                            const ifname::Form &form) {
     char buf[256];
     const char *parent = parent_of(name, form.parent_len, buf, sizeof buf);
-    if (parent == nullptr) return YFW_MAP_ERR_NO_MEMORY;
+    if (parent == nullptr) return fail(ctx, YFW_MAP_ERR_NO_MEMORY, name);
     Adds adds(ctx, tree);
     yfw_map_datatree *parent_entry = nullptr;
     uint32_t rc = yfw_map_search_list(ctx, tree, &parent_entry, kIfList, parent, "name", OCIF_NS_OC_INTERFACES);
@@ -203,7 +203,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
     const char *value = take_name(st, node);
     if (value == nullptr) {
         YFW_ERR(ctx, "Data interface name does not exists");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, "interface-name");
     }
     const bool keys_only = st->keys_only != 0;
     const bool withheld = config_leaves_withheld(ctx);
@@ -341,14 +341,14 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *
     const ocif::Children kids = children_of(node);
     if (!kids.ok) {
         YFW_ERR(ctx, "Failed to get subtrees!");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
     }
     (void)yfw_map_add_to_node_hierarchy(ctx, node, YFW_MAP_HIER_CONTAINER);
     uint32_t status = 0;
     for (const yfw_map_node &child : kids) {
         if (!has_tag(&child)) {
             YFW_ERR(ctx, "Tag name is not available!");
-            status = YFW_MAP_ERR_NO_SUBTREE;
+            status = fail(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node), __func__);
             break;
         }
         if (!tag_is(&child, "mode")) {
@@ -391,7 +391,7 @@ OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfig
     const char *name = take_name(rs(ctx), node);
     if (name == nullptr) {
         YFW_ERR(ctx, "Data interface name does not exists");
-        OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, "interface-name");
     }
     Adds adds(ctx, tree);
     if (!yfw_is_subinterface(name)) {

@@ -55,6 +55,7 @@ using ocif::hu::kCurIfnameMax;
 using ocif::hu::rs;
 
 constexpr size_t kServiceField = 64;   // the services' name form: 63 characters and the terminator
+constexpr int kTracedName = 64;        // the most characters of a skipped entry's name that its trace record shows
 constexpr size_t kPathText = 128;      // the longest published path here, with room
 
 // Status numbers that the state conversion did not set.
@@ -114,8 +115,9 @@ extern "C" {
 
 // Opens the published entry of one native interface entry.  Entries that
 // cannot be published consistently are skipped (YFW_MAP_SKIP_ENTRY): a key
-// that is empty or longer than cur_ifname holds, a name holding "." that is
-// no sub-interface, and sub-interface 0, which is the interface itself.  A
+// that is empty or longer than cur_ifname holds (each drop traced as an error
+// record, a long name shown by its first characters), a name holding "." that
+// is no sub-interface, and sub-interface 0, which is the interface itself.  A
 // deleted entry adds its deletion and is skipped too: its children would
 // otherwise land in the entry that the previous native entry opened.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_interfaceqv_interface(
@@ -126,9 +128,16 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
     char *key = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kQvList, "interface-name", &key);
     if (status != 0) OCIF_RETURN(ctx, status);
-    if (key == nullptr || st == nullptr) OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+    if (key == nullptr || st == nullptr) OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, "interface-name");
     const size_t len = strnlen(key, kCurIfnameMax + 1);
-    if (len == 0 || len > kCurIfnameMax) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    if (len == 0) {
+        YFW_ERR(ctx, "Skipping interface entry: its name is empty");
+        OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    }
+    if (len > kCurIfnameMax) {
+        YFW_ERR(ctx, "Skipping interface %.*s...: its name passes %zu characters", kTracedName, key, kCurIfnameMax);
+        OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    }
     (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, key, len);
 
     if (yfw_map_is_request_delete(node)) {
@@ -157,7 +166,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
         // The parent comes first; its own native entry, met later, finds it by its name.
         parent_entry = nullptr;
         status = add(ctx, tree, kIf, nullptr, &parent_entry, 1, 0);
-        if (status == 0 && parent_entry == nullptr) status = YFW_MAP_ERR_NOT_FOUND;
+        if (status == 0 && parent_entry == nullptr) status = fail(ctx, YFW_MAP_ERR_NOT_FOUND, parent, __func__);
         if (status != 0) OCIF_RETURN(ctx, status);
         status = yfw_map_copy_trim_path_list_ctx(ctx, kIf);
         if (status != 0) OCIF_RETURN(ctx, status);
@@ -191,7 +200,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    if (st == nullptr) OCIF_RETURN(ctx, YFW_MAP_ERR_NO_SUBTREE);
+    if (st == nullptr) OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, "interface-name");
     const char *name = value_of(node);
     if (name == nullptr)
         name = st->cur_ifname;  // the entry's key, as the list handler recorded it

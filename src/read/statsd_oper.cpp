@@ -78,7 +78,7 @@ uint32_t create_interface(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *
     uint32_t status =
         yfw_map_datatree_add_path_flagged(ctx, tree, kOcIf, OCIF_NS_OC_INTERFACES, nullptr, nullptr, &created, 1, 0);
     if (status != 0) return status;
-    if (created == nullptr) return YFW_MAP_ERR_NOT_FOUND;
+    if (created == nullptr) return fail(ctx, YFW_MAP_ERR_NOT_FOUND, name, kOcIf);
     if (ctx->request_state != nullptr) ctx->request_state->list_slot = created;
     status = yfw_map_datatree_add_path_flagged(ctx, tree, kOcIfName, OCIF_NS_OC_INTERFACES, name, nullptr, nullptr, 0,
                                                0);
@@ -95,13 +95,19 @@ uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tre
 
     char *name = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kStatsIf, kStatsIfKey, &name);
-    if (status == 0 && name == nullptr) status = YFW_MAP_ERR_NO_SUBTREE;
+    if (status == 0 && name == nullptr) status = fail(ctx, YFW_MAP_ERR_NO_SUBTREE, kStatsIfKey);
     if (status != 0) return status;
 
     yfw_map_datatree *entry = nullptr;
     char *current = nullptr;
-    if (yfw_map_get_output_node_info_counters(ctx, tree, &entry, kOcIf, name, kOcIfKey, counter, &current) != 0 ||
-        entry == nullptr) {
+    bool found = false;
+    {
+        // An interface not published yet is no failure: it is created below.
+        const KeptSubject kept(ctx);
+        found = yfw_map_get_output_node_info_counters(ctx, tree, &entry, kOcIf, name, kOcIfKey, counter, &current) == 0 &&
+                entry != nullptr;
+    }
+    if (!found) {
         current = nullptr;
         entry = nullptr;
         status = create_interface(ctx, tree, name, &entry);
@@ -131,7 +137,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvla_infrastati
     OCIF_ENTER(ctx, node, tree);
     char *name = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kStatsIf, kStatsIfKey, &name);
-    if (status == 0 && name == nullptr) status = YFW_MAP_ERR_NO_SUBTREE;
+    if (status == 0 && name == nullptr) status = fail(ctx, YFW_MAP_ERR_NO_SUBTREE, kStatsIfKey);
     if (status == 0 && yfw_is_subinterface(name)) status = YFW_MAP_SKIP_ENTRY;
     OCIF_RETURN(ctx, status);
 }

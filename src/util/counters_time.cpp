@@ -11,6 +11,7 @@
 #include "ocifmgr/yfw_platform.h"
 #include "util/counters.h"
 #include "util/node.h"
+#include "util/request.h"
 
 namespace {
 
@@ -40,11 +41,10 @@ OCIF_EXPORT uint32_t yfw_map_get_output_node_info_counters(yfw_map_ctx *ctx, yfw
                                                            const char *counter_leaf, char **out_value) {
     yfw_map_datatree *found = nullptr;
     yfw_map_datatree **entry_slot = out_entry != nullptr ? out_entry : &found;
-    if (yfw_map_search_list(ctx, tree, entry_slot, list_path, key_value, key_leaf, nullptr) != 0) {
-        return YFW_MAP_ERR_NOT_FOUND;
-    }
+    if (yfw_map_search_list(ctx, tree, entry_slot, list_path, key_value, key_leaf, nullptr) != 0)
+        return ocif::fail(ctx, YFW_MAP_ERR_NOT_FOUND, key_value, list_path);
     const yfw_map_node *entry = reinterpret_cast<const yfw_map_node *>(*entry_slot);
-    if (entry == nullptr) return YFW_MAP_ERR_NOT_FOUND;
+    if (entry == nullptr) return ocif::fail(ctx, YFW_MAP_ERR_NOT_FOUND, key_value, list_path);
 
     const char *key_text = key_value != nullptr ? key_value : "";
     for (const yfw_map_node &state : children_of(entry)) {

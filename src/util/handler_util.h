@@ -33,6 +33,7 @@ using ocif::has_tag;
 using ocif::has_value;
 using ocif::is_get;
 using ocif::is_read;
+using ocif::fail;
 using ocif::set_subject;
 using ocif::tag_is;
 using ocif::value_of;
@@ -128,7 +129,7 @@ static inline uint32_t lacp_mode_edit(yfw_map_ctx *ctx, yfw_map_node *node, yfw_
     const char *value = value_of(node);
     if (!equals(value, "ACTIVE") && !equals(value, "PASSIVE")) {
         *invalid = true;
-        return YFW_MAP_ERR_UNSUPPORTED;
+        return fail(ctx, YFW_MAP_ERR_UNSUPPORTED, node->tag, "lacp-mode");
     }
     return add(ctx, tree, kIcLacpMode, OCIF_NS_BUNDLEMGR_CFG, yfw_convert_oclacpmode_to_mode(value), node, 0,
                YFW_MAP_ADD_AUGMENT);
@@ -156,7 +157,7 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
         return add(ctx, tree, kIcLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, kPeriodFast, node, 0, YFW_MAP_ADD_AUGMENT);
     }
     *invalid = true;
-    return YFW_MAP_ERR_UNSUPPORTED;
+    return fail(ctx, YFW_MAP_ERR_UNSUPPORTED, node->tag, "interval");
 }
 
 }  // namespace ocif::hu
@@ -167,10 +168,20 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
  * A handler enters with OCIF_ENTER ("Start" and the argument check) or
  * OCIF_START and leaves through one of:
  *   OCIF_RETURN(ctx, status)            "End", then the status;
- *   OCIF_FAIL(ctx, status, subject)     the error subject set to a copy of subject, "End", the status;
+ *   OCIF_FAIL(ctx, status, subject)     the failure's subject named, "End", the status;
  *   OCIF_RETURN_WITHOUT_END(status)     the status without "End": the places that end early on purpose;
+ *   OCIF_FAIL_WITHOUT_END(ctx, status, subject)
+ *                                       the failure's subject named, the status without "End";
  *   OCIF_REQUIRE(ctx, ok)               unless ok holds: "Invalid arguments passed!" and the
  *                                       invalid-arguments status, without "End".
+ *
+ * Every failure a handler answers names its subject (the rule is
+ * set_subject's, util/request.h): OCIF_FAIL and OCIF_FAIL_WITHOUT_END with
+ * the tag, key value or interface name it concerns (the handler's own name
+ * standing in for a missing or empty text), OCIF_REQUIRE with the handler's
+ * name; a status passed up from a callee through OCIF_RETURN keeps the
+ * callee's subject.  A helper of a handler that answers a failure returns
+ * ocif::fail(ctx, status, subject, stand_in).
  */
 #define OCIF_START(ctx) YFW_TRC(ctx, "Start")
 #define OCIF_END(ctx) YFW_TRC(ctx, "End")
@@ -184,17 +195,20 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
 
 #define OCIF_FAIL(ctx, status, subject)                                                                                \
     do {                                                                                                               \
-        ocif::set_subject(ctx, subject);                                                                               \
+        ocif::set_subject(ctx, subject, __func__);                                                                     \
         OCIF_RETURN(ctx, status);                                                                                      \
     } while (0)
 
 #define OCIF_RETURN_WITHOUT_END(status) return (status)
 
+#define OCIF_FAIL_WITHOUT_END(ctx, status, subject)                                                                    \
+    return ocif::fail(ctx, status, subject, __func__)
+
 #define OCIF_REQUIRE(ctx, ok)                                                                                          \
     do {                                                                                                               \
         if (!(ok)) {                                                                                                   \
             YFW_ERR(ctx, "Invalid arguments passed!");                                                                 \
-            OCIF_RETURN_WITHOUT_END(YFW_MAP_ERR_INVALID_ARGS);                                                         \
+            OCIF_FAIL_WITHOUT_END(ctx, YFW_MAP_ERR_INVALID_ARGS, __func__);                                            \
         }                                                                                                              \
     } while (0)
 

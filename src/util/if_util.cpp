@@ -13,6 +13,7 @@
 #include "ocifmgr/yfw_platform.h"
 #include "util/if_name.h"
 #include "util/node.h"
+#include "util/request.h"
 
 namespace {
 
@@ -220,12 +221,13 @@ OCIF_EXPORT const char *yfw_get_interface_type(yfw_map_ctx *ctx, const char *nam
     return convert_ifmibtype_to_string(mibtype);
 }
 
+// A type that does not fit the interface (or an interface the manager does not find) concerns that interface.
 OCIF_EXPORT uint32_t yfw_validate_interface_type(yfw_map_ctx *ctx, const char *type, const char *name) {
     uint32_t known = 0;
     if (yfw_ocifmgr_util_is_virtual(name, &known) && known == 0) return 0;
     const char *derived = yfw_get_interface_type(ctx, name);
     if (derived != nullptr && type != nullptr && strcmp(derived, type) == 0) return 0;
-    return YFW_MAP_ERR_UNSUPPORTED;
+    return ocif::fail(ctx, YFW_MAP_ERR_UNSUPPORTED, name, "type");
 }
 
 OCIF_EXPORT uint32_t yfw_get_ifindex(const char *name) {

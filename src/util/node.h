@@ -7,6 +7,7 @@
  *   has_tag(n)          the tag-present flag is set and the tag text is there
  *   has_value(n)        the value-present flag is set and the value text is there
  *   value_of(n)         the value text when has_value, else none
+ *   tag_of(n)           the tag text when has_tag, else none
  *   tag_is(n, tag)      has_tag and the framework finds the tag equal to `tag`
  *   children_of(n)      the children as the walk sees them (see Children)
  *   child_tagged(n, t)  the first of those children for which tag_is(child, t)
@@ -28,6 +29,8 @@ inline bool has_tag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_TAG) 
 inline bool has_value(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_VALUE) != 0 && n->value != nullptr; }
 
 inline const char *value_of(const yfw_map_node *n) { return has_value(n) ? n->value : nullptr; }
+
+inline const char *tag_of(const yfw_map_node *n) { return has_tag(n) ? n->tag : nullptr; }
 
 /* A node without tag, or a missing tag to compare with, is no match; the framework's comparison decides. */
 inline bool tag_is(const yfw_map_node *n, const char *tag) {

@@ -4,7 +4,9 @@
  *   op_code(ctx)                 the request's op_code, 0 when the context carries no request
  *   is_read(ctx), is_get(ctx)    a read (get-config or get), a get
  *   config_leaves_withheld(ctx)  the configuration-leaf test of the read direction
- *   set_subject(ctx, text)       the error subject: a copy of text tagged "YFW MAP", none for none
+ *   set_subject(ctx, text, stand_in)      names the failure's subject (the rule below)
+ *   fail(ctx, status, text, stand_in)     the same, then status
+ *   KeptSubject                           puts back the subject it found (statuses the walk does not keep)
  *
  * Nothing here allocates (but the subject's copy) or keeps state.
  */
@@ -50,9 +52,66 @@ inline bool config_leaves_withheld(const yfw_map_ctx *ctx) {
     return flags || node_bits;
 }
 
-inline void set_subject(yfw_map_ctx *ctx, const char *text) {
-    ctx->request_state->error_subject = text != nullptr ? yfw_strdup(text, "YFW MAP") : nullptr;
+/*
+ * The error subject (error_subject of the request state, a copy tagged
+ * "YFW MAP" that the framework reports beside the walk's status) says what a
+ * failure concerns.  One rule for the engines, the generated bodies and the
+ * hand-written handlers:
+ *
+ * - Every failure the library answers (a YFW_MAP_ERR_* status, and
+ *   YFW_MAP_UNMAPPED_LEAF) names a subject where it arises: the tag of the
+ *   node it concerns; for a key error the key's value (its tag when the key
+ *   has none, and for the key count and empty-key tests, which name the
+ *   key's tag); for an interface check the interface's name; for missing
+ *   arguments the name of the function called without them.  A text that is missing or empty gives
+ *   way to `stand_in` (the row's tag or the function's name), so that a
+ *   subject is never empty.
+ * - The first failure names it: a subject already set is never replaced.
+ *   A status passed up unchanged from a callee keeps the callee's subject,
+ *   and where a run of calls answers its first failure (hu::FirstFailure)
+ *   that failure's subject stands with its status.
+ * - A status that the walk does not keep (the expansion walks) takes its
+ *   subject with it: KeptSubject puts back what it found.
+ * - A framework or service status is passed up as it came, naming
+ *   nothing: the framework knows its own failures.  Where the library
+ *   reports one with a message of its own as the walk's failure (a failed
+ *   leafref check of a list key, a failed lookup of an interface's
+ *   sub-interfaces), it names the subject as for a failure of its own.
+ *
+ * A copy that cannot be made leaves the subject none; the status is the
+ * same.  A context without request state names nothing, and a function
+ * given no context (the sub-interface lookup, the builders of synthesised
+ * list instances) leaves the subject to its caller.
+ */
+inline void set_subject(yfw_map_ctx *ctx, const char *text, const char *stand_in = nullptr) {
+    if (ctx == nullptr || ctx->request_state == nullptr || ctx->request_state->error_subject != nullptr) return;
+    if (text == nullptr || text[0] == '\0') text = stand_in;
+    if (text == nullptr || text[0] == '\0') return;
+    ctx->request_state->error_subject = yfw_strdup(text, "YFW MAP");
 }
+
+/* A failure: its subject named as set_subject says, then its status. */
+inline uint32_t fail(yfw_map_ctx *ctx, uint32_t status, const char *text, const char *stand_in = nullptr) {
+    set_subject(ctx, text, stand_in);
+    return status;
+}
+
+/* Puts back, when it ends, the subject it found: what a discarded status named goes with it. */
+class KeptSubject {
+public:
+    explicit KeptSubject(yfw_map_ctx *ctx) : state_(ctx != nullptr ? ctx->request_state : nullptr) {
+        if (state_ != nullptr) kept_ = state_->error_subject;
+    }
+    ~KeptSubject() {
+        if (state_ != nullptr) state_->error_subject = kept_;
+    }
+    KeptSubject(const KeptSubject &) = delete;
+    KeptSubject &operator=(const KeptSubject &) = delete;
+
+private:
+    yfw_map_request_state *state_;
+    char *kept_ = nullptr;
+};
 
 }  // namespace ocif
 

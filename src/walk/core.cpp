@@ -63,7 +63,7 @@ uint32_t steps(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_data
         if (!made(b, a, ctx, node, read, deleted, value, req)) continue;
         const uint32_t st =
             a.path == nullptr
-                ? (a.fn != nullptr ? a.fn(ctx, node, tree) : YFW_MAP_UNMAPPED_LEAF)
+                ? (a.fn != nullptr ? a.fn(ctx, node, tree) : fail(ctx, YFW_MAP_UNMAPPED_LEAF, tag_of(node), b.sites.name))
                 : yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req, nullptr, a.list_flag, a.flags);
         // With several steps, a failed one is never reported as success: the first failure stands.
         if (status == 0) status = st;
@@ -75,7 +75,7 @@ uint32_t steps(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_data
 
 uint32_t walk(const Model &m, uint32_t row, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     YFW_ASSERT(ctx != nullptr, "NULL != ctx");
-    if (row >= m.row_count) return YFW_MAP_ERR_UNSUPPORTED;
+    if (row >= m.row_count) return fail(ctx, YFW_MAP_ERR_UNSUPPORTED, node != nullptr ? tag_of(node) : nullptr, m.ns);
     const Engine &e = m.direction == DIR_EDIT ? kEditEngine : kReadEngine;
     const Row &r = m.rows[row];
     switch (r.kind) {
@@ -86,7 +86,7 @@ uint32_t walk(const Model &m, uint32_t row, yfw_map_ctx *ctx, yfw_map_node *node
     case K_LEAF_LIST: return e.leaf(m, r, ctx, node, tree);
     case K_AUGMENT: return e.augment(m, r, ctx, node, tree);
     case K_CALL: return r.handler != nullptr ? r.handler(ctx, node, tree) : YFW_MAP_OK;
-    default: return YFW_MAP_ERR_UNSUPPORTED;
+    default: return fail_at(r, ctx, node, YFW_MAP_ERR_UNSUPPORTED);
     }
 }
 
@@ -94,7 +94,7 @@ uint32_t begin(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datat
     WALK_TRC(ctx, r.sites, S_START, "Start");
     if (node == nullptr || tree == nullptr) {
         WALK_ERR(ctx, r.sites, S_INVALID, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
+        return fail(ctx, YFW_MAP_ERR_INVALID_ARGS, r.sites.name, r.tag);
     }
     return 0;
 }
@@ -105,7 +105,7 @@ uint32_t enter(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datat
     if (!kids.ok) {
         WALK_ERR(ctx, r.sites, S_NO_SUBTREE, "Failed to get subtrees!");
         WALK_TRC(ctx, r.sites, S_NO_SUBTREE_END, "End");
-        return YFW_MAP_ERR_NO_SUBTREE;
+        return fail_at(r, ctx, node, YFW_MAP_ERR_NO_SUBTREE);
     }
     return 0;
 }
@@ -115,7 +115,7 @@ uint32_t enter_augment(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_m
     if (!has_tag(node)) {
         WALK_ERR(ctx, r.sites, S_NO_TAG, "Tag name is not available!");
         WALK_TRC(ctx, r.sites, S_NO_TAG_END, "End");
-        return YFW_MAP_ERR_NO_SUBTREE;
+        return fail_at(r, ctx, node, YFW_MAP_ERR_NO_SUBTREE);
     }
     WALK_TRC(ctx, r.sites, S_PROCESSING, "Processing tag '%s'", node->tag);
     return 0;
@@ -130,17 +130,14 @@ uint32_t body(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datat
     WALK_TRC(ctx, s, S_START, "Start");
     if (node == nullptr || tree == nullptr) {
         WALK_ERR(ctx, s, S_INVALID, "Invalid arguments passed!");
-        return YFW_MAP_ERR_INVALID_ARGS;
+        return fail(ctx, YFW_MAP_ERR_INVALID_ARGS, s.name);
     }
     uint32_t status = 0;
     switch (b.form) {
     case FORM_CHECKED: break;
-    case FORM_UNMAPPED: status = YFW_MAP_UNMAPPED_LEAF; break;
+    case FORM_UNMAPPED: status = fail(ctx, YFW_MAP_UNMAPPED_LEAF, tag_of(node), s.name); break;
     case FORM_AUGMENT_HOOK:
-        if (yfw_map_is_request_add(node) != 0) {
-            set_subject(ctx, node->tag);
-            status = YFW_MAP_ERR_AUGMENT;
-        }
+        if (yfw_map_is_request_add(node) != 0) status = fail(ctx, YFW_MAP_ERR_AUGMENT, tag_of(node), s.name);
         break;
     default: status = steps(b, ctx, node, tree); break;
     }

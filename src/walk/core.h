@@ -37,8 +37,24 @@ inline bool own_namespace(const Model &m, const yfw_map_node *child) {
 }
 
 /*
+ * What a failure of row r's walk concerns (util/request.h, set_subject): the
+ * node's tag, else the row's schema tag, else the walker's name.
+ */
+inline const char *subject_of(const Row &r, const yfw_map_node *node) {
+    const char *tag = node != nullptr ? tag_of(node) : nullptr;
+    if (tag != nullptr && tag[0] != '\0') return tag;
+    return r.tag != nullptr && r.tag[0] != '\0' ? r.tag : r.sites.name;
+}
+
+/* A failure of row r's walk of node: its subject named, then its status. */
+inline uint32_t fail_at(const Row &r, yfw_map_ctx *ctx, const yfw_map_node *node, uint32_t status) {
+    return fail(ctx, status, subject_of(r, node));
+}
+
+/*
  * The entry step of a walker: "Start" and the argument check ("Invalid
- * arguments passed!" without "End").  0, else the status to return.
+ * arguments passed!" without "End", the walker's name the subject).  0,
+ * else the status to return.
  */
 uint32_t begin(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 

@@ -113,9 +113,10 @@ void run_steps(const Model &m, const Step *steps, uint32_t n, yfw_map_ctx *ctx, 
     br.close();
 }
 
-/* An expansion walk of node: its call list, then the row's hook. */
+/* An expansion walk of node: its call list, then the row's hook; what their statuses named is not kept either. */
 void expand(const Model &m, const Row &r, const Step *steps, uint32_t n, yfw_map_ctx *ctx, yfw_map_node *node,
             yfw_map_datatree *tree, int deleted) {
+    const KeptSubject kept(ctx);
     run_steps(m, steps, n, ctx, node, tree, deleted);
     if (r.hook != nullptr) (void)r.hook(ctx, node, tree);
 }
@@ -167,8 +168,7 @@ int32_t match_child(const Model &m, const Row &r, const yfw_map_ctx *ctx, const 
 /* A child of the walked module that no row takes is refused, with its tag as the error subject. */
 uint32_t refuse(const Row &r, yfw_map_ctx *ctx, const yfw_map_node *child, uint8_t site) {
     WALK_ERR(ctx, r.sites, site, "Unsupported tag is specified in the request.");
-    set_subject(ctx, child->tag);
-    return YFW_MAP_ERR_UNSUPPORTED;
+    return fail_at(r, ctx, child, YFW_MAP_ERR_UNSUPPORTED);
 }
 
 /* One non-key child of r: its row's walk, else refused in the own namespace, else the hook. */
@@ -187,7 +187,7 @@ uint32_t dispatch_container(const Model &m, const Row &r, yfw_map_ctx *ctx, cons
     for (yfw_map_node &c : kids) {
         if (!has_tag(&c)) {
             WALK_ERR(ctx, r.sites, S_NO_TAG, "Tag name is not available!");
-            return YFW_MAP_ERR_NO_SUBTREE;
+            return fail_at(r, ctx, nullptr, YFW_MAP_ERR_NO_SUBTREE);
         }
         if (const uint32_t st = take(m, r, ctx, &c, tree, -1)) return st;
     }
@@ -316,7 +316,7 @@ uint32_t refuse_keyless(ListWalk &w) {
     if (!marking(w.rs) || !refuse) return 0;
     WALK_ERR(w.ctx, w.r.sites, S_NO_KEYS_AGAIN, "No keys specified with a list node.");
     WALK_TRC(w.ctx, w.r.sites, S_NO_KEYS_END, "End");
-    return YFW_MAP_ERR_NO_SUBTREE;
+    return fail(w.ctx, YFW_MAP_ERR_NO_SUBTREE, w.r.key_tag, subject_of(w.r, w.entry));
 }
 
 /*
@@ -338,7 +338,7 @@ uint32_t scan_keys(ListWalk &w) {
                 WALK_ERR(w.ctx, w.r.sites, S_LEAFREF, "leafref value check fail");
                 if (w.pushed) (void)yfw_map_remove_from_node_hierarchy(w.ctx, w.entry);
                 WALK_TRC(w.ctx, w.r.sites, S_LEAFREF_END, "End");
-                return lr;
+                return fail(w.ctx, lr, value_of(&c), c.tag);
             }
         }
         mark_key(&c);
@@ -356,8 +356,7 @@ void test_key_count(ListWalk &w) {
     const bool no_key = w.keys_with_value == 0 && op_code(w.ctx) == YFW_MAP_OP_CODE_EDIT_KEYS;
     if (!no_key && w.keys_with_value <= 1 && w.keys_seen <= 1) return;
     WALK_ERR(w.ctx, w.r.sites, S_LIST_KEY, "List key node error.");
-    set_subject(w.ctx, w.r.key_tag);
-    w.status = YFW_MAP_ERR_LIST_KEY;
+    w.status = fail(w.ctx, YFW_MAP_ERR_LIST_KEY, w.r.key_tag, subject_of(w.r, w.entry));
 }
 
 /* The dispatch of one iteration's children: key leaves checked and walked, the others as in a container. */
@@ -367,18 +366,17 @@ uint32_t dispatch_list(ListWalk &w, const Children &kids) {
     for (yfw_map_node &c : kids) {
         if (!has_tag(&c)) {
             WALK_ERR(ctx, r.sites, S_NO_TAG, "Tag name is not available!");
-            return YFW_MAP_ERR_NO_SUBTREE;
+            return fail_at(r, ctx, nullptr, YFW_MAP_ERR_NO_SUBTREE);
         }
         uint32_t st;
         if (tag_is(&c, r.key_tag)) {
             if (w.checked_keys() && op_code(ctx) == YFW_MAP_OP_CODE_EDIT_KEYS && !has_value(&c)) {
                 WALK_ERR(ctx, r.sites, S_EMPTY_KEY, "Empty list key specified.");
-                set_subject(ctx, c.tag);
-                return YFW_MAP_ERR_LIST_KEY;
+                return fail(ctx, YFW_MAP_ERR_LIST_KEY, c.tag, r.key_tag);
             }
             if (w.checked_keys() && yfw_map_is_request_delete(&c) != 0) {
                 WALK_ERR(ctx, r.sites, S_KEY_DELETE, "The key node should not have delete operation.");
-                return YFW_MAP_ERR_KEY_DELETE;
+                return fail(ctx, YFW_MAP_ERR_KEY_DELETE, value_of(&c), c.tag);
             }
             st = r.key_row >= 0 ? walk(w.m, static_cast<uint32_t>(r.key_row), ctx, &c, w.tree) : YFW_MAP_OK;
             if (has_value(&c)) w.keys_seen = 1;
@@ -490,7 +488,7 @@ void walk_instances(ListWalk &w, const Instances &in) {
             kids = children_of(inst);
             if (!kids.ok) {
                 WALK_ERR(w.ctx, w.r.sites, S_INSTANCE_SUBTREES, "Failed to get subtrees!");
-                w.status = YFW_MAP_ERR_NO_SUBTREE;
+                w.status = fail_at(w.r, w.ctx, nullptr, YFW_MAP_ERR_NO_SUBTREE);
                 break;
             }
             if (i > 0) {

@@ -49,7 +49,7 @@ uint32_t dispatch(const Model &m, const Row &parent, yfw_map_ctx *ctx, const Chi
     for (yfw_map_node &child : kids) {
         if (!has_tag(&child)) {
             WALK_ERR(ctx, parent.sites, S_NO_TAG, "Tag name is not available!");
-            return YFW_MAP_ERR_NO_SUBTREE;
+            return fail_at(parent, ctx, nullptr, YFW_MAP_ERR_NO_SUBTREE);
         }
         if (const uint32_t status = take(m, parent, ctx, &child, tree, skip_zero)) return status;
     }
