@@ -391,21 +391,29 @@ TEST_F(Enumeration, InstancesAreListEntriesWithTheirIndexKey) {
 }
 
 // The database's names follow the one interface-name grammar: a name that is
-// no sub-interface of a decimal index is dropped, and its drop is traced.
+// no sub-interface of a decimal index is dropped, and so is sub-interface 0,
+// which is the interface itself (instance 0 already); each drop is traced.
 TEST_F(Enumeration, WhatTheDatabaseListsDecidesTheInstances) {
+    const std::string no_number = ": its index is not a number";
+    const std::string itself = ": sub-interface 0 is the interface itself";
     struct Case {
         const char *parent;
         std::vector<std::string> subs;
         std::vector<std::string> indexes;
-        std::vector<std::string> dropped;
+        std::vector<std::string> dropped;  // name and reason
     } cases[] = {
         {"Eth0/1/2", {}, {"0"}, {}},
         {"Eth0/1/2", {"Eth0_1_2.5", "Eth0_1_2", "Eth0_1_2.7"}, {"0", "5", "7"}, {}},  // no "." : no instance
         {"Eth0/1/2",
          {"Eth0_1_2.5.7", "Eth0_1_2.x", "Eth0_1_2.", "Eth0_1_2.9"},
          {"0", "9"},
-         {"Eth0/1/2.5.7", "Eth0/1/2.x", "Eth0/1/2."}},  // indexes that are no number
+         {"Eth0/1/2.5.7" + no_number, "Eth0/1/2.x" + no_number, "Eth0/1/2." + no_number}},  // indexes that are no number
         {"Eth0/1/2", {"..Eth0_1_2.4"}, {"0", "4"}, {}},
+        // Instance 0 once, whatever the database lists for it.
+        {"Eth0/1/2",
+         {"Eth0_1_2.0", "Eth0_1_2.3", "Eth0_1_2.00"},
+         {"0", "3"},
+         {"Eth0/1/2.0" + itself, "Eth0/1/2.00" + itself}},
     };
     for (const Case &c : cases) {
         start(0);
@@ -420,7 +428,7 @@ TEST_F(Enumeration, WhatTheDatabaseListsDecidesTheInstances) {
             if (t.find("Skipping sub-interface ") != std::string::npos)
                 traced.push_back(t.substr(t.find("Skipping sub-interface ")));
         std::vector<std::string> want;
-        for (const std::string &d : c.dropped) want.push_back("Skipping sub-interface " + d + ": its index is not a number");
+        for (const std::string &d : c.dropped) want.push_back("Skipping sub-interface " + d);
         EXPECT_EQ(want, traced);
     }
 }

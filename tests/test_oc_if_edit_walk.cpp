@@ -175,6 +175,21 @@ TEST_F(Walk, AReadOfAllSubInterfacesEnumeratesTheDatabaseAndKeepsEachKey) {
     expect_clean();
 }
 
+// The database's "X.0" is the interface itself: no second instance 0, so
+// the interface's own entry is named by its list handler and by instance 0
+// alone, as without it.
+TEST_F(Walk, AReadOfAllSubInterfacesWalksSubInterfaceZeroOnce) {
+    start(0);
+    device_set_subinterfaces("Eth0/1/3", {"Eth0_1_3.0", "Eth0_1_3.10"});
+    root = build(Spec(interfaces({N("interface", {N("name", "Eth0/1/3"), N("subinterfaces")})})).with_ns(OC));
+    ASSERT_EQ(0u, ymap_oq_ocif_openconfiginterfaces_lvla_interfaces(ctx(), root, tree()));
+    EXPECT_EQ(2u, hosttest::journal_count("add_path path=/interface-configurations/interface-configuration/ ns="));
+    EXPECT_EQ(2u, s->count(entry("Eth0/1/3").c_str()));
+    EXPECT_EQ(1u, s->count(entry("Eth0/1/3.10").c_str()));
+    EXPECT_FALSE(has(entry("Eth0/1/3.0")));
+    expect_clean();
+}
+
 // ---------------------------------------------------------------- reads
 
 TEST_F(Walk, AGetOfStateKeepsTheOperationalKeys) {

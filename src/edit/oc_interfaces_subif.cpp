@@ -7,7 +7,9 @@
 // deletion of every sub-interface of an interface enumerates the
 // sub-interfaces the system database holds below it as synthesised list
 // instances, which the edit engine walks one by one through the instance
-// callback.
+// callback: instance 0, the interface itself, and one instance per
+// sub-interface of its own (a database name that is no sub-interface of a
+// decimal index, or that names sub-interface 0, is skipped and traced).
 #include <safeclib/safe_str_lib.h>
 
 #include <cstddef>
@@ -175,6 +177,11 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
             if (form.kind == ifname::Kind::Interface) continue;
             if (form.kind == ifname::Kind::Malformed) {
                 YFW_TRC(ctx, "Skipping sub-interface %s: its index is not a number", converted);
+                continue;
+            }
+            // Instance 0, the interface itself, is built below: the database's "X.0" is no second one.
+            if (!ifname::own_subinterface(form)) {
+                YFW_TRC(ctx, "Skipping sub-interface %s: sub-interface 0 is the interface itself", converted);
                 continue;
             }
             if (indexes.size() >= static_cast<size_t>(UINT32_MAX) - 1) {
