@@ -9,3 +9,8 @@ if(TARGET test_failure_subjects)
   target_include_directories(test_failure_subjects PRIVATE ${CMAKE_SOURCE_DIR}/fuzz ${CMAKE_BINARY_DIR}/gen-fuzz)
   add_dependencies(test_failure_subjects ocif_fuzz_tags)
 endif()
+# The examples are run through the ocifmap command.
+if(TARGET test_failure_subjects AND TARGET ocifmap)
+  add_dependencies(test_failure_subjects ocifmap)
+  target_compile_definitions(test_failure_subjects PRIVATE OCIFMAP_BIN="$<TARGET_FILE:ocifmap>")
+endif()

@@ -951,6 +951,49 @@ TEST_F(EditEngine, ReplacePassesPopWhatTheHandlerPushed) {
     g_inst = nullptr;
 }
 
+// ---------------------------------------------------------------- error subjects
+
+// The engine's own failures and the generated bodies' name their subject;
+// what a discarded status of an expansion walk named goes with it, so that a
+// later failure names its own.
+TEST_F(EditEngine, FailuresNameTheirSubjectAndDiscardedOnesTakeThemAlong) {
+    {
+        // A call step whose hand-written function is not linked: the leaf.
+        yfwhost::Session s(2);
+        EXPECT_EQ(ymap_oq_tedit_leaf_lvla_item_config_gone(s.ctx(), s.node("gone", "1", kNs), s.tree()),
+                  YFW_MAP_UNMAPPED_LEAF);
+        EXPECT_STREQ(s.state()->error_subject, "gone");
+    }
+    {
+        // An instance with a child count but no children: the list's tag.
+        Instances inst;
+        g_inst = &inst;
+        yfwhost::reset_all();
+        yfwhost::Session s(0);
+        g_sub_list = [&s](yfw_map_ctx *ctx, yfw_map_node *, yfw_map_datatree *) {
+            yfw_map_node *holder = s.node("holder");
+            yfw_map_node *arr = s.set_children(holder, {s.build(T("LIST_INSTANCE_NODE", {T("index", "1")}))});
+            arr[0].children = nullptr;
+            (void)yfw_map_util_itree_stack_push(ctx, arr, 1, instance_cb);
+            return 0u;
+        };
+        EXPECT_EQ(run(s, T("top", {T("item", {T("name", "p"), T("subs", {T("sub")})})})), YFW_MAP_ERR_NO_SUBTREE);
+        EXPECT_STREQ(s.state()->error_subject, "sub");
+        EXPECT_EQ(s.itree_size(), 0u);
+        g_inst = nullptr;
+    }
+    {
+        // A get-config of an item by its key alone expands it, and the unlinked "gone" fails inside the
+        // expansion, its status discarded: the refused child after it names the subject.
+        yfwhost::reset_all();
+        yfwhost::Session s(0);
+        yfwhost::set_lstrace(s.ctx(), true);
+        EXPECT_EQ(run(s, T("top", {T("item", {T("name", "p")}), T("bogus")})), YFW_MAP_ERR_UNSUPPORTED);
+        EXPECT_TRUE(started_has("__ymap_oq_tedit_leaf_lvla_item_config_gone"));
+        EXPECT_STREQ(s.state()->error_subject, "bogus");
+    }
+}
+
 TEST_F(EditEngine, WalkIsLinearInTheRequest) {
     // Many entries: each entry costs the same number of framework calls.
     auto calls_for = [](int entries) {

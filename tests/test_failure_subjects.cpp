@@ -1,8 +1,14 @@
 // Every failure of the library names its subject (the request state's
-// error_subject): run over the inputs the project keeps and makes (the
-// fuzz targets' seeds and kept findings, seeds with bytes changed, and
-// fixed pseudo-random inputs), each walk that answers a failure status must
-// leave a subject that is not empty.
+// error_subject, util/request.h has the rule):
+// - each failure path of the engines, the generated bodies and the
+//   hand-written handlers, one row of a table, names what it concerns, and
+//   leaves a subject named before it as it found it (the first failure's
+//   subject stands);
+// - over the inputs the project keeps and makes (the fuzz targets' seeds and
+//   kept findings, seeds with bytes changed, and fixed pseudo-random
+//   inputs), each walk that answers a failure leaves a subject that is not
+//   empty;
+// - every failure the golden cases of ocifmap print names one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,15 +16,31 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "edit/oc_interfaces.h"
+#include "host_fixture.h"
+#include "ocifmap_run.h"
+#include "ocifmgr/generated.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_types.h"
+#include "read/cfg_read.h"
 #include "targets.h"
 #include "tree_decoder.h"
 #include "yfwhost/host.h"
+
+// Exported for callers outside the library; no header declares them.
+extern "C" uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lacpmode(yfw_map_ctx *,
+                                                                                            yfw_map_node *,
+                                                                                            yfw_map_datatree *);
+extern "C" uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_interval(yfw_map_ctx *,
+                                                                                            yfw_map_node *,
+                                                                                            yfw_map_datatree *);
 
 namespace fs = std::filesystem;
 
@@ -53,6 +75,527 @@ bool is_failure(uint32_t status) {
     case YFW_MAP_ERR_NOT_FOUND:
     case YFW_MAP_UNMAPPED_LEAF: return true;
     default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- the failure paths, one row each
+
+using yfwhost::N;
+using yfwhost::Spec;
+using Walker = uint32_t (*)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
+
+const std::string kOcIf = OCIF_NS_OC_INTERFACES;
+const std::string kOcLacp = OCIF_NS_OC_LACP;
+const std::string kOcAgg = OCIF_NS_OC_AGGREGATE;
+const std::string kForeign = "urn:test:foreign";
+const std::string kIfmgr = OCIF_NS_IFMGR_CFG;
+const std::string kPfi = OCIF_NS_PFI_IM_OPER;
+
+// A name of n characters without digits (no mtu owner fits it).
+std::string long_name(size_t n) { return std::string(n, 'E'); }
+
+// One request of a path: the session and what a row does to it before its call.
+struct Req {
+    yfwhost::Session &s;
+    yfw_map_ctx *ctx() { return s.ctx(); }
+    yfw_map_datatree *tree() { return s.tree(); }
+    yfw_map_node *build(const Spec &spec, const std::string &ns) { return s.build(hosttest::in_namespace(spec, ns)); }
+    // The node's children flag and count stay, its array goes: "a child count without children".
+    static yfw_map_node *no_array(yfw_map_node *n) {
+        n->children = nullptr;
+        return n;
+    }
+    // The first child tagged tag loses its tag.
+    static yfw_map_node *untag(yfw_map_node *n, const char *tag) {
+        yfw_map_node *c = yfwhost::Session::child(n, tag);
+        if (c != nullptr) c->flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
+        return n;
+    }
+    void ifname(const std::string &name) {
+        std::memset(s.state()->cur_ifname, 0, sizeof s.state()->cur_ifname);
+        std::strncpy(s.state()->cur_ifname, name.c_str(), sizeof s.state()->cur_ifname - 1);
+    }
+};
+
+struct Path {
+    const char *where;  // the function and the condition that fails it
+    uint32_t op_code;
+    std::function<uint32_t(Req &)> run;
+    uint32_t status;
+    std::string subject;
+};
+
+constexpr Walker kIfRoot = ymap_oq_ocif_openconfiginterfaces_lvla_interfaces;
+constexpr Walker kLacpRoot = ymap_oq_ocif_openconfiglacp_lvla_lacp;
+constexpr Walker kPfiRoot = ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces;
+constexpr Walker kIfcfgRoot = ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations;
+
+// An interfaces request of one interface entry with the given children, in the published namespace.
+yfw_map_node *one_interface(Req &r, std::initializer_list<Spec> kids) {
+    return r.build(N("interfaces", {N("interface", kids)}), kOcIf);
+}
+yfw_map_node *entry_of(yfw_map_node *interfaces) { return yfwhost::Session::child(interfaces, "interface"); }
+
+#define OQ(name) ymap_oq_ocif_openconfiginterfaces_##name
+
+std::vector<Path> failure_paths() {
+    const Spec eth = N("type", "ethernetCsmacd").with_id_ns(OCIF_NS_IANA_IF_TYPE);
+    const Spec loopback = N("type", "softwareLoopback").with_id_ns(OCIF_NS_IANA_IF_TYPE);
+    return {
+        // ------------------------------------------------ the edit engine (through the published roots)
+        {"edit walker: no node", 2, [](Req &r) { return kIfRoot(r.ctx(), nullptr, r.tree()); },
+         YFW_MAP_ERR_INVALID_ARGS, "ymap_oq_ocif_openconfiginterfaces_lvla_interfaces"},
+        {"edit walker: a child count without children", 2,
+         [](Req &r) { return kIfRoot(r.ctx(), Req::no_array(one_interface(r, {N("name", "Eth0/1/2")})), r.tree()); },
+         YFW_MAP_ERR_NO_SUBTREE, "interfaces"},
+        {"edit container: a child without tag", 2,
+         [](Req &r) {
+             return kIfRoot(r.ctx(), Req::untag(one_interface(r, {N("name", "Eth0/1/2")}), "interface"), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interfaces"},
+        {"edit container: a tag of its own module the schema has not", 2,
+         [](Req &r) { return kIfRoot(r.ctx(), r.build(N("interfaces", {N("bogus", "1")}), kOcIf), r.tree()); },
+         YFW_MAP_ERR_UNSUPPORTED, "bogus"},
+        {"edit container: a state child in an edit", 2,
+         [](Req &r) {
+             return kIfRoot(r.ctx(), one_interface(r, {N("name", "Eth0/1/2"), N("state", {N("mtu", "1")})}), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "state"},
+        {"edit list entry: no children, keys mandatory", 1,
+         [](Req &r) { return kIfRoot(r.ctx(), one_interface(r, {}), r.tree()); }, YFW_MAP_ERR_NO_SUBTREE, "name"},
+        {"edit list entry: the key's leafref check fails", 1,
+         [](Req &r) {
+             return kLacpRoot(r.ctx(),
+                              r.build(N("lacp", {N("interfaces", {N("interface", {N("name", "Eth0/1/2"),
+                                                                                  N("config", {N("name", "Eth0/1/3")})})})}),
+                                      kOcLacp),
+                              r.tree());
+         },
+         yfwhost::kLeafrefMismatch, "Eth0/1/2"},
+        {"edit list entry: two keys", 2,
+         [](Req &r) {
+             return kLacpRoot(r.ctx(),
+                              r.build(N("lacp", {N("interfaces", {N("interface", {N("name", "a"), N("name", "b")})})}),
+                                      kOcLacp),
+                              r.tree());
+         },
+         YFW_MAP_ERR_LIST_KEY, "name"},
+        {"edit list entry: a child without tag", 2,
+         [](Req &r) {
+             yfw_map_node *top = one_interface(r, {N("name", "Eth0/1/2"), N("hold-time")});
+             Req::untag(entry_of(top), "hold-time");
+             return kIfRoot(r.ctx(), top, r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interface"},
+        {"edit list entry: a key without value while a list walk mode is set", 1,
+         [](Req &r) {
+             r.s.state()->list_walk_mode = YFW_MAP_LIST_WALK_EXPANSION;
+             return kLacpRoot(r.ctx(), r.build(N("lacp", {N("interfaces", {N("interface", {N("name")})})}), kOcLacp),
+                              r.tree());
+         },
+         YFW_MAP_ERR_LIST_KEY, "name"},
+        {"edit list entry: a deleted key", 2,
+         [](Req &r) {
+             return kIfRoot(r.ctx(), one_interface(r, {N("name", "Eth0/1/2").with_op(YFW_MAP_OP_DELETE)}), r.tree());
+         },
+         YFW_MAP_ERR_KEY_DELETE, "Eth0/1/2"},
+        {"edit augment walker: no tag", 2,
+         [](Req &r) {
+             yfw_map_node *n = r.s.node("aggregation", nullptr, OCIF_NS_OC_AGGREGATE);
+             n->flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
+             return ymap_oq_ocif_openconfigifaggregate_augment_lvla_interface(r.ctx(), n, r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interface"},
+        {"edit augment walker: a tag of its own module the schema has not", 2,
+         [](Req &r) {
+             return ymap_oq_ocif_openconfigifaggregate_augment_lvla_interface(r.ctx(), r.build(N("bogus"), kOcAgg),
+                                                                              r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "bogus"},
+        // ------------------------------------------------ generated bodies
+        {"generated augments hook: an added child of another module", 2,
+         [](Req &r) {
+             yfw_map_node *top = one_interface(
+                 r, {N("name", "Eth0/1/2"), N("hold-time", {N("config", {N("delay").with_ns(kForeign)})})});
+             return kIfRoot(r.ctx(), top, r.tree());
+         },
+         YFW_MAP_ERR_AUGMENT, "delay"},
+        {"generated leaf default: a leaf without native twin", 2,
+         [](Req &r) { return OQ(duck_map_leaf)(r.ctx(), r.build(N("loopback-mode", "true"), kOcIf), r.tree()); },
+         YFW_MAP_UNMAPPED_LEAF, "loopback-mode"},
+        {"generated handler: no tree", 2,
+         [](Req &r) {
+             return OQ(leaf_lvla_interfaces_config_description)(r.ctx(), r.build(N("description", "x"), kOcIf), nullptr);
+         },
+         YFW_MAP_ERR_INVALID_ARGS, "__ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_config_description"},
+        // ------------------------------------------------ the read engine (through the native roots)
+        {"read walker: no tree", 10,
+         [](Req &r) { return kPfiRoot(r.ctx(), r.build(N("interfaces"), kPfi), nullptr); }, YFW_MAP_ERR_INVALID_ARGS,
+         "ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces"},
+        {"read walker: a child count without children", 10,
+         [](Req &r) {
+             return kPfiRoot(r.ctx(), Req::no_array(r.build(N("interfaces", {N("interface-qv")}), kPfi)), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interfaces"},
+        {"read container: a child without tag", 10,
+         [](Req &r) {
+             return kPfiRoot(r.ctx(), Req::untag(r.build(N("interfaces", {N("interface-qv")}), kPfi), "interface-qv"),
+                             r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interfaces"},
+        {"read list entry: a child count without children", 10,
+         [](Req &r) {
+             yfw_map_node *top = r.build(
+                 N("interfaces", {N("interface-qv", {N("interface", {N("interface-name", "Eth0/1/2")})})}), kPfi);
+             Req::no_array(yfwhost::Session::child(yfwhost::Session::child(top, "interface-qv"), "interface"));
+             return kPfiRoot(r.ctx(), top, r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interface"},
+        {"read augment walker: no tag", 0,
+         [](Req &r) {
+             yfw_map_node *n = r.s.node("bundle", nullptr, OCIF_NS_BUNDLEMGR_CFG);
+             n->flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
+             return ymap_qo_ocif_zarvokelqvbundlemgrcfg_augment_lvlb_interface_configuration(r.ctx(), n, r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interface-configuration"},
+        // ------------------------------------------------ openconfig-interfaces edit: entry and key
+        {"interface list handler: a child count without children", 2,
+         [](Req &r) {
+             return OQ(list_lvla_interfaces_interface)(r.ctx(), Req::no_array(entry_of(one_interface(r, {N("name", "x")}))),
+                                                       r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interface"},
+        {"interface list handler: a child without tag", 2,
+         [](Req &r) {
+             return OQ(list_lvla_interfaces_interface)(
+                 r.ctx(), Req::untag(entry_of(one_interface(r, {N("name", "x"), N("config")})), "config"), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interface"},
+        {"interface list handler: an edit's key without value", 2,
+         [](Req &r) { return OQ(list_lvla_interfaces_interface)(r.ctx(), entry_of(one_interface(r, {N("name")})), r.tree()); },
+         YFW_MAP_ERR_LIST_KEY, "name"},
+        {"interface list handler: a deletion naming no key", 2,
+         [](Req &r) {
+             yfw_map_node *e = entry_of(one_interface(r, {N("config")}));
+             e->op = YFW_MAP_OP_DELETE;
+             return OQ(list_lvla_interfaces_interface)(r.ctx(), e, r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "name"},
+        {"name key handler: an edit's key without value", 2,
+         [](Req &r) { return OQ(leaf_lvla_interfaces_interface_name)(r.ctx(), r.build(N("name"), kOcIf), r.tree()); },
+         YFW_MAP_ERR_LIST_KEY, "name"},
+        // ------------------------------------------------ configuration
+        {"config/enabled: a value other than true and false", 2,
+         [](Req &r) { return OQ(man_leaf_lvla_interfaces_config_enabled)(r.ctx(), r.build(N("enabled", "yes"), kOcIf), r.tree()); },
+         YFW_MAP_ERR_UNSUPPORTED, "enabled"},
+        {"config/mtu: an interface name without mtu owner", 2,
+         [](Req &r) {
+             r.ifname(long_name(70));
+             return OQ(man_leaf_lvla_interfaces_config_mtu)(r.ctx(), r.build(N("mtu", "1500"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, long_name(70)},
+        {"config/type: an identity of another module", 2,
+         [](Req &r) {
+             r.ifname("Eth0/1/2");
+             return OQ(man_leaf_lvla_interfaces_config_type)(
+                 r.ctx(), r.build(N("type", "ethernetCsmacd").with_id_ns(kForeign), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "type"},
+        {"config/type: a type that is not the interface's", 2,
+         [loopback](Req &r) {
+             r.ifname("Eth0/1/2");
+             return OQ(man_leaf_lvla_interfaces_config_type)(r.ctx(), r.build(loopback, kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "Eth0/1/2"},
+        {"config/type: an interface the interface manager does not find", 2,
+         [eth](Req &r) {
+             r.ifname("Eth9/9/9");
+             return OQ(man_leaf_lvla_interfaces_config_type)(r.ctx(), r.build(eth, kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "Eth9/9/9"},
+        {"config/type: no type for an interface being created", 2,
+         [](Req &r) {
+             r.ifname("Eth9/9/9");
+             return OQ(man_leaf_lvla_interfaces_config_type)(r.ctx(), r.build(N("type"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "Eth9/9/9"},
+        {"config container handler: a child count without children", 2,
+         [](Req &r) {
+             return OQ(cont_lvla_interfaces_interface_config)(
+                 r.ctx(), Req::no_array(r.build(N("config", {N("mtu", "1")}), kOcIf)), 1, r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "config"},
+        {"config container handler: a child without tag", 2,
+         [](Req &r) {
+             return OQ(cont_lvla_interfaces_interface_config)(
+                 r.ctx(), Req::untag(r.build(N("config", {N("mtu", "1")}), kOcIf), "mtu"), 1, r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "config"},
+        {"config container handler: an interface created without type", 2,
+         [](Req &r) {
+             return OQ(cont_lvla_interfaces_interface_config)(r.ctx(), r.build(N("config", {N("mtu", "1")}), kOcIf), 1,
+                                                              r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "type"},
+        {"sub-interface state: a name longer than the services take", 10,
+         [](Req &r) {
+             r.ifname(long_name(62));
+             std::strcpy(r.s.state()->subif_index, "12");
+             return OQ(cont_lvla_interfaces_subinterface_state)(r.ctx(), r.build(N("state"), kOcIf), 0, r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, long_name(62)},
+        // ------------------------------------------------ sub-interfaces
+        {"sub-interface list handler: an edit's key without value", 2,
+         [](Req &r) {
+             return OQ(list_lvla_interfaces_subinterfaces_subinterface)(
+                 r.ctx(), r.build(N("subinterface", {N("index")}), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_LIST_KEY, "index"},
+        {"sub-interface list handler: an index that is no number", 2,
+         [](Req &r) {
+             return OQ(list_lvla_interfaces_subinterfaces_subinterface)(
+                 r.ctx(), r.build(N("subinterface", {N("index", "x")}), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_LIST_KEY, "index"},
+        {"sub-interface list handler: an edit naming no index", 2,
+         [](Req &r) {
+             return OQ(list_lvla_interfaces_subinterfaces_subinterface)(
+                 r.ctx(), r.build(N("subinterface", {N("config")}), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "index"},
+        {"index key handler: an index that is no number", 2,
+         [](Req &r) {
+             r.ifname("Eth0/1/2");
+             return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index", "-1"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_LIST_KEY, "index"},
+        {"index key handler: a name longer than the services take", 2,
+         [](Req &r) {
+             r.ifname(long_name(62));
+             return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index", "12"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, long_name(62)},
+        {"index key handler: an edit's key without value", 2,
+         [](Req &r) {
+             r.ifname("Eth0/1/2");
+             return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_LIST_KEY, "index"},
+        {"index key handler: a read of an interface name longer than the services take", 0,
+         [](Req &r) {
+             r.ifname(long_name(70));
+             return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, long_name(70)},
+        {"index key handler: no interface named", 2,
+         [](Req &r) { return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index", "3"), kOcIf), r.tree()); },
+         YFW_MAP_ERR_NO_SUBTREE, "index"},
+        {"config/index: an index that is no number", 2,
+         [](Req &r) { return OQ(leaf_lvla_interfaces_config_index)(r.ctx(), r.build(N("index", "1x"), kOcIf), r.tree()); },
+         YFW_MAP_ERR_LIST_KEY, "index"},
+        {"config/index: a name longer than the services take", 2,
+         [](Req &r) {
+             r.ifname(long_name(62));
+             return OQ(leaf_lvla_interfaces_config_index)(r.ctx(), r.build(N("index", "12"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, long_name(62)},
+        {"config/index: no interface named", 2,
+         [](Req &r) { return OQ(leaf_lvla_interfaces_config_index)(r.ctx(), r.build(N("index", "3"), kOcIf), r.tree()); },
+         YFW_MAP_ERR_NO_SUBTREE, "index"},
+        {"index check: no children", 2,
+         [](Req &r) { return OQ(subinterface_check_index_data)(r.ctx(), r.build(N("subinterface"), kOcIf), r.tree()); },
+         YFW_MAP_ERR_NO_SUBTREE, "subinterface"},
+        {"index check: a child without tag", 2,
+         [](Req &r) {
+             return OQ(subinterface_check_index_data)(
+                 r.ctx(), Req::untag(r.build(N("subinterface", {N("index", "1")}), kOcIf), "index"), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "subinterface"},
+        {"instance callback: no node", 0,
+         [](Req &r) { return OQ(subinterface_list_cb)(r.ctx(), nullptr, r.tree(), 0); }, YFW_MAP_ERR_INVALID_ARGS,
+         "ymap_oq_ocif_openconfiginterfaces_subinterface_list_cb"},
+        {"enumeration: no node", 0, [](Req &r) { return OQ(populate_list_ins_from_sysdb)(r.ctx(), nullptr, r.tree()); },
+         YFW_MAP_ERR_INVALID_ARGS, "ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sysdb"},
+        {"enumeration: an interface name the database cannot take", 0,
+         [](Req &r) {
+             r.ifname(long_name(70));
+             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, long_name(70)},
+        {"enumeration: the database lookup fails", 0,
+         [](Req &r) {
+             r.ifname("Eth0/1/3");
+             yfwhost::fail("sysdb_find", 0x99u, 1);
+             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
+         },
+         0x99u, "Eth0/1/3"},
+        {"enumeration: the instance array cannot be allocated", 0,
+         [](Req &r) {
+             r.ifname("Eth0/1/3");
+             yfwhost::fail("ubo_named_calloc_", 1u, 1);
+             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_NO_MEMORY, "Eth0/1/3"},
+        {"enumeration: an instance cannot be built", 0,
+         [](Req &r) {
+             r.ifname("Eth0/1/3");
+             yfwhost::fail("yfw_strdup", 1u, 1);
+             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_NO_MEMORY, "Eth0/1/3"},
+        {"enumeration: the database list fails", 0,
+         [](Req &r) {
+             r.ifname("Eth0/1/3");
+             yfwhost::fail("sysdb_list_next", 0x77u, 1);
+             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
+         },
+         0x77u, "Eth0/1/3"},
+        // ------------------------------------------------ augments hubs
+        {"interface hub: an added child no mapping owns", 2,
+         [](Req &r) {
+             return OQ(lvla_interfaces_interface_parse_augments)(r.ctx(), r.build(N("widget").with_ns(kForeign), kOcIf),
+                                                                 r.tree());
+         },
+         YFW_MAP_ERR_AUGMENT, "widget"},
+        {"sub-interface hub: no tag", 2,
+         [](Req &r) {
+             yfw_map_node *n = r.s.node("vlan", nullptr, OCIF_NS_OC_VLAN);
+             n->flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
+             return OQ(lvla_interfaces_subinterfaces_subinterface_parse_augments)(r.ctx(), n, r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "subinterface"},
+        {"sub-interface hub: a child no mapping owns", 2,
+         [](Req &r) {
+             return OQ(lvla_interfaces_subinterfaces_subinterface_parse_augments)(
+                 r.ctx(), r.build(N("widget").with_ns(kForeign), kOcIf), r.tree());
+         },
+         YFW_MAP_ERR_AUGMENT, "widget"},
+        // ------------------------------------------------ openconfig-if-aggregate and openconfig-lacp edit
+        {"lag-type: a value other than STATIC and LACP", 2,
+         [](Req &r) {
+             return ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lagtype(
+                 r.ctx(), r.build(N("lag-type", "DYNAMIC"), kOcAgg), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "lag-type"},
+        {"aggregate-id: no Bundle-Ether name", 2,
+         [](Req &r) {
+             return ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregateid(r.ctx(), r.build(N("aggregate-id", "Po1"), kOcAgg),
+                                                                            r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "aggregate-id"},
+        {"aggregate lacp-mode: a value other than ACTIVE and PASSIVE", 2,
+         [](Req &r) {
+             return ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lacpmode(
+                 r.ctx(), r.build(N("lacp-mode", "ON"), kOcAgg), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "lacp-mode"},
+        {"aggregate interval: a value other than FAST and SLOW", 2,
+         [](Req &r) {
+             return ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_interval(
+                 r.ctx(), r.build(N("interval", "MEDIUM"), kOcAgg), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "interval"},
+        {"LACP lacp-mode: a value other than ACTIVE and PASSIVE", 2,
+         [](Req &r) {
+             return ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_lacpmode(r.ctx(), r.build(N("lacp-mode"), kOcLacp),
+                                                                              r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "lacp-mode"},
+        {"LACP interval: a value other than FAST and SLOW", 2,
+         [](Req &r) {
+             return ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_interval(r.ctx(), r.build(N("interval", "x"), kOcLacp),
+                                                                              r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "interval"},
+        {"hand-written handler: no tree", 2,
+         [](Req &r) { return ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name(r.ctx(), r.build(N("name", "x"), kOcLacp), nullptr); },
+         YFW_MAP_ERR_INVALID_ARGS, "ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name"},
+        // ------------------------------------------------ configuration read-back
+        {"interface-configuration list handler: no interface name", 0,
+         [](Req &r) {
+             return ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration(
+                 r.ctx(), r.build(N("interface-configuration", {N("active", "act")}), kIfmgr), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "interface-name"},
+        {"interface-configuration list handler of the LACP read: no interface name", 0,
+         [](Req &r) {
+             return ymap_qo_oclacp_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration(
+                 r.ctx(), r.build(N("interface-configuration", {N("active", "act")}), kIfmgr), r.tree());
+         },
+         YFW_MAP_ERR_UNSUPPORTED, "interface-name"},
+        {"interface-configuration: the parent of a long sub-interface name cannot be copied", 0,
+         [](Req &r) {
+             const std::string name = long_name(300) + ".5";
+             yfw_map_node *top = r.build(
+                 N("interface-configurations",
+                   {N("interface-configuration", {N("active", "act"), N("interface-name", name.c_str())})}),
+                 kIfmgr);
+             yfwhost::fail("yfw_strdup", 1u, 1);
+             return kIfcfgRoot(r.ctx(), top, r.tree());
+         },
+         YFW_MAP_ERR_NO_MEMORY, long_name(300) + ".5"},
+        {"interface-name of the interfaces read: no value", 0,
+         [](Req &r) {
+             return ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
+                 r.ctx(), r.build(N("interface-name"), kIfmgr), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interface-name"},
+        {"interface-name of the LACP read: no value", 0,
+         [](Req &r) {
+             return ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
+                 r.ctx(), r.build(N("interface-name"), kIfmgr), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "interface-name"},
+        {"lacp container reader: a child count without children", 0,
+         [](Req &r) {
+             return ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(
+                 r.ctx(), Req::no_array(r.build(N("lacp", {N("mode", "on")}), OCIF_NS_BUNDLEMGR_CFG)), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "lacp"},
+        {"lacp container reader: a child without tag", 0,
+         [](Req &r) {
+             return ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(
+                 r.ctx(), Req::untag(r.build(N("lacp", {N("mode", "on")}), OCIF_NS_BUNDLEMGR_CFG), "mode"), r.tree());
+         },
+         YFW_MAP_ERR_NO_SUBTREE, "lacp"},
+        // ------------------------------------------------ shared helpers
+        {"type check: a type that is not the interface's", 2,
+         [](Req &r) { return yfw_validate_interface_type(r.ctx(), "softwareLoopback", "Eth0/1/2"); },
+         YFW_MAP_ERR_UNSUPPORTED, "Eth0/1/2"},
+        {"published counter lookup: no such entry", 10,
+         [](Req &r) {
+             yfw_map_datatree *entry = nullptr;
+             char *value = nullptr;
+             return yfw_map_get_output_node_info_counters(r.ctx(), r.tree(), &entry, "/interfaces/interface", "Eth0/1/2",
+                                                          "name", "in-octets", &value);
+         },
+         YFW_MAP_ERR_NOT_FOUND, "Eth0/1/2"},
+    };
+}
+
+#undef OQ
+
+TEST(FailureSubjects, EveryFailurePathNamesWhatItConcerns) {
+    for (const Path &p : failure_paths()) {
+        SCOPED_TRACE(p.where);
+        yfwhost::reset_all();
+        {
+            yfwhost::Session s(p.op_code);
+            Req r{s};
+            EXPECT_EQ(p.status, p.run(r));
+            const char *subject = s.state()->error_subject;
+            EXPECT_EQ(p.subject, subject != nullptr ? subject : "(none)");
+        }
+        // The first failure names the subject: one named before stands.
+        yfwhost::reset_all();
+        {
+            yfwhost::Session s(p.op_code);
+            char earlier[] = "earlier";
+            s.state()->error_subject = earlier;
+            Req r{s};
+            EXPECT_EQ(p.status, p.run(r));
+            EXPECT_EQ(earlier, s.state()->error_subject);
+        }
     }
 }
 
@@ -152,6 +695,66 @@ TEST(FailureSubjects, EveryFailureOfTheKeptAndMadeInputsNamesItsSubject) {
                 all.named, all.excused);
     for (const auto &[what, runs] : all.unnamed) ADD_FAILURE() << what << ": " << runs << " runs without subject";
     EXPECT_GT(all.failures, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every failure the golden cases of ocifmap print ("error: NAME (0x...) subject 'S'...") names its subject.
+TEST(FailureSubjects, EveryFailureOfTheGoldenCasesNamesItsSubject) {
+    size_t failures = 0;
+    for (const fs::path &f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "tests" / "golden")) {
+        if (f.extension() != ".err") continue;
+        std::ifstream in(f);
+        for (std::string line; std::getline(in, line);) {
+            if (line.rfind("error: ", 0) != 0) continue;
+            ++failures;
+            const size_t at = line.find(" subject '");
+            ASSERT_NE(std::string::npos, at) << f.filename() << ": " << line;
+            EXPECT_NE('\'', line[at + 10]) << f.filename() << ": " << line;
+        }
+    }
+    EXPECT_GT(failures, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+#ifndef OCIFMAP_BIN
+#define OCIFMAP_BIN ""
+#endif
+
+// Every example, through ocifmap under every operation code its direction
+// takes (a published request as an edit and as a filter, native data as a
+// read): each mapping failure it prints names its subject.
+TEST(FailureSubjects, EveryFailureOfTheExamplesNamesItsSubject) {
+    if (std::string(OCIFMAP_BIN).empty()) GTEST_SKIP() << "ocifmap is not built";
+    size_t runs = 0, failures = 0;
+    for (const fs::path &f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "examples")) {
+        if (f.extension() != ".json" || f.filename() == "device.json") continue;
+        const bool native = ocifmaptest::slurp(f.string()).find("\"Zarvo-KEL-QV-") != std::string::npos;
+        const std::vector<std::string> verbs = native ? std::vector<std::string>{"read"}
+                                                      : std::vector<std::string>{"edit", "filter"};
+        for (const std::string &verb : verbs) {
+            for (const char *op : {"0", "1", "2", "10"}) {
+                const ocifmaptest::Result r = ocifmaptest::run_program(
+                    OCIFMAP_BIN, {verb, "--op-code", op, "--device", "examples/device.json", f.string()},
+                    OCIFMGR_SOURCE_DIR);
+                ++runs;
+                for (const std::string &line : ocifmaptest::lines_of(r.err)) {
+                    if (line.rfind("error: ", 0) != 0) continue;
+                    ++failures;
+                    const size_t at = line.find(" subject '");
+                    ASSERT_NE(std::string::npos, at) << f.filename() << " " << verb << " " << op << ": " << line;
+                    EXPECT_NE('\'', line[at + 10]) << f.filename() << " " << verb << " " << op << ": " << line;
+                }
+            }
+        }
+    }
+    std::printf("%zu runs, %zu failures\n", runs, failures);
+    EXPECT_GT(failures, 0u);
 }
 
 }  // namespace

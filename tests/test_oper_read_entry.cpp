@@ -166,6 +166,20 @@ TEST_F(Entry, KeysThatDoNotFitOrAreEmptyAreSkipped) {
     EXPECT_STREQ("Eth0/0/1", s->value_at(ifp("Eth0/0/1", "/name").c_str()));
 }
 
+// A skipped key is no silent loss: each drop leaves an error record naming
+// the entry, a long name shown by its first 64 characters only.
+TEST_F(Entry, ASkippedKeyIsTracedWithItsNameCut) {
+    const std::string too_long = std::string(64, 'E') + std::string(4000, 'x');
+    ASSERT_EQ(0u, run(qv({entry(too_long), entry(""), entry("Eth0/0/1")})));
+    std::vector<std::string> skips;
+    for (const std::string &t : hosttest::log_texts(0))
+        if (t.find("Skipping interface") != std::string::npos) skips.push_back(t.substr(t.find("Skipping interface")));
+    EXPECT_EQ((std::vector<std::string>{"Skipping interface " + std::string(64, 'E') + "...: its name passes 200 characters",
+                                        "Skipping interface entry: its name is empty"}),
+              skips);
+    EXPECT_STREQ("Eth0/0/1", s->value_at(ifp("Eth0/0/1", "/name").c_str()));
+}
+
 // Failures of the entry's adds end the walk with their status.
 TEST_F(Entry, FailedAddsOfTheEntryAreReturned) {
     struct Case {
