@@ -298,8 +298,8 @@ TEST(OcifmapMapping, AFailureSaysWhyWithItsSubjectEscapedAndCut) {
     // record says so although the logger was not asked for.
     const Result why = ocifmap({"edit", "tests/golden/input/edit-no-type.json"});
     EXPECT_EQ(kMappingFailed, why.rc);
-    EXPECT_EQ("error: YFW_MAP_ERR_NO_SUBTREE (0xaaf29e00) subject '': Type is a Mandatory Arugment as Interface is "
-              "Being Created\n",
+    EXPECT_EQ("error: YFW_MAP_ERR_NO_SUBTREE (0xaaf29e00) subject 'type': Type is a Mandatory Arugment as Interface "
+              "is Being Created\n",
               why.err);
 
     // An unsupported tag of 64 KiB holding control characters is the subject.
