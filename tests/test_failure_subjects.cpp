@@ -8,7 +8,8 @@
 //   kept findings, seeds with bytes changed, and fixed pseudo-random
 //   inputs), each walk that answers a failure leaves a subject that is not
 //   empty;
-// - every failure the golden cases of ocifmap print names one.
+// - every failure that ocifmap prints for the golden cases, and for each
+//   example under each operation code, names one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -599,6 +600,23 @@ TEST(FailureSubjects, EveryFailurePathNamesWhatItConcerns) {
     }
 }
 
+// A lookup whose "not found" the walk answers on its own is no failure: the
+// summer of a counter creates the interface nobody published yet, and the
+// read names no subject.
+TEST(FailureSubjects, ALookupThatFindsNothingYetLeavesNoSubject) {
+    yfwhost::reset_all();
+    yfwhost::Session s(YFW_MAP_OP_CODE_GET);
+    Req r{s};
+    const Spec proto = N("protocol", {N("protocol-name", "IPV4_UNICAST"), N("bytes-received", "100")});
+    yfw_map_node *top = r.build(
+        N("infra-statistics",
+          {N("interfaces", {N("interface", {N("interface-name", "Eth0/1/2"), N("protocols", {proto})})})}),
+        OCIF_NS_STATSD_OPER);
+    EXPECT_EQ(0u, ymap_qo_ocif_zarvokelqvinfrastatsdoper_lvla_infrastatistics(r.ctx(), top, r.tree()));
+    EXPECT_STREQ("100", s.value_at("/interfaces/interface[name=Eth0/1/2]/state/counters/in-octets"));
+    EXPECT_EQ(nullptr, s.state()->error_subject);
+}
+
 // The inputs of one target: its seeds and kept findings, each seed again
 // with a few bytes changed, and pseudo-random inputs.
 std::vector<std::vector<uint8_t>> inputs_of(const ocif_fuzz::Target &t) {
@@ -663,14 +681,14 @@ struct Census {
     size_t failures = 0;
     size_t named = 0;
     size_t excused = 0;  // failures whose subject a fault of the input took
-    std::map<std::string, size_t> unnamed;  // "<walker> <status>" -> runs
+    std::map<std::string, size_t> unnamed;  // "<walker> <status> at <origin>" -> runs
 };
 
 TEST(FailureSubjects, EveryFailureOfTheKeptAndMadeInputsNamesItsSubject) {
     Census all;
     for (const ocif_fuzz::Target &t : ocif_fuzz::targets()) {
-        std::vector<std::string> unnamed;
         for (const std::vector<uint8_t> &in : inputs_of(t)) {
+            std::string unnamed;  // the walker and status of a failure without subject
             ocif_fuzz::run(t, in.data(), in.size(), [&](const ocif_fuzz::Outcome &o, yfwhost::Session &s) {
                 if (!is_failure(o.status)) return;
                 ++all.failures;
@@ -681,14 +699,13 @@ TEST(FailureSubjects, EveryFailureOfTheKeptAndMadeInputsNamesItsSubject) {
                 }
                 char status[16];
                 std::snprintf(status, sizeof status, "0x%08x", o.status);
-                unnamed.push_back(std::string(o.entry != nullptr ? o.entry->walker : "-") + " " + status);
+                unnamed = std::string(o.entry != nullptr ? o.entry->walker : "-") + " " + status;
             });
-            if (!unnamed.empty() && subject_may_be_lost(t, in)) {
-                all.excused += unnamed.size();
-                unnamed.clear();
-            }
-            for (const std::string &u : unnamed) ++all.unnamed[u + " at " + origin_of(t, in)];
-            unnamed.clear();
+            if (unnamed.empty()) continue;
+            if (subject_may_be_lost(t, in))
+                ++all.excused;
+            else
+                ++all.unnamed[unnamed + " at " + origin_of(t, in)];
         }
     }
     std::printf("%zu failures, %zu name their subject, %zu lost it to a fault of the input\n", all.failures,
@@ -697,9 +714,14 @@ TEST(FailureSubjects, EveryFailureOfTheKeptAndMadeInputsNamesItsSubject) {
     EXPECT_GT(all.failures, 0u);
 }
 
-}  // namespace
-
-namespace {
+// A failure line of ocifmap ("error: NAME (0x...) subject 'S'..."), when line is one, names its subject.
+void expect_named(const std::string &line, const std::string &where, size_t &failures) {
+    if (line.rfind("error: ", 0) != 0) return;
+    ++failures;
+    const size_t at = line.find(" subject '");
+    ASSERT_NE(std::string::npos, at) << where << ": " << line;
+    EXPECT_NE('\'', line[at + 10]) << where << ": " << line;
+}
 
 // Every failure the golden cases of ocifmap print ("error: NAME (0x...) subject 'S'...") names its subject.
 TEST(FailureSubjects, EveryFailureOfTheGoldenCasesNamesItsSubject) {
@@ -707,50 +729,31 @@ TEST(FailureSubjects, EveryFailureOfTheGoldenCasesNamesItsSubject) {
     for (const fs::path &f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "tests" / "golden")) {
         if (f.extension() != ".err") continue;
         std::ifstream in(f);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("error: ", 0) != 0) continue;
-            ++failures;
-            const size_t at = line.find(" subject '");
-            ASSERT_NE(std::string::npos, at) << f.filename() << ": " << line;
-            EXPECT_NE('\'', line[at + 10]) << f.filename() << ": " << line;
-        }
+        for (std::string line; std::getline(in, line);) expect_named(line, f.filename().string(), failures);
     }
     EXPECT_GT(failures, 0u);
 }
-
-}  // namespace
-
-namespace {
 
 #ifndef OCIFMAP_BIN
 #define OCIFMAP_BIN ""
 #endif
 
-// Every example, through ocifmap under every operation code its direction
-// takes (a published request as an edit and as a filter, native data as a
-// read): each mapping failure it prints names its subject.
+// Every example, through ocifmap under each operation code (a published
+// request as an edit, which maps a filter alike once the code is given;
+// native data as a read): each mapping failure it prints names its subject.
 TEST(FailureSubjects, EveryFailureOfTheExamplesNamesItsSubject) {
     if (std::string(OCIFMAP_BIN).empty()) GTEST_SKIP() << "ocifmap is not built";
     size_t runs = 0, failures = 0;
     for (const fs::path &f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "examples")) {
         if (f.extension() != ".json" || f.filename() == "device.json") continue;
         const bool native = ocifmaptest::slurp(f.string()).find("\"Zarvo-KEL-QV-") != std::string::npos;
-        const std::vector<std::string> verbs = native ? std::vector<std::string>{"read"}
-                                                      : std::vector<std::string>{"edit", "filter"};
-        for (const std::string &verb : verbs) {
-            for (const char *op : {"0", "1", "2", "10"}) {
-                const ocifmaptest::Result r = ocifmaptest::run_program(
-                    OCIFMAP_BIN, {verb, "--op-code", op, "--device", "examples/device.json", f.string()},
-                    OCIFMGR_SOURCE_DIR);
-                ++runs;
-                for (const std::string &line : ocifmaptest::lines_of(r.err)) {
-                    if (line.rfind("error: ", 0) != 0) continue;
-                    ++failures;
-                    const size_t at = line.find(" subject '");
-                    ASSERT_NE(std::string::npos, at) << f.filename() << " " << verb << " " << op << ": " << line;
-                    EXPECT_NE('\'', line[at + 10]) << f.filename() << " " << verb << " " << op << ": " << line;
-                }
-            }
+        const std::string verb = native ? "read" : "edit";
+        for (const char *op : {"0", "1", "2", "10"}) {
+            const ocifmaptest::Result r = ocifmaptest::run_program(
+                OCIFMAP_BIN, {verb, "--op-code", op, "--device", "examples/device.json", f.string()}, OCIFMGR_SOURCE_DIR);
+            ++runs;
+            for (const std::string &line : ocifmaptest::lines_of(r.err))
+                expect_named(line, f.filename().string() + " " + verb + " --op-code " + op, failures);
         }
     }
     std::printf("%zu runs, %zu failures\n", runs, failures);

@@ -104,7 +104,8 @@ uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tre
     {
         // An interface not published yet is no failure: it is created below.
         const KeptSubject kept(ctx);
-        found = yfw_map_get_output_node_info_counters(ctx, tree, &entry, kOcIf, name, kOcIfKey, counter, &current) == 0 &&
+        found = yfw_map_get_output_node_info_counters(ctx, tree, &entry, kOcIf, name, kOcIfKey, counter,
+                                                      &current) == 0 &&
                 entry != nullptr;
     }
     if (!found) {

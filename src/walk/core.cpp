@@ -49,6 +49,11 @@ bool made(const Body &b, const Add &a, const yfw_map_ctx *ctx, yfw_map_node *nod
     return a.path == nullptr || edit_add(b.form, a, read, deleted, node, value, req);
 }
 
+// A call step whose function is not linked answers as the leaf default, the node its subject.
+uint32_t unlinked(const Body &b, yfw_map_ctx *ctx, const yfw_map_node *node) {
+    return fail(ctx, YFW_MAP_UNMAPPED_LEAF, tag_of(node), b.sites.name);
+}
+
 // The steps of a handler body in order; with several, the first failure among them.
 uint32_t steps(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     const bool read = is_read(ctx);
@@ -63,7 +68,7 @@ uint32_t steps(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_data
         if (!made(b, a, ctx, node, read, deleted, value, req)) continue;
         const uint32_t st =
             a.path == nullptr
-                ? (a.fn != nullptr ? a.fn(ctx, node, tree) : fail(ctx, YFW_MAP_UNMAPPED_LEAF, tag_of(node), b.sites.name))
+                ? (a.fn != nullptr ? a.fn(ctx, node, tree) : unlinked(b, ctx, node))
                 : yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req, nullptr, a.list_flag, a.flags);
         // With several steps, a failed one is never reported as success: the first failure stands.
         if (status == 0) status = st;
