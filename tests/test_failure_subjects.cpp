@@ -37,45 +37,40 @@
 
 // Exported for callers outside the library; no header declares them.
 extern "C" uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lacpmode(yfw_map_ctx *,
-                                                                                            yfw_map_node *,
-                                                                                            yfw_map_datatree *);
+                                                                                             yfw_map_node *,
+                                                                                             yfw_map_datatree *);
 extern "C" uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_interval(yfw_map_ctx *,
-                                                                                            yfw_map_node *,
-                                                                                            yfw_map_datatree *);
+                                                                                             yfw_map_node *,
+                                                                                             yfw_map_datatree *);
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using ocifmaptest::files_in;
+
 const fs::path kFuzzDir = fs::path(OCIFMGR_SOURCE_DIR) / "fuzz";
 
-std::vector<uint8_t> read_file(const fs::path &p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
-
-std::vector<fs::path> files_in(const fs::path &dir) {
-    std::vector<fs::path> out;
-    if (!fs::is_directory(dir)) return out;
-    for (const auto &de : fs::directory_iterator(dir))
-        if (de.is_regular_file()) out.push_back(de.path());
-    std::sort(out.begin(), out.end());
-    return out;
+std::vector<uint8_t> bytes_of(const fs::path &p) {
+    const std::string text = ocifmaptest::slurp(p.string());
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 // The statuses a walk of the library fails with.
 bool is_failure(uint32_t status) {
     switch (status) {
-    case YFW_MAP_ERR_INVALID_ARGS:
-    case YFW_MAP_ERR_NO_SUBTREE:
-    case YFW_MAP_ERR_UNSUPPORTED:
-    case YFW_MAP_ERR_LIST_KEY:
-    case YFW_MAP_ERR_KEY_DELETE:
-    case YFW_MAP_ERR_AUGMENT:
-    case YFW_MAP_ERR_NO_MEMORY:
-    case YFW_MAP_ERR_NOT_FOUND:
-    case YFW_MAP_UNMAPPED_LEAF: return true;
-    default: return false;
+        case YFW_MAP_ERR_INVALID_ARGS:
+        case YFW_MAP_ERR_NO_SUBTREE:
+        case YFW_MAP_ERR_UNSUPPORTED:
+        case YFW_MAP_ERR_LIST_KEY:
+        case YFW_MAP_ERR_KEY_DELETE:
+        case YFW_MAP_ERR_AUGMENT:
+        case YFW_MAP_ERR_NO_MEMORY:
+        case YFW_MAP_ERR_NOT_FOUND:
+        case YFW_MAP_UNMAPPED_LEAF:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -137,6 +132,34 @@ yfw_map_node *one_interface(Req &r, std::initializer_list<Spec> kids) {
 }
 yfw_map_node *entry_of(yfw_map_node *interfaces) { return yfwhost::Session::child(interfaces, "interface"); }
 
+// A row's run for a handler given one request node: fn called with spec built in namespace ns, once
+// cur_ifname holds ifname (when given).
+std::function<uint32_t(Req &)> call(Walker fn, const Spec &spec, const std::string &ns,
+                                    const std::string &ifname = "") {
+    return [=](Req &r) {
+        if (!ifname.empty()) r.ifname(ifname);
+        return fn(r.ctx(), r.build(spec, ns), r.tree());
+    };
+}
+
+// A row's run for a walker given a node without tag: fn called with a node of namespace ns whose tag flag is clear.
+std::function<uint32_t(Req &)> call_untagged(Walker fn, const char *tag, const char *ns) {
+    return [=](Req &r) {
+        yfw_map_node *n = r.s.node(tag, nullptr, ns);
+        n->flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
+        return fn(r.ctx(), n, r.tree());
+    };
+}
+
+// A row's run for the sub-interface enumeration of Eth0/1/3 whose platform operation op fails once with status.
+std::function<uint32_t(Req &)> enumerate_failing(const char *op, uint32_t status) {
+    return [=](Req &r) {
+        yfwhost::fail(op, status, 1);
+        return call(ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sysdb, N("subinterfaces"), kOcIf,
+                    "Eth0/1/3")(r);
+    };
+}
+
 #define OQ(name) ymap_oq_ocif_openconfiginterfaces_##name
 
 std::vector<Path> failure_paths() {
@@ -166,19 +189,20 @@ std::vector<Path> failure_paths() {
          [](Req &r) { return kIfRoot(r.ctx(), one_interface(r, {}), r.tree()); }, YFW_MAP_ERR_NO_SUBTREE, "name"},
         {"edit list entry: the key's leafref check fails", 1,
          [](Req &r) {
-             return kLacpRoot(r.ctx(),
-                              r.build(N("lacp", {N("interfaces", {N("interface", {N("name", "Eth0/1/2"),
-                                                                                  N("config", {N("name", "Eth0/1/3")})})})}),
-                                      kOcLacp),
-                              r.tree());
+             return kLacpRoot(
+                 r.ctx(),
+                 r.build(N("lacp", {N("interfaces", {N("interface", {N("name", "Eth0/1/2"),
+                                                                     N("config", {N("name", "Eth0/1/3")})})})}),
+                         kOcLacp),
+                 r.tree());
          },
          yfwhost::kLeafrefMismatch, "Eth0/1/2"},
         {"edit list entry: two keys", 2,
          [](Req &r) {
-             return kLacpRoot(r.ctx(),
-                              r.build(N("lacp", {N("interfaces", {N("interface", {N("name", "a"), N("name", "b")})})}),
-                                      kOcLacp),
-                              r.tree());
+             return kLacpRoot(
+                 r.ctx(),
+                 r.build(N("lacp", {N("interfaces", {N("interface", {N("name", "a"), N("name", "b")})})}), kOcLacp),
+                 r.tree());
          },
          YFW_MAP_ERR_LIST_KEY, "name"},
         {"edit list entry: a child without tag", 2,
@@ -201,18 +225,11 @@ std::vector<Path> failure_paths() {
          },
          YFW_MAP_ERR_KEY_DELETE, "Eth0/1/2"},
         {"edit augment walker: no tag", 2,
-         [](Req &r) {
-             yfw_map_node *n = r.s.node("aggregation", nullptr, OCIF_NS_OC_AGGREGATE);
-             n->flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
-             return ymap_oq_ocif_openconfigifaggregate_augment_lvla_interface(r.ctx(), n, r.tree());
-         },
+         call_untagged(ymap_oq_ocif_openconfigifaggregate_augment_lvla_interface, "aggregation", OCIF_NS_OC_AGGREGATE),
          YFW_MAP_ERR_NO_SUBTREE, "interface"},
         {"edit augment walker: a tag of its own module the schema has not", 2,
-         [](Req &r) {
-             return ymap_oq_ocif_openconfigifaggregate_augment_lvla_interface(r.ctx(), r.build(N("bogus"), kOcAgg),
-                                                                              r.tree());
-         },
-         YFW_MAP_ERR_UNSUPPORTED, "bogus"},
+         call(ymap_oq_ocif_openconfigifaggregate_augment_lvla_interface, N("bogus"), kOcAgg), YFW_MAP_ERR_UNSUPPORTED,
+         "bogus"},
         // ------------------------------------------------ generated bodies
         {"generated augments hook: an added child of another module", 2,
          [](Req &r) {
@@ -222,17 +239,16 @@ std::vector<Path> failure_paths() {
          },
          YFW_MAP_ERR_AUGMENT, "delay"},
         {"generated leaf default: a leaf without native twin", 2,
-         [](Req &r) { return OQ(duck_map_leaf)(r.ctx(), r.build(N("loopback-mode", "true"), kOcIf), r.tree()); },
-         YFW_MAP_UNMAPPED_LEAF, "loopback-mode"},
+         call(OQ(duck_map_leaf), N("loopback-mode", "true"), kOcIf), YFW_MAP_UNMAPPED_LEAF, "loopback-mode"},
         {"generated handler: no tree", 2,
          [](Req &r) {
-             return OQ(leaf_lvla_interfaces_config_description)(r.ctx(), r.build(N("description", "x"), kOcIf), nullptr);
+             return OQ(leaf_lvla_interfaces_config_description)(r.ctx(), r.build(N("description", "x"), kOcIf),
+                                                                nullptr);
          },
          YFW_MAP_ERR_INVALID_ARGS, "__ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_config_description"},
         // ------------------------------------------------ the read engine (through the native roots)
-        {"read walker: no tree", 10,
-         [](Req &r) { return kPfiRoot(r.ctx(), r.build(N("interfaces"), kPfi), nullptr); }, YFW_MAP_ERR_INVALID_ARGS,
-         "ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces"},
+        {"read walker: no tree", 10, [](Req &r) { return kPfiRoot(r.ctx(), r.build(N("interfaces"), kPfi), nullptr); },
+         YFW_MAP_ERR_INVALID_ARGS, "ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces"},
         {"read walker: a child count without children", 10,
          [](Req &r) {
              return kPfiRoot(r.ctx(), Req::no_array(r.build(N("interfaces", {N("interface-qv")}), kPfi)), r.tree());
@@ -253,17 +269,14 @@ std::vector<Path> failure_paths() {
          },
          YFW_MAP_ERR_NO_SUBTREE, "interface"},
         {"read augment walker: no tag", 0,
-         [](Req &r) {
-             yfw_map_node *n = r.s.node("bundle", nullptr, OCIF_NS_BUNDLEMGR_CFG);
-             n->flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
-             return ymap_qo_ocif_zarvokelqvbundlemgrcfg_augment_lvlb_interface_configuration(r.ctx(), n, r.tree());
-         },
+         call_untagged(ymap_qo_ocif_zarvokelqvbundlemgrcfg_augment_lvlb_interface_configuration, "bundle",
+                       OCIF_NS_BUNDLEMGR_CFG),
          YFW_MAP_ERR_NO_SUBTREE, "interface-configuration"},
         // ------------------------------------------------ openconfig-interfaces edit: entry and key
         {"interface list handler: a child count without children", 2,
          [](Req &r) {
-             return OQ(list_lvla_interfaces_interface)(r.ctx(), Req::no_array(entry_of(one_interface(r, {N("name", "x")}))),
-                                                       r.tree());
+             return OQ(list_lvla_interfaces_interface)(
+                 r.ctx(), Req::no_array(entry_of(one_interface(r, {N("name", "x")}))), r.tree());
          },
          YFW_MAP_ERR_NO_SUBTREE, "interface"},
         {"interface list handler: a child without tag", 2,
@@ -273,7 +286,9 @@ std::vector<Path> failure_paths() {
          },
          YFW_MAP_ERR_NO_SUBTREE, "interface"},
         {"interface list handler: an edit's key without value", 2,
-         [](Req &r) { return OQ(list_lvla_interfaces_interface)(r.ctx(), entry_of(one_interface(r, {N("name")})), r.tree()); },
+         [](Req &r) {
+             return OQ(list_lvla_interfaces_interface)(r.ctx(), entry_of(one_interface(r, {N("name")})), r.tree());
+         },
          YFW_MAP_ERR_LIST_KEY, "name"},
         {"interface list handler: a deletion naming no key", 2,
          [](Req &r) {
@@ -283,43 +298,26 @@ std::vector<Path> failure_paths() {
          },
          YFW_MAP_ERR_NO_SUBTREE, "name"},
         {"name key handler: an edit's key without value", 2,
-         [](Req &r) { return OQ(leaf_lvla_interfaces_interface_name)(r.ctx(), r.build(N("name"), kOcIf), r.tree()); },
-         YFW_MAP_ERR_LIST_KEY, "name"},
+         call(OQ(leaf_lvla_interfaces_interface_name), N("name"), kOcIf), YFW_MAP_ERR_LIST_KEY, "name"},
         // ------------------------------------------------ configuration
         {"config/enabled: a value other than true and false", 2,
-         [](Req &r) { return OQ(man_leaf_lvla_interfaces_config_enabled)(r.ctx(), r.build(N("enabled", "yes"), kOcIf), r.tree()); },
-         YFW_MAP_ERR_UNSUPPORTED, "enabled"},
+         call(OQ(man_leaf_lvla_interfaces_config_enabled), N("enabled", "yes"), kOcIf), YFW_MAP_ERR_UNSUPPORTED,
+         "enabled"},
         {"config/mtu: an interface name without mtu owner", 2,
-         [](Req &r) {
-             r.ifname(long_name(70));
-             return OQ(man_leaf_lvla_interfaces_config_mtu)(r.ctx(), r.build(N("mtu", "1500"), kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_UNSUPPORTED, long_name(70)},
+         call(OQ(man_leaf_lvla_interfaces_config_mtu), N("mtu", "1500"), kOcIf, long_name(70)), YFW_MAP_ERR_UNSUPPORTED,
+         long_name(70)},
         {"config/type: an identity of another module", 2,
-         [](Req &r) {
-             r.ifname("Eth0/1/2");
-             return OQ(man_leaf_lvla_interfaces_config_type)(
-                 r.ctx(), r.build(N("type", "ethernetCsmacd").with_id_ns(kForeign), kOcIf), r.tree());
-         },
+         call(OQ(man_leaf_lvla_interfaces_config_type), N("type", "ethernetCsmacd").with_id_ns(kForeign), kOcIf,
+              "Eth0/1/2"),
          YFW_MAP_ERR_UNSUPPORTED, "type"},
         {"config/type: a type that is not the interface's", 2,
-         [loopback](Req &r) {
-             r.ifname("Eth0/1/2");
-             return OQ(man_leaf_lvla_interfaces_config_type)(r.ctx(), r.build(loopback, kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_UNSUPPORTED, "Eth0/1/2"},
+         call(OQ(man_leaf_lvla_interfaces_config_type), loopback, kOcIf, "Eth0/1/2"), YFW_MAP_ERR_UNSUPPORTED,
+         "Eth0/1/2"},
         {"config/type: an interface the interface manager does not find", 2,
-         [eth](Req &r) {
-             r.ifname("Eth9/9/9");
-             return OQ(man_leaf_lvla_interfaces_config_type)(r.ctx(), r.build(eth, kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_UNSUPPORTED, "Eth9/9/9"},
+         call(OQ(man_leaf_lvla_interfaces_config_type), eth, kOcIf, "Eth9/9/9"), YFW_MAP_ERR_UNSUPPORTED, "Eth9/9/9"},
         {"config/type: no type for an interface being created", 2,
-         [](Req &r) {
-             r.ifname("Eth9/9/9");
-             return OQ(man_leaf_lvla_interfaces_config_type)(r.ctx(), r.build(N("type"), kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_UNSUPPORTED, "Eth9/9/9"},
+         call(OQ(man_leaf_lvla_interfaces_config_type), N("type"), kOcIf, "Eth9/9/9"), YFW_MAP_ERR_UNSUPPORTED,
+         "Eth9/9/9"},
         {"config container handler: a child count without children", 2,
          [](Req &r) {
              return OQ(cont_lvla_interfaces_interface_config)(
@@ -347,64 +345,36 @@ std::vector<Path> failure_paths() {
          YFW_MAP_ERR_NO_SUBTREE, long_name(62)},
         // ------------------------------------------------ sub-interfaces
         {"sub-interface list handler: an edit's key without value", 2,
-         [](Req &r) {
-             return OQ(list_lvla_interfaces_subinterfaces_subinterface)(
-                 r.ctx(), r.build(N("subinterface", {N("index")}), kOcIf), r.tree());
-         },
+         call(OQ(list_lvla_interfaces_subinterfaces_subinterface), N("subinterface", {N("index")}), kOcIf),
          YFW_MAP_ERR_LIST_KEY, "index"},
         {"sub-interface list handler: an index that is no number", 2,
-         [](Req &r) {
-             return OQ(list_lvla_interfaces_subinterfaces_subinterface)(
-                 r.ctx(), r.build(N("subinterface", {N("index", "x")}), kOcIf), r.tree());
-         },
+         call(OQ(list_lvla_interfaces_subinterfaces_subinterface), N("subinterface", {N("index", "x")}), kOcIf),
          YFW_MAP_ERR_LIST_KEY, "index"},
         {"sub-interface list handler: an edit naming no index", 2,
-         [](Req &r) {
-             return OQ(list_lvla_interfaces_subinterfaces_subinterface)(
-                 r.ctx(), r.build(N("subinterface", {N("config")}), kOcIf), r.tree());
-         },
+         call(OQ(list_lvla_interfaces_subinterfaces_subinterface), N("subinterface", {N("config")}), kOcIf),
          YFW_MAP_ERR_NO_SUBTREE, "index"},
         {"index key handler: an index that is no number", 2,
-         [](Req &r) {
-             r.ifname("Eth0/1/2");
-             return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index", "-1"), kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_LIST_KEY, "index"},
+         call(OQ(leaf_lvla_interfaces_subinterface_index), N("index", "-1"), kOcIf, "Eth0/1/2"), YFW_MAP_ERR_LIST_KEY,
+         "index"},
         {"index key handler: a name longer than the services take", 2,
-         [](Req &r) {
-             r.ifname(long_name(62));
-             return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index", "12"), kOcIf), r.tree());
-         },
+         call(OQ(leaf_lvla_interfaces_subinterface_index), N("index", "12"), kOcIf, long_name(62)),
          YFW_MAP_ERR_NO_SUBTREE, long_name(62)},
         {"index key handler: an edit's key without value", 2,
-         [](Req &r) {
-             r.ifname("Eth0/1/2");
-             return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index"), kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_LIST_KEY, "index"},
+         call(OQ(leaf_lvla_interfaces_subinterface_index), N("index"), kOcIf, "Eth0/1/2"), YFW_MAP_ERR_LIST_KEY,
+         "index"},
         {"index key handler: a read of an interface name longer than the services take", 0,
-         [](Req &r) {
-             r.ifname(long_name(70));
-             return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index"), kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_NO_SUBTREE, long_name(70)},
+         call(OQ(leaf_lvla_interfaces_subinterface_index), N("index"), kOcIf, long_name(70)), YFW_MAP_ERR_NO_SUBTREE,
+         long_name(70)},
         {"index key handler: no interface named", 2,
-         [](Req &r) { return OQ(leaf_lvla_interfaces_subinterface_index)(r.ctx(), r.build(N("index", "3"), kOcIf), r.tree()); },
-         YFW_MAP_ERR_NO_SUBTREE, "index"},
+         call(OQ(leaf_lvla_interfaces_subinterface_index), N("index", "3"), kOcIf), YFW_MAP_ERR_NO_SUBTREE, "index"},
         {"config/index: an index that is no number", 2,
-         [](Req &r) { return OQ(leaf_lvla_interfaces_config_index)(r.ctx(), r.build(N("index", "1x"), kOcIf), r.tree()); },
-         YFW_MAP_ERR_LIST_KEY, "index"},
+         call(OQ(leaf_lvla_interfaces_config_index), N("index", "1x"), kOcIf), YFW_MAP_ERR_LIST_KEY, "index"},
         {"config/index: a name longer than the services take", 2,
-         [](Req &r) {
-             r.ifname(long_name(62));
-             return OQ(leaf_lvla_interfaces_config_index)(r.ctx(), r.build(N("index", "12"), kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_NO_SUBTREE, long_name(62)},
-        {"config/index: no interface named", 2,
-         [](Req &r) { return OQ(leaf_lvla_interfaces_config_index)(r.ctx(), r.build(N("index", "3"), kOcIf), r.tree()); },
+         call(OQ(leaf_lvla_interfaces_config_index), N("index", "12"), kOcIf, long_name(62)), YFW_MAP_ERR_NO_SUBTREE,
+         long_name(62)},
+        {"config/index: no interface named", 2, call(OQ(leaf_lvla_interfaces_config_index), N("index", "3"), kOcIf),
          YFW_MAP_ERR_NO_SUBTREE, "index"},
-        {"index check: no children", 2,
-         [](Req &r) { return OQ(subinterface_check_index_data)(r.ctx(), r.build(N("subinterface"), kOcIf), r.tree()); },
+        {"index check: no children", 2, call(OQ(subinterface_check_index_data), N("subinterface"), kOcIf),
          YFW_MAP_ERR_NO_SUBTREE, "subinterface"},
         {"index check: a child without tag", 2,
          [](Req &r) {
@@ -418,134 +388,78 @@ std::vector<Path> failure_paths() {
         {"enumeration: no node", 0, [](Req &r) { return OQ(populate_list_ins_from_sysdb)(r.ctx(), nullptr, r.tree()); },
          YFW_MAP_ERR_INVALID_ARGS, "ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sysdb"},
         {"enumeration: an interface name the database cannot take", 0,
-         [](Req &r) {
-             r.ifname(long_name(70));
-             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_UNSUPPORTED, long_name(70)},
-        {"enumeration: the database lookup fails", 0,
-         [](Req &r) {
-             r.ifname("Eth0/1/3");
-             yfwhost::fail("sysdb_find", 0x99u, 1);
-             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
-         },
-         0x99u, "Eth0/1/3"},
-        {"enumeration: the instance array cannot be allocated", 0,
-         [](Req &r) {
-             r.ifname("Eth0/1/3");
-             yfwhost::fail("ubo_named_calloc_", 1u, 1);
-             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
-         },
+         call(OQ(populate_list_ins_from_sysdb), N("subinterfaces"), kOcIf, long_name(70)), YFW_MAP_ERR_UNSUPPORTED,
+         long_name(70)},
+        {"enumeration: the database lookup fails", 0, enumerate_failing("sysdb_find", 0x99u), 0x99u, "Eth0/1/3"},
+        {"enumeration: the instance array cannot be allocated", 0, enumerate_failing("ubo_named_calloc_", 1u),
          YFW_MAP_ERR_NO_MEMORY, "Eth0/1/3"},
-        {"enumeration: an instance cannot be built", 0,
-         [](Req &r) {
-             r.ifname("Eth0/1/3");
-             yfwhost::fail("yfw_strdup", 1u, 1);
-             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
-         },
-         YFW_MAP_ERR_NO_MEMORY, "Eth0/1/3"},
-        {"enumeration: the database list fails", 0,
-         [](Req &r) {
-             r.ifname("Eth0/1/3");
-             yfwhost::fail("sysdb_list_next", 0x77u, 1);
-             return OQ(populate_list_ins_from_sysdb)(r.ctx(), r.build(N("subinterfaces"), kOcIf), r.tree());
-         },
-         0x77u, "Eth0/1/3"},
+        {"enumeration: an instance cannot be built", 0, enumerate_failing("yfw_strdup", 1u), YFW_MAP_ERR_NO_MEMORY,
+         "Eth0/1/3"},
+        {"enumeration: the database list fails", 0, enumerate_failing("sysdb_list_next", 0x77u), 0x77u, "Eth0/1/3"},
         // ------------------------------------------------ augments hubs
         {"interface hub: an added child no mapping owns", 2,
-         [](Req &r) {
-             return OQ(lvla_interfaces_interface_parse_augments)(r.ctx(), r.build(N("widget").with_ns(kForeign), kOcIf),
-                                                                 r.tree());
-         },
-         YFW_MAP_ERR_AUGMENT, "widget"},
+         call(OQ(lvla_interfaces_interface_parse_augments), N("widget").with_ns(kForeign), kOcIf), YFW_MAP_ERR_AUGMENT,
+         "widget"},
         {"sub-interface hub: no tag", 2,
-         [](Req &r) {
-             yfw_map_node *n = r.s.node("vlan", nullptr, OCIF_NS_OC_VLAN);
-             n->flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
-             return OQ(lvla_interfaces_subinterfaces_subinterface_parse_augments)(r.ctx(), n, r.tree());
-         },
+         call_untagged(OQ(lvla_interfaces_subinterfaces_subinterface_parse_augments), "vlan", OCIF_NS_OC_VLAN),
          YFW_MAP_ERR_NO_SUBTREE, "subinterface"},
         {"sub-interface hub: a child no mapping owns", 2,
-         [](Req &r) {
-             return OQ(lvla_interfaces_subinterfaces_subinterface_parse_augments)(
-                 r.ctx(), r.build(N("widget").with_ns(kForeign), kOcIf), r.tree());
-         },
+         call(OQ(lvla_interfaces_subinterfaces_subinterface_parse_augments), N("widget").with_ns(kForeign), kOcIf),
          YFW_MAP_ERR_AUGMENT, "widget"},
         // ------------------------------------------------ openconfig-if-aggregate and openconfig-lacp edit
         {"lag-type: a value other than STATIC and LACP", 2,
-         [](Req &r) {
-             return ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lagtype(
-                 r.ctx(), r.build(N("lag-type", "DYNAMIC"), kOcAgg), r.tree());
-         },
+         call(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lagtype, N("lag-type", "DYNAMIC"),
+              kOcAgg),
          YFW_MAP_ERR_UNSUPPORTED, "lag-type"},
         {"aggregate-id: no Bundle-Ether name", 2,
-         [](Req &r) {
-             return ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregateid(r.ctx(), r.build(N("aggregate-id", "Po1"), kOcAgg),
-                                                                            r.tree());
-         },
+         call(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregateid, N("aggregate-id", "Po1"), kOcAgg),
          YFW_MAP_ERR_NO_SUBTREE, "aggregate-id"},
         {"aggregate lacp-mode: a value other than ACTIVE and PASSIVE", 2,
-         [](Req &r) {
-             return ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lacpmode(
-                 r.ctx(), r.build(N("lacp-mode", "ON"), kOcAgg), r.tree());
-         },
+         call(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lacpmode, N("lacp-mode", "ON"), kOcAgg),
          YFW_MAP_ERR_UNSUPPORTED, "lacp-mode"},
         {"aggregate interval: a value other than FAST and SLOW", 2,
-         [](Req &r) {
-             return ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_interval(
-                 r.ctx(), r.build(N("interval", "MEDIUM"), kOcAgg), r.tree());
-         },
+         call(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_interval, N("interval", "MEDIUM"),
+              kOcAgg),
          YFW_MAP_ERR_UNSUPPORTED, "interval"},
         {"LACP lacp-mode: a value other than ACTIVE and PASSIVE", 2,
-         [](Req &r) {
-             return ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_lacpmode(r.ctx(), r.build(N("lacp-mode"), kOcLacp),
-                                                                              r.tree());
-         },
+         call(ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_lacpmode, N("lacp-mode"), kOcLacp),
          YFW_MAP_ERR_UNSUPPORTED, "lacp-mode"},
         {"LACP interval: a value other than FAST and SLOW", 2,
-         [](Req &r) {
-             return ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_interval(r.ctx(), r.build(N("interval", "x"), kOcLacp),
-                                                                              r.tree());
-         },
+         call(ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_interval, N("interval", "x"), kOcLacp),
          YFW_MAP_ERR_UNSUPPORTED, "interval"},
         {"hand-written handler: no tree", 2,
-         [](Req &r) { return ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name(r.ctx(), r.build(N("name", "x"), kOcLacp), nullptr); },
+         [](Req &r) {
+             return ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name(r.ctx(), r.build(N("name", "x"), kOcLacp),
+                                                                              nullptr);
+         },
          YFW_MAP_ERR_INVALID_ARGS, "ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name"},
         // ------------------------------------------------ configuration read-back
         {"interface-configuration list handler: no interface name", 0,
-         [](Req &r) {
-             return ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration(
-                 r.ctx(), r.build(N("interface-configuration", {N("active", "act")}), kIfmgr), r.tree());
-         },
+         call(ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration,
+              N("interface-configuration", {N("active", "act")}), kIfmgr),
          YFW_MAP_ERR_UNSUPPORTED, "interface-name"},
         {"interface-configuration list handler of the LACP read: no interface name", 0,
-         [](Req &r) {
-             return ymap_qo_oclacp_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration(
-                 r.ctx(), r.build(N("interface-configuration", {N("active", "act")}), kIfmgr), r.tree());
-         },
+         call(ymap_qo_oclacp_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration,
+              N("interface-configuration", {N("active", "act")}), kIfmgr),
          YFW_MAP_ERR_UNSUPPORTED, "interface-name"},
         {"interface-configuration: the parent of a long sub-interface name cannot be copied", 0,
          [](Req &r) {
              const std::string name = long_name(300) + ".5";
-             yfw_map_node *top = r.build(
-                 N("interface-configurations",
-                   {N("interface-configuration", {N("active", "act"), N("interface-name", name.c_str())})}),
-                 kIfmgr);
+             yfw_map_node *top =
+                 r.build(N("interface-configurations",
+                           {N("interface-configuration", {N("active", "act"), N("interface-name", name.c_str())})}),
+                         kIfmgr);
              yfwhost::fail("yfw_strdup", 1u, 1);
              return kIfcfgRoot(r.ctx(), top, r.tree());
          },
          YFW_MAP_ERR_NO_MEMORY, long_name(300) + ".5"},
         {"interface-name of the interfaces read: no value", 0,
-         [](Req &r) {
-             return ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
-                 r.ctx(), r.build(N("interface-name"), kIfmgr), r.tree());
-         },
+         call(ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename,
+              N("interface-name"), kIfmgr),
          YFW_MAP_ERR_NO_SUBTREE, "interface-name"},
         {"interface-name of the LACP read: no value", 0,
-         [](Req &r) {
-             return ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
-                 r.ctx(), r.build(N("interface-name"), kIfmgr), r.tree());
-         },
+         call(ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename,
+              N("interface-name"), kIfmgr),
          YFW_MAP_ERR_NO_SUBTREE, "interface-name"},
         {"lacp container reader: a child count without children", 0,
          [](Req &r) {
@@ -567,8 +481,8 @@ std::vector<Path> failure_paths() {
          [](Req &r) {
              yfw_map_datatree *entry = nullptr;
              char *value = nullptr;
-             return yfw_map_get_output_node_info_counters(r.ctx(), r.tree(), &entry, "/interfaces/interface", "Eth0/1/2",
-                                                          "name", "in-octets", &value);
+             return yfw_map_get_output_node_info_counters(r.ctx(), r.tree(), &entry, "/interfaces/interface",
+                                                          "Eth0/1/2", "name", "in-octets", &value);
          },
          YFW_MAP_ERR_NOT_FOUND, "Eth0/1/2"},
     };
@@ -608,10 +522,10 @@ TEST(FailureSubjects, ALookupThatFindsNothingYetLeavesNoSubject) {
     yfwhost::Session s(YFW_MAP_OP_CODE_GET);
     Req r{s};
     const Spec proto = N("protocol", {N("protocol-name", "IPV4_UNICAST"), N("bytes-received", "100")});
-    yfw_map_node *top = r.build(
-        N("infra-statistics",
-          {N("interfaces", {N("interface", {N("interface-name", "Eth0/1/2"), N("protocols", {proto})})})}),
-        OCIF_NS_STATSD_OPER);
+    yfw_map_node *top =
+        r.build(N("infra-statistics",
+                  {N("interfaces", {N("interface", {N("interface-name", "Eth0/1/2"), N("protocols", {proto})})})}),
+                OCIF_NS_STATSD_OPER);
     EXPECT_EQ(0u, ymap_qo_ocif_zarvokelqvinfrastatsdoper_lvla_infrastatistics(r.ctx(), top, r.tree()));
     EXPECT_STREQ("100", s.value_at("/interfaces/interface[name=Eth0/1/2]/state/counters/in-octets"));
     EXPECT_EQ(nullptr, s.state()->error_subject);
@@ -622,9 +536,9 @@ TEST(FailureSubjects, ALookupThatFindsNothingYetLeavesNoSubject) {
 std::vector<std::vector<uint8_t>> inputs_of(const ocif_fuzz::Target &t) {
     std::vector<std::vector<uint8_t>> out;
     const std::string prefix = std::string(t.name) + "-";
-    for (const fs::path &f : files_in(kFuzzDir / ("corpus_" + std::string(t.name)))) out.push_back(read_file(f));
-    for (const fs::path &f : files_in(kFuzzDir / "crashes"))
-        if (f.filename().string().compare(0, prefix.size(), prefix) == 0) out.push_back(read_file(f));
+    for (const fs::path f : files_in(kFuzzDir / ("corpus_" + std::string(t.name)))) out.push_back(bytes_of(f));
+    for (const fs::path f : files_in(kFuzzDir / "crashes"))
+        if (f.filename().string().compare(0, prefix.size(), prefix) == 0) out.push_back(bytes_of(f));
     std::mt19937 rng(28u + static_cast<uint32_t>(std::strlen(t.name)));
     const size_t kept = out.size();
     for (size_t k = 0; k < kept; ++k) {
@@ -680,7 +594,7 @@ std::string origin_of(const ocif_fuzz::Target &t, std::vector<uint8_t> in) {
 struct Census {
     size_t failures = 0;
     size_t named = 0;
-    size_t excused = 0;  // failures whose subject a fault of the input took
+    size_t excused = 0;                     // failures whose subject a fault of the input took
     std::map<std::string, size_t> unnamed;  // "<walker> <status> at <origin>" -> runs
 };
 
@@ -708,8 +622,8 @@ TEST(FailureSubjects, EveryFailureOfTheKeptAndMadeInputsNamesItsSubject) {
                 ++all.unnamed[unnamed + " at " + origin_of(t, in)];
         }
     }
-    std::printf("%zu failures, %zu name their subject, %zu lost it to a fault of the input\n", all.failures,
-                all.named, all.excused);
+    std::printf("%zu failures, %zu name their subject, %zu lost it to a fault of the input\n", all.failures, all.named,
+                all.excused);
     for (const auto &[what, runs] : all.unnamed) ADD_FAILURE() << what << ": " << runs << " runs without subject";
     EXPECT_GT(all.failures, 0u);
 }
@@ -726,7 +640,7 @@ void expect_named(const std::string &line, const std::string &where, size_t &fai
 // Every failure the golden cases of ocifmap print ("error: NAME (0x...) subject 'S'...") names its subject.
 TEST(FailureSubjects, EveryFailureOfTheGoldenCasesNamesItsSubject) {
     size_t failures = 0;
-    for (const fs::path &f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "tests" / "golden")) {
+    for (const fs::path f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "tests" / "golden")) {
         if (f.extension() != ".err") continue;
         std::ifstream in(f);
         for (std::string line; std::getline(in, line);) expect_named(line, f.filename().string(), failures);
@@ -744,13 +658,14 @@ TEST(FailureSubjects, EveryFailureOfTheGoldenCasesNamesItsSubject) {
 TEST(FailureSubjects, EveryFailureOfTheExamplesNamesItsSubject) {
     if (std::string(OCIFMAP_BIN).empty()) GTEST_SKIP() << "ocifmap is not built";
     size_t runs = 0, failures = 0;
-    for (const fs::path &f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "examples")) {
+    for (const fs::path f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "examples")) {
         if (f.extension() != ".json" || f.filename() == "device.json") continue;
         const bool native = ocifmaptest::slurp(f.string()).find("\"Zarvo-KEL-QV-") != std::string::npos;
         const std::string verb = native ? "read" : "edit";
         for (const char *op : {"0", "1", "2", "10"}) {
             const ocifmaptest::Result r = ocifmaptest::run_program(
-                OCIFMAP_BIN, {verb, "--op-code", op, "--device", "examples/device.json", f.string()}, OCIFMGR_SOURCE_DIR);
+                OCIFMAP_BIN, {verb, "--op-code", op, "--device", "examples/device.json", f.string()},
+                OCIFMGR_SOURCE_DIR);
             ++runs;
             for (const std::string &line : ocifmaptest::lines_of(r.err))
                 expect_named(line, f.filename().string() + " " + verb + " --op-code " + op, failures);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -57,6 +58,15 @@ std::vector<std::string> lines_of(const std::string &text) {
     std::istringstream s(text);
     std::string line;
     while (std::getline(s, line)) out.push_back(line);
+    return out;
+}
+
+std::vector<std::string> files_in(const std::string &dir) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(dir, ec))
+        if (e.is_regular_file()) out.push_back(e.path().string());
+    std::sort(out.begin(), out.end());
     return out;
 }
 

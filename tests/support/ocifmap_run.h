@@ -23,6 +23,9 @@ std::string slurp(const std::string &path);
 // The lines of text (without their newlines).
 std::vector<std::string> lines_of(const std::string &text);
 
+// The paths of the regular files in directory dir, sorted (none when it is no directory).
+std::vector<std::string> files_in(const std::string &dir);
+
 // A scratch directory removed with the object.
 class TempDir {
 public:
