@@ -981,6 +981,7 @@ TEST_F(EditEngine, FailuresNameTheirSubjectAndDiscardedOnesTakeThemAlong) {
         EXPECT_STREQ(s.state()->error_subject, "sub");
         EXPECT_EQ(s.itree_size(), 0u);
         g_inst = nullptr;
+        g_sub_list = nullptr;
     }
     {
         // A get-config of an item by its key alone expands it, and the unlinked "gone" fails inside the
