@@ -654,7 +654,8 @@ TEST(FailureSubjects, EveryFailureOfTheGoldenCasesNamesItsSubject) {
 
 // Every example, through ocifmap under each operation code (a published
 // request as an edit, which maps a filter alike once the code is given;
-// native data as a read): each mapping failure it prints names its subject.
+// native data as a read), on the stand-in's own device and on the examples'
+// device file: each mapping failure it prints names its subject.
 TEST(FailureSubjects, EveryFailureOfTheExamplesNamesItsSubject) {
     if (std::string(OCIFMAP_BIN).empty()) GTEST_SKIP() << "ocifmap is not built";
     size_t runs = 0, failures = 0;
@@ -662,13 +663,16 @@ TEST(FailureSubjects, EveryFailureOfTheExamplesNamesItsSubject) {
         if (f.extension() != ".json" || f.filename() == "device.json") continue;
         const bool native = ocifmaptest::slurp(f.string()).find("\"Zarvo-KEL-QV-") != std::string::npos;
         const std::string verb = native ? "read" : "edit";
-        for (const char *op : {"0", "1", "2", "10"}) {
-            const ocifmaptest::Result r = ocifmaptest::run_program(
-                OCIFMAP_BIN, {verb, "--op-code", op, "--device", "examples/device.json", f.string()},
-                OCIFMGR_SOURCE_DIR);
-            ++runs;
-            for (const std::string &line : ocifmaptest::lines_of(r.err))
-                expect_named(line, f.filename().string() + " " + verb + " --op-code " + op, failures);
+        for (const bool device : {false, true}) {
+            for (const char *op : {"0", "1", "2", "10"}) {
+                std::vector<std::string> args = {verb, "--op-code", op, f.string()};
+                if (device) args.insert(args.begin(), {"--device", "examples/device.json"});
+                const ocifmaptest::Result r = ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
+                ++runs;
+                const std::string where = f.filename().string() + " " + verb + " --op-code " + op +
+                                          (device ? " --device examples/device.json" : "");
+                for (const std::string &line : ocifmaptest::lines_of(r.err)) expect_named(line, where, failures);
+            }
         }
     }
     std::printf("%zu runs, %zu failures\n", runs, failures);
