@@ -105,6 +105,7 @@ struct T {
     int slot = kNone;
     const char *ns = nullptr;      // none: the parent's
     const char *id_ns = nullptr;   // identity namespace of the value
+    bool entry = false;            // a list entry (schema_kind 4, as the decoder marks an array element)
     std::vector<T> kids;
 
     T &in(const char *n) {
@@ -113,6 +114,10 @@ struct T {
     }
     T &identity(const char *n) {
         id_ns = n;
+        return *this;
+    }
+    T &list() {
+        entry = true;
         return *this;
     }
 };
@@ -190,6 +195,7 @@ void fill(const T &t, yfw_map_node *out, const char *parent_ns, Inst &in, NodeAr
         out->flags |= YFW_MAP_NF_VALUE;
     }
     if (t.id_ns) yfwhost::set_identity_ns(out, t.id_ns);
+    if (t.entry) out->schema_kind = YFW_MAP_KIND_LIST_ENTRY;
     if (!t.kids.empty()) {
         yfw_map_node *arr = a.nodes(t.kids.size());
         out->children = arr;
@@ -292,7 +298,8 @@ T oper_physical() {
                     K("broadcast-packets-sent"), K("output-drops"), K("input-drops"), K("input-errors"),
                     K("output-errors"), K("unknown-protocol-packets-received"), K("crc-errors"),
                     K("carrier-transitions"), K("seconds-since-last-clear-counters"),
-                    K("last-discontinuity-time")})})});
+                    K("last-discontinuity-time")})})})
+        .list();
 }
 
 T oper_sub() {
@@ -305,12 +312,14 @@ T oper_sub() {
                  C("full-interface-stats",
                    {K("packets-received"), K("bytes-received"), K("packets-sent"), K("bytes-sent"),
                     K("multicast-packets-received"), K("broadcast-packets-received"), K("multicast-packets-sent"),
-                    K("broadcast-packets-sent")})})});
+                    K("broadcast-packets-sent")})})})
+        .list();
 }
 
 T stats_protocol(const char *name) {
     return C("protocol", {L("protocol-name", name), K("bytes-received"), K("packets-received"), K("bytes-sent"),
-                          K("packets-sent"), K("last-data-time"), K("input-data-rate"), K("output-data-rate")});
+                          K("packets-sent"), K("last-data-time"), K("input-data-rate"), K("output-data-rate")})
+        .list();
 }
 
 T stats_interface() {
@@ -319,33 +328,35 @@ T stats_interface() {
               C("protocols", {stats_protocol("IPV4_UNICAST"), stats_protocol("IPV6_UNICAST")}),
               C("generic-counters", {K("packets-received"), K("bytes-received"), K("packets-sent"),
                                      K("bytes-sent"), K("input-errors"), K("output-errors")}),
-              C("data-rate", {K("input-data-rate"), K("output-data-rate"), L("bandwidth", "100000000")})});
+              C("data-rate", {K("input-data-rate"), K("output-data-rate"), L("bandwidth", "100000000")})})
+        .list();
 }
 
 T config_physical(bool shutdown, bool member) {
     std::vector<T> k = {L("active", "act"), V("interface-name", kName), V("description", kDescr),
-                        C("mtus", {C("mtu", {L("owner", "Eth"), L("mtu", "9000")})})};
+                        C("mtus", {C("mtu", {L("owner", "Eth"), L("mtu", "9000")}).list()})};
     if (shutdown) k.push_back(E("shutdown"));
     k.push_back(C("ethernet", {C("carrier-delay", {L("carrier-delay-up", "100"), L("carrier-delay-down", "200")})})
                     .in(OCIF_NS_ETH_CFG));
     if (member)
         k.push_back(C("bundle-member", {C("id", {V("bundle-id", kBundleId), L("port-activity", "active")})})
                         .in(OCIF_NS_BUNDLEMGR_CFG));
-    return C("interface-configuration", std::move(k));
+    return C("interface-configuration", std::move(k)).list();
 }
 
 T config_sub(bool shutdown) {
     std::vector<T> k = {L("active", "act"), V("interface-name", kName), L("interface-mode-non-physical", "default"),
-                        V("description", kDescr), C("mtus", {C("mtu", {L("owner", "sub_vlan"), L("mtu", "1518")})})};
+                        V("description", kDescr), C("mtus", {C("mtu", {L("owner", "sub_vlan"), L("mtu", "1518")}).list()})};
     if (shutdown) k.push_back(E("shutdown"));
-    return C("interface-configuration", std::move(k));
+    return C("interface-configuration", std::move(k)).list();
 }
 
 // ---------------------------------------------------------------- published templates
 
 T edit_subinterface(const char *index) {
     return C("subinterface", {L("index", index), C("config", {L("index", index), V("description", kDescr),
-                                                              V("enabled", kEnabled)})});
+                                                              V("enabled", kEnabled)})})
+        .list();
 }
 
 T edit_interface(bool member) {
@@ -353,9 +364,9 @@ T edit_interface(bool member) {
                         C("config", {V("name", kName), L("type", "ethernetCsmacd").identity(OCIF_NS_IANA_IF_TYPE),
                                      L("mtu", "9000"), V("description", kDescr), V("enabled", kEnabled)}),
                         C("hold-time", {C("config", {L("up", "100"), L("down", "200")})})};
-    if (member) k.push_back(C("ethernet", {C("config", {V("aggregate-id", kBundleName)})}).in(OCIF_NS_OC_ETHERNET));
+    if (member) k.push_back(C("ethernet", {C("config", {V("aggregate-id", kBundleName).in(OCIF_NS_OC_AGGREGATE)})}).in(OCIF_NS_OC_ETHERNET));
     k.push_back(C("subinterfaces", {edit_subinterface(kSubIndex[0]), edit_subinterface(kSubIndex[1])}));
-    return C("interface", std::move(k));
+    return C("interface", std::move(k)).list();
 }
 
 Workload start(size_t n, uint32_t op_code) {

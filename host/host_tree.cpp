@@ -1,13 +1,22 @@
 // Requests and output trees of the stand-in: Session, the output data tree,
 // and the mapping framework's operations.
+//
+// The output tree is made of fixed-size nodes (ONode) taken from a pool of
+// large blocks: children hang on intrusive first/next links in insertion
+// order, tags and namespaces are interned per session (the library's few
+// static texts), values are copied into a text arena, each list below a
+// node has one open-addressing key index, and everything goes in one step
+// with the session.  The yfw_map_node records the contract asks for are
+// made only where they are read: a node's handle record when a handle is
+// handed out, and the contiguous copies of a node's children when a read
+// refreshes it; both are kept current from then on.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "ocifmgr/namespaces.h"
@@ -18,58 +27,285 @@ namespace yfwhost {
 
 namespace {
 
-// Bump allocator for texts: stable for the request, freed at its end.
-class TextArena {
+// ---------------------------------------------------------------- memory
+
+// Bump allocator of one request: blocks that grow with the request, freed
+// together.  Texts are NUL-terminated copies.
+class Arena {
 public:
-    ~TextArena() {
+    Arena() = default;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+    ~Arena() {
         for (char *c : chunks_) free(c);
     }
-    char *dup(const char *s, size_t n) {
-        if (n + 1 > room_) {
-            size_t sz = n + 1 > kChunk ? n + 1 : kChunk;
-            char *c = static_cast<char *>(malloc(sz));
-            if (!c) return nullptr;
-            chunks_.push_back(c);
-            cur_ = c;
-            room_ = sz;
+    void *alloc(size_t n, size_t align = alignof(std::max_align_t)) {
+        size_t pad = (align - (reinterpret_cast<uintptr_t>(cur_) & (align - 1))) & (align - 1);
+        if (n + pad > room_) {
+            grow(n + align);
+            pad = (align - (reinterpret_cast<uintptr_t>(cur_) & (align - 1))) & (align - 1);
         }
-        char *p = cur_;
+        char *p = cur_ + pad;
+        cur_ = p + n;
+        room_ -= n + pad;
+        return p;
+    }
+    template <typename T>
+    T *make_array(size_t n) {
+        T *p = static_cast<T *>(alloc(sizeof(T) * n, alignof(T)));
+        for (size_t i = 0; i < n; ++i) new (&p[i]) T();
+        return p;
+    }
+    char *dup(const char *s, size_t n) {
+        char *p = static_cast<char *>(alloc(n + 1, 1));
         memcpy(p, s, n);
         p[n] = '\0';
-        cur_ += n + 1;
-        room_ -= n + 1;
         return p;
     }
     char *dup(const char *s) { return s ? dup(s, strlen(s)) : nullptr; }
 
 private:
-    static constexpr size_t kChunk = 16384;
+    void grow(size_t need) {
+        size_t sz = next_ < need ? need : next_;
+        if (next_ < (size_t(64) << 20)) next_ *= 2;
+        char *c = static_cast<char *>(malloc(sz));
+        if (!c) throw std::bad_alloc();
+        chunks_.push_back(c);
+        cur_ = c;
+        room_ = sz;
+    }
     std::vector<char *> chunks_;
     char *cur_ = nullptr;
     size_t room_ = 0;
+    size_t next_ = 16384;
 };
 
-struct HNode;
+struct ONode;
+struct ListIndex;
 
-// Key index of one list below one parent: key value -> entry.
+// Most recent child of one tag (rule 3 resolves to it).
+struct Latest {
+    const char *tag;
+    ONode *node;
+};
+
+// The output tree's node.  OutNode (host.h) is its public view.
+struct ONode : OutNode {
+    ONode *last_kid = nullptr;
+    yfw_map_node *rec = nullptr;  // the handle record, once one was handed out
+    yfw_map_node *arr = nullptr;  // copies of the first arr_n children, contiguous
+    uint32_t arr_n = 0, arr_cap = 0;
+    uint32_t nkids = 0;
+    uint32_t ord = 0;             // position among the parent's children
+    Latest *latest = nullptr;
+    uint32_t nlatest = 0, cap_latest = 0;
+    ListIndex *indexes = nullptr;  // key indexes of the lists below this node
+    const char *key_leaf = nullptr;  // list entries: the key leaf, when known
+    ONode *dirty_kids = nullptr;   // children that are stale or have stale nodes below
+    ONode *dirty_next = nullptr;   // next in the parent's dirty_kids
+    bool stale = false;            // children beyond arr_n have no copy yet
+    bool below_stale = false;      // a node below is stale
+    bool listed = false;           // in the parent's dirty_kids
+
+    ONode *up() const { return static_cast<ONode *>(parent); }
+    ONode *kid() const { return static_cast<ONode *>(first); }
+    ONode *sib() const { return static_cast<ONode *>(next); }
+};
+
+// Fixed-size nodes from blocks of growing size; a pointer is known as a node
+// of this pool by its block and offset (handles of other origin are request
+// nodes).
+class NodePool {
+public:
+    NodePool() = default;
+    NodePool(const NodePool &) = delete;
+    NodePool &operator=(const NodePool &) = delete;
+    ~NodePool() {
+        for (Block &b : blocks_) free(b.base);
+    }
+    ONode *make() {
+        if (used_ == cap_) grow();
+        ONode *n = new (&cur_[used_++]) ONode();
+        ++count_;
+        return n;
+    }
+    bool holds(const void *p) const {
+        auto a = reinterpret_cast<uintptr_t>(p);
+        for (size_t i = blocks_.size(); i-- > 0;) {
+            auto b = reinterpret_cast<uintptr_t>(blocks_[i].base);
+            if (a >= b && a < b + blocks_[i].n * sizeof(ONode)) return (a - b) % sizeof(ONode) == 0;
+        }
+        return false;
+    }
+    size_t count() const { return count_; }
+
+private:
+    struct Block {
+        ONode *base;
+        size_t n;
+    };
+    void grow() {
+        size_t n = blocks_.empty() ? 64 : std::min<size_t>(cap_ * 2, size_t(1) << 18);
+        auto *base = static_cast<ONode *>(malloc(n * sizeof(ONode)));
+        if (!base) throw std::bad_alloc();
+        blocks_.push_back(Block{base, n});
+        cur_ = base;
+        used_ = 0;
+        cap_ = n;
+    }
+    std::vector<Block> blocks_;
+    ONode *cur_ = nullptr;
+    size_t used_ = 0, cap_ = 0, count_ = 0;
+};
+
+uint64_t hash_text(std::string_view s) {
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        memcpy(&w, s.data() + i, 8);
+        h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    uint64_t w = 0;
+    memcpy(&w, s.data() + i, s.size() - i);
+    h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 29);
+}
+
+// Texts interned per session: equal texts, one pointer.
+class Interner {
+public:
+    explicit Interner(Arena &a) : arena_(a) {}
+    const char *get(std::string_view s) {
+        if (2 * (used_ + 1) > slots_.size()) rehash();
+        const uint64_t h = hash_text(s);
+        size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot &sl = slots_[i];
+            if (!sl.text) {
+                sl.hash = h;
+                sl.text = arena_.dup(s.data(), s.size());
+                sl.len = s.size();
+                ++used_;
+                return sl.text;
+            }
+            if (sl.hash == h && sl.len == s.size() && memcmp(sl.text, s.data(), s.size()) == 0) return sl.text;
+        }
+    }
+    // A text the caller passes again and again (the library's static texts):
+    // its last answer is kept by address and taken while the text still reads the same.
+    const char *get(const char *s) {
+        if (!s) return nullptr;
+        const auto a = reinterpret_cast<uintptr_t>(s);
+        Seen &c = seen_[(a >> 3 ^ a >> 11) & 31];
+        if (c.from == s && strcmp(c.text, s) == 0) return c.text;
+        c.from = s;
+        c.text = get(std::string_view(s));
+        return c.text;
+    }
+
+private:
+    struct Seen {
+        const char *from = nullptr;
+        const char *text = nullptr;
+    };
+    Seen seen_[32];
+    struct Slot {
+        uint64_t hash = 0;
+        const char *text = nullptr;
+        size_t len = 0;
+    };
+    void rehash() {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+        size_t mask = slots_.size() - 1;
+        for (const Slot &sl : old) {
+            if (!sl.text) continue;
+            size_t i = sl.hash & mask;
+            while (slots_[i].text) i = (i + 1) & mask;
+            slots_[i] = sl;
+        }
+    }
+    Arena &arena_;
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
+// Key index of one list below one node: key value -> entry (the first entry
+// holding a key keeps it).  Open addressing in arena memory.
 struct ListIndex {
-    std::string list_tag;
-    std::string key_leaf;
-    std::unordered_map<std::string, HNode *> map;
+    const char *list_tag;
+    const char *key_leaf;
+    ListIndex *next = nullptr;
+    struct Slot {
+        uint64_t hash;
+        const char *key;   // an arena text: never changes
+        ONode *entry;      // none: free; tomb: erased
+    };
+    Slot *slots = nullptr;
+    size_t cap = 0, used = 0;  // used counts live and erased slots
+
+    static ONode *tomb() { return reinterpret_cast<ONode *>(uintptr_t(1)); }
+
+    ONode *find(const char *key) const {
+        if (!cap) return nullptr;
+        const uint64_t h = hash_text(key);
+        for (size_t i = h & (cap - 1);; i = (i + 1) & (cap - 1)) {
+            const Slot &s = slots[i];
+            if (!s.entry) return nullptr;
+            if (s.entry != tomb() && s.hash == h && strcmp(s.key, key) == 0) return s.entry;
+        }
+    }
+    void emplace(Arena &a, const char *key, ONode *e) {
+        if (find(key)) return;
+        if (2 * (used + 1) > cap) rehash(a);
+        const uint64_t h = hash_text(key);
+        size_t i = h & (cap - 1);
+        while (slots[i].entry) i = (i + 1) & (cap - 1);
+        slots[i] = Slot{h, key, e};
+        ++used;
+    }
+    void erase(const char *key, const ONode *e) {
+        if (!cap) return;
+        const uint64_t h = hash_text(key);
+        for (size_t i = h & (cap - 1);; i = (i + 1) & (cap - 1)) {
+            Slot &s = slots[i];
+            if (!s.entry) return;
+            if (s.entry != tomb() && s.hash == h && strcmp(s.key, key) == 0) {
+                if (s.entry == e) s.entry = tomb();
+                return;
+            }
+        }
+    }
+    void rehash(Arena &a) {
+        size_t live = 0;
+        for (size_t i = 0; i < cap; ++i)
+            if (slots[i].entry && slots[i].entry != tomb()) ++live;
+        size_t ncap = 16;
+        while (ncap < 4 * (live + 1)) ncap *= 2;
+        auto *ns = static_cast<Slot *>(a.alloc(sizeof(Slot) * ncap, alignof(Slot)));
+        memset(ns, 0, sizeof(Slot) * ncap);
+        for (size_t i = 0; i < cap; ++i) {
+            const Slot &s = slots[i];
+            if (!s.entry || s.entry == tomb()) continue;
+            size_t j = s.hash & (ncap - 1);
+            while (ns[j].entry) j = (j + 1) & (ncap - 1);
+            ns[j] = s;
+        }
+        slots = ns;
+        cap = ncap;
+        used = live;
+    }
 };
 
-struct HNode {
-    yfw_map_node rec{};  // the handle points here
-    HNode *parent = nullptr;
-    std::vector<HNode *> kids;
-    std::vector<yfw_map_node> arr;                       // copies of the kids' records, contiguous
-    std::vector<std::pair<const char *, HNode *>> latest;  // most recent child per tag
-    std::vector<ListIndex> *indexes = nullptr;           // key indexes of lists below this node
-    const char *key_leaf = nullptr;                      // list entries: key leaf when known
-    const char *data_ns = nullptr;                       // identity namespace of the value
-    bool is_list = false;
-    bool dirty = false;
-    ~HNode() { delete indexes; }
+// A path split into interned elements, kept for the path text it came from
+// (the library's paths are mostly the same few static texts).
+struct SplitPath {
+    const char *data = nullptr;  // the caller's text
+    std::string text;            // its copy, to tell a reused buffer
+    std::vector<const char *> segs;
 };
 
 }  // namespace
@@ -79,10 +315,10 @@ public:
     yfw_map_ctx ctx{};
     yfw_map_request_state state{};
     yfw_map_request request{};
-    TextArena texts;
-    std::deque<HNode> nodes;  // output nodes; stable addresses
-    std::unordered_set<const HNode *> node_set;
-    HNode *root = nullptr;
+    Arena texts;     // request-node texts, output values, interned texts, records and arrays
+    NodePool pool;   // output nodes
+    Interner names{texts};
+    ONode *root = nullptr;
     std::vector<void *> blocks;  // yfw_strdup / ubo_named_calloc_ / request arrays
     std::vector<std::pair<yfw_map_node *, uint32_t>> hierarchy;
     // Current entry per list path: few distinct paths, compared in place (no allocation per entry).
@@ -100,6 +336,7 @@ public:
     std::string trim;
     bool trim_on = false;
     Session *owner = nullptr;
+    SplitPath split_cache[64];
 
     SessionImpl(uint32_t op_code) {
         request.op_code = op_code;
@@ -109,7 +346,9 @@ public:
         ctx.trace_log = trace_log_handle();
         ctx.lstrace_handle = lstrace_handle();
         ctx.fw_private = this;
-        root = new_node(nullptr, "", nullptr);
+        root = pool.make();
+        root->tag = names.get("");
+        materialize(root);
     }
     ~SessionImpl() {
         for (void *b : blocks) free(b);
@@ -127,143 +366,221 @@ public:
         return p;
     }
 
-    // ------------------------------------------------------------ output nodes
-    HNode *new_node(HNode *parent, std::string_view tag, const char *ns) {
-        nodes.emplace_back();
-        HNode *n = &nodes.back();
-        node_set.insert(n);
-        n->rec.tag = texts.dup(tag.data(), tag.size());
-        n->rec.flags = YFW_MAP_NF_TAG;
-        if (ns) {
-            n->rec.ns = texts.dup(ns);
-            n->rec.flags |= YFW_MAP_NF_NS;
+    // ------------------------------------------------------------ records
+    // The record of a node as the contract has it: tag, value, ns, op and
+    // flags current; children the node's copies (none before a refresh).
+    static void fill(yfw_map_node &r, const ONode *n) {
+        r.tag = const_cast<char *>(n->tag);
+        r.value = const_cast<char *>(n->value);
+        r.ns = const_cast<char *>(n->ns);
+        r.op = n->op;
+        r.flags = static_cast<uint8_t>((r.flags & ~(YFW_MAP_NF_TAG | YFW_MAP_NF_VALUE | YFW_MAP_NF_NS |
+                                                    YFW_MAP_NF_CHILDREN)) |
+                                       YFW_MAP_NF_TAG | (n->value ? YFW_MAP_NF_VALUE : 0) |
+                                       (n->ns ? YFW_MAP_NF_NS : 0) | (n->arr_n ? YFW_MAP_NF_CHILDREN : 0));
+        r.children = n->arr_n ? n->arr : nullptr;
+        r.child_count = n->arr_n;
+        if (n->entry) r.schema_kind = YFW_MAP_KIND_LIST_ENTRY;  // printers tell list entries by it
+        r.fw_private = const_cast<ONode *>(n);
+        set_identity_ns(&r, n->data_ns);
+    }
+
+    // The handle record of n (made once, stable for the request).
+    yfw_map_node *materialize(ONode *n) {
+        if (!n->rec) {
+            n->rec = static_cast<yfw_map_node *>(texts.alloc(sizeof(yfw_map_node), alignof(yfw_map_node)));
+            memset(n->rec, 0, sizeof(yfw_map_node));
+            fill(*n->rec, n);
         }
-        n->rec.fw_private = n;
+        return n->rec;
+    }
+
+    // After a change of n: its record and its copy in the parent's array follow.
+    static void patch(ONode *n) {
+        if (n->rec) fill(*n->rec, n);
+        ONode *p = n->up();
+        if (p && n->ord < p->arr_n) {
+            if (n->rec)
+                p->arr[n->ord] = *n->rec;
+            else
+                fill(p->arr[n->ord], n);
+        }
+    }
+
+    // n gained a child without a copy: a refresh of n or of a node above
+    // it finds n through the dirty lists (a listed node's parent is listed
+    // too, up to the root, until the parent is refreshed).
+    static void mark_stale(ONode *n) {
+        n->stale = true;
+        for (; !n->listed && n->parent; n = n->up()) {
+            ONode *p = n->up();
+            n->listed = true;
+            n->dirty_next = p->dirty_kids;
+            p->dirty_kids = n;
+            p->below_stale = true;
+        }
+    }
+
+    // Brings the children arrays of n and of everything below it up to date.
+    void refresh(ONode *n) {
+        if (!n->stale && !n->below_stale) return;
+        if (n->below_stale) {
+            ONode *k = n->dirty_kids;
+            n->dirty_kids = nullptr;
+            while (k) {
+                ONode *next = k->dirty_next;
+                k->listed = false;
+                k->dirty_next = nullptr;
+                refresh(k);
+                k = next;
+            }
+            n->below_stale = false;
+        }
+        if (n->stale) {
+            if (n->nkids > n->arr_cap) {
+                uint32_t cap = std::max(n->nkids, n->arr_cap * 2);
+                auto *a = static_cast<yfw_map_node *>(texts.alloc(sizeof(yfw_map_node) * cap, alignof(yfw_map_node)));
+                memset(static_cast<void *>(a), 0, sizeof(yfw_map_node) * cap);
+                if (n->arr_n) memcpy(static_cast<void *>(a), n->arr, sizeof(yfw_map_node) * n->arr_n);
+                n->arr = a;
+                n->arr_cap = cap;
+            }
+            uint32_t i = 0;
+            for (ONode *k = n->kid(); k; k = k->sib(), ++i) {
+                if (i < n->arr_n) continue;
+                if (k->rec)
+                    n->arr[i] = *k->rec;
+                else
+                    fill(n->arr[i], k);
+            }
+            n->arr_n = n->nkids;
+            n->stale = false;
+            patch(n);
+        }
+    }
+
+    // ------------------------------------------------------------ output nodes
+    ONode *new_node(ONode *parent, const char *tag, const char *ns) {
+        ONode *n = pool.make();
+        n->tag = tag;
+        n->ns = ns;
         n->parent = parent;
         if (parent) {
-            parent->kids.push_back(n);
+            n->ord = parent->nkids++;
+            if (parent->last_kid)
+                parent->last_kid->next = n;
+            else
+                parent->first = n;
+            parent->last_kid = n;
             set_latest(parent, n);
+            mark_stale(parent);
         }
-        mark(n);
         return n;
     }
 
-    static void mark(HNode *n) {
-        while (n && !n->dirty) {
-            n->dirty = true;
-            n = n->parent;
-        }
-    }
-
-    static HNode *latest_of(HNode *p, std::string_view tag) {
-        for (auto &l : p->latest)
-            if (tag == l.first) return l.second;
+    static ONode *latest_of(const ONode *p, const char *tag) {
+        for (uint32_t i = 0; i < p->nlatest; ++i)
+            if (p->latest[i].tag == tag) return p->latest[i].node;
         return nullptr;
     }
-    static void set_latest(HNode *p, HNode *n) {
-        for (auto &l : p->latest)
-            if (strcmp(l.first, n->rec.tag) == 0) {
-                l.second = n;
+    void set_latest(ONode *p, ONode *n) {
+        for (uint32_t i = 0; i < p->nlatest; ++i)
+            if (p->latest[i].tag == n->tag) {
+                p->latest[i].node = n;
                 return;
             }
-        p->latest.emplace_back(n->rec.tag, n);
+        if (p->nlatest == p->cap_latest) {
+            uint32_t cap = p->cap_latest ? p->cap_latest * 2 : 4;
+            auto *l = static_cast<Latest *>(texts.alloc(sizeof(Latest) * cap, alignof(Latest)));
+            if (p->nlatest) memcpy(l, p->latest, sizeof(Latest) * p->nlatest);
+            p->latest = l;
+            p->cap_latest = cap;
+        }
+        p->latest[p->nlatest++] = Latest{n->tag, n};
     }
     // n and every entry above it become the most recent of their tag.
-    static void touch(HNode *n) {
-        for (; n && n->parent; n = n->parent) set_latest(n->parent, n);
+    void touch(ONode *n) {
+        for (; n && n->parent; n = n->up()) set_latest(n->up(), n);
     }
 
-    HNode *resolve(const void *handle) const {
+    ONode *resolve(const void *handle) const {
         if (!handle) return nullptr;
         const yfw_map_node *r = static_cast<const yfw_map_node *>(handle);
-        auto *h = static_cast<const HNode *>(r->fw_private);
-        if (h && node_set.count(h)) return const_cast<HNode *>(h);
+        if (r->fw_private && pool.holds(r->fw_private)) return static_cast<ONode *>(r->fw_private);
         return nullptr;
-    }
-
-    static void refresh(HNode *n) {
-        if (!n->dirty) return;
-        for (HNode *k : n->kids) refresh(k);
-        n->arr.resize(n->kids.size());
-        for (size_t i = 0; i < n->kids.size(); ++i) n->arr[i] = n->kids[i]->rec;
-        n->rec.child_count = static_cast<uint32_t>(n->arr.size());
-        n->rec.children = n->arr.empty() ? nullptr : n->arr.data();
-        if (n->arr.empty())
-            n->rec.flags &= static_cast<uint8_t>(~YFW_MAP_NF_CHILDREN);
-        else
-            n->rec.flags |= YFW_MAP_NF_CHILDREN;
-        n->dirty = false;
     }
 
     // ------------------------------------------------------------ key indexes
-    static ListIndex *find_index(HNode *p, std::string_view list_tag, std::string_view key_leaf) {
-        if (!p->indexes) return nullptr;
-        for (auto &ix : *p->indexes)
-            if (ix.list_tag == list_tag && ix.key_leaf == key_leaf) return &ix;
+    static ListIndex *find_index(const ONode *p, const char *list_tag, const char *key_leaf) {
+        for (ListIndex *ix = p->indexes; ix; ix = ix->next)
+            if (ix->list_tag == list_tag && ix->key_leaf == key_leaf) return ix;
         return nullptr;
     }
-    static const char *key_value_of(const HNode *e, std::string_view key_leaf) {
-        for (const HNode *k : e->kids)
-            if (key_leaf == k->rec.tag && k->rec.value) return k->rec.value;
+    static const char *key_value_of(const ONode *e, const char *key_leaf) {
+        for (const ONode *k = e->kid(); k; k = k->sib())
+            if (k->tag == key_leaf && k->value) return k->value;
         return nullptr;
     }
-    static ListIndex *index_for(HNode *p, std::string_view list_tag, std::string_view key_leaf) {
+    ListIndex *index_for(ONode *p, const char *list_tag, const char *key_leaf) {
         ListIndex *ix = find_index(p, list_tag, key_leaf);
         if (ix) return ix;
-        if (!p->indexes) p->indexes = new std::vector<ListIndex>();
-        p->indexes->push_back(ListIndex{std::string(list_tag), std::string(key_leaf), {}});
-        ix = &p->indexes->back();
+        ix = static_cast<ListIndex *>(texts.alloc(sizeof(ListIndex), alignof(ListIndex)));
+        new (ix) ListIndex();
+        ix->list_tag = list_tag;
+        ix->key_leaf = key_leaf;
+        ix->next = p->indexes;
+        p->indexes = ix;
         // Built once from the entries already there; kept current by set_value.
-        for (HNode *e : p->kids) {
-            if (!e->is_list || list_tag != e->rec.tag) continue;
-            const char *v = key_value_of(e, key_leaf);
-            if (v) ix->map.emplace(v, e);
+        for (ONode *e = p->kid(); e; e = e->sib()) {
+            if (!e->entry || e->tag != list_tag) continue;
+            if (const char *v = key_value_of(e, key_leaf)) ix->emplace(texts, v, e);
         }
         return ix;
     }
 
     // Sets (or replaces) a node's value, keeping the key indexes of its entry current.
-    void set_value(HNode *n, const char *value) {
-        const char *old = n->rec.value;
-        HNode *entry = n->parent;
+    void set_value(ONode *n, const char *value) {
+        const char *old = n->value;
+        ONode *entry = n->up();
         ListIndex *ix = nullptr;
-        if (entry && entry->is_list && entry->parent && entry->parent->indexes)
-            ix = find_index(entry->parent, entry->rec.tag, n->rec.tag);
-        if (ix && old) {
-            auto it = ix->map.find(old);
-            if (it != ix->map.end() && it->second == entry) ix->map.erase(it);
-        }
-        if (value) {
-            n->rec.value = texts.dup(value);
-            n->rec.flags |= YFW_MAP_NF_VALUE;
-        } else {
-            n->rec.value = nullptr;
-            n->rec.flags &= static_cast<uint8_t>(~YFW_MAP_NF_VALUE);
-        }
-        if (ix && value) ix->map.emplace(value, entry);
-        mark(n);
+        if (entry && entry->entry && entry->parent && entry->up()->indexes)
+            ix = find_index(entry->up(), entry->tag, n->tag);
+        if (ix && old) ix->erase(old, entry);
+        n->value = value ? texts.dup(value) : nullptr;
+        if (ix && n->value) ix->emplace(texts, n->value, entry);
+        patch(n);
     }
 
     // ------------------------------------------------------------ paths
-    static void split(std::string_view path, std::vector<std::string_view> &out) {
-        out.clear();
+    // The interned elements of a path ("/a//b/" is a, b); the split of the
+    // same text at the same place is reused.
+    const std::vector<const char *> &split(std::string_view path) {
+        auto key = reinterpret_cast<uintptr_t>(path.data()) ^ path.size();
+        SplitPath &c = split_cache[(key >> 3 ^ key >> 9) & 63];
+        if (c.data == path.data() && c.text.size() == path.size() &&
+            memcmp(c.text.data(), path.data(), path.size()) == 0)
+            return c.segs;
+        c.data = path.data();
+        c.text.assign(path.data(), path.size());
+        c.segs.clear();
         size_t i = 0;
         while (i < path.size()) {
             size_t j = path.find('/', i);
             if (j == std::string_view::npos) j = path.size();
-            if (j > i) out.push_back(path.substr(i, j - i));
+            if (j > i) c.segs.push_back(names.get(path.substr(i, j - i)));
             i = j + 1;
         }
+        return c.segs;
     }
 
     // Absolute path of an output node ("/a/b/c"); the root is "".
-    static std::string path_of(const HNode *n) {
-        std::vector<const HNode *> chain;
-        for (; n && n->parent; n = n->parent) chain.push_back(n);
+    static std::string path_of(const ONode *n) {
+        std::vector<const ONode *> chain;
+        for (; n && n->parent; n = n->up()) chain.push_back(n);
         std::string p;
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
             p += '/';
-            p += (*it)->rec.tag;
+            p += (*it)->tag;
         }
         return p;
     }
@@ -277,7 +594,7 @@ public:
 
     // True when `last` below `parent` is a leaf-list of the published models (the add's namespace is
     // the leaf-list's module): the parents' tags are compared from the bottom, nothing is allocated.
-    static bool published_leaf_list(const HNode *parent, std::string_view last, const char *ns) {
+    static bool published_leaf_list(const ONode *parent, std::string_view last, const char *ns) {
         struct LeafList {
             const char *path;  // absolute schema path, without list keys
             const char *ns;
@@ -292,10 +609,10 @@ public:
             size_t cut = p.rfind('/');
             if (p.substr(cut + 1) != last) continue;
             p = p.substr(0, cut);
-            const HNode *n = parent;
-            for (; n && n->parent && !p.empty(); n = n->parent) {
+            const ONode *n = parent;
+            for (; n && n->parent && !p.empty(); n = n->up()) {
                 cut = p.rfind('/');
-                if (p.substr(cut + 1) != n->rec.tag) break;
+                if (p.substr(cut + 1) != n->tag) break;
                 p = p.substr(0, cut);
             }
             if (p.empty() && n && !n->parent) return true;
@@ -303,13 +620,13 @@ public:
         return false;
     }
 
-    uint32_t add_path(yfw_map_datatree *tree, const char *path, const char *ns, const char *value,
+    uint32_t add_path(yfw_map_datatree *tree, const char *path, const char *ns_in, const char *value,
                       yfw_map_node *req, yfw_map_datatree **out, uint32_t list_flag, uint32_t flags) {
         std::string_view p(path);
-        HNode *base = resolve(tree);
-        if (!base) return add_to_request(reinterpret_cast<yfw_map_node *>(tree), p, ns, value, req, out);
+        ONode *base = resolve(tree);
+        if (!base) return add_to_request(reinterpret_cast<yfw_map_node *>(tree), p, ns_in, value, req, out);
 
-        HNode *start = base;
+        ONode *start = base;
         std::string_view rel = p;
         std::string_view rest;
         if (flags & YFW_MAP_ADD_RELATIVE) {
@@ -320,55 +637,56 @@ public:
                 if (below_prefix(p, own, &rest)) rel = rest;
             }
         } else if (trim_on && below_prefix(p, trim, &rest)) {
-            HNode *slot = resolve(state.list_slot);
+            ONode *slot = resolve(state.list_slot);
             start = slot ? slot : base;
             rel = rest;
         } else if (!p.empty() && p[0] == '/') {
             start = root;
         }
-        thread_local std::vector<std::string_view> segs;
-        split(rel, segs);
+        const std::vector<const char *> &segs = split(rel);
         if (segs.empty()) return kBadPath;
+        const char *ns = names.get(ns_in);
 
-        HNode *cur = start;
+        ONode *cur = start;
         for (size_t i = 0; i + 1 < segs.size(); ++i) {
-            HNode *c = latest_of(cur, segs[i]);
+            ONode *c = latest_of(cur, segs[i]);
             cur = c ? c : new_node(cur, segs[i], ns);
         }
-        std::string_view last = segs.back();
-        HNode *n = nullptr;
+        const char *last = segs.back();
+        ONode *n = nullptr;
         if (list_flag && !value) {
             n = new_node(cur, last, ns);
-            n->is_list = true;
-            n->rec.schema_kind = YFW_MAP_KIND_LIST_ENTRY;  // printers tell list entries by it
+            n->entry = true;
         } else if (list_flag && published_leaf_list(cur, last, ns)) {
             n = new_node(cur, last, ns);  // one more entry of the leaf-list, duplicates kept
             set_value(n, value);
         } else {
-            HNode *c = latest_of(cur, last);
-            if (c && !c->is_list) {
+            ONode *c = latest_of(cur, last);
+            if (c && !c->entry) {
                 n = c;
-                if (ns && (!n->rec.ns || strcmp(n->rec.ns, ns) != 0)) {
-                    n->rec.ns = texts.dup(ns);
-                    n->rec.flags |= YFW_MAP_NF_NS;
-                }
+                if (ns && n->ns != ns) n->ns = ns;
             } else {
                 n = new_node(cur, last, ns);
             }
             set_value(n, value);
         }
-        n->rec.op = req ? req->op : 0u;
-        mark(n);
+        n->op = req ? req->op : 0u;
+        patch(n);
         touch(n);
-        if (out) *out = reinterpret_cast<yfw_map_datatree *>(&n->rec);
+        if (out) *out = reinterpret_cast<yfw_map_datatree *>(materialize(n));
         return 0;
     }
 
     // Appends the path as a chain of children below a request node.
     uint32_t add_to_request(yfw_map_node *r, std::string_view p, const char *ns, const char *value,
                             yfw_map_node *req, yfw_map_datatree **out) {
-        thread_local std::vector<std::string_view> segs;
-        split(p, segs);
+        std::vector<std::string_view> segs;
+        for (size_t i = 0; i < p.size();) {
+            size_t j = p.find('/', i);
+            if (j == std::string_view::npos) j = p.size();
+            if (j > i) segs.push_back(p.substr(i, j - i));
+            i = j + 1;
+        }
         if (segs.empty()) return kBadPath;
         yfw_map_node *cur = r;
         for (size_t i = 0; i < segs.size(); ++i) {
@@ -398,17 +716,15 @@ public:
     }
 
     // The container that holds the list of list_path (all but its last element).
-    HNode *list_parent(yfw_map_datatree *tree, const char *list_path, bool create, const char *ns,
-                       std::string_view *list_tag) {
-        HNode *base = resolve(tree);
+    ONode *list_parent(yfw_map_datatree *tree, const char *list_path, bool create, const char *ns,
+                       const char **list_tag) {
+        ONode *base = resolve(tree);
         if (!base) return nullptr;
-        std::string_view p(list_path);
-        HNode *cur = (base != root) ? base : root;
-        thread_local std::vector<std::string_view> segs;
-        split(p, segs);
+        const std::vector<const char *> &segs = split(list_path);
         if (segs.empty()) return nullptr;
+        ONode *cur = base;
         for (size_t i = 0; i + 1 < segs.size(); ++i) {
-            HNode *c = latest_of(cur, segs[i]);
+            ONode *c = latest_of(cur, segs[i]);
             if (!c) {
                 if (!create) return nullptr;
                 c = new_node(cur, segs[i], ns);
@@ -420,35 +736,34 @@ public:
     }
 
     uint32_t search(yfw_map_datatree *tree, yfw_map_datatree **out, const char *list_path, const char *key_value,
-                    const char *key_leaf, const char *ns, bool add) {
-        std::string_view list_tag;
-        HNode *p = list_parent(tree, list_path, add, ns, &list_tag);
+                    const char *key_leaf_in, const char *ns_in, bool add) {
+        const char *list_tag = nullptr;
+        const char *ns = names.get(ns_in);
+        ONode *p = list_parent(tree, list_path, add, ns, &list_tag);
         if (!p) return kNotFound;
+        const char *key_leaf = names.get(key_leaf_in);
         ListIndex *ix = index_for(p, list_tag, key_leaf);
-        HNode *e = nullptr;
-        auto it = ix->map.find(key_value);
-        if (it != ix->map.end()) e = it->second;
+        ONode *e = ix->find(key_value);
         if (!e) {
             if (!add) return kNotFound;
             e = new_node(p, list_tag, ns);
-            e->is_list = true;
-            e->rec.schema_kind = YFW_MAP_KIND_LIST_ENTRY;  // printers tell list entries by it
-            HNode *k = new_node(e, key_leaf, ns);
+            e->entry = true;
+            ONode *k = new_node(e, key_leaf, ns);
             set_value(k, key_value);
         }
-        if (!e->key_leaf) e->key_leaf = texts.dup(key_leaf);
+        if (!e->key_leaf) e->key_leaf = key_leaf;
         touch(e);
         refresh(e);
-        *out = reinterpret_cast<yfw_map_datatree *>(&e->rec);
+        *out = reinterpret_cast<yfw_map_datatree *>(materialize(e));
         if (add) state.list_slot = *out;
         return 0;
     }
 
     // ------------------------------------------------------------ reading
-    static bool match_seg(const HNode *n, std::string_view seg) {
+    static bool match_seg(const ONode *n, std::string_view seg) {
         size_t b = seg.find('[');
         std::string_view tag = b == std::string_view::npos ? seg : seg.substr(0, b);
-        if (tag != n->rec.tag) return false;
+        if (tag != n->tag) return false;
         while (b != std::string_view::npos) {
             size_t e = seg.find(']', b);
             if (e == std::string_view::npos) return false;
@@ -457,8 +772,8 @@ public:
             if (eq == std::string_view::npos) return false;
             std::string_view k = pred.substr(0, eq), v = pred.substr(eq + 1);
             bool ok = false;
-            for (const HNode *c : n->kids)
-                if (k == c->rec.tag && c->rec.value && v == c->rec.value) {
+            for (const ONode *c = n->kid(); c; c = c->sib())
+                if (k == c->tag && c->value && v == c->value) {
                     ok = true;
                     break;
                 }
@@ -484,29 +799,29 @@ public:
         if (i > s) out.push_back(path.substr(s, i - s));
     }
 
-    static void collect(const HNode *n, const std::vector<std::string_view> &segs, size_t i,
-                        std::vector<const HNode *> &found, bool first_only) {
+    static void collect(const ONode *n, const std::vector<std::string_view> &segs, size_t i,
+                        std::vector<const ONode *> &found, bool first_only) {
         if (i == segs.size()) {
             found.push_back(n);
             return;
         }
-        for (const HNode *c : n->kids) {
+        for (const ONode *c = n->kid(); c; c = c->sib()) {
             if (first_only && !found.empty()) return;
             if (match_seg(c, segs[i])) collect(c, segs, i + 1, found, first_only);
         }
     }
 
-    void dump_node(const HNode *n, int depth, std::string &out) const {
+    void dump_node(const ONode *n, int depth, std::string &out) const {
         out.append(static_cast<size_t>(depth) * 2, ' ');
-        out += n->rec.tag;
-        if (n->is_list) {
+        out += n->tag;
+        if (n->entry) {
             const char *kl = n->key_leaf;
             const char *kv = kl ? key_value_of(n, kl) : nullptr;
             if (!kv)
-                for (const HNode *c : n->kids)
-                    if (c->rec.value && c->kids.empty()) {
-                        kl = c->rec.tag;
-                        kv = c->rec.value;
+                for (const ONode *c = n->kid(); c; c = c->sib())
+                    if (c->value && !c->first) {
+                        kl = c->tag;
+                        kv = c->value;
                         break;
                     }
             if (kv) {
@@ -517,14 +832,14 @@ public:
                 out += ']';
             }
         }
-        if (n->rec.value) {
+        if (n->value) {
             out += " = ";
-            out += n->rec.value;
+            out += n->value;
         }
-        const char *pns = n->parent ? n->parent->rec.ns : nullptr;
-        if (n->rec.ns && (!pns || strcmp(pns, n->rec.ns) != 0)) {
+        const char *pns = n->parent ? n->parent->ns : nullptr;
+        if (n->ns && (!pns || strcmp(pns, n->ns) != 0)) {
             out += " [";
-            out += ns_module(n->rec.ns);
+            out += ns_module(n->ns);
             out += ']';
         }
         if (n->data_ns) {
@@ -533,15 +848,15 @@ public:
             out += '}';
         }
         static const char *const kOps[] = {nullptr, "replace", "create", "delete", "remove"};
-        if (n->rec.op >= 1 && n->rec.op <= 4) {
+        if (n->op >= 1 && n->op <= 4) {
             out += " [";
-            out += kOps[n->rec.op];
+            out += kOps[n->op];
             out += ']';
-        } else if (n->rec.op > 4) {
-            out += " [op=" + std::to_string(n->rec.op) + "]";
+        } else if (n->op > 4) {
+            out += " [op=" + std::to_string(n->op) + "]";
         }
         out += '\n';
-        for (const HNode *c : n->kids) dump_node(c, depth + 1, out);
+        for (const ONode *c = n->kid(); c; c = c->sib()) dump_node(c, depth + 1, out);
     }
 };
 
@@ -620,8 +935,9 @@ Session::~Session() {
 yfw_map_ctx *Session::ctx() { return &impl_->ctx; }
 yfw_map_request_state *Session::state() { return &impl_->state; }
 yfw_map_request *Session::request() { return &impl_->request; }
-yfw_map_datatree *Session::tree() { return reinterpret_cast<yfw_map_datatree *>(&impl_->root->rec); }
-yfw_map_node *Session::root_node() { return &impl_->root->rec; }
+yfw_map_datatree *Session::tree() { return reinterpret_cast<yfw_map_datatree *>(impl_->root->rec); }
+yfw_map_node *Session::root_node() { return impl_->root->rec; }
+const OutNode *Session::out_root() const { return impl_->root; }
 
 yfw_map_node *Session::node(const char *tag, const char *value, const char *ns, uint32_t op) {
     auto *n = static_cast<yfw_map_node *>(impl_->block(sizeof(yfw_map_node)));
@@ -707,12 +1023,12 @@ yfw_map_node *Session::child(yfw_map_node *n, const char *tag) {
     return nullptr;
 }
 
-void Session::refresh() { SessionImpl::refresh(impl_->root); }
+void Session::refresh() { impl_->refresh(impl_->root); }
 
 std::string Session::dump() {
     refresh();
     std::string out;
-    for (const HNode *c : impl_->root->kids) impl_->dump_node(c, 0, out);
+    for (const ONode *c = impl_->root->kid(); c; c = c->sib()) impl_->dump_node(c, 0, out);
     return out;
 }
 
@@ -721,10 +1037,10 @@ const yfw_map_node *Session::find(const char *abs_path) {
     refresh();
     std::vector<std::string_view> segs;
     SessionImpl::split_find(abs_path, segs);
-    if (segs.empty()) return &impl_->root->rec;
-    std::vector<const HNode *> found;
+    if (segs.empty()) return impl_->root->rec;
+    std::vector<const ONode *> found;
     SessionImpl::collect(impl_->root, segs, 0, found, true);
-    return found.empty() ? nullptr : &found.front()->rec;
+    return found.empty() ? nullptr : impl_->materialize(const_cast<ONode *>(found.front()));
 }
 
 const char *Session::value_at(const char *abs_path) {
@@ -737,12 +1053,12 @@ size_t Session::count(const char *abs_path) {
     std::vector<std::string_view> segs;
     SessionImpl::split_find(abs_path, segs);
     if (segs.empty()) return 1;
-    std::vector<const HNode *> found;
+    std::vector<const ONode *> found;
     SessionImpl::collect(impl_->root, segs, 0, found, false);
     return found.size();
 }
 
-size_t Session::output_node_count() const { return impl_->nodes.size() - 1; }
+size_t Session::output_node_count() const { return impl_->pool.count() - 1; }
 size_t Session::live_allocations() const { return impl_->blocks.size(); }
 size_t Session::hierarchy_depth() const { return impl_->hierarchy.size(); }
 size_t Session::itree_size() const { return impl_->itree.size(); }
@@ -750,7 +1066,7 @@ const char *Session::trim_prefix() const { return impl_->trim_on ? impl_->trim.c
 const char *Session::identity_ns_at(const char *abs_path) {
     const yfw_map_node *n = find(abs_path);
     if (!n) return nullptr;
-    HNode *h = impl_->resolve(n);
+    ONode *h = impl_->resolve(n);
     return h ? h->data_ns : nullptr;
 }
 
@@ -763,7 +1079,7 @@ std::string tree_kind(const yfw_map_datatree *tree) {
     if (!tree) return "-";
     SessionImpl *s = current_impl();
     if (s) {
-        HNode *h = s->resolve(tree);
+        ONode *h = s->resolve(tree);
         if (h == s->root) return "root";
     }
     return "entry";
@@ -783,8 +1099,8 @@ const char *tree_word(SessionImpl *s, const void *tree) {
     if (!tree) return "-";
     if (s) {
         auto *r = static_cast<const yfw_map_node *>(tree);
-        if (r == &s->root->rec) return "root";
-        HNode *h = s->resolve(tree);
+        if (r == s->root->rec) return "root";
+        yfwhost::ONode *h = s->resolve(tree);
         if (h == s->root) return "root";
     }
     return "entry";
@@ -824,18 +1140,16 @@ uint32_t yfw_map_datatree_add_data_ns(yfw_map_ctx *ctx, yfw_map_datatree *entry,
            tree_word(s, entry));
     FAULT("yfw_map_datatree_add_data_ns");
     if (!ctx || !s || !entry || !rel_path || !ns) return kBadArgs;
-    HNode *e = s->resolve(entry);
+    yfwhost::ONode *e = s->resolve(entry);
     if (!e) return kNotFound;
-    std::vector<std::string_view> segs;
-    SessionImpl::split(rel_path, segs);
+    const std::vector<const char *> &segs = s->split(rel_path);
     size_t i = 0;
-    if (!segs.empty() && e != s->root && segs[0] == e->rec.tag) i = 1;  // the path may name the entry itself
-    HNode *cur = e;
+    if (!segs.empty() && e != s->root && segs[0] == e->tag) i = 1;  // the path may name the entry itself
+    yfwhost::ONode *cur = e;
     for (; i < segs.size() && cur; ++i) cur = SessionImpl::latest_of(cur, segs[i]);
     if (!cur || cur == e) return kNotFound;
-    cur->data_ns = s->texts.dup(ns);
-    set_identity_ns(&cur->rec, cur->data_ns);
-    SessionImpl::mark(cur);
+    cur->data_ns = s->names.get(ns);
+    SessionImpl::patch(cur);
     return 0;
 }
 

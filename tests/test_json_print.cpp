@@ -3,6 +3,9 @@
 // written through the stand-in's framework operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -257,4 +260,147 @@ TEST_F(PrintFixture, GetReplyValidationTakesConfigurationAndState)
     EXPECT_FALSE(models().validate(s.root_node(), DataType::GetReply, problems));
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("in-octets = -5"), std::string::npos) << problems[0];
+}
+
+namespace {
+
+// The plain printer's reference: the same tree filled member by member into
+// the JSON library's ordered object, then dumped by it.
+class DomPrinter {
+public:
+    explicit DomPrinter(const PrintOptions &o) : opts_(o) {}
+
+    std::string print(const yfw_map_node *root)
+    {
+        ojson doc = ojson::object();
+        if (root->tag == nullptr || root->tag[0] == '\0') {
+            if (has_kids(root)) members(doc, root->children, root->child_count, nullptr, 0);
+        } else {
+            members(doc, root, 1, nullptr, 0);
+        }
+        return doc.dump(opts_.indent, ' ', false, ojson::error_handler_t::replace) + "\n";
+    }
+
+private:
+    static bool has_kids(const yfw_map_node *n) { return n->child_count > 0 && n->children != nullptr; }
+    static ojson ann(uint32_t op)
+    {
+        ojson a = ojson::object();
+        const char *name = op_name(op);
+        a["ietf-netconf:operation"] = name != nullptr ? name : std::to_string(op);
+        return a;
+    }
+
+    void members(ojson &obj, const yfw_map_node *kids, uint32_t count, const char *parent_ns, size_t depth)
+    {
+        struct Group {
+            std::string name;
+            std::vector<const yfw_map_node *> nodes;
+        };
+        std::vector<Group> groups;
+        for (uint32_t i = 0; i < count; ++i) {
+            const yfw_map_node *c = &kids[i];
+            std::string name = c->tag != nullptr ? c->tag : "";
+            const bool same = c->ns == nullptr || (parent_ns != nullptr && std::strcmp(c->ns, parent_ns) == 0);
+            if (!same) name = module_name_of_ns(c->ns) + ":" + name;
+            auto it = std::find_if(groups.begin(), groups.end(), [&](const Group &g) { return g.name == name; });
+            if (it == groups.end()) {
+                groups.push_back(Group{name, {}});
+                it = groups.end() - 1;
+            }
+            it->nodes.push_back(c);
+        }
+        for (const Group &g : groups) {
+            const yfw_map_node *first = g.nodes.front();
+            if (opts_.is_entry(first)) {
+                ojson arr = ojson::array();
+                for (const yfw_map_node *n : g.nodes) {
+                    ojson o = ojson::object();
+                    fill(o, n, depth + 1);
+                    arr.push_back(std::move(o));
+                }
+                obj[g.name] = std::move(arr);
+            } else if (g.nodes.size() > 1 && !has_kids(first)) {
+                ojson arr = ojson::array(), anns = ojson::array();
+                bool any_op = false;
+                for (const yfw_map_node *n : g.nodes) {
+                    arr.push_back(n->value != nullptr ? ojson(n->value) : ojson(nullptr));
+                    anns.push_back(n->op != 0 ? ann(n->op) : ojson(nullptr));
+                    any_op = any_op || n->op != 0;
+                }
+                obj[g.name] = std::move(arr);
+                if (any_op) obj["@" + g.name] = std::move(anns);
+            } else if (has_kids(first) || g.nodes.size() > 1) {
+                ojson o = ojson::object();
+                for (const yfw_map_node *n : g.nodes) fill(o, n, depth + 1);
+                obj[g.name] = std::move(o);
+            } else {
+                obj[g.name] = first->value != nullptr ? ojson(first->value) : ojson::array({nullptr});
+                if (first->op != 0) obj["@" + g.name] = ann(first->op);
+            }
+        }
+    }
+
+    void fill(ojson &o, const yfw_map_node *n, size_t depth)
+    {
+        if (n->op != 0 && !o.contains("@")) o["@"] = ann(n->op);
+        if (depth >= opts_.max_depth) {
+            o["..."] = "deeper than " + std::to_string(opts_.max_depth) + " levels";
+            return;
+        }
+        if (has_kids(n)) members(o, n->children, n->child_count, n->ns, depth);
+    }
+
+    const PrintOptions &opts_;
+};
+
+// Trees of few names, so that names meet: entries, leaf-lists, merged
+// containers, annotations that collide with members, foreign namespaces,
+// texts that need escaping or repair, and nesting past the depth limit.
+yfwhost::Spec plain_shape(std::mt19937 &rng, size_t depth)
+{
+    auto chance = [&](int pct) { return static_cast<int>(rng() % 100) < pct; };
+    static const char *const kTags[] = {"a", "b", "mtu", "@a", "@", "x:y", ""};
+    static const char *const kNs[] = {OCIF_NS_IFMGR_CFG, OCIF_NS_ETH_CFG, "urn:unknown"};
+    static const char *const kValues[] = {"1", "", "q\"b\\s", "\t\n\x01", "caf\xc3\xa9", "\xff\xc3(", "\xe2\x82",
+                                          "tail\xc3"};
+    yfwhost::Spec s;
+    s.tag = kTags[rng() % (chance(90) ? 3 : 7)];
+    if (chance(20)) s.ns = kNs[rng() % 3];
+    if (chance(15)) s.op = static_cast<uint32_t>(rng() % 7);
+    if (chance(25)) s.schema_kind = YFW_MAP_KIND_LIST_ENTRY;
+    if (depth < 5 && chance(55)) {
+        const size_t n = 1 + rng() % 5;
+        for (size_t i = 0; i < n; ++i) s.kids.push_back(plain_shape(rng, depth + 1));
+    } else if (chance(85)) {
+        s.value = kValues[rng() % 8];
+        s.has_value = true;
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST_F(PrintFixture, PlainPrinterWritesWhatTheJsonLibraryWritesForTreesOfEveryShape)
+{
+    std::mt19937 rng(27);
+    for (int round = 0; round < 600; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        yfwhost::Session s(1);
+        yfwhost::Spec root = yfwhost::N("");
+        const size_t tops = rng() % 4;
+        for (size_t i = 0; i < tops; ++i) {
+            yfwhost::Spec t = plain_shape(rng, 0);
+            if (t.ns.empty()) t.ns = OCIF_NS_IFMGR_CFG;
+            root.kids.push_back(t);
+        }
+        yfw_map_node *tree = s.build(root);
+        PrintOptions o;
+        o.indent = static_cast<int>(round % 3) - 1;
+        o.max_depth = round % 5 == 0 ? 3 : 512;
+        ASSERT_EQ(DomPrinter(o).print(tree), print_plain(tree, o));
+        if (tree->child_count > 0) {
+            ASSERT_EQ(DomPrinter(o).print(&tree->children[0]), print_plain(&tree->children[0], o));
+        }
+    }
 }

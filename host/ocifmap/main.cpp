@@ -543,28 +543,26 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
     // A read's answer the models refuse is not printed.
     std::vector<std::string> problems;
     if (rc == kExitOk && opt.validate && mode == Mode::Read) {
-        session.refresh();
-        models.validate(session.root_node(), ocifmap::DataType::GetReply, problems);
+        models.validate(session.out_root(), ocifmap::DataType::GetReply, problems);
         if (!problems.empty()) rc = kExitRefused;
     }
     if (opt.journal && rc != kExitRefused) {
         for (const std::string &line : yfwhost::journal()) printf("%s\n", line.c_str());
     }
     if (!opt.journal && rc == kExitOk) {
-        session.refresh();
-        std::string out;
+        // Written as it is printed: time and memory in proportion to the answer.
+        ocifmap::OutStream stream(stdout);
         if (mode == Mode::Read && have_models) {
             std::string err;
             std::vector<std::string> refused;
-            if (!models.print(session.root_node(), out, refused, err)) {
+            if (!models.print(session.out_root(), stream, refused, err)) {
                 fprintf(stderr, "ocifmap: cannot print the answer: %s\n", err.c_str());
                 rc = kExitMapping;
             }
             for (const std::string &line : refused) fprintf(stderr, "%s\n", line.c_str());
         } else {
-            out = ocifmap::print_plain(session.root_node());
+            ocifmap::print_plain(session.out_root(), stream);
         }
-        fputs(out.c_str(), stdout);
     }
     if (opt.log) {
         for (const std::string &rec : yfwhost::trace_records()) fprintf(stderr, "%s\n", rec.c_str());

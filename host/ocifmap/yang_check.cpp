@@ -1,13 +1,20 @@
 /* The published models through libyang (see yang_check.h). */
 #include "yang_check.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 
 #include <libyang/libyang.h>
+#include <libyang/plugins_types.h>
 
 #include "models.h"
+#include "tree_view.h"
 
 namespace ocifmap {
 
@@ -119,230 +126,1018 @@ std::string quote_pred(const std::string &v, bool &ok)
     return {};
 }
 
-const char *tag_of(const yfw_map_node *n) { return n->tag != nullptr ? n->tag : ""; }
+/* ------------------------------------------------------------ publishing */
 
-/* Builds a libyang tree from a node tree, leaving out (and reporting) what the model refuses. */
-class Builder {
+/*
+ * A published document is built the way the models' library builds a data
+ * tree node by node from the top and then prints it, without building that
+ * tree: the first pass walks the node tree in order, finds each node's
+ * schema node, checks and canonizes its value and merges it into a light
+ * tree of published nodes (a container or a leaf met again below the same
+ * published parent is the same node, a list entry the entry of the same
+ * keys, a configuration leaf-list value the same value; a leaf met again
+ * takes the new value in place), reporting the refused nodes in that order;
+ * the second pass prints the light tree in schema order as RFC 7951 JSON,
+ * leaving out non-presence containers with nothing to print, as that
+ * library prints.
+ */
+
+/* How a value is written: as a JSON string, as it stands (numbers, booleans), or as [null]. */
+enum class ValueForm : uint8_t { Quoted, Bare, Empty };
+
+ValueForm form_of(const struct lysc_type *t)
+{
+    while (t != nullptr && t->basetype == LY_TYPE_LEAFREF) {
+        t = reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype;
+    }
+    if (t == nullptr) {
+        return ValueForm::Quoted;
+    }
+    switch (t->basetype) {
+    case LY_TYPE_INT8:
+    case LY_TYPE_INT16:
+    case LY_TYPE_INT32:
+    case LY_TYPE_UINT8:
+    case LY_TYPE_UINT16:
+    case LY_TYPE_UINT32:
+    case LY_TYPE_BOOL: return ValueForm::Bare;
+    case LY_TYPE_EMPTY: return ValueForm::Empty;
+    default: return ValueForm::Quoted;
+    }
+}
+
+/* A leaf type whose values are checked here when they are in canonical form (else by the library). */
+struct QuickType {
+    enum Kind : uint8_t { None, Unsigned, Signed, Boolean, Enumeration, String } kind = None;
+    ValueForm form = ValueForm::Quoted;
+    uint64_t umax = 0;
+    int64_t smin = 0, smax = 0;
+    const struct lysc_range *range = nullptr;  // range (numbers) or length (strings)
+    const struct lysc_type_enum *enums = nullptr;
+};
+
+QuickType quick_type_of(const struct lysc_type *t)
+{
+    QuickType q;
+    while (t != nullptr && t->basetype == LY_TYPE_LEAFREF) {
+        t = reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype;
+    }
+    if (t == nullptr || t->plugin == nullptr) {
+        return q;
+    }
+    q.form = form_of(t);
+    const auto store = t->plugin->store;
+    auto num = [&](QuickType::Kind k, uint64_t umax, int64_t smin, int64_t smax) {
+        q.kind = k;
+        q.umax = umax;
+        q.smin = smin;
+        q.smax = smax;
+        q.range = reinterpret_cast<const struct lysc_type_num *>(t)->range;
+    };
+    switch (t->basetype) {
+    case LY_TYPE_UINT8: if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT8_MAX, 0, 0); break;
+    case LY_TYPE_UINT16: if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT16_MAX, 0, 0); break;
+    case LY_TYPE_UINT32: if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT32_MAX, 0, 0); break;
+    case LY_TYPE_UINT64: if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT64_MAX, 0, 0); break;
+    case LY_TYPE_INT8: if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT8_MIN, INT8_MAX); break;
+    case LY_TYPE_INT16: if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT16_MIN, INT16_MAX); break;
+    case LY_TYPE_INT32: if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT32_MIN, INT32_MAX); break;
+    case LY_TYPE_INT64: if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT64_MIN, INT64_MAX); break;
+    case LY_TYPE_BOOL: if (store == lyplg_type_store_boolean) q.kind = QuickType::Boolean; break;
+    case LY_TYPE_ENUM:
+        if (store == lyplg_type_store_enum) {
+            q.kind = QuickType::Enumeration;
+            q.enums = reinterpret_cast<const struct lysc_type_enum *>(t);
+        }
+        break;
+    case LY_TYPE_STRING: {
+        const auto *s = reinterpret_cast<const struct lysc_type_str *>(t);
+        if (store == lyplg_type_store_string && LY_ARRAY_COUNT(s->patterns) == 0) {
+            q.kind = QuickType::String;
+            q.range = s->length;
+        }
+        break;
+    }
+    default: break;
+    }
+    return q;
+}
+
+bool in_range_u(const struct lysc_range *r, uint64_t v)
+{
+    if (r == nullptr) {
+        return true;
+    }
+    LY_ARRAY_COUNT_TYPE i;
+    LY_ARRAY_FOR(r->parts, i)
+    {
+        if (v >= r->parts[i].min_u64 && v <= r->parts[i].max_u64) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool in_range_s(const struct lysc_range *r, int64_t v)
+{
+    if (r == nullptr) {
+        return true;
+    }
+    LY_ARRAY_COUNT_TYPE i;
+    LY_ARRAY_FOR(r->parts, i)
+    {
+        if (v >= r->parts[i].min_64 && v <= r->parts[i].max_64) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/* Whether v is a value of q written as its canonical form (then the form needs no change). */
+bool quick_accepts(const QuickType &q, const char *v)
+{
+    switch (q.kind) {
+    case QuickType::None: return false;
+    case QuickType::Unsigned:
+    case QuickType::Signed: {
+        const char *p = v;
+        const bool neg = q.kind == QuickType::Signed && *p == '-';
+        if (neg) {
+            ++p;
+        }
+        if (*p < '0' || *p > '9' || (p[0] == '0' && (p[1] != '\0' || neg))) {
+            return false;
+        }
+        uint64_t x = 0;
+        for (; *p != '\0'; ++p) {
+            if (*p < '0' || *p > '9') {
+                return false;
+            }
+            const uint64_t d = static_cast<uint64_t>(*p - '0');
+            if (x > (UINT64_MAX - d) / 10u) {
+                return false;
+            }
+            x = x * 10u + d;
+        }
+        if (q.kind == QuickType::Unsigned) {
+            return x <= q.umax && in_range_u(q.range, x);
+        }
+        if (neg ? x > static_cast<uint64_t>(INT64_MAX) + 1u : x > static_cast<uint64_t>(INT64_MAX)) {
+            return false;
+        }
+        const int64_t s = neg ? static_cast<int64_t>(0 - x) : static_cast<int64_t>(x);
+        return s >= q.smin && s <= q.smax && in_range_s(q.range, s);
+    }
+    case QuickType::Boolean: return std::strcmp(v, "true") == 0 || std::strcmp(v, "false") == 0;
+    case QuickType::Enumeration: {
+        LY_ARRAY_COUNT_TYPE i;
+        LY_ARRAY_FOR(q.enums->enums, i)
+        {
+            if (std::strcmp(q.enums->enums[i].name, v) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    case QuickType::String: {
+        size_t n = 0;
+        for (const char *p = v; *p != '\0'; ++p, ++n) {
+            if (static_cast<unsigned char>(*p) < 0x20 || static_cast<unsigned char>(*p) > 0x7e) {
+                return false;
+            }
+        }
+        return in_range_u(q.range, n);
+    }
+    }
+    return false;
+}
+
+struct SInfo;
+
+/* A node of the published document. */
+struct PNode {
+    const SInfo *s = nullptr;  // none: the document
+    const char *value = nullptr;
+    PNode *first = nullptr, *last = nullptr, *next = nullptr;
+    uint32_t op = 0;
+    ValueForm form = ValueForm::Quoted;
+    bool filled = false;      // a node of the tree has been merged into it
+    int8_t printable = -1;    // unknown, 0, 1
+    bool more_ops = false;    // operations beyond op (extra_ops)
+};
+
+/* What is known of one schema node (or, with s none, of one module's top level). */
+struct SInfo {
+    const struct lysc_node *s = nullptr;
+    const struct lys_module *mod = nullptr;
+    uint16_t nodetype = 0;
+    bool config_w = false;
+    bool presence = false;
+    bool key = false;
+    bool identity = false;  // values may be identities
+    uint32_t order = 0;     // place among the schema siblings (top level: among the modules)
+    QuickType quick;
+    std::vector<SInfo *> keys;
+    struct Child {
+        const char *tag;     // the text last looked up (pointers repeat)
+        std::string name;
+        const struct lys_module *mod;  // none: any module
+        SInfo *info;         // none: no such child
+    };
+    std::vector<Child> kids;
+    std::unordered_map<std::string, const struct lys_module *> identity_modules;
+    /* The child of this schema node most recently made below stamp_parent. */
+    PNode *stamp_parent = nullptr;
+    PNode *stamp_child = nullptr;
+};
+
+/* Published nodes, schema knowledge and texts of one printing. */
+class Publisher {
 public:
-    Builder(ly_ctx *ctx, std::vector<std::string> &refused, size_t max_depth)
+    Publisher(ly_ctx *ctx, std::vector<std::string> &refused, size_t max_depth)
         : ctx_(ctx), refused_(refused), max_depth_(max_depth)
     {
+        doc_ = make();
     }
 
-    ~Builder() { lyd_free_all(first_); }
-
-    struct lyd_node *release()
-    {
-        struct lyd_node *f = first_;
-        first_ = nullptr;
-        return f;
-    }
-
-    void tops(const yfw_map_node *root)
+    template <typename V>
+    void tops(typename V::N root)
     {
         if (root == nullptr) {
             return;
         }
-        if (root->tag == nullptr || root->tag[0] == '\0') {
-            for (uint32_t i = 0; root->children != nullptr && i < root->child_count; ++i) {
-                node(&root->children[i], nullptr, nullptr, "", 0);
-            }
+        if (V::is_root(root)) {
+            V::each(root, [&](typename V::N c) { node<V>(c, doc_, nullptr, 0); });
         } else {
-            node(root, nullptr, nullptr, "", 0);
+            node<V>(root, doc_, nullptr, 0);
         }
+    }
+
+    /* The document as RFC 7951 JSON (two spaces a level, or one line). */
+    void print(OutStream &out, bool shrink)
+    {
+        out_ = &out;
+        shrink_ = shrink;
+        if (doc_->first == nullptr) {
+            out.write("{\n}\n");
+            return;
+        }
+        out.put('{');
+        nl();
+        members(doc_, 1);
+        nl();
+        out.write("}\n");
     }
 
 private:
-    void refuse(const std::string &path, const yfw_map_node *n, const std::string &reason)
+    struct Frame {
+        const char *tag;
+        const char *mod_name;  // printed before the tag when qualified
+        const SInfo *list;     // a list entry: its keys follow
+        std::vector<const char *> key_values;
+        bool with_keys;
+    };
+
+    PNode *make()
     {
-        refused_.push_back("refused: " + path + " = " + (n->value != nullptr ? n->value : "-") + ": " + reason);
+        if (pool_used_ == kPoolBlock || pool_.empty()) {
+            pool_.emplace_back(new PNode[kPoolBlock]);
+            pool_used_ = 0;
+        }
+        return &pool_.back()[pool_used_++];
     }
 
-    void add_op(struct lyd_node *d, const yfw_map_node *n, const std::string &path)
+    PNode *add_child(PNode *p, const SInfo *s)
     {
-        if (n->op == 0) {
+        PNode *c = make();
+        c->s = s;
+        if (p->last != nullptr) {
+            p->last->next = c;
+        } else {
+            p->first = c;
+        }
+        p->last = c;
+        return c;
+    }
+
+    const char *keep(const char *s, size_t n)
+    {
+        if (n + 1 > text_room_) {
+            const size_t sz = n + 1 > kTextBlock ? n + 1 : kTextBlock;
+            texts_.emplace_back(new char[sz]);
+            text_cur_ = texts_.back().get();
+            text_room_ = sz;
+        }
+        char *p = text_cur_;
+        std::memcpy(p, s, n);
+        p[n] = '\0';
+        text_cur_ += n + 1;
+        text_room_ -= n + 1;
+        return p;
+    }
+
+    /* ------------------------------------------------------------ schema */
+
+    SInfo *info_of(const struct lysc_node *s)
+    {
+        auto it = infos_.find(s);
+        if (it != infos_.end()) {
+            return it->second.get();
+        }
+        auto fresh = std::make_unique<SInfo>();
+        SInfo *i = fresh.get();
+        infos_.emplace(s, std::move(fresh));
+        i->s = s;
+        i->mod = s->module;
+        i->nodetype = s->nodetype;
+        i->config_w = (s->flags & LYS_CONFIG_W) != 0;
+        i->presence = s->nodetype == LYS_CONTAINER && (s->flags & LYS_PRESENCE) != 0;
+        i->key = lysc_is_key(s);
+        const struct lysc_node *parent = lysc_data_parent(s);
+        uint32_t pos = 0;
+        for (const struct lysc_node *n = nullptr;
+             (n = lys_getnext(n, parent, parent == nullptr ? s->module->compiled : nullptr, 0)) != nullptr; ++pos) {
+            if (n == s) {
+                break;
+            }
+        }
+        i->order = parent == nullptr ? (module_index(s->module) << 20) + pos : pos;
+        if (s->nodetype & (LYS_LEAF | LYS_LEAFLIST)) {
+            const struct lysc_type *t = reinterpret_cast<const struct lysc_node_leaf *>(s)->type;
+            i->quick = quick_type_of(t);
+            i->quick.form = form_of(t);
+            i->identity = type_has_identity(t);
+        }
+        if (s->nodetype == LYS_LIST) {
+            for (const struct lysc_node *k = lysc_node_child(s); k != nullptr && lysc_is_key(k); k = k->next) {
+                i->keys.push_back(info_of(k));
+            }
+        }
+        return i;
+    }
+
+    uint32_t module_index(const struct lys_module *m)
+    {
+        uint32_t idx = 0;
+        const struct lys_module *x;
+        for (uint32_t it = 0; (x = ly_ctx_get_module_iter(ctx_, &it)) != nullptr; ++idx) {
+            if (x == m) {
+                return idx;
+            }
+        }
+        return idx;
+    }
+
+    SInfo *top_info(const struct lys_module *m)
+    {
+        for (auto &t : module_tops_) {
+            if (t->mod == m) {
+                return t.get();
+            }
+        }
+        module_tops_.emplace_back(std::make_unique<SInfo>());
+        module_tops_.back()->mod = m;
+        return module_tops_.back().get();
+    }
+
+    /* The schema child called tag of parent (a module's top level when parent has no node), of module
+     * mod (any module when none), as find_schema_child answers, remembered. */
+    SInfo *child_of(SInfo *parent, const struct lys_module *mod, const char *tag)
+    {
+        for (SInfo::Child &c : parent->kids) {
+            if (c.tag == tag && c.mod == mod) {
+                return c.info;
+            }
+        }
+        for (SInfo::Child &c : parent->kids) {
+            if (c.mod == mod && c.name == tag) {
+                c.tag = tag;
+                return c.info;
+            }
+        }
+        const struct lysc_node *s = find_schema_child(parent->s, parent->s == nullptr ? parent->mod : mod, tag);
+        SInfo *info = s != nullptr ? info_of(s) : nullptr;
+        if (parent->kids.size() < 256) {
+            parent->kids.push_back(SInfo::Child{tag, tag, mod, info});
+        }
+        return info;
+    }
+
+    /* The implemented module of a namespace, remembered for the namespaces seen. */
+    const struct lys_module *module_of_ns(const char *ns)
+    {
+        for (auto &m : ns_modules_) {
+            if (m.ns == ns || std::strcmp(m.ns_text, ns) == 0) {
+                m.ns = ns;
+                return m.mod;
+            }
+        }
+        const ModuleInfo *mi = find_module_by_ns(ns);
+        const struct lys_module *mod = mi != nullptr ? ly_ctx_get_module_implemented(ctx_, mi->name) : nullptr;
+        if (mi != nullptr && ns_modules_.size() < 64) {
+            ns_modules_.push_back(NsModule{ns, mi->ns, mod});
+        }
+        return mod;
+    }
+
+    /* ------------------------------------------------------------ values */
+
+    struct Encoded {
+        const char *value = nullptr;  // canonical
+        ValueForm form = ValueForm::Quoted;
+    };
+
+    /* The canonical form of a value of leaf i; false (with the reason) when its type refuses it. */
+    bool encode(const SInfo *i, const char *v, Encoded &e, std::string &why)
+    {
+        const char *text = v != nullptr ? v : "";
+        if (quick_accepts(i->quick, text)) {
+            e.value = text;
+            e.form = i->quick.form;
+            return true;
+        }
+        const struct lysc_type *real = nullptr;
+        const char *canon = nullptr;
+        ly_err_clean(ctx_, nullptr);
+        const LY_ERR r = lyd_value_validate(ctx_, i->s, text, std::strlen(text), nullptr, &real, &canon);
+        if (r != LY_SUCCESS && r != LY_EINCOMPLETE) {
+            why = last_error(ctx_);
+            return false;
+        }
+        ly_err_clean(ctx_, nullptr);
+        if (canon != nullptr) {
+            e.value = std::strcmp(canon, text) == 0 ? text : keep(canon, std::strlen(canon));
+            lydict_remove(ctx_, canon);
+        } else {
+            e.value = text;
+        }
+        e.form = real != nullptr ? form_of(real) : i->quick.form;
+        return true;
+    }
+
+    /* A bare identity name qualified with the module of the identity of that name. */
+    const char *qualify_identity(SInfo *i, const char *v)
+    {
+        auto it = i->identity_modules.find(v);
+        const struct lys_module *im = nullptr;
+        if (it != i->identity_modules.end()) {
+            im = it->second;
+        } else {
+            im = identity_module(reinterpret_cast<const struct lysc_node_leaf *>(i->s)->type, v);
+            if (i->identity_modules.size() < 4096) {
+                i->identity_modules.emplace(v, im);
+            }
+        }
+        if (im == nullptr) {
+            return v;
+        }
+        std::string q = std::string(im->name) + ":" + v;
+        return keep(q.data(), q.size());
+    }
+
+    /* ------------------------------------------------------------ merging */
+
+    /* The containers and leaves below p point at p again (p takes one more tree node). */
+    void restamp(PNode *p)
+    {
+        for (PNode *c = p->first; c != nullptr; c = c->next) {
+            auto *s = const_cast<SInfo *>(c->s);
+            if (s->nodetype & (LYS_CONTAINER | LYS_LEAF)) {
+                s->stamp_parent = p;
+                s->stamp_child = c;
+            }
+        }
+    }
+
+    void enter(PNode *p)
+    {
+        if (p->filled) {
+            restamp(p);
+        }
+        p->filled = true;
+    }
+
+    /* The container or leaf i below p: the one there, or a new one. */
+    PNode *single(PNode *p, SInfo *i, bool *fresh)
+    {
+        if (i->stamp_parent == p) {
+            *fresh = false;
+            return i->stamp_child;
+        }
+        PNode *c = add_child(p, i);
+        i->stamp_parent = p;
+        i->stamp_child = c;
+        *fresh = true;
+        return c;
+    }
+
+    /* The list entry (keys: the canonical key values) or configuration leaf-list value below p. */
+    PNode *keyed(PNode *p, const SInfo *i, const std::string &keys, bool *fresh)
+    {
+        Key k{p, i, keys};
+        auto it = keyed_.find(k);
+        if (it != keyed_.end()) {
+            *fresh = false;
+            return it->second;
+        }
+        PNode *c = add_child(p, i);
+        keyed_.emplace(std::move(k), c);
+        *fresh = true;
+        return c;
+    }
+
+    /* The operation of a tree node on its published node (one more when it has one). */
+    void add_op(PNode *d, uint32_t op, const char *value)
+    {
+        if (op == 0) {
             return;
         }
-        const char *name = op_name(n->op);
-        if (name == nullptr || lyd_new_meta(ctx_, d, nullptr, "ietf-netconf:operation", name, 0, nullptr) != LY_SUCCESS) {
-            refuse(path, n, "operation: " + last_error(ctx_));
+        if (op_name(op) == nullptr) {
+            refuse(value, "operation: refused by the model");
+            return;
+        }
+        if (d->op == 0) {
+            d->op = op;
+        } else {
+            extra_ops_[d].push_back(op);
+            d->more_ops = true;
         }
     }
 
-    struct lyd_node *create(struct lyd_node *parent, const std::string &seg, const char *value, uint32_t opts,
-                            bool reuse)
+    /* ------------------------------------------------------------ refusals */
+
+    std::string shown() const
     {
-        struct lyd_node *d = nullptr;
-        std::string path = parent == nullptr ? "/" + seg : seg;
-        if (reuse) {
-            struct lyd_node *found = nullptr;
-            if (parent != nullptr) {
-                if (lyd_find_path(parent, seg.c_str(), 0, &found) == LY_SUCCESS && found != nullptr) {
-                    return found;
+        std::string p;
+        for (size_t d = 0; d < depth_; ++d) {
+            const Frame &f = frames_[d];
+            p += '/';
+            if (f.mod_name != nullptr) {
+                p += f.mod_name;
+                p += ':';
+            }
+            p += f.tag;
+            if (f.list != nullptr && f.with_keys) {
+                for (size_t k = 0; k < f.list->keys.size() && k < f.key_values.size(); ++k) {
+                    bool ok = false;
+                    p += '[';
+                    p += f.list->keys[k]->s->name;
+                    p += '=';
+                    p += quote_pred(f.key_values[k], ok);
+                    p += ']';
                 }
-            } else if (first_ != nullptr && lyd_find_path(first_, path.c_str(), 0, &found) == LY_SUCCESS &&
-                       found != nullptr) {
-                return found;
-            }
-            ly_err_clean(ctx_, nullptr);
-        }
-        if (lyd_new_path(parent, ctx_, path.c_str(), value, opts, &d) != LY_SUCCESS) {
-            return nullptr;
-        }
-        if (parent == nullptr && d != nullptr) {
-            struct lyd_node *top = d;
-            while (top->parent != nullptr) {
-                top = lyd_parent(top);
-            }
-            if (first_ == nullptr) {
-                first_ = top;
-            } else {
-                lyd_insert_sibling(first_, top, &first_);
-            }
-            /* lyd_new_path answers the first node it created: walk down to the one named. */
-            if (lyd_find_path(first_, path.c_str(), 0, &d) != LY_SUCCESS) {
-                d = top;
-            }
-        } else if (d != nullptr && parent != nullptr && lyd_parent(d) != parent) {
-            struct lyd_node *found = nullptr;
-            if (lyd_find_path(parent, seg.c_str(), 0, &found) == LY_SUCCESS && found != nullptr) {
-                d = found;
             }
         }
-        return d;
+        return p;
     }
 
-    void node(const yfw_map_node *n, struct lyd_node *parent, const struct lysc_node *pschema,
-              const std::string &ppath, size_t depth)
+    void refuse(const char *value, const std::string &reason)
     {
-        std::string shown = ppath + "/";
-        const ModuleInfo *mi = n->ns != nullptr ? find_module_by_ns(n->ns) : nullptr;
-        const struct lys_module *mod = mi != nullptr ? ly_ctx_get_module_implemented(ctx_, mi->name) : nullptr;
-        if (n->ns == nullptr && pschema != nullptr) {
-            mod = pschema->module; /* a node without namespace is in its parent's */
+        refused_.push_back("refused: " + shown() + " = " + (value != nullptr ? value : "-") + ": " + reason);
+    }
+
+    /* ------------------------------------------------------------ the walk */
+
+    template <typename V>
+    void node(typename V::N n, PNode *parent, SInfo *ps, size_t depth)
+    {
+        if (frames_.size() <= depth) {
+            frames_.resize(depth + 1);
+        }
+        struct Depth {
+            size_t &d;
+            size_t was;
+            ~Depth() { d = was; }
+        } on{depth_, depth};
+        depth_ = depth + 1;
+        Frame &fr = frames_[depth];
+        const char *tag = V::tag(n);
+        const char *ns = V::ns(n);
+        fr.tag = tag;
+        fr.mod_name = nullptr;
+        fr.list = nullptr;
+        fr.with_keys = false;
+        fr.key_values.clear();
+
+        const struct lys_module *mod = ns != nullptr ? module_of_ns(ns) : nullptr;
+        if (ns == nullptr && ps != nullptr) {
+            mod = ps->mod; /* a node without namespace is in its parent's */
         }
         if (mod == nullptr) {
-            refuse(shown + tag_of(n), n,
-                   std::string("no published module for namespace \"") + (n->ns != nullptr ? n->ns : "-") + "\"");
+            refuse(V::value(n), std::string("no published module for namespace \"") + (ns != nullptr ? ns : "-") + "\"");
             return;
         }
-        const bool qualify = pschema == nullptr || pschema->module != mod;
-        std::string seg = std::string(mod->name) + ":" + tag_of(n);
-        shown += qualify ? seg : std::string(tag_of(n));
+        if (ps == nullptr || ps->mod != mod) {
+            fr.mod_name = mod->name;
+        }
         if (depth >= max_depth_) {
-            refuse(shown, n, "nested too deep");
+            refuse(V::value(n), "nested too deep");
             return;
         }
-        const struct lysc_node *s = find_schema_child(pschema, mod, tag_of(n));
+        SInfo *s = child_of(ps != nullptr ? ps : top_info(mod), mod, tag);
         if (s == nullptr) {
-            refuse(shown, n, std::string("the model has no node \"") + tag_of(n) + "\" here");
+            refuse(V::value(n), std::string("the model has no node \"") + tag + "\" here");
             return;
         }
-        const yfw_map_node *kids = n->child_count > 0 ? n->children : nullptr;
+        bool fresh = false;
         switch (s->nodetype) {
         case LYS_CONTAINER: {
-            if (n->value != nullptr) {
-                refuse(shown, n, "a container takes no value");
+            if (V::value(n) != nullptr) {
+                refuse(V::value(n), "a container takes no value");
                 return;
             }
-            struct lyd_node *d = create(parent, seg, nullptr, 0, true);
-            if (d == nullptr) {
-                refuse(shown, n, last_error(ctx_));
-                return;
-            }
-            add_op(d, n, shown);
-            for (uint32_t i = 0; kids != nullptr && i < n->child_count; ++i) {
-                node(&kids[i], d, s, shown, depth + 1);
-            }
+            PNode *d = single(parent, s, &fresh);
+            add_op(d, V::op(n), V::value(n));
+            enter(d);
+            V::each(n, [&](typename V::N c) { node<V>(c, d, s, depth + 1); });
             return;
         }
         case LYS_LIST: {
-            std::string preds;
-            for (const struct lysc_node *k = lysc_node_child(s); k != nullptr && lysc_is_key(k); k = k->next) {
-                const yfw_map_node *kv = nullptr;
-                for (uint32_t i = 0; kids != nullptr && i < n->child_count; ++i) {
-                    if (std::strcmp(tag_of(&kids[i]), k->name) == 0) {
-                        kv = &kids[i];
-                        break;
+            fr.list = s;
+            std::vector<typename V::N> kvs;
+            for (const SInfo *k : s->keys) {
+                typename V::N kv{};
+                bool found = false;
+                V::each(n, [&](typename V::N c) {
+                    if (!found && std::strcmp(V::tag(c), k->s->name) == 0) {
+                        kv = c;
+                        found = true;
                     }
-                }
-                if (kv == nullptr || kv->value == nullptr) {
-                    refuse(shown, n, std::string("the list entry has no key \"") + k->name + "\"");
+                });
+                if (!found || V::value(kv) == nullptr) {
+                    refuse(V::value(n), std::string("the list entry has no key \"") + k->s->name + "\"");
                     return;
                 }
                 bool ok = false;
-                std::string q = quote_pred(kv->value, ok);
+                quote_pred(V::value(kv), ok);
                 if (!ok) {
-                    refuse(shown, kv, "a key value holding both quote characters");
+                    refuse(V::value(kv), "a key value holding both quote characters");
                     return;
                 }
-                preds += std::string("[") + k->name + "=" + q + "]";
+                fr.key_values.push_back(V::value(kv));
             }
-            shown += preds;
-            struct lyd_node *d = create(parent, seg + preds, nullptr, 0, true);
-            if (d == nullptr) {
-                refuse(shown, n, last_error(ctx_));
-                return;
-            }
-            add_op(d, n, shown);
-            for (uint32_t i = 0; kids != nullptr && i < n->child_count; ++i) {
-                const yfw_map_node *c = &kids[i];
-                const struct lysc_node *cs = find_schema_child(s, nullptr, tag_of(c));
-                if (cs != nullptr && lysc_is_key(cs)) {
-                    continue; /* created with the entry */
+            fr.with_keys = true;
+            std::string keys;
+            std::vector<Encoded> canon(s->keys.size());
+            for (size_t k = 0; k < s->keys.size(); ++k) {
+                std::string why;
+                if (!encode(s->keys[k], fr.key_values[k], canon[k], why)) {
+                    refuse(V::value(n), why);
+                    return;
                 }
-                node(c, d, s, shown, depth + 1);
+                keys += canon[k].value;
+                keys += '\0';
             }
+            PNode *d = keyed(parent, s, keys, &fresh);
+            if (fresh) {
+                for (size_t k = 0; k < s->keys.size(); ++k) {
+                    PNode *kn = add_child(d, s->keys[k]);
+                    kn->value = canon[k].value;
+                    kn->form = canon[k].form;
+                }
+            }
+            add_op(d, V::op(n), V::value(n));
+            enter(d);
+            V::each(n, [&](typename V::N c) {
+                const SInfo *cs = child_of(s, nullptr, V::tag(c));
+                if (cs != nullptr && cs->key) {
+                    return; /* made with the entry */
+                }
+                node<V>(c, d, s, depth + 1);
+            });
             return;
         }
         case LYS_LEAF:
         case LYS_LEAFLIST: {
-            if (kids != nullptr) {
-                refuse(shown, n, "a leaf takes no children");
+            if (V::has_kids(n)) {
+                refuse(V::value(n), "a leaf takes no children");
                 return;
             }
-            const auto *leaf = reinterpret_cast<const struct lysc_node_leaf *>(s);
-            if (n->value == nullptr && n->op != 0 && leaf->type->basetype != LY_TYPE_EMPTY) {
+            const char *value = V::value(n);
+            if (value == nullptr && V::op(n) != 0 && s->quick.form != ValueForm::Empty) {
                 return; /* a deletion names the leaf without a value */
             }
             /* An identity written as its bare name: qualify it with the identity's module. */
-            std::string qualified;
-            const char *value = n->value;
-            if (value != nullptr && std::strchr(value, ':') == nullptr && type_has_identity(leaf->type)) {
-                if (const struct lys_module *im = identity_module(leaf->type, value)) {
-                    qualified = std::string(im->name) + ":" + value;
-                    value = qualified.c_str();
-                }
+            if (value != nullptr && s->identity && std::strchr(value, ':') == nullptr) {
+                value = qualify_identity(s, value);
             }
-            std::string path = seg;
-            if (s->nodetype == LYS_LEAFLIST && (s->flags & LYS_CONFIG_W) && value != nullptr) {
+            const bool config_value = s->nodetype == LYS_LEAFLIST && s->config_w && value != nullptr;
+            if (config_value) {
                 bool ok = false;
-                std::string q = quote_pred(value, ok);
+                quote_pred(value, ok);
                 if (!ok) {
-                    refuse(shown, n, "a value holding both quote characters");
+                    refuse(V::value(n), "a value holding both quote characters");
                     return;
                 }
-                path += "[.=" + q + "]";
             }
-            struct lyd_node *d = create(parent, path, value, LYD_NEW_PATH_UPDATE, false);
-            if (d == nullptr) {
-                refuse(shown, n, last_error(ctx_));
+            Encoded e;
+            std::string why;
+            if (!encode(s, value, e, why)) {
+                refuse(V::value(n), why);
                 return;
             }
-            add_op(d, n, shown);
+            PNode *d = nullptr;
+            if (s->nodetype == LYS_LEAF) {
+                d = single(parent, s, &fresh);
+            } else if (config_value) {
+                d = keyed(parent, s, e.value, &fresh);
+            } else {
+                d = add_child(parent, s);
+            }
+            d->value = e.value;
+            d->form = e.form;
+            add_op(d, V::op(n), V::value(n));
             return;
         }
         default:
-            refuse(shown, n, "not a data node");
+            refuse(V::value(n), "not a data node");
             return;
         }
     }
 
+    /* ------------------------------------------------------------ printing */
+
+    bool printable(PNode *p)
+    {
+        if (p->printable < 0) {
+            bool yes = true;
+            if (p->s->nodetype == LYS_CONTAINER && !p->s->presence) {
+                yes = false;
+                for (PNode *c = p->first; c != nullptr && !yes; c = c->next) {
+                    yes = printable(c);
+                }
+            }
+            p->printable = yes ? 1 : 0;
+        }
+        return p->printable == 1;
+    }
+
+    void nl()
+    {
+        if (!shrink_) {
+            out_->put('\n');
+        }
+    }
+    void indent(size_t level)
+    {
+        if (!shrink_) {
+            out_->spaces(level * 2);
+        }
+    }
+    void string(const char *s)
+    {
+        OutStream &o = *out_;
+        o.put('"');
+        const char *run = s;
+        for (const char *p = s;; ++p) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '\0' || c == '"' || c == '\\' || c < 0x20) {
+                o.write(run, static_cast<size_t>(p - run));
+                if (c == '\0') {
+                    break;
+                }
+                if (c == '"' || c == '\\') {
+                    o.put('\\');
+                    o.put(static_cast<char>(c));
+                } else {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04X", c);
+                    o.write(buf, 6);
+                }
+                run = p + 1;
+            }
+        }
+        o.put('"');
+    }
+    void name(const PNode *c, const SInfo *parent, const char *prefix = "")
+    {
+        OutStream &o = *out_;
+        o.put('"');
+        o.write(prefix);
+        if (parent == nullptr || parent->mod != c->s->mod) {
+            o.write(c->s->mod->name);
+            o.put(':');
+        }
+        o.write(c->s->s->name);
+        o.write(shrink_ ? "\":" : "\": ");
+    }
+    void value(const PNode *c)
+    {
+        switch (c->form) {
+        case ValueForm::Empty: out_->write("[null]"); return;
+        case ValueForm::Bare: out_->write(c->value != nullptr ? c->value : "null"); return;
+        case ValueForm::Quoted: string(c->value != nullptr ? c->value : ""); return;
+        }
+    }
+
+    /* The operations of d as the members of an annotation object at level. */
+    void ops(const PNode *d, size_t level)
+    {
+        out_->put('{');
+        nl();
+        auto one = [&](uint32_t op, bool first) {
+            if (!first) {
+                out_->put(',');
+                nl();
+            }
+            indent(level + 1);
+            out_->write(shrink_ ? "\"ietf-netconf:operation\":" : "\"ietf-netconf:operation\": ");
+            const char *n = op_name(op);
+            string(n != nullptr ? n : "");
+        };
+        one(d->op, true);
+        if (d->more_ops) {
+            for (uint32_t op : extra_ops_.at(d)) {
+                one(op, false);
+            }
+        }
+        nl();
+        indent(level);
+        out_->put('}');
+    }
+
+    /* The printable children of p, in schema order (instances of one node in the order they came). */
+    std::vector<PNode *> &sorted_children(PNode *p, size_t level)
+    {
+        if (sorted_.size() <= level) {
+            sorted_.resize(level + 1);
+        }
+        std::vector<PNode *> &v = sorted_[level];
+        v.clear();
+        bool in_order = true;
+        for (PNode *c = p->first; c != nullptr; c = c->next) {
+            if (!printable(c)) {
+                continue;
+            }
+            if (!v.empty() && v.back()->s->order > c->s->order) {
+                in_order = false;
+            }
+            v.push_back(c);
+        }
+        if (!in_order) {
+            std::stable_sort(v.begin(), v.end(), [](const PNode *a, const PNode *b) { return a->s->order < b->s->order; });
+        }
+        return v;
+    }
+
+    /* The members of p (an object's content) at level, with p's operations first. */
+    void members(PNode *p, size_t level)
+    {
+        bool first = true;
+        auto sep = [&]() {
+            if (!first) {
+                out_->put(',');
+                nl();
+            }
+            first = false;
+        };
+        if (p->op != 0) {
+            sep();
+            indent(level);
+            out_->write(shrink_ ? "\"@\":" : "\"@\": ");
+            ops(p, level);
+        }
+        std::vector<PNode *> &kids = sorted_children(p, level);
+        for (size_t i = 0; i < kids.size();) {
+            PNode *c = kids[i];
+            size_t j = i + 1;
+            if (c->s->nodetype & (LYS_LIST | LYS_LEAFLIST)) {
+                while (j < kids.size() && kids[j]->s == c->s) {
+                    ++j;
+                }
+            }
+            sep();
+            indent(level);
+            name(c, p->s);
+            switch (c->s->nodetype) {
+            case LYS_CONTAINER:
+                out_->put('{');
+                nl();
+                members(c, level + 1);
+                nl();
+                indent(level);
+                out_->put('}');
+                break;
+            case LYS_LIST:
+                out_->put('[');
+                nl();
+                for (size_t k = i; k < j; ++k) {
+                    if (k > i) {
+                        out_->put(',');
+                        nl();
+                    }
+                    indent(level + 1);
+                    out_->put('{');
+                    nl();
+                    members(kids[k], level + 2);
+                    nl();
+                    indent(level + 1);
+                    out_->put('}');
+                }
+                nl();
+                indent(level);
+                out_->put(']');
+                break;
+            case LYS_LEAFLIST: {
+                out_->put('[');
+                nl();
+                bool any_op = false;
+                for (size_t k = i; k < j; ++k) {
+                    if (k > i) {
+                        out_->put(',');
+                        nl();
+                    }
+                    indent(level + 1);
+                    value(kids[k]);
+                    any_op = any_op || kids[k]->op != 0;
+                }
+                nl();
+                indent(level);
+                out_->put(']');
+                if (any_op) {
+                    out_->put(',');
+                    nl();
+                    indent(level);
+                    name(c, p->s, "@");
+                    out_->put('[');
+                    nl();
+                    for (size_t k = i; k < j; ++k) {
+                        if (k > i) {
+                            out_->put(',');
+                            nl();
+                        }
+                        if (kids[k]->op != 0) {
+                            indent(level + 1);
+                            ops(kids[k], level + 1);
+                        } else {
+                            out_->write("null"); /* written so, unindented, by the models' library */
+                        }
+                    }
+                    nl();
+                    indent(level);
+                    out_->put(']');
+                }
+                break;
+            }
+            default:
+                value(c);
+                if (c->op != 0) {
+                    out_->put(',');
+                    nl();
+                    indent(level);
+                    name(c, p->s, "@");
+                    ops(c, level);
+                }
+                break;
+            }
+            i = j;
+        }
+    }
+
+    struct Key {
+        const PNode *parent;
+        const SInfo *s;
+        std::string keys;
+        bool operator==(const Key &o) const { return parent == o.parent && s == o.s && keys == o.keys; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const
+        {
+            return std::hash<std::string>()(k.keys) ^ (std::hash<const void *>()(k.parent) * 31u) ^
+                   std::hash<const void *>()(k.s);
+        }
+    };
+    struct NsModule {
+        const char *ns;       // the text last looked up
+        const char *ns_text;  // the module's namespace
+        const struct lys_module *mod;
+    };
+
+    static constexpr size_t kPoolBlock = 4096;
+    static constexpr size_t kTextBlock = 1 << 16;
+
     ly_ctx *ctx_;
     std::vector<std::string> &refused_;
     size_t max_depth_;
-    struct lyd_node *first_ = nullptr;
+    PNode *doc_ = nullptr;
+    std::vector<std::unique_ptr<PNode[]>> pool_;
+    size_t pool_used_ = 0;
+    std::vector<std::unique_ptr<char[]>> texts_;
+    char *text_cur_ = nullptr;
+    size_t text_room_ = 0;
+    std::unordered_map<const struct lysc_node *, std::unique_ptr<SInfo>> infos_;
+    std::vector<std::unique_ptr<SInfo>> module_tops_;
+    std::vector<NsModule> ns_modules_;
+    std::unordered_map<Key, PNode *, KeyHash> keyed_;
+    std::unordered_map<const PNode *, std::vector<uint32_t>> extra_ops_;
+    std::deque<Frame> frames_;  // of the nodes being walked, from the top (stable while walking deeper)
+    size_t depth_ = 0;
+    std::deque<std::vector<PNode *>> sorted_;  // one a printing level
+    OutStream *out_ = nullptr;
+    bool shrink_ = false;
 };
+
+const char *tag_of(const yfw_map_node *n) { return n->tag != nullptr ? n->tag : ""; }
 
 /* Checks a decoded get filter against the schema (see YangModels::validate_filter). */
 class FilterCheck {
@@ -446,6 +1241,7 @@ private:
 };
 
 }  // namespace
+
 
 /* ------------------------------------------------------------ the decoder's schema */
 
@@ -697,7 +1493,8 @@ bool YangModels::lazy_loaded(const char *name) const
     return false;
 }
 
-bool YangModels::load_lazy_for(const yfw_map_node *root, std::string &err) const
+template <typename V>
+bool YangModels::load_lazy_for(typename V::N root, std::string &err) const
 {
     struct Wanted {
         const char *name;
@@ -716,19 +1513,22 @@ bool YangModels::load_lazy_for(const yfw_map_node *root, std::string &err) const
     }
     /* Whether the tree holds a node of each (its namespace); the walk stops once all are seen. */
     size_t held = 0;
-    std::vector<const yfw_map_node *> todo{root};
+    const char *last_ns = nullptr;  // a namespace text met again is not compared again
+    std::vector<typename V::N> todo{root};
     while (!todo.empty() && held < wanted.size()) {
-        const yfw_map_node *n = todo.back();
+        typename V::N n = todo.back();
         todo.pop_back();
-        for (Wanted &w : wanted) {
-            if (!w.held && n->ns != nullptr && std::strcmp(n->ns, w.ns) == 0) {
-                w.held = true;
-                ++held;
+        const char *ns = V::ns(n);
+        if (ns != nullptr && ns != last_ns) {
+            last_ns = ns;
+            for (Wanted &w : wanted) {
+                if (!w.held && std::strcmp(ns, w.ns) == 0) {
+                    w.held = true;
+                    ++held;
+                }
             }
         }
-        for (uint32_t i = 0; n->children != nullptr && i < n->child_count; ++i) {
-            todo.push_back(&n->children[i]);
-        }
+        V::each(n, [&](typename V::N c) { todo.push_back(c); });
     }
     if (held == 0) {
         return true;
@@ -754,42 +1554,44 @@ bool YangModels::load_lazy_for(const yfw_map_node *root, std::string &err) const
 
 const Schema &YangModels::schema() const { return *schema_; }
 
-bool YangModels::print(const yfw_map_node *root, std::string &out, std::vector<std::string> &refused,
-                       std::string &err, const PrintOptions &opts) const
+template <typename V>
+bool YangModels::print_tree(typename V::N root, OutStream &out, std::vector<std::string> &refused, std::string &err,
+                            const PrintOptions &opts) const
 {
-    out.clear();
     if (ctx_ == nullptr) {
         err = "the published models are not loaded";
         return false;
     }
-    if (!load_lazy_for(root, err)) {
+    if (!load_lazy_for<V>(root, err)) {
         return false;
     }
-    Builder b(ctx_, refused, opts.max_depth);
-    b.tops(root);
-    struct lyd_node *tree = b.release();
-    if (tree == nullptr) {
-        out = "{\n}\n";
-        return true;
-    }
-    char *text = nullptr;
-    uint32_t po = LYD_PRINT_WITHSIBLINGS | (opts.indent < 0 ? LYD_PRINT_SHRINK : 0);
-    LY_ERR r = lyd_print_mem(&text, tree, LYD_JSON, po);
-    lyd_free_all(tree);
-    if (r != LY_SUCCESS || text == nullptr) {
-        err = "printing failed: " + last_error(ctx_);
-        std::free(text);
-        return false;
-    }
-    out = text;
-    std::free(text);
-    if (out.empty() || out.back() != '\n') {
-        out += "\n";
-    }
+    Publisher p(ctx_, refused, opts.max_depth);
+    p.tops<V>(root);
+    p.print(out, opts.indent < 0);
     return true;
 }
 
-bool YangModels::validate(const yfw_map_node *root, DataType type, std::vector<std::string> &problems) const
+bool YangModels::print(const yfw_map_node *root, std::string &out, std::vector<std::string> &refused,
+                       std::string &err, const PrintOptions &opts) const
+{
+    out.clear();
+    OutStream s(out);
+    const bool ok = print_tree<RecordView>(root, s, refused, err, opts);
+    s.flush();
+    if (!ok) {
+        out.clear();
+    }
+    return ok;
+}
+
+bool YangModels::print(const yfwhost::OutNode *root, OutStream &out, std::vector<std::string> &refused,
+                       std::string &err, const PrintOptions &opts) const
+{
+    return print_tree<OutView>(root, out, refused, err, opts);
+}
+
+template <typename V>
+bool YangModels::validate_tree(typename V::N root, DataType type, std::vector<std::string> &problems) const
 {
     if (ctx_ == nullptr) {
         problems.push_back("invalid: the published models are not loaded");
@@ -797,9 +1599,12 @@ bool YangModels::validate(const yfw_map_node *root, DataType type, std::vector<s
     }
     const size_t before = problems.size();
     std::string text, err;
-    if (!print(root, text, problems, err, PrintOptions())) {
-        problems.push_back("invalid: " + err);
-        return false;
+    {
+        OutStream s(text);
+        if (!print_tree<V>(root, s, problems, err, PrintOptions())) {
+            problems.push_back("invalid: " + err);
+            return false;
+        }
     }
     /* The document as a whole, parsed back as its data type asks. */
     /*
@@ -832,6 +1637,16 @@ bool YangModels::validate(const yfw_map_node *root, DataType type, std::vector<s
     return problems.size() == before;
 }
 
+bool YangModels::validate(const yfw_map_node *root, DataType type, std::vector<std::string> &problems) const
+{
+    return validate_tree<RecordView>(root, type, problems);
+}
+
+bool YangModels::validate(const yfwhost::OutNode *root, DataType type, std::vector<std::string> &problems) const
+{
+    return validate_tree<OutView>(root, type, problems);
+}
+
 bool YangModels::validate_filter(const yfw_map_node *root, std::vector<std::string> &problems) const
 {
     if (ctx_ == nullptr) {
@@ -840,7 +1655,7 @@ bool YangModels::validate_filter(const yfw_map_node *root, std::vector<std::stri
     }
     const size_t before = problems.size();
     std::string err;
-    if (!load_lazy_for(root, err)) {
+    if (!load_lazy_for<RecordView>(root, err)) {
         problems.push_back("invalid: " + err);
         return false;
     }

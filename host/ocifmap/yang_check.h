@@ -9,12 +9,24 @@
  * module implemented, only when a document to print or validate holds one
  * of its nodes.
  *
- * A published document is built from the text values of a node tree with
- * lyd_new_path, one node at a time from the top, so that a node libyang
- * refuses (a value the model's type does not take, a node the model does
- * not have) is left out with its subtree and reported as
+ * A published document is made from the text values of a node tree (a
+ * tree of records, or the stand-in's output tree read through its nodes)
+ * as libyang would build its data tree one node at a time from the top and
+ * print it, without building it: each node's schema node is looked up once
+ * per schema place, each value checked and put in canonical form by its
+ * type (in place for canonical numbers, booleans, enumerations and plain
+ * strings, through libyang otherwise), and nodes met again merge as in a
+ * data tree (a container or leaf below the same parent is one node, a list
+ * entry is the entry of its keys, a later value of a leaf replaces the
+ * earlier one).  A node the models refuse (a value its type does not take,
+ * a node the model does not have) is left out with its subtree and
+ * reported as
  *     refused: <path> = <value or -> : <reason>
- * and the rest is printed with lyd_print_mem as RFC 7951 JSON.
+ * in the order of the tree; the rest is printed as RFC 7951 JSON in schema
+ * order, with libyang's layout, non-presence containers with nothing to
+ * print left out.  Time and memory go in proportion to the document; the
+ * answer is written as it is printed (out_stream.h).  libyang's own data
+ * tree is built only by validate(), from the printed text.
  */
 #ifndef OCIFMAP_YANG_CHECK_H
 #define OCIFMAP_YANG_CHECK_H
@@ -25,6 +37,8 @@
 #include "json_decode.h"
 #include "json_print.h"
 #include "ocifmgr/yfw_types.h"
+#include "out_stream.h"
+#include "yfwhost/host.h"
 
 struct ly_ctx;
 
@@ -60,6 +74,9 @@ public:
      */
     bool print(const yfw_map_node *root, std::string &out, std::vector<std::string> &refused, std::string &err,
                const PrintOptions &opts = PrintOptions()) const;
+    /* The same for the stand-in's output tree (its root node), written to out as it is printed. */
+    bool print(const yfwhost::OutNode *root, OutStream &out, std::vector<std::string> &refused, std::string &err,
+               const PrintOptions &opts = PrintOptions()) const;
 
     /*
      * Checks the whole published document below root: every node must be
@@ -68,6 +85,7 @@ public:
      * returns true when there are none.
      */
     bool validate(const yfw_map_node *root, DataType type, std::vector<std::string> &problems) const;
+    bool validate(const yfwhost::OutNode *root, DataType type, std::vector<std::string> &problems) const;
 
     /*
      * Checks a decoded read filter (root: its top node) as a NETCONF get
@@ -85,8 +103,14 @@ public:
 
 private:
     class SchemaImpl;
-    /* Loads the lazy modules the tree below root holds nodes of. */
-    bool load_lazy_for(const yfw_map_node *root, std::string &err) const;
+    /* Loads the lazy modules the tree below root holds nodes of (V: a view of tree_view.h). */
+    template <typename V>
+    bool load_lazy_for(typename V::N root, std::string &err) const;
+    template <typename V>
+    bool print_tree(typename V::N root, OutStream &out, std::vector<std::string> &refused, std::string &err,
+                    const PrintOptions &opts) const;
+    template <typename V>
+    bool validate_tree(typename V::N root, DataType type, std::vector<std::string> &problems) const;
 
     ly_ctx *ctx_ = nullptr;
     SchemaImpl *schema_ = nullptr;

@@ -247,6 +247,21 @@ YFWHOST_EXPORT const char *identity_ns(const yfw_map_node *node);
 
 class SessionImpl;
 
+// A node of the output tree as printers and checks read it, without
+// refreshing any record: children in insertion order through first/next.
+// Read-only (the stand-in owns it); valid while its Session lives.
+struct OutNode {
+    const char *tag = nullptr;      // "" for the root
+    const char *ns = nullptr;       // none: the add gave none
+    const char *value = nullptr;    // none: no value
+    const char *data_ns = nullptr;  // identity namespace of the value (yfw_map_datatree_add_data_ns), or none
+    OutNode *parent = nullptr;      // none for the root
+    OutNode *first = nullptr;       // first child
+    OutNode *next = nullptr;        // next sibling
+    uint32_t op = 0;
+    bool entry = false;             // a list entry (schema_kind 4 in its record)
+};
+
 // One request: context, request state, request, output tree and all request memory.
 class YFWHOST_EXPORT Session {
 public:
@@ -260,6 +275,7 @@ public:
     yfw_map_request *request();
     yfw_map_datatree *tree();     // the output tree root
     yfw_map_node *root_node();    // the same, as a record
+    const OutNode *out_root() const;  // the same, as a node to read (no refresh needed)
 
     // Request-node building (memory owned by the session).
     yfw_map_node *node(const char *tag, const char *value = nullptr, const char *ns = nullptr, uint32_t op = 0);

@@ -1,0 +1,90 @@
+/*
+ * Where the printers write: a buffer that is handed on whole to a FILE (or
+ * appended to a string) every time it fills, so that printing an answer
+ * costs time and memory in proportion to its size, whatever the size.
+ */
+#ifndef OCIFMAP_OUT_STREAM_H
+#define OCIFMAP_OUT_STREAM_H
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace ocifmap {
+
+class OutStream {
+public:
+    explicit OutStream(FILE *f) : file_(f) {}
+    explicit OutStream(std::string &s) : text_(&s) {}
+    OutStream(const OutStream &) = delete;
+    OutStream &operator=(const OutStream &) = delete;
+    ~OutStream() { flush(); }
+
+    void put(char c)
+    {
+        if (used_ == sizeof buf_) {
+            drain();
+        }
+        buf_[used_++] = c;
+    }
+    void write(const char *p, size_t n)
+    {
+        if (n > sizeof buf_ - used_) {
+            drain();
+            if (n > sizeof buf_) {
+                emit(p, n);
+                return;
+            }
+        }
+        std::memcpy(buf_ + used_, p, n);
+        used_ += n;
+    }
+    void write(std::string_view s) { write(s.data(), s.size()); }
+    void spaces(size_t n)
+    {
+        while (n > 0) {
+            static constexpr char kBlank[] = "                                                                ";
+            const size_t k = n < sizeof kBlank - 1 ? n : sizeof kBlank - 1;
+            write(kBlank, k);
+            n -= k;
+        }
+    }
+    /* Hands the buffer on; false once a write to the file failed. */
+    bool flush()
+    {
+        drain();
+        if (file_ != nullptr && std::fflush(file_) != 0) {
+            ok_ = false;
+        }
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    void drain()
+    {
+        if (used_ > 0) {
+            emit(buf_, used_);
+            used_ = 0;
+        }
+    }
+    void emit(const char *p, size_t n)
+    {
+        if (text_ != nullptr) {
+            text_->append(p, n);
+        } else if (file_ != nullptr && std::fwrite(p, 1, n, file_) != n) {
+            ok_ = false;
+        }
+    }
+
+    FILE *file_ = nullptr;
+    std::string *text_ = nullptr;
+    bool ok_ = true;
+    size_t used_ = 0;
+    char buf_[1 << 16];
+};
+
+}  // namespace ocifmap
+
+#endif /* OCIFMAP_OUT_STREAM_H */
