@@ -3,6 +3,7 @@
 # make deps   installs the packages the build needs, configures, and fetches the published models
 #             (scripts/fetch-models.sh) when no directory holds them
 # make bench  builds in Release and runs the benchmarks
+# make bench-e2e  builds in Release and runs ocifmap end to end beside yanglint and a Python peer
 # make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 600)
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -11,7 +12,7 @@ SYSDB_STAND_IN = $(abspath $(BUILD))/stand-in/libsysdb.so
 # Where the published models are (the lookup ocifmap and the tests use).
 MODELS = $(BUILD)/host/ocifmap/ocifmap-models
 
-.PHONY: all packages deps configure build test demo bench fuzz asan clean
+.PHONY: all packages deps configure build test demo bench bench-release bench-e2e fuzz asan clean
 
 all: build
 
@@ -44,11 +45,20 @@ test: build
 demo: build
 	./scripts/demo.sh $(BUILD)
 
-bench: packages
+bench-release: packages
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF \
 	      -DOCIFMGR_SYSDB_LIB=$(abspath build-release)/stand-in/libsysdb.so
 	cmake --build build-release -j $(JOBS)
+
+bench: bench-release
 	./scripts/bench.sh build-release
+
+# The peers (yanglint, a Python 3) come with scripts/install-deps.sh --bench; the
+# published models with make deps.
+bench-e2e: bench-release
+	@./scripts/install-deps.sh --bench
+	@build-release/host/ocifmap/ocifmap-models >/dev/null 2>&1 || ./scripts/fetch-models.sh build-release
+	./scripts/bench-e2e.sh build-release
 
 fuzz: packages
 	./fuzz/run.sh

@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# The end-to-end benchmark: ocifmap as a whole (decoding, the library's walk,
+# the stand-in, printing) beside its peers, on the benchmark's own data written
+# as JSON (bench/e2e_gen.cpp: N interfaces, every third a physical port with
+# two sub-interfaces).
+#
+#   scripts/bench-e2e.sh [BUILD_DIR] [--sizes=1000,10000,100000] [--runs=3] [--work=DIR] [--keep]
+#
+# Per size and workload, --runs paired runs (the programs one after the other,
+# run after run), each timed with /usr/bin/time (elapsed seconds, peak
+# resident memory); the medians are compared:
+#   read   native operational state with statistics (a get), and the native
+#          interface configuration (a get-config): `ocifmap read`, then
+#          `yanglint -t get` parsing, validating and printing ocifmap's answer
+#          with the same published models, then bench/naive_peer.py mapping
+#          the same native JSON to the same published leaves;
+#   edit   a published edit of every port: `ocifmap edit`, then the Python peer.
+# Once per size the answers are compared: yanglint prints ocifmap's answer
+# unchanged, and the Python peer's answer holds the same leaves and values.
+# Goals at the largest size: ocifmap read at most 1.0x yanglint and at least
+# 3x faster than the Python peer, its peak memory at most 2x the native
+# JSON's size, its time per interface within 15% of the smallest size's.
+# Figures only: the script fails only when a program fails or an answer differs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=build-release
+sizes=1000,10000,100000
+runs=3
+work=
+keep=0
+for a in "$@"; do
+  case "$a" in
+    --sizes=*) sizes=${a#--sizes=} ;;
+    --runs=*) runs=${a#--runs=} ;;
+    --work=*) work=${a#--work=} ;;
+    --keep) keep=1 ;;
+    -*) echo "bench-e2e.sh: unknown option $a" >&2; exit 2 ;;
+    *) build=$a ;;
+  esac
+done
+if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then echo "bench-e2e.sh: --runs takes a positive number" >&2; exit 2; fi
+
+ocifmap=$build/host/ocifmap/ocifmap
+gen=$build/bench/ocifmgr_e2e_gen
+for p in "$ocifmap" "$gen" "$build/host/ocifmap/ocifmap-models"; do
+  if [ ! -x "$p" ]; then echo "bench-e2e.sh: $p is not built (make bench-e2e builds it)" >&2; exit 1; fi
+done
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ "$type" != "Release" ]; then
+  echo "bench-e2e.sh: warning: $build is a '${type:-unknown}' build; the figures are those of a Release build" >&2
+fi
+if ! models=$("$build/host/ocifmap/ocifmap-models"); then
+  echo "bench-e2e.sh: the published models are needed (README \"The published models\")" >&2
+  exit 1
+fi
+python=${PYTHON:-}
+if [ -z "$python" ]; then
+  if [ -x /usr/bin/python3 ]; then python=/usr/bin/python3; else python=$(command -v python3 || true); fi
+fi
+timer=/usr/bin/time
+for p in yanglint "$python" "$timer"; do
+  if [ -z "$p" ] || ! command -v "$p" >/dev/null; then
+    echo "bench-e2e.sh: ${p:-python3} is missing (scripts/install-deps.sh --bench installs it)" >&2
+    exit 1
+  fi
+done
+
+# The module files of the published models (ocifmap loads the same; the
+# configuration's answer holds openconfig-if-ip nodes, which compile only with
+# every module implemented, as ocifmap loads them).
+module_file() {
+  find "$models" \( -name "$1.yang" -o -name "$1@*.yang" \) -print | sort | head -1
+}
+yl_read=() yl_config=()
+for m in iana-if-type openconfig-interfaces openconfig-if-ethernet openconfig-if-aggregate openconfig-lacp; do
+  f=$(module_file "$m")
+  [ -n "$f" ] || { echo "bench-e2e.sh: no module file for $m below $models" >&2; exit 1; }
+  yl_read+=("$f")
+done
+yl_config=("${yl_read[@]}" "$(module_file openconfig-if-ip)")
+
+if [ -z "$work" ]; then work=$(mktemp -d "${TMPDIR:-/tmp}/ocifmap-e2e.XXXXXX"); fi
+mkdir -p "$work"
+cleanup() { if [ "$keep" = 0 ]; then rm -rf "$work"; fi; }
+trap cleanup EXIT
+results=$work/results.tsv
+: > "$results"
+
+# run LABEL SIZE WORKLOAD STDOUT -- COMMAND...: one run, its elapsed time (the clock around it) and
+# peak resident memory (/usr/bin/time) on one line of results.
+run() {
+  local label=$1 n=$2 wl=$3 out=$4
+  shift 5
+  local t0 t1
+  t0=$(date +%s%N)
+  if ! "$timer" -f "%M" -o "$work/time" "$@" > "$out" 2> "$work/stderr"; then
+    echo "bench-e2e.sh: $label failed on $wl of $n interfaces: $*" >&2
+    head -5 "$work/stderr" >&2
+    exit 1
+  fi
+  t1=$(date +%s%N)
+  printf '%s\t%s\t%s\t%s\t%s\n' "$wl" "$n" "$label" "$(( (t1 - t0) / 1000 ))e-6" "$(tail -1 "$work/time")" >> "$results"
+}
+
+same_leaves() {
+  "$python" - "$1" "$2" <<'EOF'
+import json, sys
+with open(sys.argv[1]) as a, open(sys.argv[2]) as b:
+    sys.exit(0 if json.load(a) == json.load(b) else 1)
+EOF
+}
+
+echo "ocifmap end-to-end benchmark: $(uname -m), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%dT%H:%MZ)"
+echo "  ocifmap $ocifmap ($(git rev-parse --short HEAD 2>/dev/null || echo "no commit")), $(yanglint -v 2>/dev/null | head -1), $("$python" --version 2>&1) ($python)"
+echo "  models $models; $runs paired runs per size, medians; work directory $work"
+
+IFS=, read -ra ns <<< "$sizes"
+# Three interfaces (one port) first: what a run costs whatever its size
+# (loading the library and the models), taken off for the growth per interface.
+for n in 3 "${ns[@]}"; do
+  "$gen" device "$n" "$work/device-$n.json"
+  for wl in oper config edit; do
+    "$gen" "$wl" "$n" "$work/$wl-$n.json"
+    printf '%s\t%s\tbytes\t%s\t0\n' "$wl" "$n" "$(stat -c %s "$work/$wl-$n.json")" >> "$results"
+  done
+  for ((r = 1; r <= runs; ++r)); do
+    run ocifmap "$n" oper "$work/oper-$n.answer.json" -- "$ocifmap" read --device "$work/device-$n.json" "$work/oper-$n.json"
+    run yanglint "$n" oper "$work/oper-$n.yanglint.json" -- yanglint -Q -t get -f json -p "$models" "${yl_read[@]}" "$work/oper-$n.answer.json"
+    run python "$n" oper "$work/oper-$n.python.json" -- "$python" bench/naive_peer.py read "$work/oper-$n.json"
+    run ocifmap "$n" config "$work/config-$n.answer.json" -- "$ocifmap" read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
+    run yanglint "$n" config "$work/config-$n.yanglint.json" -- yanglint -Q -i -i -t getconfig -f json -p "$models" "${yl_config[@]}" "$work/config-$n.answer.json"
+    run python "$n" config "$work/config-$n.python.json" -- "$python" bench/naive_peer.py read "$work/config-$n.json"
+    run ocifmap "$n" edit "$work/edit-$n.answer.json" -- "$ocifmap" edit --device "$work/device-$n.json" "$work/edit-$n.json"
+    run python "$n" edit "$work/edit-$n.python.json" -- "$python" bench/naive_peer.py edit "$work/edit-$n.json"
+  done
+  for wl in oper config edit; do
+    if [ "$wl" != edit ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.yanglint.json"; then
+      echo "bench-e2e.sh: yanglint prints ocifmap's $wl answer of $n interfaces otherwise" >&2
+      exit 1
+    fi
+    if ! same_leaves "$work/$wl-$n.answer.json" "$work/$wl-$n.python.json"; then
+      echo "bench-e2e.sh: the Python peer's $wl answer of $n interfaces differs from ocifmap's" >&2
+      exit 1
+    fi
+  done
+done
+echo "  answers: yanglint prints ocifmap's read answers unchanged; the Python peer's answers hold the same leaves"
+
+"$python" - "$results" <<'EOF'
+import collections, statistics, sys
+
+rows = collections.defaultdict(list)
+size = {}
+for line in open(sys.argv[1]):
+    wl, n, label, a, b = line.rstrip("\n").split("\t")
+    if label == "bytes":
+        size[wl, int(n)] = int(a)
+    else:
+        rows[wl, int(n), label].append((float(a), int(b)))
+
+def med(wl, n, label):
+    v = rows.get((wl, n, label))
+    if not v:
+        return None, None
+    return statistics.median(x[0] for x in v), statistics.median(x[1] for x in v) * 1024
+
+def mb(b):
+    return "%.1f MB" % (b / 1e6) if b is not None else "-"
+
+ns = sorted({n for (_, n) in size if n != 3})
+titles = {"oper": "read: operational state with statistics (get)",
+          "config": "read: interface configuration (get-config)",
+          "edit": "edit: every port's configuration (edit with keys)"}
+for wl in ("oper", "config", "edit"):
+    print("\n%s" % titles[wl])
+    head = "  %8s %9s | %8s %9s %7s %8s | %8s %9s | %8s %9s | %10s %10s"
+    print(head % ("N", "JSON", "ocifmap", "peak", "peak/", "us/intf", "yanglint", "peak", "python", "peak",
+                  "ocifmap/", "python/"))
+    print(head % ("", "", "s", "", "JSON", "", "s", "", "s", "", "yanglint", "ocifmap"))
+    t0, _ = med(wl, 3, "ocifmap")
+    for n in [3] + ns:
+        t, m = med(wl, n, "ocifmap")
+        ty, my = med(wl, n, "yanglint")
+        tp, mp = med(wl, n, "python")
+        per = max(t - t0, 0.0) / n * 1e6
+        j = size[wl, n]
+        print("  %8s %9s | %8.3f %9s %6.1fx %8s | %8s %9s | %8.3f %9s | %10s %10s" % (
+            n if n != 3 else "start", mb(j), t, mb(m), m / j, "%.1f" % per if n != 3 else "-",
+            "%.3f" % ty if ty is not None else "-", mb(my), tp, mb(mp),
+            "%.2fx" % (t / ty) if ty else "-", "%.2fx" % (tp / t)))
+    lo, hi = ns[0], ns[-1]
+    t_lo, _ = med(wl, lo, "ocifmap")
+    t_hi, m_hi = med(wl, hi, "ocifmap")
+    raw = 100.0 * ((t_hi / hi) / (t_lo / lo) - 1.0) if hi != lo else 0.0
+    growth = None
+    if hi != lo and t_lo > t0:
+        growth = 100.0 * (((t_hi - t0) / hi) / ((t_lo - t0) / lo) - 1.0)
+    ty, _ = med(wl, hi, "yanglint")
+    tp, _ = med(wl, hi, "python")
+    goals = []
+    if wl != "edit":
+        goals.append("ocifmap/yanglint %.2fx (goal <= 1.0x: %s)" % (t_hi / ty, "met" if t_hi <= ty else "NOT met"))
+    goals.append("python/ocifmap %.2fx (goal >= 3x: %s)" % (tp / t_hi, "met" if tp >= 3 * t_hi else "NOT met"))
+    goals.append("peak/JSON %.1fx (goal <= 2x: %s)" % (m_hi / size[wl, hi], "met" if m_hi <= 2 * size[wl, hi] else "NOT met"))
+    if growth is None:
+        goals.append("time per interface at %d vs %d: %+.1f%% as measured (the start takes all of the smallest)" % (
+            hi, lo, raw))
+    else:
+        goals.append("time per interface at %d vs %d, start taken off, %+.1f%% (goal within 15%%: %s; %+.1f%% as measured)"
+                     % (hi, lo, growth, "met" if abs(growth) <= 15 else "NOT met", raw))
+    print("  at %d: %s" % (hi, "; ".join(goals)))
+print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time);")
+print("start: the same run over 3 interfaces (loading the library and the models); us/intf: (time - start) / N.")
+EOF

@@ -1,0 +1,50 @@
+// A large read through the whole command: the native operational state and
+// statistics of 10,000 interfaces (the benchmark's data, as JSON) read into
+// the published answer, every port answered with both its sub-interfaces.
+// The sanitizer build runs it too: decoding, walking, the stand-in's output
+// tree and printing must stay linear in the answer's size there as well.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "models_needed.h"
+#include "native_json.h"
+#include "ocifmap_run.h"
+#include "workload.h"
+#include "yfwhost/host.h"
+
+#ifndef OCIFMAP_BIN
+#define OCIFMAP_BIN ""
+#endif
+
+namespace {
+
+using ocifmaptest::Result;
+using ocifmaptest::TempDir;
+
+constexpr size_t kInterfaces = 10000;
+
+TEST(OcifmapLarge, ReadOfTenThousandInterfacesAnswersEveryPortAndSubInterface) {
+    OCIFMAP_NEED_MODELS();
+    yfwhost::reset_all();
+    TempDir dir;
+    const std::string data = dir.write("oper.json", ocifbench::workload_json(ocifbench::make_oper_stats(kInterfaces)));
+    const std::string device = dir.write("device.json", ocifbench::device_json(kInterfaces));
+    const Result r = ocifmaptest::run_program(OCIFMAP_BIN, {"read", "--device", device, data});
+    ASSERT_EQ(0, r.rc) << r.err.substr(0, 2000);
+    EXPECT_EQ("", r.err.substr(0, 2000));
+
+    const auto doc = nlohmann::json::parse(r.out);
+    const auto &entries = doc.at("openconfig-interfaces:interfaces").at("interface");
+    ASSERT_EQ(ocifbench::physical_count(kInterfaces), entries.size());
+    size_t subs = 0;
+    for (const auto &e : entries) {
+        ASSERT_TRUE(e.at("state").at("counters").contains("in-octets")) << e.at("name");
+        subs += e.at("subinterfaces").at("subinterface").size();
+    }
+    EXPECT_EQ(ocifbench::interface_count(kInterfaces) - entries.size(), subs);
+}
+
+}  // namespace
