@@ -94,6 +94,7 @@ struct ONode : OutNode {
     ONode *last_kid = nullptr;
     yfw_map_node *rec = nullptr;  // the handle record, once one was handed out
     yfw_map_node *arr = nullptr;  // copies of the first arr_n children, contiguous
+    ONode *arr_last = nullptr;    // the child of the last copy (the next child has none yet)
     uint32_t arr_n = 0, arr_cap = 0;
     uint32_t nkids = 0;
     uint32_t ord = 0;             // position among the parent's children
@@ -445,13 +446,13 @@ public:
                 n->arr = a;
                 n->arr_cap = cap;
             }
-            uint32_t i = 0;
-            for (ONode *k = n->kid(); k; k = k->sib(), ++i) {
-                if (i < n->arr_n) continue;
+            uint32_t i = n->arr_n;
+            for (ONode *k = n->arr_last ? n->arr_last->sib() : n->kid(); k; k = k->sib(), ++i) {
                 if (k->rec)
                     n->arr[i] = *k->rec;
                 else
                     fill(n->arr[i], k);
+                n->arr_last = k;
             }
             n->arr_n = n->nkids;
             n->stale = false;
