@@ -754,7 +754,6 @@ private:
         }
         case LYS_LIST: {
             fr.list = s;
-            std::vector<typename V::N> kvs;
             for (const SInfo *k : s->keys) {
                 typename V::N kv{};
                 bool found = false;
@@ -777,8 +776,10 @@ private:
                 fr.key_values.push_back(V::value(kv));
             }
             fr.with_keys = true;
-            std::string keys;
-            std::vector<Encoded> canon(s->keys.size());
+            std::string &keys = key_text_;
+            std::vector<Encoded> &canon = key_values_;
+            keys.clear();
+            canon.assign(s->keys.size(), Encoded());
             for (size_t k = 0; k < s->keys.size(); ++k) {
                 std::string why;
                 if (!encode(s->keys[k], fr.key_values[k], canon[k], why)) {
@@ -1130,6 +1131,8 @@ private:
     std::vector<NsModule> ns_modules_;
     std::unordered_map<Key, PNode *, KeyHash> keyed_;
     std::unordered_map<const PNode *, std::vector<uint32_t>> extra_ops_;
+    std::string key_text_;             // the keys of the entry being merged
+    std::vector<Encoded> key_values_;
     std::deque<Frame> frames_;  // of the nodes being walked, from the top (stable while walking deeper)
     size_t depth_ = 0;
     std::deque<std::vector<PNode *>> sorted_;  // one a printing level

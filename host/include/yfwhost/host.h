@@ -19,7 +19,19 @@
  * children) are always current; its children/child_count point at a
  * contiguous array of copies of the children's records, refreshed before a
  * search returns an entry and whenever Session::find/dump/refresh reads the
- * tree.  Handles are stable for the whole request.
+ * tree.  Handles are stable for the whole request; a copy read from a
+ * children array, handed back as a tree, stands for its node.
+ *
+ * Inside, the tree is made of fixed-size nodes (OutNode below is their
+ * public face) from large blocks: children in insertion order on intrusive
+ * links, tags and namespaces interned per session, values copied, one key
+ * index per list and node, everything freed in one step with the Session.
+ * A node's record is made when its handle is first handed out (an add's
+ * out entry, a search, Session::find) and the array of its children's
+ * copies by the first refresh that reaches it; a refresh copies only what
+ * changed since the last one, a change of a node's value, namespace or
+ * operation reaches its record and its copy at once.  So the stand-in's work
+ * and memory go in proportion to the nodes added and to the nodes read.
  *
  * Placement of yfw_map_datatree_add_path_flagged(ctx, tree, path, ns, value,
  * req_node, out, list_flag, flags):
