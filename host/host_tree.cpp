@@ -29,6 +29,7 @@ namespace {
 
 // ---------------------------------------------------------------- memory
 
+
 // Bump allocator of one request: blocks that grow with the request, freed
 // together.  Texts are NUL-terminated copies.
 class Arena {
@@ -67,7 +68,7 @@ public:
 private:
     void grow(size_t need) {
         size_t sz = next_ < need ? need : next_;
-        if (next_ < (size_t(64) << 20)) next_ *= 2;
+        if (next_ < (size_t(32) << 20)) next_ *= 2;
         char *c = static_cast<char *>(malloc(sz));
         if (!c) throw std::bad_alloc();
         chunks_.push_back(c);
@@ -89,28 +90,34 @@ struct Latest {
     ONode *node;
 };
 
+// What a node with children has beyond a leaf (most nodes are leaves).
+struct Inner {
+    ONode *last_kid = nullptr;
+    uint32_t nkids = 0;
+    uint32_t arr_n = 0, arr_cap = 0;
+    uint32_t nlatest = 0, cap_latest = 0;
+    yfw_map_node *arr = nullptr;    // copies of the first arr_n children, contiguous
+    ONode *arr_last = nullptr;      // the child of the last copy (the next child has none yet)
+    Latest *latest = nullptr;       // most recent child per tag
+    ListIndex *indexes = nullptr;   // key indexes of the lists below this node
+    const char *key_leaf = nullptr; // list entries: the key leaf, when known
+    ONode *dirty_kids = nullptr;    // children that are stale or have stale nodes below
+};
+
 // The output tree's node.  OutNode (host.h) is its public view.
 struct ONode : OutNode {
-    ONode *last_kid = nullptr;
     yfw_map_node *rec = nullptr;  // the handle record, once one was handed out
-    yfw_map_node *arr = nullptr;  // copies of the first arr_n children, contiguous
-    ONode *arr_last = nullptr;    // the child of the last copy (the next child has none yet)
-    uint32_t arr_n = 0, arr_cap = 0;
-    uint32_t nkids = 0;
+    Inner *in = nullptr;          // none until the node has a child
+    ONode *dirty_next = nullptr;  // next in the parent's dirty_kids
     uint32_t ord = 0;             // position among the parent's children
-    Latest *latest = nullptr;
-    uint32_t nlatest = 0, cap_latest = 0;
-    ListIndex *indexes = nullptr;  // key indexes of the lists below this node
-    const char *key_leaf = nullptr;  // list entries: the key leaf, when known
-    ONode *dirty_kids = nullptr;   // children that are stale or have stale nodes below
-    ONode *dirty_next = nullptr;   // next in the parent's dirty_kids
-    bool stale = false;            // children beyond arr_n have no copy yet
-    bool below_stale = false;      // a node below is stale
-    bool listed = false;           // in the parent's dirty_kids
+    bool stale = false;           // children beyond arr_n have no copy yet
+    bool below_stale = false;     // a node below is stale
+    bool listed = false;          // in the parent's dirty_kids
 
     ONode *up() const { return static_cast<ONode *>(parent); }
     ONode *kid() const { return static_cast<ONode *>(first); }
     ONode *sib() const { return static_cast<ONode *>(next); }
+    uint32_t arr_n() const { return in ? in->arr_n : 0u; }
 };
 
 // Fixed-size nodes from blocks of growing size; a pointer is known as a node
@@ -338,6 +345,8 @@ public:
     bool trim_on = false;
     Session *owner = nullptr;
     SplitPath split_cache[64];
+    static constexpr uint32_t kFreeArrays = 64;
+    yfw_map_node *free_arrays[kFreeArrays] = {};  // arrays given back, by size
 
     SessionImpl(uint32_t op_code) {
         request.op_code = op_code;
@@ -378,9 +387,9 @@ public:
         r.flags = static_cast<uint8_t>((r.flags & ~(YFW_MAP_NF_TAG | YFW_MAP_NF_VALUE | YFW_MAP_NF_NS |
                                                     YFW_MAP_NF_CHILDREN)) |
                                        YFW_MAP_NF_TAG | (n->value ? YFW_MAP_NF_VALUE : 0) |
-                                       (n->ns ? YFW_MAP_NF_NS : 0) | (n->arr_n ? YFW_MAP_NF_CHILDREN : 0));
-        r.children = n->arr_n ? n->arr : nullptr;
-        r.child_count = n->arr_n;
+                                       (n->ns ? YFW_MAP_NF_NS : 0) | (n->arr_n() ? YFW_MAP_NF_CHILDREN : 0));
+        r.children = n->arr_n() ? n->in->arr : nullptr;
+        r.child_count = n->arr_n();
         if (n->entry) r.schema_kind = YFW_MAP_KIND_LIST_ENTRY;  // printers tell list entries by it
         r.fw_private = const_cast<ONode *>(n);
         set_identity_ns(&r, n->data_ns);
@@ -400,11 +409,11 @@ public:
     static void patch(ONode *n) {
         if (n->rec) fill(*n->rec, n);
         ONode *p = n->up();
-        if (p && n->ord < p->arr_n) {
+        if (p && n->ord < p->arr_n()) {
             if (n->rec)
-                p->arr[n->ord] = *n->rec;
+                p->in->arr[n->ord] = *n->rec;
             else
-                fill(p->arr[n->ord], n);
+                fill(p->in->arr[n->ord], n);
         }
     }
 
@@ -416,8 +425,8 @@ public:
         for (; !n->listed && n->parent; n = n->up()) {
             ONode *p = n->up();
             n->listed = true;
-            n->dirty_next = p->dirty_kids;
-            p->dirty_kids = n;
+            n->dirty_next = p->in->dirty_kids;
+            p->in->dirty_kids = n;
             p->below_stale = true;
         }
     }
@@ -426,8 +435,8 @@ public:
     void refresh(ONode *n) {
         if (!n->stale && !n->below_stale) return;
         if (n->below_stale) {
-            ONode *k = n->dirty_kids;
-            n->dirty_kids = nullptr;
+            ONode *k = n->in->dirty_kids;
+            n->in->dirty_kids = nullptr;
             while (k) {
                 ONode *next = k->dirty_next;
                 k->listed = false;
@@ -438,23 +447,26 @@ public:
             n->below_stale = false;
         }
         if (n->stale) {
-            if (n->nkids > n->arr_cap) {
-                uint32_t cap = std::max(n->nkids, n->arr_cap * 2);
-                auto *a = static_cast<yfw_map_node *>(texts.alloc(sizeof(yfw_map_node) * cap, alignof(yfw_map_node)));
-                memset(static_cast<void *>(a), 0, sizeof(yfw_map_node) * cap);
-                if (n->arr_n) memcpy(static_cast<void *>(a), n->arr, sizeof(yfw_map_node) * n->arr_n);
-                n->arr = a;
-                n->arr_cap = cap;
+            Inner &in = *n->in;
+            if (in.nkids > in.arr_cap) {
+                uint32_t cap = std::max(in.nkids, in.arr_cap * 2);
+                yfw_map_node *a = array(cap);
+                if (in.arr_n) memcpy(static_cast<void *>(a), in.arr, sizeof(yfw_map_node) * in.arr_n);
+                release_array(in.arr, in.arr_cap);
+                in.arr = a;
+                in.arr_cap = cap;
             }
-            uint32_t i = n->arr_n;
-            for (ONode *k = n->arr_last ? n->arr_last->sib() : n->kid(); k; k = k->sib(), ++i) {
-                if (k->rec)
-                    n->arr[i] = *k->rec;
-                else
-                    fill(n->arr[i], k);
-                n->arr_last = k;
+            uint32_t i = in.arr_n;
+            for (ONode *k = in.arr_last ? in.arr_last->sib() : n->kid(); k; k = k->sib(), ++i) {
+                if (k->rec) {
+                    in.arr[i] = *k->rec;
+                } else {
+                    memset(static_cast<void *>(&in.arr[i]), 0, sizeof(yfw_map_node));
+                    fill(in.arr[i], k);
+                }
+                in.arr_last = k;
             }
-            n->arr_n = n->nkids;
+            in.arr_n = in.nkids;
             n->stale = false;
             patch(n);
         }
@@ -467,37 +479,63 @@ public:
         n->ns = ns;
         n->parent = parent;
         if (parent) {
-            n->ord = parent->nkids++;
-            if (parent->last_kid)
-                parent->last_kid->next = n;
+            Inner &in = inner(parent);
+            n->ord = in.nkids++;
+            if (in.last_kid)
+                in.last_kid->next = n;
             else
                 parent->first = n;
-            parent->last_kid = n;
+            in.last_kid = n;
             set_latest(parent, n);
             mark_stale(parent);
         }
         return n;
     }
 
+    Inner &inner(ONode *n) {
+        if (!n->in) n->in = new (texts.alloc(sizeof(Inner), alignof(Inner))) Inner();
+        return *n->in;
+    }
+
+    // An array of cap records: one given back, when there is one of that size.
+    yfw_map_node *array(uint32_t cap) {
+        if (cap < kFreeArrays && free_arrays[cap]) {
+            yfw_map_node *a = free_arrays[cap];
+            memcpy(&free_arrays[cap], a, sizeof a);  // the next one is kept in its first bytes
+            return a;
+        }
+        return static_cast<yfw_map_node *>(texts.alloc(sizeof(yfw_map_node) * cap, alignof(yfw_map_node)));
+    }
+    // An array no node holds any more; its memory serves the next array of its size (as the old
+    // arrays of a growing vector were freed before).
+    void release_array(yfw_map_node *a, uint32_t cap) {
+        if (!a || cap >= kFreeArrays) return;
+        memcpy(a, &free_arrays[cap], sizeof a);
+        free_arrays[cap] = a;
+    }
+
     static ONode *latest_of(const ONode *p, const char *tag) {
-        for (uint32_t i = 0; i < p->nlatest; ++i)
-            if (p->latest[i].tag == tag) return p->latest[i].node;
+        const Inner *in = p->in;
+        if (!in) return nullptr;
+        for (uint32_t i = 0; i < in->nlatest; ++i)
+            if (in->latest[i].tag == tag) return in->latest[i].node;
         return nullptr;
     }
     void set_latest(ONode *p, ONode *n) {
-        for (uint32_t i = 0; i < p->nlatest; ++i)
-            if (p->latest[i].tag == n->tag) {
-                p->latest[i].node = n;
+        Inner &in = inner(p);
+        for (uint32_t i = 0; i < in.nlatest; ++i)
+            if (in.latest[i].tag == n->tag) {
+                in.latest[i].node = n;
                 return;
             }
-        if (p->nlatest == p->cap_latest) {
-            uint32_t cap = p->cap_latest ? p->cap_latest * 2 : 4;
+        if (in.nlatest == in.cap_latest) {
+            uint32_t cap = in.cap_latest ? in.cap_latest * 2 : 4;
             auto *l = static_cast<Latest *>(texts.alloc(sizeof(Latest) * cap, alignof(Latest)));
-            if (p->nlatest) memcpy(l, p->latest, sizeof(Latest) * p->nlatest);
-            p->latest = l;
-            p->cap_latest = cap;
+            if (in.nlatest) memcpy(l, in.latest, sizeof(Latest) * in.nlatest);
+            in.latest = l;
+            in.cap_latest = cap;
         }
-        p->latest[p->nlatest++] = Latest{n->tag, n};
+        in.latest[in.nlatest++] = Latest{n->tag, n};
     }
     // n and every entry above it become the most recent of their tag.
     void touch(ONode *n) {
@@ -513,7 +551,7 @@ public:
 
     // ------------------------------------------------------------ key indexes
     static ListIndex *find_index(const ONode *p, const char *list_tag, const char *key_leaf) {
-        for (ListIndex *ix = p->indexes; ix; ix = ix->next)
+        for (ListIndex *ix = p->in ? p->in->indexes : nullptr; ix; ix = ix->next)
             if (ix->list_tag == list_tag && ix->key_leaf == key_leaf) return ix;
         return nullptr;
     }
@@ -529,8 +567,9 @@ public:
         new (ix) ListIndex();
         ix->list_tag = list_tag;
         ix->key_leaf = key_leaf;
-        ix->next = p->indexes;
-        p->indexes = ix;
+        Inner &in = inner(p);
+        ix->next = in.indexes;
+        in.indexes = ix;
         // Built once from the entries already there; kept current by set_value.
         for (ONode *e = p->kid(); e; e = e->sib()) {
             if (!e->entry || e->tag != list_tag) continue;
@@ -544,7 +583,7 @@ public:
         const char *old = n->value;
         ONode *entry = n->up();
         ListIndex *ix = nullptr;
-        if (entry && entry->entry && entry->parent && entry->up()->indexes)
+        if (entry && entry->entry && entry->parent && entry->up()->in && entry->up()->in->indexes)
             ix = find_index(entry->up(), entry->tag, n->tag);
         if (ix && old) ix->erase(old, entry);
         n->value = value ? texts.dup(value) : nullptr;
@@ -752,7 +791,7 @@ public:
             ONode *k = new_node(e, key_leaf, ns);
             set_value(k, key_value);
         }
-        if (!e->key_leaf) e->key_leaf = key_leaf;
+        if (!inner(e).key_leaf) e->in->key_leaf = key_leaf;
         touch(e);
         refresh(e);
         *out = reinterpret_cast<yfw_map_datatree *>(materialize(e));
@@ -816,7 +855,7 @@ public:
         out.append(static_cast<size_t>(depth) * 2, ' ');
         out += n->tag;
         if (n->entry) {
-            const char *kl = n->key_leaf;
+            const char *kl = n->in ? n->in->key_leaf : nullptr;
             const char *kv = kl ? key_value_of(n, kl) : nullptr;
             if (!kv)
                 for (const ONode *c = n->kid(); c; c = c->sib())
