@@ -545,6 +545,7 @@ public:
     ONode *resolve(const void *handle) const {
         if (!handle) return nullptr;
         const yfw_map_node *r = static_cast<const yfw_map_node *>(handle);
+        if (r->fw_private == root) return root;  // the most frequent, and the oldest block's
         if (r->fw_private && pool.holds(r->fw_private)) return static_cast<ONode *>(r->fw_private);
         return nullptr;
     }
