@@ -346,6 +346,7 @@ struct SInfo {
     };
     std::vector<Child> kids;
     std::unordered_map<std::string, const struct lys_module *> identity_modules;
+    std::string member, member_qualified;  // the member's name as printed, with its colon and space
     /* The child of this schema node most recently made below stamp_parent. */
     PNode *stamp_parent = nullptr;
     PNode *stamp_child = nullptr;
@@ -912,10 +913,22 @@ private:
     }
     void name(const PNode *c, const SInfo *parent, const char *prefix = "")
     {
+        const bool qualified = parent == nullptr || parent->mod != c->s->mod;
+        if (*prefix == '\0' && !shrink_) {
+            /* written often: kept whole, '"name": ' and '"module:name": ' */
+            const std::string &m = qualified ? c->s->member_qualified : c->s->member;
+            if (m.empty()) {
+                auto *s = const_cast<SInfo *>(c->s);
+                s->member = std::string("\"") + s->s->name + "\": ";
+                s->member_qualified = std::string("\"") + s->mod->name + ":" + s->s->name + "\": ";
+            }
+            out_->write(qualified ? c->s->member_qualified : c->s->member);
+            return;
+        }
         OutStream &o = *out_;
         o.put('"');
         o.write(prefix);
-        if (parent == nullptr || parent->mod != c->s->mod) {
+        if (qualified) {
             o.write(c->s->mod->name);
             o.put(':');
         }
