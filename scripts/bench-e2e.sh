@@ -185,8 +185,9 @@ for wl in ("oper", "config", "edit"):
         tp, mp = med(wl, n, "python")
         per = max(t - t0, 0.0) / n * 1e6
         j = size[wl, n]
-        print("  %8s %9s | %8.3f %9s %6.1fx %8s | %8s %9s | %8.3f %9s | %10s %10s" % (
-            n if n != 3 else "start", mb(j), t, mb(m), m / j, "%.1f" % per if n != 3 else "-",
+        print("  %8s %9s | %8.3f %9s %7s %8s | %8s %9s | %8.3f %9s | %10s %10s" % (
+            n if n != 3 else "start", mb(j), t, mb(m), "%.1fx" % (m / j) if n != 3 else "-",
+            "%.1f" % per if n != 3 else "-",
             "%.3f" % ty if ty is not None else "-", mb(my), tp, mb(mp),
             "%.2fx" % (t / ty) if ty else "-", "%.2fx" % (tp / t)))
     lo, hi = ns[0], ns[-1]
