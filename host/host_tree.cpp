@@ -501,7 +501,7 @@ public:
     yfw_map_node *array(uint32_t cap) {
         if (cap < kFreeArrays && free_arrays[cap]) {
             yfw_map_node *a = free_arrays[cap];
-            memcpy(&free_arrays[cap], a, sizeof a);  // the next one is kept in its first bytes
+            free_arrays[cap] = next_free(a);
             return a;
         }
         return static_cast<yfw_map_node *>(texts.alloc(sizeof(yfw_map_node) * cap, alignof(yfw_map_node)));
@@ -510,8 +510,14 @@ public:
     // arrays of a growing vector were freed before).
     void release_array(yfw_map_node *a, uint32_t cap) {
         if (!a || cap >= kFreeArrays) return;
-        memcpy(a, &free_arrays[cap], sizeof a);
+        const void *next = free_arrays[cap];
+        memcpy(static_cast<void *>(a), &next, sizeof next);  // the next one is kept in its first bytes
         free_arrays[cap] = a;
+    }
+    static yfw_map_node *next_free(const yfw_map_node *a) {
+        void *next;
+        memcpy(&next, static_cast<const void *>(a), sizeof next);
+        return static_cast<yfw_map_node *>(next);
     }
 
     static ONode *latest_of(const ONode *p, const char *tag) {
