@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include <libyang/libyang.h>
@@ -70,25 +71,29 @@ bool type_has_identity(const struct lysc_type *t, int depth = 0)
     return false;
 }
 
-/* The module of the identity called name derived from one of the type's bases (searching unions too). */
-const struct lys_module *identity_module(const struct lysc_type *t, std::string_view name, int depth = 0)
+/*
+ * The modules of the identities called name that a value of type t takes
+ * (derived from one of its bases; unions and leafref targets searched too),
+ * in the order met: a union's members in turn, each from its bases down.
+ */
+void identity_modules(const struct lysc_type *t, std::string_view name, std::vector<const struct lys_module *> &out,
+                      int depth = 0)
 {
     if (t == nullptr || depth > 16) {
-        return nullptr;
+        return;
     }
     if (t->basetype == LY_TYPE_UNION) {
         const auto *u = reinterpret_cast<const struct lysc_type_union *>(t);
         LY_ARRAY_COUNT_TYPE i;
-        LY_ARRAY_FOR(u->types, i)
-        {
-            if (const struct lys_module *m = identity_module(u->types[i], name, depth + 1)) {
-                return m;
-            }
-        }
-        return nullptr;
+        LY_ARRAY_FOR(u->types, i) { identity_modules(u->types[i], name, out, depth + 1); }
+        return;
+    }
+    if (t->basetype == LY_TYPE_LEAFREF) {
+        identity_modules(reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype, name, out, depth + 1);
+        return;
     }
     if (t->basetype != LY_TYPE_IDENT) {
-        return nullptr;
+        return;
     }
     const auto *it = reinterpret_cast<const struct lysc_type_identityref *>(t);
     std::vector<const struct lysc_ident *> todo;
@@ -97,12 +102,19 @@ const struct lys_module *identity_module(const struct lysc_type *t, std::string_
     for (size_t k = 0; k < todo.size() && k < 100000; ++k) {
         const struct lysc_ident *id = todo[k];
         if (name == id->name && id->module != nullptr && id->module->implemented) {
-            return id->module;
+            out.push_back(id->module);
         }
         LY_ARRAY_COUNT_TYPE j;
         LY_ARRAY_FOR(id->derived, j) { todo.push_back(id->derived[j]); }
     }
-    return nullptr;
+}
+
+/* The module of the first identity called name that a value of type t takes (see identity_modules). */
+const struct lys_module *identity_module(const struct lysc_type *t, std::string_view name)
+{
+    std::vector<const struct lys_module *> mods;
+    identity_modules(t, name, mods);
+    return mods.empty() ? nullptr : mods.front();
 }
 
 std::string last_error(const ly_ctx *ctx)
@@ -145,23 +157,36 @@ std::string quote_pred(const std::string &v, bool &ok)
 /* How a value is written: as a JSON string, as it stands (numbers, booleans), or as [null]. */
 enum class ValueForm : uint8_t { Quoted, Bare, Empty };
 
-ValueForm form_of(const struct lysc_type *t)
+/*
+ * The JSON type RFC 7951 writes a value of a plain base type as (no union
+ * or leafref): numbers up to 32 bits, booleans, [null] for empty, strings
+ * for the rest (64-bit integers, decimals, texts, enumerations, bits,
+ * binary, identities).
+ */
+JsonType json_type_of(LY_DATA_TYPE basetype)
 {
-    while (t != nullptr && t->basetype == LY_TYPE_LEAFREF) {
-        t = reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype;
-    }
-    if (t == nullptr) {
-        return ValueForm::Quoted;
-    }
-    switch (t->basetype) {
+    switch (basetype) {
     case LY_TYPE_INT8:
     case LY_TYPE_INT16:
     case LY_TYPE_INT32:
     case LY_TYPE_UINT8:
     case LY_TYPE_UINT16:
-    case LY_TYPE_UINT32:
-    case LY_TYPE_BOOL: return ValueForm::Bare;
-    case LY_TYPE_EMPTY: return ValueForm::Empty;
+    case LY_TYPE_UINT32: return kJsonNumber;
+    case LY_TYPE_BOOL: return kJsonBoolean;
+    case LY_TYPE_EMPTY: return kJsonEmpty;
+    default: return kJsonString;
+    }
+}
+
+ValueForm form_of(const struct lysc_type *t)
+{
+    while (t != nullptr && t->basetype == LY_TYPE_LEAFREF) {
+        t = reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype;
+    }
+    switch (t != nullptr ? json_type_of(t->basetype) : kJsonString) {
+    case kJsonNumber:
+    case kJsonBoolean: return ValueForm::Bare;
+    case kJsonEmpty: return ValueForm::Empty;
     default: return ValueForm::Quoted;
     }
 }
@@ -223,7 +248,9 @@ QuickType quick_type_of(const struct lysc_type *t)
     return q;
 }
 
-bool in_range_u(const struct lysc_range *r, uint64_t v)
+/* Whether v lies in one of the range's parts (no range: every value); unsigned and signed bounds alike. */
+template <typename T>
+bool in_range(const struct lysc_range *r, T v)
 {
     if (r == nullptr) {
         return true;
@@ -231,22 +258,12 @@ bool in_range_u(const struct lysc_range *r, uint64_t v)
     LY_ARRAY_COUNT_TYPE i;
     LY_ARRAY_FOR(r->parts, i)
     {
-        if (v >= r->parts[i].min_u64 && v <= r->parts[i].max_u64) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool in_range_s(const struct lysc_range *r, int64_t v)
-{
-    if (r == nullptr) {
-        return true;
-    }
-    LY_ARRAY_COUNT_TYPE i;
-    LY_ARRAY_FOR(r->parts, i)
-    {
-        if (v >= r->parts[i].min_64 && v <= r->parts[i].max_64) {
+        const auto &part = r->parts[i];
+        if constexpr (std::is_signed_v<T>) {
+            if (v >= part.min_64 && v <= part.max_64) {
+                return true;
+            }
+        } else if (v >= part.min_u64 && v <= part.max_u64) {
             return true;
         }
     }
@@ -280,13 +297,13 @@ bool quick_accepts(const QuickType &q, const char *v)
             x = x * 10u + d;
         }
         if (q.kind == QuickType::Unsigned) {
-            return x <= q.umax && in_range_u(q.range, x);
+            return x <= q.umax && in_range(q.range, x);
         }
         if (neg ? x > static_cast<uint64_t>(INT64_MAX) + 1u : x > static_cast<uint64_t>(INT64_MAX)) {
             return false;
         }
         const int64_t s = neg ? static_cast<int64_t>(0 - x) : static_cast<int64_t>(x);
-        return s >= q.smin && s <= q.smax && in_range_s(q.range, s);
+        return s >= q.smin && s <= q.smax && in_range(q.range, s);
     }
     case QuickType::Boolean: return std::strcmp(v, "true") == 0 || std::strcmp(v, "false") == 0;
     case QuickType::Enumeration: {
@@ -306,7 +323,7 @@ bool quick_accepts(const QuickType &q, const char *v)
                 return false;
             }
         }
-        return in_range_u(q.range, n);
+        return in_range(q.range, static_cast<uint64_t>(n));
     }
     }
     return false;
@@ -1376,14 +1393,6 @@ private:
             return;
         }
         switch (t->basetype) {
-        case LY_TYPE_INT8:
-        case LY_TYPE_INT16:
-        case LY_TYPE_INT32:
-        case LY_TYPE_UINT8:
-        case LY_TYPE_UINT16:
-        case LY_TYPE_UINT32: json |= kJsonNumber; break;
-        case LY_TYPE_BOOL: json |= kJsonBoolean; break;
-        case LY_TYPE_EMPTY: json |= kJsonEmpty; break;
         case LY_TYPE_IDENT: json |= kJsonString; return;
         case LY_TYPE_LEAFREF:
             json_types(reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype, json, only_identities,
@@ -1398,43 +1407,9 @@ private:
         case LY_TYPE_UNKNOWN:
             json |= kJsonNumber | kJsonString | kJsonBoolean | kJsonEmpty;
             break;
-        default: json |= kJsonString; break; /* 64-bit integers, decimals, texts, enumerations, bits, binary */
+        default: json |= json_type_of(t->basetype); break;
         }
         only_identities = false;
-    }
-
-    /* The modules of the identities called name that a value of type t takes. */
-    static void identity_modules(const struct lysc_type *t, std::string_view name,
-                                 std::vector<const struct lys_module *> &out, int depth)
-    {
-        if (t == nullptr || depth > 16) {
-            return;
-        }
-        if (t->basetype == LY_TYPE_UNION) {
-            const auto *u = reinterpret_cast<const struct lysc_type_union *>(t);
-            LY_ARRAY_COUNT_TYPE i;
-            LY_ARRAY_FOR(u->types, i) { identity_modules(u->types[i], name, out, depth + 1); }
-            return;
-        }
-        if (t->basetype == LY_TYPE_LEAFREF) {
-            identity_modules(reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype, name, out, depth + 1);
-            return;
-        }
-        if (t->basetype != LY_TYPE_IDENT) {
-            return;
-        }
-        const auto *it = reinterpret_cast<const struct lysc_type_identityref *>(t);
-        std::vector<const struct lysc_ident *> todo;
-        LY_ARRAY_COUNT_TYPE i;
-        LY_ARRAY_FOR(it->bases, i) { todo.push_back(it->bases[i]); }
-        for (size_t k = 0; k < todo.size() && k < 100000; ++k) {
-            const struct lysc_ident *id = todo[k];
-            if (name == id->name && id->module != nullptr && id->module->implemented) {
-                out.push_back(id->module);
-            }
-            LY_ARRAY_COUNT_TYPE j;
-            LY_ARRAY_FOR(id->derived, j) { todo.push_back(id->derived[j]); }
-        }
     }
 
     const struct lys_module *module_of(std::string_view name) const
