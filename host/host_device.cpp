@@ -74,15 +74,13 @@ const Interface *lookup_handle(uint32_t h) {
 
 Interface make(const char *name, uint32_t status, uint32_t handle, uint16_t imtype, uint32_t parse_kind,
                bool has_ifindex, uint32_t ifindex) {
-    Interface i;
-    i.name = name;
-    i.status = status;
-    i.handle = handle;
-    i.imtype = imtype;
-    i.parse_kind = parse_kind;
-    i.has_ifindex = has_ifindex;
-    i.ifindex = ifindex;
-    return i;
+    return Interface{.name = name,
+                     .status = status,
+                     .handle = handle,
+                     .imtype = imtype,
+                     .parse_kind = parse_kind,
+                     .has_ifindex = has_ifindex,
+                     .ifindex = ifindex};
 }
 
 // ---------------------------------------------------------------- device file

@@ -1011,6 +1011,35 @@ private:
         return v;
     }
 
+    /* p as a JSON object whose closing brace stands at level. */
+    void object(PNode *p, size_t level)
+    {
+        out_->put('{');
+        nl();
+        members(p, level + 1);
+        nl();
+        indent(level);
+        out_->put('}');
+    }
+
+    /* A JSON array of the instances i to j (one(k) writes instance k) whose closing bracket stands at level. */
+    template <typename One>
+    void array(size_t i, size_t j, size_t level, One one)
+    {
+        out_->put('[');
+        nl();
+        for (size_t k = i; k < j; ++k) {
+            if (k > i) {
+                out_->put(',');
+                nl();
+            }
+            one(k);
+        }
+        nl();
+        indent(level);
+        out_->put(']');
+    }
+
     /* The members of p (an object's content) at level, with p's operations first. */
     void members(PNode *p, size_t level)
     {
@@ -1041,72 +1070,33 @@ private:
             indent(level);
             name(c, p->s);
             switch (c->s->nodetype) {
-            case LYS_CONTAINER:
-                out_->put('{');
-                nl();
-                members(c, level + 1);
-                nl();
-                indent(level);
-                out_->put('}');
-                break;
+            case LYS_CONTAINER: object(c, level); break;
             case LYS_LIST:
-                out_->put('[');
-                nl();
-                for (size_t k = i; k < j; ++k) {
-                    if (k > i) {
-                        out_->put(',');
-                        nl();
-                    }
+                array(i, j, level, [&](size_t k) {
                     indent(level + 1);
-                    out_->put('{');
-                    nl();
-                    members(kids[k], level + 2);
-                    nl();
-                    indent(level + 1);
-                    out_->put('}');
-                }
-                nl();
-                indent(level);
-                out_->put(']');
+                    object(kids[k], level + 1);
+                });
                 break;
             case LYS_LEAFLIST: {
-                out_->put('[');
-                nl();
                 bool any_op = false;
-                for (size_t k = i; k < j; ++k) {
-                    if (k > i) {
-                        out_->put(',');
-                        nl();
-                    }
+                array(i, j, level, [&](size_t k) {
                     indent(level + 1);
                     value(kids[k]);
                     any_op = any_op || kids[k]->op != 0;
-                }
-                nl();
-                indent(level);
-                out_->put(']');
+                });
                 if (any_op) {
                     out_->put(',');
                     nl();
                     indent(level);
                     name(c, p->s, "@");
-                    out_->put('[');
-                    nl();
-                    for (size_t k = i; k < j; ++k) {
-                        if (k > i) {
-                            out_->put(',');
-                            nl();
-                        }
+                    array(i, j, level, [&](size_t k) {
                         if (kids[k]->op != 0) {
                             indent(level + 1);
                             ops(kids[k], level + 1);
                         } else {
                             out_->write("null"); /* written so, unindented, by the models' library */
                         }
-                    }
-                    nl();
-                    indent(level);
-                    out_->put(']');
+                    });
                 }
                 break;
             }

@@ -41,15 +41,11 @@ extern "C" {
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_bundleinformation_bundlebundles_bundlebundle(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
-    char *name = nullptr;
-    uint32_t status = yfw_map_get_node_info(ctx, kBundleList, kBundleKey, &name);
-    if (status == 0) {
-        if (name == nullptr || *name == '\0' || yfw_is_subinterface(name))
-            status = YFW_MAP_SKIP_ENTRY;
-        else
-            status = yfw_map_search_or_add_list(ctx, tree, &ctx->request_state->list_slot, kOcIf, name, kOcIfKey,
-                                                OCIF_NS_OC_INTERFACES);
-    }
+    uint32_t status = 0;
+    const char *name = ocif::hu::bundle_entry_name(ctx, kBundleList, kBundleKey, &status);
+    if (name != nullptr)
+        status = yfw_map_search_or_add_list(ctx, tree, &ctx->request_state->list_slot, kOcIf, name, kOcIfKey,
+                                            OCIF_NS_OC_INTERFACES);
     OCIF_RETURN(ctx, status);
 }
 

@@ -32,6 +32,8 @@
 #include "read/bundlemgr_oper_lacpbundles.h"
 #include "util/handler_util.h"
 
+using ocif::hu::bundle_entry_name;
+using ocif::hu::entry_key;
 using ocif::hu::FirstFailure;
 using ocif::hu::rs;
 using ocif::hu::value_of;
@@ -47,14 +49,6 @@ constexpr const char *kLacpIfList = "/lacp/interfaces/interface";
 constexpr const char *kMembersBelowLacpIf = "/members/member";
 
 bool is_text(const char *t) { return t != nullptr && *t != '\0'; }
-
-// The key text of the current entry of list_path, or none when the read
-// failed (*rc non-zero) or gave no text.
-const char *key_of(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf, uint32_t *rc) {
-    char *text = nullptr;
-    *rc = yfw_map_get_node_info(ctx, list_path, key_leaf, &text);
-    return *rc == 0 && is_text(text) ? text : nullptr;
-}
 
 // The native actor port state as the LACP state octet: a decimal number of
 // 0 to 255, digits only.  False for no value and for any other text, which
@@ -94,11 +88,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
     uint32_t rc = 0;
-    const char *name = key_of(ctx, kBundleList, kBundleKey, &rc);
-    if (rc != 0) OCIF_RETURN(ctx, rc);
-    // Nothing of a bundle without a name, or named like a sub-interface, may
-    // land in the entries that earlier bundles or roots left open.
-    if (name == nullptr || yfw_is_subinterface(name)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    const char *name = bundle_entry_name(ctx, kBundleList, kBundleKey, &rc);
+    if (name == nullptr) OCIF_RETURN(ctx, rc);
 
     yfw_map_datatree *lacp_if = nullptr;
     rc = yfw_map_search_or_add_list(ctx, tree, &lacp_if, kLacpIfList, name, "name", OCIF_NS_OC_LACP);
@@ -113,10 +104,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
     uint32_t rc = 0;
-    const char *member = key_of(ctx, kMemberList, kMemberKey, &rc);
+    const char *member = entry_key(ctx, kMemberList, kMemberKey, &rc);
     if (member == nullptr) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     // The bundle's LACP interface, which its list handler opened.
-    const char *bundle = key_of(ctx, kBundleList, kBundleKey, &rc);
+    const char *bundle = entry_key(ctx, kBundleList, kBundleKey, &rc);
     yfw_map_datatree *lacp_if = nullptr;
     if (bundle == nullptr ||
         yfw_map_search_list(ctx, tree, &lacp_if, kLacpIfList, bundle, "name", OCIF_NS_OC_LACP) != 0 ||

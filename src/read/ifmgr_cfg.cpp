@@ -81,6 +81,14 @@ EntryKey entry_key(yfw_map_ctx *ctx, const yfw_map_node *entry) {
     return key;
 }
 
+// A list handler's answer when its entry key gives no name (entry_key),
+// without "End" where the key says so.
+#define IFCFG_RETURN_UNLESS_NAMED(ctx, key)                                                                            \
+    do {                                                                                                               \
+        if ((key).without_end) OCIF_RETURN_WITHOUT_END((key).status);                                                  \
+        if ((key).name == nullptr) OCIF_RETURN(ctx, (key).status);                                                     \
+    } while (0)
+
 // A deleted native entry deletes its published entry `list` (namespace ns),
 // which becomes list_slot and whose path becomes the trim prefix.
 void delete_published(Adds &adds, yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_node *entry, const char *list,
@@ -172,8 +180,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigur
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
     const EntryKey key = entry_key(ctx, node);
-    if (key.without_end) OCIF_RETURN_WITHOUT_END(key.status);
-    if (key.name == nullptr) OCIF_RETURN(ctx, key.status);
+    IFCFG_RETURN_UNLESS_NAMED(ctx, key);
     const char *name = key.name;
 
     Adds adds(ctx, tree);
@@ -369,14 +376,13 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *
 OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_list_lvla_interfaceconfigurations_interfaceconfiguration(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
-    yfw_map_request_state *st = rs(ctx);
     const EntryKey key = entry_key(ctx, node);
-    if (key.without_end) OCIF_RETURN_WITHOUT_END(key.status);
-    if (key.name == nullptr) OCIF_RETURN(ctx, key.status);
+    IFCFG_RETURN_UNLESS_NAMED(ctx, key);
     Adds adds(ctx, tree);
     if (yfw_map_is_request_delete(node)) {
         delete_published(adds, ctx, tree, node, kLacpIfList, OCIF_NS_OC_LACP);
     } else {
+        yfw_map_request_state *st = rs(ctx);
         set_cur_ifname(st, key.name);
         adds.keep(
             yfw_map_search_or_add_list(ctx, tree, &st->list_slot, kLacpIfList, key.name, "name", OCIF_NS_OC_LACP));
@@ -407,3 +413,5 @@ OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfig
 }
 
 }  // extern "C"
+
+#undef IFCFG_RETURN_UNLESS_NAMED

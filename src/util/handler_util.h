@@ -104,6 +104,34 @@ static inline uint32_t walk_entry_then_release(yfw_map_walker_fn walk, yfw_map_c
     return rc;
 }
 
+/*
+ * The key text of the current entry of list_path (its key leaf key_leaf), or
+ * none when the read failed (*rc its non-zero status) or gave no text.
+ */
+static inline const char *entry_key(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf, uint32_t *rc) {
+    char *text = nullptr;
+    *rc = yfw_map_get_node_info(ctx, list_path, key_leaf, &text);
+    return *rc == 0 && text != nullptr && *text != '\0' ? text : nullptr;
+}
+
+/*
+ * The interface name of the current bundle entry of list_path (key leaf
+ * key_leaf), or none with *answer the entry's answer: the read's status when
+ * it failed, YFW_MAP_SKIP_ENTRY for a bundle without a name or named like a
+ * sub-interface, nothing of which may land in the entries that earlier
+ * bundles or roots left open.
+ */
+static inline const char *bundle_entry_name(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf,
+                                            uint32_t *answer) {
+    const char *name = entry_key(ctx, list_path, key_leaf, answer);
+    if (*answer != 0) return nullptr;
+    if (name == nullptr || yfw_is_subinterface(name)) {
+        *answer = YFW_MAP_SKIP_ENTRY;
+        return nullptr;
+    }
+    return name;
+}
+
 /* Copies name, bounded to kCurIfnameMax characters, into the request's cur_ifname. */
 static inline void set_cur_ifname(yfw_map_request_state *st, const char *name) {
     memset(st->cur_ifname, 0, sizeof st->cur_ifname);
