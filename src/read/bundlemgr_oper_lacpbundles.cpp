@@ -33,7 +33,7 @@
 #include "util/handler_util.h"
 
 using ocif::hu::bundle_entry_name;
-using ocif::hu::entry_key;
+using ocif::hu::entry_key_text;
 using ocif::hu::FirstFailure;
 using ocif::hu::rs;
 using ocif::hu::value_of;
@@ -104,10 +104,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
     uint32_t rc = 0;
-    const char *member = entry_key(ctx, kMemberList, kMemberKey, &rc);
+    const char *member = entry_key_text(ctx, kMemberList, kMemberKey, &rc);
     if (member == nullptr) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     // The bundle's LACP interface, which its list handler opened.
-    const char *bundle = entry_key(ctx, kBundleList, kBundleKey, &rc);
+    const char *bundle = entry_key_text(ctx, kBundleList, kBundleKey, &rc);
     yfw_map_datatree *lacp_if = nullptr;
     if (bundle == nullptr ||
         yfw_map_search_list(ctx, tree, &lacp_if, kLacpIfList, bundle, "name", OCIF_NS_OC_LACP) != 0 ||

@@ -108,7 +108,7 @@ static inline uint32_t walk_entry_then_release(yfw_map_walker_fn walk, yfw_map_c
  * The key text of the current entry of list_path (its key leaf key_leaf), or
  * none when the read failed (*rc its non-zero status) or gave no text.
  */
-static inline const char *entry_key(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf, uint32_t *rc) {
+static inline const char *entry_key_text(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf, uint32_t *rc) {
     char *text = nullptr;
     *rc = yfw_map_get_node_info(ctx, list_path, key_leaf, &text);
     return *rc == 0 && text != nullptr && *text != '\0' ? text : nullptr;
@@ -123,7 +123,7 @@ static inline const char *entry_key(yfw_map_ctx *ctx, const char *list_path, con
  */
 static inline const char *bundle_entry_name(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf,
                                             uint32_t *answer) {
-    const char *name = entry_key(ctx, list_path, key_leaf, answer);
+    const char *name = entry_key_text(ctx, list_path, key_leaf, answer);
     if (*answer != 0) return nullptr;
     if (name == nullptr || yfw_is_subinterface(name)) {
         *answer = YFW_MAP_SKIP_ENTRY;
