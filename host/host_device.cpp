@@ -1,13 +1,16 @@
 // The in-memory device model and the services backed by it: system
 // database, interface manager, interface-index service, type conversions,
 // router type and time stamp.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "yfwhost/host.h"
@@ -157,23 +160,23 @@ private:
     bool read_number(uint64_t max, uint64_t &out) {
         Token t;
         if (!next(t)) return false;
-        const std::string range = "a number from 0 to " + std::to_string(max);
-        if (t != Token::Number && t != Token::String) return fail(range + " is expected, not " + type_of(t));
+        auto range = [max] { return "a number from 0 to " + std::to_string(max); };
+        if (t != Token::Number && t != Token::String) return fail(range() + " is expected, not " + type_of(t));
         std::string_view s = rd_.text();
-        const std::string shown = t == Token::String ? quoted(s) : std::string(s);
+        auto shown = [&] { return t == Token::String ? quoted(rd_.text()) : std::string(rd_.text()); };
         int base = 10;
         if (t == Token::String && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
             base = 16;
             s.remove_prefix(2);
         }
-        if (s.empty()) return fail(range + " is expected, not " + shown);
+        if (s.empty()) return fail(range() + " is expected, not " + shown());
         uint64_t v = 0;
         for (char c : s) {
             int d = c >= '0' && c <= '9' ? c - '0' : -1;
             if (base == 16 && d < 0) d = c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (d < 0) return fail(range + " is expected, not " + shown);
+            if (d < 0) return fail(range() + " is expected, not " + shown());
             if (v > (max - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base))
-                return fail(shown + " is out of range (0 to " + std::to_string(max) + ")");
+                return fail(shown() + " is out of range (0 to " + std::to_string(max) + ")");
             v = v * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
         }
         out = v;
@@ -196,14 +199,26 @@ private:
     template <typename Member>
     bool object_members(Token first, const char *what, Member member) {
         if (first != Token::BeginObject) return fail(std::string(what) + " must be an object, not " + type_of(first));
-        std::unordered_map<std::string, bool> seen;
+        // The keys seen: compared in turn while few (an interface has seven), indexed past that.
+        constexpr size_t kFew = 8;
+        std::string few[kFew];
+        size_t nfew = 0;
+        std::unordered_set<std::string> seen;
         for (;;) {
             Token t;
             if (!next(t)) return false;
             if (t == Token::EndObject) return true;
             const std::string key(rd_.text());
             const size_t mark = enter(key);
-            if (!seen.emplace(key, true).second) return fail("duplicate key " + quoted(key));
+            bool dup = false;
+            if (nfew < kFew) {
+                dup = std::find(few, few + nfew, key) != few + nfew;
+                if (!dup) few[nfew++] = key;
+                if (nfew == kFew) seen.insert(few, few + kFew);
+            } else {
+                dup = !seen.insert(key).second;
+            }
+            if (dup) return fail("duplicate key " + quoted(key));
             if (!member(key)) return false;
             leave(mark);
         }
@@ -230,7 +245,7 @@ private:
                 if (!check_name(rd_.text())) return false;
                 itf.name.assign(rd_.text());
                 named = true;
-                auto [it, fresh] = names_.emplace(service_form(itf.name), i);
+                auto [it, fresh] = nd.by_service.emplace(service_form(itf.name), i);
                 if (!fresh)
                     return fail("interface " + quoted(itf.name) + " is listed twice (first at /interfaces/" +
                                 std::to_string(it->second) + ")");
@@ -271,7 +286,7 @@ private:
         if (!ok) return false;
         if (!named) return fail_at(start, "an interface needs a \"name\"");
         if (!has_handle) itf.handle = static_cast<uint32_t>(i + 1);
-        auto [it, fresh] = handles_.emplace(itf.handle, i);
+        auto [it, fresh] = nd.by_handle.emplace(itf.handle, i);
         if (!fresh) {
             const std::string first_at = "/interfaces/" + std::to_string(it->second);
             if (!has_handle)
@@ -358,8 +373,6 @@ private:
     json::Reader rd_;
     std::string path_;
     std::string err_;
-    std::unordered_map<std::string, size_t> names_;  // service form -> position
-    std::unordered_map<uint32_t, size_t> handles_;
 };
 
 #define FAULT(op) YFWHOST_FAULT(op)
@@ -398,24 +411,26 @@ void device_reset_default() {
 
 bool device_load_json(const std::string &text, std::string *err) {
     Device nd;
+    // The reader indexes the interfaces as it reads them (a device file takes about 100 bytes an interface).
+    nd.by_service.reserve(text.size() / 128);
+    nd.by_handle.reserve(text.size() / 128);
     std::string why;
     if (!DeviceReader(text).run(nd, why)) {
         if (err) *err = why;
         return false;
     }
-    Device &d = dev();
-    d.itfs = std::move(nd.itfs);
-    d.subs = std::move(nd.subs);
-    d.router_type = nd.router_type;
-    d.time_stamp_ns = nd.time_stamp_ns;
-    reindex();
+    dev() = std::move(nd);
     return true;
 }
 
 bool device_load_file(const std::string &path, std::string *err) {
     std::ifstream f(path, std::ios::binary);
     std::string text;
-    if (f) text.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (f) {
+        std::ostringstream whole;  // read in blocks, not a character at a time
+        whole << f.rdbuf();
+        text = std::move(whole).str();
+    }
     if (!f || f.bad()) {
         if (err) *err = "cannot read the file";
         return false;

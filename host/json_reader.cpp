@@ -205,6 +205,16 @@ Reader::Lex Reader::lex_string() {
     for (;;) {
         // Runs of plain characters first.
         size_t run = p;
+        // Eight at a time while none of them is a quote, a backslash, a control or a non-ASCII byte.
+        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+        while (run + 8 <= n) {
+            uint64_t w;
+            memcpy(&w, s + run, 8);
+            const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
+            const uint64_t stop = (w | ((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((w - kOnes * 0x20) & ~w)) & kHigh;
+            if (stop != 0) break;
+            run += 8;
+        }
         while (run < n) {
             const unsigned char c = static_cast<unsigned char>(s[run]);
             if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;

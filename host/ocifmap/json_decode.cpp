@@ -3,9 +3,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -104,21 +107,79 @@ bool op_from_name(std::string_view name, uint32_t &op)
 
 /* ------------------------------------------------------------ arena */
 
-Arena::Arena() : mem_(4096) {}
+yfw_map_node *NodeAllocator::copies(const yfw_map_node *from, size_t count)
+{
+    yfw_map_node *p = nodes(count);
+    if (p != nullptr && count > 0) {
+        std::memcpy(static_cast<void *>(p), from, count * sizeof(yfw_map_node));
+    }
+    return p;
+}
+
+Arena::~Arena()
+{
+    for (const Chunk &c : chunks_) {
+        std::free(c.base);
+    }
+}
+
+void *Arena::take(size_t size, size_t align)
+{
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t(align) - 1);
+    if (cur_ == nullptr || at + size > reinterpret_cast<uintptr_t>(end_)) {
+        return grow(size, align);
+    }
+    cur_ = reinterpret_cast<char *>(at + size);
+    return reinterpret_cast<void *>(at);
+}
+
+/* A new chunk, twice the last one up to 64 MiB, or one that fits size. */
+void *Arena::grow(size_t size, size_t align)
+{
+    const size_t got = std::max(next_, size + align);
+    if (next_ < (size_t(64) << 20)) {
+        next_ *= 2;
+    }
+    void *c = std::malloc(got);
+    if (c == nullptr) {
+        return nullptr;
+    }
+    chunks_.push_back(Chunk{c, got});
+    cur_ = static_cast<char *>(c);
+    end_ = cur_ + got;
+    return take(size, align);
+}
 
 yfw_map_node *Arena::nodes(size_t count)
 {
     if (count == 0) {
         return nullptr;
     }
-    void *p = mem_.allocate(count * sizeof(yfw_map_node), alignof(yfw_map_node));
-    std::memset(p, 0, count * sizeof(yfw_map_node));
+    void *p = take(count * sizeof(yfw_map_node), alignof(yfw_map_node));
+    if (p != nullptr) {
+        std::memset(p, 0, count * sizeof(yfw_map_node));
+    }
+    return static_cast<yfw_map_node *>(p);
+}
+
+yfw_map_node *Arena::copies(const yfw_map_node *from, size_t count)
+{
+    if (count == 0) {
+        return nullptr;
+    }
+    void *p = take(count * sizeof(yfw_map_node), alignof(yfw_map_node));
+    if (p != nullptr) {
+        std::memcpy(p, from, count * sizeof(yfw_map_node));
+    }
     return static_cast<yfw_map_node *>(p);
 }
 
 char *Arena::text(std::string_view s)
 {
-    char *p = static_cast<char *>(mem_.allocate(s.size() + 1, 1));
+    char *p = static_cast<char *>(take(s.size() + 1, 1));
+    if (p == nullptr) {
+        return nullptr;
+    }
     if (!s.empty()) {
         std::memcpy(p, s.data(), s.size());
     }
@@ -480,18 +541,61 @@ private:
 
     /* ---------------------------------------------------------------- texts and nodes */
 
+    /* The one copy of a text (tags, keys, booleans): open addressing, at most half full. */
     const char *intern(std::string_view s)
     {
-        auto it = interned_.find(s);
-        if (it != interned_.end()) {
-            return it->second;
+        if (2 * (interned_used_ + 1) > interned_.size()) {
+            rehash_interned();
         }
-        char *p = alloc_.text(s);
-        if (p == nullptr) {
-            return nullptr;
+        const uint64_t h = text_hash(s);
+        const size_t mask = interned_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Interned &slot = interned_[i];
+            if (slot.text == nullptr) {
+                char *p = alloc_.text(s);
+                if (p == nullptr) {
+                    return nullptr;
+                }
+                slot = Interned{h, p, s.size()};
+                ++interned_used_;
+                return p;
+            }
+            if (slot.hash == h && slot.size == s.size() && std::memcmp(slot.text, s.data(), s.size()) == 0) {
+                return slot.text;
+            }
         }
-        interned_.emplace(std::string_view(p, s.size()), p);
-        return p;
+    }
+
+    static uint64_t text_hash(std::string_view s)
+    {
+        uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
+        size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, s.data() + i, 8);
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
+        }
+        uint64_t w = 0;
+        std::memcpy(&w, s.data() + i, s.size() - i);
+        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
+        return h ^ (h >> 29);
+    }
+
+    void rehash_interned()
+    {
+        std::vector<Interned> old(interned_.empty() ? 256 : interned_.size() * 2);
+        old.swap(interned_);
+        const size_t mask = interned_.size() - 1;
+        for (const Interned &slot : old) {
+            if (slot.text != nullptr) {
+                size_t i = slot.hash & mask;
+                while (interned_[i].text != nullptr) {
+                    i = (i + 1) & mask;
+                }
+                interned_[i] = slot;
+            }
+        }
     }
 
     /* A new node in the scratch; kNone when memory is exhausted. */
@@ -1080,11 +1184,10 @@ private:
         }
         yfw_map_node *arr = nullptr;
         if (count > 0) {
-            arr = alloc_.nodes(count);
+            arr = alloc_.copies(&nodes_[f.child_start], count);
             if (arr == nullptr) {
                 return hard("out of memory");
             }
-            std::memcpy(static_cast<void *>(arr), &nodes_[f.child_start], count * sizeof(yfw_map_node));
             if (f.value_ns > 0) {
                 /* The allocator records the identity namespaces of the nodes where they live now. */
                 for (size_t i = 0; i < count; ++i) {
@@ -1221,7 +1324,13 @@ private:
     std::vector<Member> members_;
     std::vector<Ann> anns_;
     std::vector<uint32_t> ann_ops_;
-    std::unordered_map<std::string_view, const char *> interned_;
+    struct Interned {
+        uint64_t hash;
+        const char *text;
+        size_t size;
+    };
+    std::vector<Interned> interned_;
+    size_t interned_used_ = 0;
     const void *snode_ = nullptr;       /* the schema node of the member read last */
     SchemaKind sk_ = SchemaKind::Unknown;
     size_t tops_ = 0;
@@ -1245,40 +1354,81 @@ bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &all
 
 namespace {
 
-/* The whole file in one read (a regular file) or in chunks (anything else). */
-bool read_whole(const std::string &path, std::unique_ptr<char[]> &buf, size_t &size)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st {};
-    size_t cap = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : 65536;
-    buf.reset(new char[cap]);
-    size = 0;
-    for (;;) {
-        if (size == cap) {
-            std::unique_ptr<char[]> bigger(new char[cap * 2]);
-            std::memcpy(bigger.get(), buf.get(), size);
-            buf = std::move(bigger);
-            cap *= 2;
+/*
+ * The whole file: a regular file mapped as it stands (its pages are the
+ * system's file cache: nothing copied, nothing zeroed), anything else read
+ * in chunks.
+ */
+class WholeFile {
+public:
+    WholeFile() = default;
+    WholeFile(const WholeFile &) = delete;
+    WholeFile &operator=(const WholeFile &) = delete;
+    ~WholeFile()
+    {
+        if (mapped_ != nullptr) {
+            ::munmap(mapped_, size_);
         }
-        const ssize_t n = ::read(fd, buf.get() + size, cap - size);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
+    }
+
+    bool load(const std::string &path)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
             return false;
         }
-        if (n == 0) {
-            break;
+        struct stat st {};
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular && st.st_size > 0) {
+            void *m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (m != MAP_FAILED) {
+                ::close(fd);
+                mapped_ = m;
+                size_ = static_cast<size_t>(st.st_size);
+                text_ = std::string_view(static_cast<const char *>(m), size_);
+                return true;
+            }
         }
-        size += static_cast<size_t>(n);
+        const bool ok = read_all(fd, regular ? static_cast<size_t>(st.st_size) + 1 : 65536);
+        ::close(fd);
+        return ok;
     }
-    ::close(fd);
-    return true;
-}
+
+    std::string_view text() const { return text_; }
+
+private:
+    bool read_all(int fd, size_t cap)
+    {
+        buf_.reset(new char[cap]);
+        size_t size = 0;
+        for (;;) {
+            if (size == cap) {
+                std::unique_ptr<char[]> bigger(new char[cap * 2]);
+                std::memcpy(bigger.get(), buf_.get(), size);
+                buf_ = std::move(bigger);
+                cap *= 2;
+            }
+            const ssize_t n = ::read(fd, buf_.get() + size, cap - size);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                return false;
+            }
+            if (n == 0) {
+                break;
+            }
+            size += static_cast<size_t>(n);
+        }
+        text_ = std::string_view(buf_.get(), size);
+        return true;
+    }
+
+    void *mapped_ = nullptr;
+    size_t size_ = 0;
+    std::unique_ptr<char[]> buf_;
+    std::string_view text_;
+};
 
 }  // namespace
 
@@ -1286,14 +1436,13 @@ bool decode_file(const std::string &path, const DecodeOptions &opts, NodeAllocat
                  std::string &message)
 {
     out = Decoded{};
-    std::unique_ptr<char[]> buf;
-    size_t size = 0;
-    if (!read_whole(path, buf, size)) {
+    WholeFile file;
+    if (!file.load(path)) {
         message = path + ": cannot read the file";
         return false;
     }
     DecodeError err;
-    if (!decode(std::string_view(buf.get(), size), opts, alloc, out, err)) {
+    if (!decode(file.text(), opts, alloc, out, err)) {
         message = path + ": " + err.to_string();
         return false;
     }

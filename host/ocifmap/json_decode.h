@@ -62,7 +62,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,6 +146,8 @@ public:
     virtual ~NodeAllocator() = default;
     /* count zeroed node records, contiguous; none when memory is exhausted. */
     virtual yfw_map_node *nodes(size_t count) = 0;
+    /* Copies of count records, contiguous; none when memory is exhausted. */
+    virtual yfw_map_node *copies(const yfw_map_node *from, size_t count);
     /* A NUL-terminated copy; none when memory is exhausted. */
     virtual char *text(std::string_view s) = 0;
     /* Records the namespace of the identity value held by node. */
@@ -163,20 +164,33 @@ void store_value_ns(yfw_map_node *node, const char *ns);
 const char *stored_value_ns(const yfw_map_node *node);
 
 /*
- * The default allocator: one monotonic arena; value namespaces stored in
- * the records (store_value_ns).
+ * The default allocator: one bump arena of growing chunks, freed together;
+ * value namespaces stored in the records (store_value_ns).
  */
 class Arena final : public NodeAllocator {
 public:
-    Arena();
+    Arena() = default;
+    ~Arena() override;
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
     yfw_map_node *nodes(size_t count) override;
+    yfw_map_node *copies(const yfw_map_node *from, size_t count) override;
     char *text(std::string_view s) override;
     void set_value_ns(yfw_map_node *node, const char *ns) override;
     /* The identity namespace recorded for node, or none. */
     const char *value_ns(const yfw_map_node *node) const;
 
 private:
-    std::pmr::monotonic_buffer_resource mem_;
+    void *take(size_t size, size_t align);
+    void *grow(size_t size, size_t align);
+    struct Chunk {
+        void *base;
+        size_t size;
+    };
+    std::vector<Chunk> chunks_;
+    char *cur_ = nullptr;
+    char *end_ = nullptr;
+    size_t next_ = 64 * 1024;
 };
 
 /* ------------------------------------------------------------ decoding */
