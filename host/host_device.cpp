@@ -38,6 +38,11 @@ struct Device {
     std::unordered_map<std::string, std::vector<std::string>> subs;  // parent service form -> service forms
     uint32_t router_type = 0;
     uint64_t time_stamp_ns = 1700000000ull * 1000000000ull;
+    // The name looked up last and its answer (the library asks for one interface several times in a row);
+    // cleared whenever the interfaces change.
+    std::string last_name;
+    const Interface *last_found = nullptr;
+    bool last_valid = false;
 };
 
 Device &dev() {
@@ -54,6 +59,7 @@ std::string service_form(const std::string &name) {
 
 void reindex() {
     Device &d = dev();
+    d.last_valid = false;
     d.by_service.clear();
     d.by_handle.clear();
     for (size_t i = 0; i < d.itfs.size(); ++i) {
@@ -64,9 +70,13 @@ void reindex() {
 
 const Interface *lookup_name(const char *name) {
     if (!name) return nullptr;
-    auto &m = dev().by_service;
-    auto it = m.find(service_form(name));
-    return it == m.end() ? nullptr : &dev().itfs[it->second];
+    Device &d = dev();
+    if (d.last_valid && d.last_name == name) return d.last_found;
+    auto it = d.by_service.find(service_form(name));
+    d.last_name = name;
+    d.last_found = it == d.by_service.end() ? nullptr : &d.itfs[it->second];
+    d.last_valid = true;
+    return d.last_found;
 }
 
 const Interface *lookup_handle(uint32_t h) {

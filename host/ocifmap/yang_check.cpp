@@ -652,14 +652,23 @@ private:
     /* The list entry (keys: the canonical key values) or configuration leaf-list value below p. */
     PNode *keyed(PNode *p, const SInfo *i, const std::string &keys, bool *fresh)
     {
-        Key k{p, i, keys};
-        auto it = keyed_.find(k);
-        if (it != keyed_.end()) {
-            *fresh = false;
-            return it->second;
+        if (2 * (keyed_used_ + 1) > keyed_.size()) {
+            grow_keyed();
+        }
+        const uint64_t h = key_hash(p, i, keys);
+        const size_t mask = keyed_.size() - 1;
+        size_t at = h & mask;
+        for (; keyed_[at].node != nullptr; at = (at + 1) & mask) {
+            const Keyed &k = keyed_[at];
+            if (k.hash == h && k.parent == p && k.s == i && k.size == keys.size() &&
+                std::memcmp(k.keys, keys.data(), keys.size()) == 0) {
+                *fresh = false;
+                return k.node;
+            }
         }
         PNode *c = add_child(p, i);
-        keyed_.emplace(std::move(k), c);
+        keyed_[at] = Keyed{h, p, i, keep(keys.data(), keys.size()), keys.size(), c};
+        ++keyed_used_;
         *fresh = true;
         return c;
     }
@@ -1115,19 +1124,48 @@ private:
         }
     }
 
-    struct Key {
+    /* The entries of lists and configuration leaf-lists by parent, schema node and canonical keys. */
+    struct Keyed {
+        uint64_t hash;
         const PNode *parent;
         const SInfo *s;
-        std::string keys;
-        bool operator==(const Key &o) const { return parent == o.parent && s == o.s && keys == o.keys; }
+        const char *keys; /* kept */
+        size_t size;
+        PNode *node;      /* none: a free slot */
     };
-    struct KeyHash {
-        size_t operator()(const Key &k) const
-        {
-            return std::hash<std::string>()(k.keys) ^ (std::hash<const void *>()(k.parent) * 31u) ^
-                   std::hash<const void *>()(k.s);
+
+    static uint64_t key_hash(const PNode *parent, const SInfo *s, const std::string &keys)
+    {
+        uint64_t h = (reinterpret_cast<uintptr_t>(parent) * 0x9e3779b97f4a7c15ull) ^
+                     (reinterpret_cast<uintptr_t>(s) * 0xc2b2ae3d27d4eb4full) ^ keys.size();
+        size_t i = 0;
+        for (; i + 8 <= keys.size(); i += 8) {
+            uint64_t w;
+            std::memcpy(&w, keys.data() + i, 8);
+            h = (h ^ w) * 0xff51afd7ed558ccdull;
+            h ^= h >> 32;
         }
-    };
+        uint64_t w = 0;
+        std::memcpy(&w, keys.data() + i, keys.size() - i);
+        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
+        return h ^ (h >> 29);
+    }
+
+    void grow_keyed()
+    {
+        std::vector<Keyed> old(keyed_.empty() ? 1024 : keyed_.size() * 2);
+        old.swap(keyed_);
+        const size_t mask = keyed_.size() - 1;
+        for (const Keyed &k : old) {
+            if (k.node != nullptr) {
+                size_t at = k.hash & mask;
+                while (keyed_[at].node != nullptr) {
+                    at = (at + 1) & mask;
+                }
+                keyed_[at] = k;
+            }
+        }
+    }
     struct NsModule {
         const char *ns;       // the text last looked up
         const char *ns_text;  // the module's namespace
@@ -1149,7 +1187,8 @@ private:
     std::unordered_map<const struct lysc_node *, std::unique_ptr<SInfo>> infos_;
     std::vector<std::unique_ptr<SInfo>> module_tops_;
     std::vector<NsModule> ns_modules_;
-    std::unordered_map<Key, PNode *, KeyHash> keyed_;
+    std::vector<Keyed> keyed_;
+    size_t keyed_used_ = 0;
     std::unordered_map<const PNode *, std::vector<uint32_t>> extra_ops_;
     std::string key_text_;             // the keys of the entry being merged
     std::vector<Encoded> key_values_;
