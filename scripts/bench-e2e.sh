@@ -4,7 +4,7 @@
 # as JSON (bench/e2e_gen.cpp: N interfaces, every third a physical port with
 # two sub-interfaces).
 #
-#   scripts/bench-e2e.sh [BUILD_DIR] [--sizes=1000,10000,100000] [--runs=3] [--work=DIR] [--keep]
+#   scripts/bench-e2e.sh [BUILD_DIR] [--sizes=1000,10000,100000] [--runs=3] [--work=DIR] [--keep] [--before=DIR]
 #
 # Per size and workload, --runs paired runs (the programs one after the other,
 # run after run), each timed with /usr/bin/time (elapsed seconds, peak
@@ -17,6 +17,9 @@
 #   edit   a published edit of every port: `ocifmap edit`, then the Python peer.
 # Once per size the answers are compared: yanglint prints ocifmap's answer
 # unchanged, and the Python peer's answer holds the same leaves and values.
+# --before=DIR: the ocifmap of another build (an earlier commit) runs in the
+# same paired runs, right after this one; its answers must be the same byte
+# for byte, and its medians are printed beside (a change measured in one run).
 # Goals at the largest size: ocifmap read at most 1.0x yanglint and at least
 # 3x faster than the Python peer, its peak memory at most 2x the native
 # JSON's size, its time per interface within 15% of the smallest size's.
@@ -29,12 +32,14 @@ sizes=1000,10000,100000
 runs=3
 work=
 keep=0
+before=
 for a in "$@"; do
   case "$a" in
     --sizes=*) sizes=${a#--sizes=} ;;
     --runs=*) runs=${a#--runs=} ;;
     --work=*) work=${a#--work=} ;;
     --keep) keep=1 ;;
+    --before=*) before=${a#--before=}/host/ocifmap/ocifmap ;;
     -*) echo "bench-e2e.sh: unknown option $a" >&2; exit 2 ;;
     *) build=$a ;;
   esac
@@ -43,7 +48,7 @@ if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then echo "bench-e2e.sh: --runs takes a pos
 
 ocifmap=$build/host/ocifmap/ocifmap
 gen=$build/bench/ocifmgr_e2e_gen
-for p in "$ocifmap" "$gen" "$build/host/ocifmap/ocifmap-models"; do
+for p in "$ocifmap" "$gen" "$build/host/ocifmap/ocifmap-models" $before; do
   if [ ! -x "$p" ]; then echo "bench-e2e.sh: $p is not built (make bench-e2e builds it)" >&2; exit 1; fi
 done
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
@@ -114,6 +119,7 @@ EOF
 echo "ocifmap end-to-end benchmark: $(uname -m), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%dT%H:%MZ)"
 echo "  ocifmap $ocifmap ($(git rev-parse --short HEAD 2>/dev/null || echo "no commit")), $(yanglint -v 2>/dev/null | head -1), $("$python" --version 2>&1) ($python)"
 echo "  models $models; $runs paired runs per size, medians; work directory $work"
+if [ -n "$before" ]; then echo "  before: $before, in the same paired runs"; fi
 
 IFS=, read -ra ns <<< "$sizes"
 # Three interfaces (one port) first: what a run costs whatever its size
@@ -126,15 +132,28 @@ for n in 3 "${ns[@]}"; do
   done
   for ((r = 1; r <= runs; ++r)); do
     run ocifmap "$n" oper "$work/oper-$n.answer.json" -- "$ocifmap" read --device "$work/device-$n.json" "$work/oper-$n.json"
+    if [ -n "$before" ]; then
+      run before "$n" oper "$work/oper-$n.before.json" -- "$before" read --device "$work/device-$n.json" "$work/oper-$n.json"
+    fi
     run yanglint "$n" oper "$work/oper-$n.yanglint.json" -- yanglint -Q -t get -f json -p "$models" "${yl_read[@]}" "$work/oper-$n.answer.json"
     run python "$n" oper "$work/oper-$n.python.json" -- "$python" bench/naive_peer.py read "$work/oper-$n.json"
     run ocifmap "$n" config "$work/config-$n.answer.json" -- "$ocifmap" read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
+    if [ -n "$before" ]; then
+      run before "$n" config "$work/config-$n.before.json" -- "$before" read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
+    fi
     run yanglint "$n" config "$work/config-$n.yanglint.json" -- yanglint -Q -i -i -t getconfig -f json -p "$models" "${yl_config[@]}" "$work/config-$n.answer.json"
     run python "$n" config "$work/config-$n.python.json" -- "$python" bench/naive_peer.py read "$work/config-$n.json"
     run ocifmap "$n" edit "$work/edit-$n.answer.json" -- "$ocifmap" edit --device "$work/device-$n.json" "$work/edit-$n.json"
+    if [ -n "$before" ]; then
+      run before "$n" edit "$work/edit-$n.before.json" -- "$before" edit --device "$work/device-$n.json" "$work/edit-$n.json"
+    fi
     run python "$n" edit "$work/edit-$n.python.json" -- "$python" bench/naive_peer.py edit "$work/edit-$n.json"
   done
   for wl in oper config edit; do
+    if [ -n "$before" ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.before.json"; then
+      echo "bench-e2e.sh: the before build answers the $wl of $n interfaces otherwise" >&2
+      exit 1
+    fi
     if [ "$wl" != edit ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.yanglint.json"; then
       echo "bench-e2e.sh: yanglint prints ocifmap's $wl answer of $n interfaces otherwise" >&2
       exit 1
@@ -211,6 +230,11 @@ for wl in ("oper", "config", "edit"):
         goals.append("time per interface at %d vs %d, start taken off, %+.1f%% (goal within 15%%: %s; %+.1f%% as measured)"
                      % (hi, lo, growth, "met" if abs(growth) <= 15 else "NOT met", raw))
     print("  at %d: %s" % (hi, "; ".join(goals)))
+    if rows.get((wl, hi, "before")):
+        print("  before (the same runs): " + "; ".join(
+            "%d: %.3f s, %s (%.2fx this one's time)" % (n, med(wl, n, "before")[0], mb(med(wl, n, "before")[1]),
+                                                      med(wl, n, "before")[0] / med(wl, n, "ocifmap")[0])
+            for n in [3] + ns))
 print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time);")
 print("start: the same run over 3 interfaces (loading the library and the models); us/intf: (time - start) / N.")
 EOF

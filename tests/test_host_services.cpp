@@ -80,6 +80,34 @@ TEST_F(ServicesTest, DefaultDeviceAnswers) {
     EXPECT_NE(IMC_ERR_VIRTUAL_UNKNOWN, rs.status);
 }
 
+// A name the services just answered is answered afresh once the device changes.
+TEST_F(ServicesTest, AChangedDeviceIsAnsweredAfresh) {
+    uint32_t idx = 0;
+    ASSERT_EQ(0u, ifindex_initialize(1));
+    ASSERT_EQ(0u, ifname_to_index("Eth0_1_2", &idx));
+    EXPECT_EQ(3u, idx);
+    Interface itf;
+    itf.name = "Eth0/1/2";
+    itf.handle = 1;
+    itf.ifindex = 30;
+    device_add_interface(itf);
+    ASSERT_EQ(0u, ifname_to_index("Eth0_1_2", &idx));
+    EXPECT_EQ(30u, idx);
+    device_remove_interface("Eth0/1/2");
+    EXPECT_NE(0u, ifname_to_index("Eth0_1_2", &idx));
+    EXPECT_NE(0u, find("Eth0_1_2").status);
+    std::string err;
+    ASSERT_TRUE(device_load_json(R"({"interfaces": [{"name": "Eth0/1/2", "handle": 9, "ifindex": 12}]})", &err)) << err;
+    ASSERT_EQ(0u, ifname_to_index("Eth0_1_2", &idx));
+    EXPECT_EQ(12u, idx);
+    EXPECT_EQ(9u, find("Eth0_1_2").handle);
+    device_clear();
+    EXPECT_NE(0u, ifname_to_index("Eth0_1_2", &idx));
+    device_reset_default();
+    ASSERT_EQ(0u, ifname_to_index("Eth0_1_2", &idx));
+    EXPECT_EQ(3u, idx);
+}
+
 TEST_F(ServicesTest, TypeConversionTables) {
     struct Row {
         uint32_t im, mib;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -421,6 +422,49 @@ TEST(DecodeFile, MessageNamesTheFileAndThePlace)
     EXPECT_FALSE(decode_file(path + ".missing", request_options(), a, d, msg));
     EXPECT_EQ(msg, path + ".missing: cannot read the file");
     std::remove(path.c_str());
+}
+
+// A regular file, a pipe and an empty file give what their text gives; a directory cannot be read.
+TEST(DecodeFile, EveryKindOfFileGivesWhatItsTextGives)
+{
+    const std::string doc = R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2"}]}})";
+    auto same_as_text = [&](const std::string &path, const std::string &text) {
+        Arena a, b;
+        Decoded d, e;
+        std::string msg;
+        DecodeError err;
+        const bool ok = decode(text, request_options(), b, e, err);
+        EXPECT_EQ(ok, decode_file(path, request_options(), a, d, msg)) << path;
+        if (ok) {
+            EXPECT_EQ(msg, "");
+            EXPECT_EQ(d.count, e.count);
+            EXPECT_STREQ(d.tops[0].children[0].children[0].value, "Eth0/1/2");
+        } else {
+            EXPECT_EQ(msg, path + ": " + err.to_string());
+        }
+    };
+    const std::string path = ::testing::TempDir() + "ocifmap_kinds.json";
+    for (const std::string &text : {doc, std::string(), std::string("{\"openconfig-interfaces:interfaces\": {")}) {
+        std::FILE *f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+        same_as_text(path, text);
+    }
+    std::remove(path.c_str());
+
+    int fds[2];
+    ASSERT_EQ(0, pipe(fds));
+    ASSERT_EQ(static_cast<ssize_t>(doc.size()), write(fds[1], doc.data(), doc.size()));
+    close(fds[1]);
+    same_as_text("/dev/fd/" + std::to_string(fds[0]), doc);
+    close(fds[0]);
+
+    Arena a;
+    Decoded d;
+    std::string msg;
+    EXPECT_FALSE(decode_file(::testing::TempDir(), request_options(), a, d, msg));
+    EXPECT_EQ(msg, ::testing::TempDir() + ": cannot read the file");
 }
 
 // ---------------------------------------------------------------- texts, types and sizes
