@@ -18,8 +18,9 @@
 # Once per size the answers are compared: yanglint prints ocifmap's answer
 # unchanged, and the Python peer's answer holds the same leaves and values.
 # --before=DIR: the ocifmap of another build (an earlier commit) runs in the
-# same paired runs, right after this one; its answers must be the same byte
-# for byte, and its medians are printed beside (a change measured in one run).
+# same paired runs, before this one in every other run and after it in the
+# rest; its answers must be the same byte for byte, and its medians are
+# printed beside (a change measured in one run).
 # Goals at the largest size: ocifmap read at most 1.0x yanglint and at least
 # 3x faster than the Python peer, its peak memory at most 2x the native
 # JSON's size, its time per interface within 15% of the smallest size's.
@@ -108,6 +109,20 @@ run() {
   printf '%s\t%s\t%s\t%s\t%s\n' "$wl" "$n" "$label" "$(( (t1 - t0) / 1000 ))e-6" "$(tail -1 "$work/time")" >> "$results"
 }
 
+# pair RUN SIZE WORKLOAD ARGS...: ocifmap's run, and with --before the other build's beside it, the
+# two in turn first (the one that runs second finds the memory the first gave back).
+pair() {
+  local r=$1 n=$2 wl=$3
+  shift 3
+  if [ -n "$before" ] && (( r % 2 == 0 )); then
+    run before "$n" "$wl" "$work/$wl-$n.before.json" -- "$before" "$@"
+  fi
+  run ocifmap "$n" "$wl" "$work/$wl-$n.answer.json" -- "$ocifmap" "$@"
+  if [ -n "$before" ] && (( r % 2 == 1 )); then
+    run before "$n" "$wl" "$work/$wl-$n.before.json" -- "$before" "$@"
+  fi
+}
+
 same_leaves() {
   "$python" - "$1" "$2" <<'EOF'
 import json, sys
@@ -131,22 +146,13 @@ for n in 3 "${ns[@]}"; do
     printf '%s\t%s\tbytes\t%s\t0\n' "$wl" "$n" "$(stat -c %s "$work/$wl-$n.json")" >> "$results"
   done
   for ((r = 1; r <= runs; ++r)); do
-    run ocifmap "$n" oper "$work/oper-$n.answer.json" -- "$ocifmap" read --device "$work/device-$n.json" "$work/oper-$n.json"
-    if [ -n "$before" ]; then
-      run before "$n" oper "$work/oper-$n.before.json" -- "$before" read --device "$work/device-$n.json" "$work/oper-$n.json"
-    fi
+    pair "$r" "$n" oper read --device "$work/device-$n.json" "$work/oper-$n.json"
     run yanglint "$n" oper "$work/oper-$n.yanglint.json" -- yanglint -Q -t get -f json -p "$models" "${yl_read[@]}" "$work/oper-$n.answer.json"
     run python "$n" oper "$work/oper-$n.python.json" -- "$python" bench/naive_peer.py read "$work/oper-$n.json"
-    run ocifmap "$n" config "$work/config-$n.answer.json" -- "$ocifmap" read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
-    if [ -n "$before" ]; then
-      run before "$n" config "$work/config-$n.before.json" -- "$before" read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
-    fi
+    pair "$r" "$n" config read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
     run yanglint "$n" config "$work/config-$n.yanglint.json" -- yanglint -Q -i -i -t getconfig -f json -p "$models" "${yl_config[@]}" "$work/config-$n.answer.json"
     run python "$n" config "$work/config-$n.python.json" -- "$python" bench/naive_peer.py read "$work/config-$n.json"
-    run ocifmap "$n" edit "$work/edit-$n.answer.json" -- "$ocifmap" edit --device "$work/device-$n.json" "$work/edit-$n.json"
-    if [ -n "$before" ]; then
-      run before "$n" edit "$work/edit-$n.before.json" -- "$before" edit --device "$work/device-$n.json" "$work/edit-$n.json"
-    fi
+    pair "$r" "$n" edit edit --device "$work/device-$n.json" "$work/edit-$n.json"
     run python "$n" edit "$work/edit-$n.python.json" -- "$python" bench/naive_peer.py edit "$work/edit-$n.json"
   done
   for wl in oper config edit; do
