@@ -22,6 +22,7 @@
 #include "ocifmgr/namespaces.h"
 #include "yfwhost/host.h"
 #include "yfwhost/internal.h"
+#include "yfwhost/hash_table.h"
 
 namespace yfwhost {
 
@@ -165,21 +166,6 @@ private:
     ONode *cur_ = nullptr;
     size_t used_ = 0, cap_ = 0, count_ = 0;
 };
-
-uint64_t hash_text(std::string_view s) {
-    uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        uint64_t w;
-        memcpy(&w, s.data() + i, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
-    }
-    uint64_t w = 0;
-    memcpy(&w, s.data() + i, s.size() - i);
-    h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 29);
-}
 
 // Texts interned per session: equal texts, one pointer.
 class Interner {

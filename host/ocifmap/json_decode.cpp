@@ -15,6 +15,7 @@
 
 #include "ocifmgr/namespaces.h"
 #include "yfwhost/json_reader.h"
+#include "yfwhost/hash_table.h"
 
 namespace ocifmap {
 
@@ -545,9 +546,9 @@ private:
     const char *intern(std::string_view s)
     {
         if (2 * (interned_used_ + 1) > interned_.size()) {
-            rehash_interned();
+            yfwhost::grow_table(interned_, 256, [](const Interned &slot) { return slot.text != nullptr; });
         }
-        const uint64_t h = text_hash(s);
+        const uint64_t h = yfwhost::hash_text(s);
         const size_t mask = interned_.size() - 1;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
             Interned &slot = interned_[i];
@@ -562,38 +563,6 @@ private:
             }
             if (slot.hash == h && slot.size == s.size() && std::memcmp(slot.text, s.data(), s.size()) == 0) {
                 return slot.text;
-            }
-        }
-    }
-
-    static uint64_t text_hash(std::string_view s)
-    {
-        uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
-        size_t i = 0;
-        for (; i + 8 <= s.size(); i += 8) {
-            uint64_t w;
-            std::memcpy(&w, s.data() + i, 8);
-            h = (h ^ w) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        uint64_t w = 0;
-        std::memcpy(&w, s.data() + i, s.size() - i);
-        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
-        return h ^ (h >> 29);
-    }
-
-    void rehash_interned()
-    {
-        std::vector<Interned> old(interned_.empty() ? 256 : interned_.size() * 2);
-        old.swap(interned_);
-        const size_t mask = interned_.size() - 1;
-        for (const Interned &slot : old) {
-            if (slot.text != nullptr) {
-                size_t i = slot.hash & mask;
-                while (interned_[i].text != nullptr) {
-                    i = (i + 1) & mask;
-                }
-                interned_[i] = slot;
             }
         }
     }

@@ -16,6 +16,7 @@
 
 #include "models.h"
 #include "tree_view.h"
+#include "yfwhost/hash_table.h"
 
 namespace ocifmap {
 
@@ -653,7 +654,7 @@ private:
     PNode *keyed(PNode *p, const SInfo *i, const std::string &keys, bool *fresh)
     {
         if (2 * (keyed_used_ + 1) > keyed_.size()) {
-            grow_keyed();
+            yfwhost::grow_table(keyed_, 1024, [](const Keyed &k) { return k.node != nullptr; });
         }
         const uint64_t h = key_hash(p, i, keys);
         const size_t mask = keyed_.size() - 1;
@@ -1136,36 +1137,10 @@ private:
 
     static uint64_t key_hash(const PNode *parent, const SInfo *s, const std::string &keys)
     {
-        uint64_t h = (reinterpret_cast<uintptr_t>(parent) * 0x9e3779b97f4a7c15ull) ^
-                     (reinterpret_cast<uintptr_t>(s) * 0xc2b2ae3d27d4eb4full) ^ keys.size();
-        size_t i = 0;
-        for (; i + 8 <= keys.size(); i += 8) {
-            uint64_t w;
-            std::memcpy(&w, keys.data() + i, 8);
-            h = (h ^ w) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        uint64_t w = 0;
-        std::memcpy(&w, keys.data() + i, keys.size() - i);
-        h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
-        return h ^ (h >> 29);
+        return yfwhost::hash_text(keys, (reinterpret_cast<uintptr_t>(parent) * 0x9e3779b97f4a7c15ull) ^
+                                            (reinterpret_cast<uintptr_t>(s) * 0xc2b2ae3d27d4eb4full));
     }
 
-    void grow_keyed()
-    {
-        std::vector<Keyed> old(keyed_.empty() ? 1024 : keyed_.size() * 2);
-        old.swap(keyed_);
-        const size_t mask = keyed_.size() - 1;
-        for (const Keyed &k : old) {
-            if (k.node != nullptr) {
-                size_t at = k.hash & mask;
-                while (keyed_[at].node != nullptr) {
-                    at = (at + 1) & mask;
-                }
-                keyed_[at] = k;
-            }
-        }
-    }
     struct NsModule {
         const char *ns;       // the text last looked up
         const char *ns_text;  // the module's namespace
