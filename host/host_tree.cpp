@@ -297,8 +297,7 @@ struct ListIndex {
 // A path split into interned elements, kept for the path text it came from
 // (the library's paths are mostly the same few static texts).
 struct SplitPath {
-    const char *data = nullptr;  // the caller's text
-    std::string text;            // its copy, to tell a reused buffer
+    std::string text;  // the path
     std::vector<const char *> segs;
 };
 
@@ -586,14 +585,13 @@ public:
 
     // ------------------------------------------------------------ paths
     // The interned elements of a path ("/a//b/" is a, b); the split of the
-    // same text at the same place is reused.
+    // same text is reused.
     const std::vector<const char *> &split(std::string_view path) {
-        auto key = reinterpret_cast<uintptr_t>(path.data()) ^ path.size();
-        SplitPath &c = split_cache[(key >> 3 ^ key >> 9) & 63];
-        if (c.data == path.data() && c.text.size() == path.size() &&
-            memcmp(c.text.data(), path.data(), path.size()) == 0)
+        // By the text, not its address: the library writes the paths of one
+        // entry's counters into one buffer, one after the other.
+        SplitPath &c = split_cache[hash_text(path) & 63];
+        if (c.text.size() == path.size() && memcmp(c.text.data(), path.data(), path.size()) == 0)
             return c.segs;
-        c.data = path.data();
         c.text.assign(path.data(), path.size());
         c.segs.clear();
         size_t i = 0;
