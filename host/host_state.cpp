@@ -48,6 +48,7 @@ struct State {
     std::string last_error;
     uint32_t trace_index = 1;
     bool marker = false;
+    size_t fired = 0;  // faults that fired since the last reset
 };
 
 State &st() {
@@ -97,6 +98,7 @@ bool fault_hit_slow(const char *op, uint32_t *status) {
     auto it = f.find(op);
     if (it == f.end()) return false;
     *status = it->second.status;
+    ++st().fired;
     if (it->second.times > 0 && --it->second.times == 0) {
         f.erase(it);
         g_faults_any = !f.empty();
@@ -199,8 +201,11 @@ void fail(const std::string &op, uint32_t status, int times) {
 
 void clear_faults() {
     st().faults.clear();
+    st().fired = 0;
     g_faults_any = false;
 }
+
+size_t faults_fired() { return st().fired; }
 
 // ---------------------------------------------------------------- plug-in statuses
 
@@ -209,11 +214,16 @@ uint32_t plugin_status(const std::string &fn) {
     auto it = st().plugin_status.find(fn);
     return it == st().plugin_status.end() ? 0u : it->second;
 }
+uint32_t plugin_answer(const std::string &fn) {
+    const uint32_t status = plugin_status(fn);
+    if (status != 0) ++st().fired;
+    return status;
+}
 
 uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_datatree *tree) {
     if (journal_enabled())
         journal_line(std::string(fn) + " node=" + (node && node->tag ? node->tag : "-") + " tree=" + tree_kind(tree));
-    return plugin_status(fn);
+    return plugin_answer(fn);
 }
 void set_plugin_marker(bool on) { st().marker = on; }
 bool plugin_marker() { return st().marker; }

@@ -342,4 +342,36 @@ TEST_F(ServicesTest, PluginStandInsRecordCallsAndReturnTheirStatus) {
     EXPECT_EQ(0u, plugin_status("ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface"));
 }
 
+// faults_fired counts the faults that fired, not the ones configured: the
+// fuzz targets skip their balance check on that count.
+TEST_F(ServicesTest, FaultsFiredCountsOnlyFaultsThatFire) {
+    Session s;
+    yfw_map_node *n = s.node("carrier-delay", "10");
+    fail("sysdb_find", 0x1234, 2);
+    fail("imc_interface_find.response", IMC_ERR_VIRTUAL_UNKNOWN, 1);
+    set_plugin_status("ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface", 0x55);
+    EXPECT_EQ(0u, faults_fired());
+    EXPECT_EQ(0x55u, plugin_status("ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface"));
+    EXPECT_EQ(0u, faults_fired());  // asking for a status fires nothing
+    EXPECT_EQ(0u, ymap_oq_ocifip_openconfigifip_augment_lvlb_subinterface(s.ctx(), n, s.tree()));
+    EXPECT_EQ(0u, faults_fired());  // a plug-in answering 0
+    EXPECT_EQ(0x55u, ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface(s.ctx(), n, s.tree()));
+    EXPECT_EQ(1u, faults_fired());
+    find("Eth0_1_2");
+    EXPECT_EQ(2u, faults_fired());  // the response status
+    find("Eth0_1_2");
+    EXPECT_EQ(2u, faults_fired());  // used up
+    uint32_t count = 0, st = 0;
+    subs_of("Eth0_1_3.", &count, &st);
+    subs_of("Eth0_1_3.", &count, &st);
+    subs_of("Eth0_1_3.", &count, &st);
+    EXPECT_EQ(4u, faults_fired());
+    clear_faults();
+    EXPECT_EQ(0u, faults_fired());
+    fail("imc_interface_find", 0x77);
+    find("Eth0_1_2");
+    reset_all();
+    EXPECT_EQ(0u, faults_fired());
+}
+
 }  // namespace

@@ -28,7 +28,7 @@ uint32_t eth_defaults(const char *fn, const char *ifname, yfw_map_node *node, yf
     if (journal_enabled())
         journal_line(std::string(fn) + " ifname=" + (ifname ? ifname : "-") + " node=" + tag_of(node) +
                      " tree=" + tree_kind(tree));
-    return plugin_status(fn);
+    return plugin_answer(fn);
 }
 
 }  // namespace

@@ -200,6 +200,7 @@
 #ifndef YFWHOST_HOST_H
 #define YFWHOST_HOST_H
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -399,6 +400,10 @@ YFWHOST_EXPORT bool null_mode();
 // call's.  A failing call is journaled with " fault=0x<hex>".
 YFWHOST_EXPORT void fail(const std::string &op, uint32_t status, int times = -1);
 YFWHOST_EXPORT void clear_faults();
+// How many injected faults fired since reset_all or clear_faults: calls that
+// fail() failed, and answers of plug-in stand-ins whose status
+// set_plugin_status made non-zero.  A fault only configured counts nothing.
+YFWHOST_EXPORT size_t faults_fired();
 
 // ---------------------------------------------------------------- device model
 struct Interface {
@@ -424,6 +429,9 @@ YFWHOST_EXPORT void set_time_stamp(uint64_t ns);
 // Status returned by a plug-in stand-in function (full C name).
 YFWHOST_EXPORT void set_plugin_status(const std::string &fn, uint32_t status);
 YFWHOST_EXPORT uint32_t plugin_status(const std::string &fn);
+// What a plug-in stand-in function answers when called: plugin_status(fn),
+// a non-zero answer counted as a fault fired (faults_fired).
+YFWHOST_EXPORT uint32_t plugin_answer(const std::string &fn);
 // Ethernet augment stand-ins add one marker path "/interfaces/interface/ethernet/<tag>" below the tree when on.
 YFWHOST_EXPORT void set_plugin_marker(bool on);
 YFWHOST_EXPORT bool plugin_marker();
@@ -435,7 +443,8 @@ YFWHOST_EXPORT void reset_all();
 // Used by the plug-in stand-ins.
 YFWHOST_EXPORT void journal_line(std::string line);
 YFWHOST_EXPORT std::string tree_kind(const yfw_map_datatree *tree);   // "root", "entry" or "-"
-// One call of a plug-in stand-in function fn: journals "<fn> node=<tag> tree=<kind>" and returns its status.
+// One call of a plug-in stand-in function fn: journals "<fn> node=<tag> tree=<kind>" and returns its
+// status (plugin_answer).
 YFWHOST_EXPORT uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_datatree *tree);
 
 }  // namespace yfwhost
