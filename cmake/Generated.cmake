@@ -5,7 +5,8 @@
 # file name without ".schema", every character outside [A-Za-z0-9] turned
 # into "_"), all of them one header, ocifmgr/generated.h, and the list of the
 # names hand-written code must define, man-names.txt (checked against the
-# built library by the test man_names).
+# built library by the test man_names), and the list of every row,
+# rows.txt (the fuzz targets' schema tags and trees).
 
 file(GLOB OCIFGEN_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
 add_executable(ocifgen ${OCIFGEN_TOOL_SOURCES})
@@ -18,7 +19,7 @@ list(FILTER OCIFGEN_LIB_SOURCES EXCLUDE REGEX "/tools/main\\.cpp$")
 
 # ocifgen_generate(<out-dir> <header> <out-var> <schema files...>)
 #   adds a build rule that generates one source per schema file into <out-dir>,
-#   the header <out-dir>/<header> and <out-dir>/man-names.txt; <out-var>
+#   the header <out-dir>/<header>, <out-dir>/man-names.txt and <out-dir>/rows.txt; <out-var>
 #   receives the list of sources.
 function(ocifgen_generate out_dir header out_var)
   set(srcs "")
@@ -31,7 +32,7 @@ function(ocifgen_generate out_dir header out_var)
   get_filename_component(hdir ${out_dir}/${header} DIRECTORY)
   file(MAKE_DIRECTORY ${hdir})
   add_custom_command(
-    OUTPUT ${srcs} ${out_dir}/${header} ${out_dir}/man-names.txt
+    OUTPUT ${srcs} ${out_dir}/${header} ${out_dir}/man-names.txt ${out_dir}/rows.txt
     COMMAND ocifgen --out ${out_dir} --header ${header} ${ARGN}
     DEPENDS ocifgen ${ARGN}
     COMMENT "Generating walkers into ${out_dir}"

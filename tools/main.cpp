@@ -6,8 +6,12 @@
 // ".schema", dots turned into "_"), DIR/NAME, the header declaring every
 // exported or callable generated function, and DIR/man-names.txt, the names
 // hand-written code must define (bindings.h), one a line: "NAME FILE:LINE",
-// with " in template T used at FILE:N" for a row a template placed.  Files
-// are rewritten only when their text changes.  On stdout it prints one line
+// with " in template T used at FILE:N" for a row a template placed, and
+// DIR/rows.txt, every row of every file in schema pre-order, one a line:
+// "PREFIX MODULE DIRECTION DEPTH KIND TAG" (separated by tabs; PREFIX the
+// file's name prefix, DEPTH 0 for a top node, KIND as the schema writes it),
+// the rows the fuzz targets build their trees and dictionaries from.  Files are rewritten only when their text
+// changes.  On stdout it prints one line
 // per file: its nodes by the binding of their handler.
 #include <cctype>
 #include <cstdio>
@@ -63,7 +67,7 @@ int main(int argc, char **argv) {
     }
     if (out_dir.empty() || header.empty()) return usage();
 
-    std::string decls, man;
+    std::string decls, man, rows;
     for (const std::string &f : files) {
         ocifgen::Model m;
         std::string err;
@@ -86,7 +90,14 @@ int main(int argc, char **argv) {
         if (!o.decls.empty()) decls += "\n/* " + m.basename + " */\n" + o.decls;
         for (const ocifgen::ManName &n : ocifgen::man_names(m))
             man += n.name + " " + f + ":" + std::to_string(n.line) + (n.via.empty() ? "" : " in " + n.via) + "\n";
+        for (const ocifgen::Node *n : m.preorder)
+            rows += m.prefix + "\t" + m.module + "\t" + m.direction + "\t" + std::to_string(n->depth) + "\t" +
+                    ocifgen::kind_name(n->kind) + "\t" + n->tag + "\n";
         std::printf("%s\n", ocifgen::binding_summary(m).c_str());
+    }
+    if (!write_if_changed(out_dir + "/rows.txt", rows)) {
+        std::fprintf(stderr, "ocifgen: cannot write %s/rows.txt\n", out_dir.c_str());
+        return 1;
     }
     if (!write_if_changed(out_dir + "/man-names.txt", man)) {
         std::fprintf(stderr, "ocifgen: cannot write %s/man-names.txt\n", out_dir.c_str());
