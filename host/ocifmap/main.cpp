@@ -32,6 +32,7 @@
 #include "json_decode.h"
 #include "json_print.h"
 #include "models.h"
+#include "requests.h"
 #include "ocifmgr/yfw_types.h"
 #include "yang_check.h"
 #include "yfwhost/host.h"
@@ -83,27 +84,10 @@ struct Verb {
     bool takes_file;
 };
 
-using RegFn = void (*)(yfw_map_reg_info *);
+using ocifmap::RegFn;
+using ocifmap::Record;
 using InitFn = uint32_t (*)();
 using CleanupFn = void (*)();
-
-// The registration entry points, in the order of the framework's registration
-// table: read roots run in this order.
-const char *const kRegistrations[] = {
-    "yfw_map_reg_ocifmgr_conf",
-    "yfw_map_reg_ocifmgr_oper",
-    "yfw_map_reg_ocifmgr_bundle_oper",
-    "yfw_map_reg_ocifmgr_lacpbundles_conf",
-    "yfw_map_reg_ocifmgr_lacpbundles_oper",
-    "yfw_map_reg_ocifmgr_lacpbundles_global_conf",
-    "yfw_map_reg_ocifmgr_bundleinformation_oper",
-    "yfw_map_reg_ocifmgr_infrastats_oper",
-};
-
-struct Record {
-    const char *entry;
-    yfw_map_reg_info reg;
-};
 
 // The top members of the native subtrees whose read roots are exported but
 // named by no registration record: a read accepts them with --root.
@@ -210,7 +194,7 @@ int verb_hooks(const Library &lib, const Options &) {
 
     printf("library %s\n", lib.path.c_str());
     printf("registration records\n");
-    for (const char *name : kRegistrations) {
+    for (const char *name : ocifmap::registration_names()) {
         RegFn fn = lib.sym<RegFn>(name);
         if (fn == nullptr) {
             printf("  %s: not exported\n", name);
@@ -258,46 +242,10 @@ int verb_hooks(const Library &lib, const Options &) {
 // The eight records, filled by the library's entry points; false (with a
 // message) when one is not exported.
 bool register_all(const Library &lib, std::vector<Record> &out) {
-    for (const char *name : kRegistrations) {
-        RegFn fn = lib.sym<RegFn>(name);
-        if (fn == nullptr) {
-            fprintf(stderr, "ocifmap: %s does not export %s\n", lib.path.c_str(), name);
-            return false;
-        }
-        Record r;
-        r.entry = name;
-        memset(&r.reg, 0, sizeof r.reg);
-        fn(&r.reg);
-        out.push_back(r);
-    }
-    return true;
-}
-
-bool same_text(const char *a, const char *b) { return a != nullptr && b != nullptr && strcmp(a, b) == 0; }
-
-// "module:top" of a record's native or published side ("" when the namespace is unknown).
-std::string qualified_top(const char *ns, const char *top) {
-    const ocifmap::ModuleInfo *m = ocifmap::find_module_by_ns(ns);
-    return m != nullptr ? std::string(m->name) + ":" + top : std::string();
-}
-
-// The trees whose capability callback refuses their published namespace on
-// this router type: the host serves nothing of them.  Only the callbacks of
-// the records the request concerns (used[i]) are asked.
-std::set<std::string> refused_trees(const std::vector<Record> &recs, const std::vector<bool> &used) {
-    std::set<std::string> out;
-    for (size_t i = 0; i < recs.size(); ++i) {
-        const Record &r = recs[i];
-        if (used[i] && r.reg.capability_cb != nullptr && r.reg.capability_cb(r.reg.published_ns) == 0)
-            out.insert(r.reg.tree_name);
-    }
-    return out;
-}
-
-// Whether a record serves a top member: its native side (read) or its published side (edit, filter).
-bool serves(const Record &r, const yfw_map_node *top, bool native) {
-    return native ? same_text(top->ns, r.reg.native_ns) && same_text(top->tag, r.reg.native_top)
-                  : same_text(top->ns, r.reg.published_ns) && same_text(top->tag, r.reg.published_top);
+    std::string missing;
+    if (ocifmap::register_all([&lib](const char *name) { return lib.sym<RegFn>(name); }, out, missing)) return true;
+    fprintf(stderr, "ocifmap: %s does not export %s\n", lib.path.c_str(), missing.c_str());
+    return false;
 }
 
 // The stand-in of the platform's installed system-database library: the
@@ -344,36 +292,6 @@ std::string failure_line(uint32_t status, const char *subject) {
 
 enum class Mode { Edit, Filter, Read };
 
-// The read direction: each native top member goes to the read roots whose
-// records name its module and top container, in the order of the
-// registration table; a root named by several records runs once.  All write
-// the session's one output tree.  Returns the first non-zero status.
-uint32_t run_read_roots(const std::vector<Record> &recs, const std::set<std::string> &refused,
-                        const ocifmap::Decoded &doc, yfwhost::Session &session) {
-    uint32_t status = 0;
-    std::vector<bool> served(doc.count, false);
-    std::vector<yfw_map_walker_fn> ran;
-    for (const Record &r : recs) {
-        if (status != 0) break;
-        if (refused.count(r.reg.tree_name) || r.reg.read_root == nullptr) continue;
-        if (std::find(ran.begin(), ran.end(), r.reg.read_root) != ran.end()) continue;
-        bool used = false;
-        for (uint32_t i = 0; i < doc.count && status == 0; ++i) {
-            yfw_map_node *top = &doc.tops[i];
-            if (!serves(r, top, true)) continue;
-            used = true;
-            served[i] = true;
-            status = r.reg.read_root(session.ctx(), top, session.tree());
-        }
-        if (used) ran.push_back(r.reg.read_root);
-    }
-    for (uint32_t i = 0; i < doc.count && status == 0; ++i)
-        if (!served[i])
-            fprintf(stderr, "ocifmap: note: no read root serves top member \"%s\" (its tree is refused)\n",
-                    doc.tops[i].tag);
-    return status;
-}
-
 // A read through one exported read root: every top member of the document
 // goes to it, in document order, whatever record names its tree.  Returns the
 // first non-zero status.
@@ -381,36 +299,6 @@ uint32_t run_named_root(yfw_map_walker_fn root, const ocifmap::Decoded &doc, yfw
     uint32_t status = 0;
     for (uint32_t i = 0; i < doc.count && status == 0; ++i) status = root(session.ctx(), &doc.tops[i], session.tree());
     return status;
-}
-
-// The edit direction (an edit or a read filter): the edit root of the records
-// whose published module and top container are the request's (the records of
-// one tree all name one root, called once).  False when the request's tree is
-// refused by its capability callback; status is the root's.
-bool run_edit_root(const std::vector<Record> &recs, const std::set<std::string> &refused, yfw_map_node *top,
-                   yfwhost::Session &session, uint32_t &status) {
-    std::vector<yfw_map_walker_fn> roots;
-    std::string refused_tree;
-    for (const Record &r : recs) {
-        if (!serves(r, top, false)) continue;
-        if (refused.count(r.reg.tree_name)) {
-            refused_tree = r.reg.tree_name;
-            continue;
-        }
-        if (r.reg.edit_root != nullptr && std::find(roots.begin(), roots.end(), r.reg.edit_root) == roots.end())
-            roots.push_back(r.reg.edit_root);
-    }
-    if (roots.empty() && !refused_tree.empty()) {
-        fprintf(stderr, "ocifmap: the library refuses \"%s\" on this router type (capability callback of \"%s\")\n",
-                top->ns, refused_tree.c_str());
-        return false;
-    }
-    status = 0;
-    for (yfw_map_walker_fn root : roots) {
-        status = root(session.ctx(), top, session.tree());
-        if (status != 0) break;
-    }
-    return true;
 }
 
 // One run of the framework's host over one input file.
@@ -464,8 +352,8 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
     }
     dopts.allowed_tops.clear();
     for (const Record &r : recs) {
-        const std::string top = mode == Mode::Read ? qualified_top(r.reg.native_ns, r.reg.native_top)
-                                                   : qualified_top(r.reg.published_ns, r.reg.published_top);
+        const std::string top = mode == Mode::Read ? ocifmap::qualified_top(r.reg.native_ns, r.reg.native_top)
+                                                   : ocifmap::qualified_top(r.reg.published_ns, r.reg.published_top);
         if (!top.empty() && std::find(dopts.allowed_tops.begin(), dopts.allowed_tops.end(), top) == dopts.allowed_tops.end())
             dopts.allowed_tops.push_back(top);
     }
@@ -521,16 +409,21 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
         rc = kExitMapping;
     } else {
         // Only the records the request concerns are asked (none when a root is named).
-        std::vector<bool> concerned(recs.size(), false);
-        for (size_t k = 0; k < recs.size() && named_root == nullptr; ++k)
-            for (uint32_t i = 0; i < doc.count; ++i)
-                if (serves(recs[k], &doc.tops[i], mode == Mode::Read)) concerned[k] = true;
-        const std::set<std::string> refused = refused_trees(recs, concerned);
+        const std::set<std::string> refused =
+            named_root != nullptr ? std::set<std::string>()
+                                  : ocifmap::refused_trees(recs, ocifmap::concerned(recs, doc, mode == Mode::Read));
+        std::string refused_tree;
         if (named_root != nullptr) {
             status = run_named_root(named_root, doc, session);
         } else if (mode == Mode::Read) {
-            status = run_read_roots(recs, refused, doc, session);
-        } else if (!run_edit_root(recs, refused, &doc.tops[0], session, status)) {
+            std::vector<uint32_t> unserved;
+            status = ocifmap::run_read_roots(recs, refused, doc, session, &unserved);
+            for (uint32_t i : unserved)
+                fprintf(stderr, "ocifmap: note: no read root serves top member \"%s\" (its tree is refused)\n",
+                        doc.tops[i].tag);
+        } else if (!ocifmap::run_edit_root(recs, refused, &doc.tops[0], session, status, refused_tree)) {
+            fprintf(stderr, "ocifmap: the library refuses \"%s\" on this router type (capability callback of \"%s\")\n",
+                    doc.tops[0].ns, refused_tree.c_str());
             rc = kExitMapping;
         }
         if (status != 0) {
