@@ -5,6 +5,7 @@
 # make bench  builds in Release and runs the benchmarks
 # make bench-e2e  builds in Release and runs ocifmap end to end beside yanglint and a Python peer
 # make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 600)
+# make fuzz-coverage  the fuzz targets' coverage of the library (scripts/fuzz-coverage.sh, fuzz/README.md)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -12,7 +13,7 @@ SYSDB_STAND_IN = $(abspath $(BUILD))/stand-in/libsysdb.so
 # Where the published models are (the lookup ocifmap and the tests use).
 MODELS = $(BUILD)/host/ocifmap/ocifmap-models
 
-.PHONY: all packages deps configure build test demo bench bench-release bench-e2e fuzz asan clean
+.PHONY: all packages deps configure build test demo bench bench-release bench-e2e fuzz fuzz-coverage asan clean
 
 all: build
 
@@ -63,8 +64,11 @@ bench-e2e: bench-release
 fuzz: packages
 	./fuzz/run.sh
 
+fuzz-coverage: packages
+	JOBS=$(JOBS) ./scripts/fuzz-coverage.sh
+
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DOCIFMGR_SANITIZE=ON -DOCIFMGR_BENCH=OFF"
 
 clean:
-	rm -rf build build-asan build-release build-fuzz
+	rm -rf build build-asan build-release build-fuzz build-cov

@@ -1,68 +1,31 @@
-// libFuzzer target: the ocifmap JSON decoder, then the edit roots over
-// whatever it accepts.  The first byte chooses the request's operation code
-// (edit with keys, get-config or get) and whether the published schema
-// guides the decoding; the rest is the JSON text.
+// libFuzzer target "decode" (fuzz/decode_target.cpp): a request as ocifmap
+// runs it.  The input's first byte chooses the request, the rest is its
+// RFC 7951 JSON text:
+//   bits 0-1  0 an edit, 1 a read filter (both published), 2 and 3 a read (native data)
+//   bit 2     the published schema guides the decoding of a published request
+//   bits 3-4  the operation code: 0 the verb's own (edit 1, filter and read 10), 1 get-config (0),
+//             2 get (10), 3 an edit without mandatory keys (2)
+//   bit 5     router type 7 (the LACP tree's capability callback refuses openconfig-lacp)
+//   bit 6     the validator runs (an edit's request as edit-config content, a read's answer as a get reply)
+//   bit 7     messages on (logger gates open, trace buffer on)
+// Per input the stand-in is reset and the start hook runs; the document goes
+// to the roots its registration records name (the edit root of a published
+// request, the read roots of native data in the order of the registration
+// table), then the stop hook runs and the output tree is printed: a read's
+// answer through the published models, the rest by the plain printer.  The
+// checks of checks.h hold: balanced stacks, the same output twice, failures
+// with their subject.
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-#include "json_decode.h"
-#include "ocifmgr/yfw_types.h"
-#include "yang_check.h"
-#include "yfwhost/host.h"
+#include "text_targets.h"
 
-extern "C" {
-uint32_t ymap_oq_ocif_openconfiginterfaces_lvla_interfaces(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *)
-    __attribute__((weak));
-uint32_t ymap_oq_ocif_openconfiglacp_lvla_lacp(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *)
-    __attribute__((weak));
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    ocif_fuzz::decode_setup();
+    return 0;
 }
 
-namespace {
-
-const ocifmap::Schema *schema()
-{
-    static ocifmap::YangModels models;
-    static bool ok = [] {
-        std::string err;
-        return models.load(err);
-    }();
-    return ok ? &models.schema() : nullptr;
-}
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (size == 0) {
-        return 0;
-    }
-    static const bool quiet = [] {
-        yfwhost::quiet();
-        return true;
-    }();
-    (void)quiet;
-    static const uint32_t op_codes[] = {YFW_MAP_OP_CODE_EDIT_KEYS, YFW_MAP_OP_CODE_GET_CONFIG, YFW_MAP_OP_CODE_GET};
-    const uint32_t op_code = op_codes[data[0] % 3];
-    const bool with_schema = (data[0] & 0x04) != 0;
-    const std::string_view text(reinterpret_cast<const char *>(data + 1), size - 1);
-
-    ocifmap::Arena arena;
-    ocifmap::Decoded doc;
-    ocifmap::DecodeError err;
-    if (!ocifmap::decode(text, ocifmap::request_options(with_schema ? schema() : nullptr), arena, doc, err)) {
-        return 0;
-    }
-    yfwhost::Session session(op_code);
-    for (uint32_t i = 0; i < doc.count; ++i) {
-        yfw_map_node *top = &doc.tops[i];
-        const std::string_view tag = top->tag;
-        if (tag == "interfaces" && ymap_oq_ocif_openconfiginterfaces_lvla_interfaces != nullptr) {
-            ymap_oq_ocif_openconfiginterfaces_lvla_interfaces(session.ctx(), top, session.tree());
-        } else if (tag == "lacp" && ymap_oq_ocif_openconfiglacp_lvla_lacp != nullptr) {
-            ymap_oq_ocif_openconfiglacp_lvla_lacp(session.ctx(), top, session.tree());
-        }
-    }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    ocif_fuzz::fuzz_text(ocif_fuzz::decode_run, data, size);
     return 0;
 }

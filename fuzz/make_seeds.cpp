@@ -1,6 +1,10 @@
 // Writes the seed corpora of the fuzz targets: the examples (decoded from
-// JSON) and a few native trees of the roots no example covers, encoded with
-// literal texts (tree_decoder.h), one file per request.
+// JSON), a few native trees of the roots no example covers, and the trees of
+// the generator's rows (schema_rows.h: the whole tree of each root and each of
+// its top's children alone), encoded with literal texts (tree_decoder.h), one
+// file per request; the JSON texts of the decoder target (the examples, the
+// rows' trees, NUL texts, wide objects, annotations), the device files of the
+// device target and the calls of the exports target.
 //   fuzz_make_seeds <source-dir>   writes <source-dir>/fuzz/corpus_<target>/
 //   fuzz_make_seeds --keep <target> <input> <output>
 //                                  re-encodes a finding with literal texts, so
@@ -16,7 +20,9 @@
 #include <vector>
 
 #include "json_decode.h"
+#include "json_print.h"
 #include "ocifmgr/namespaces.h"
+#include "schema_rows.h"
 #include "targets.h"
 #include "tree_decoder.h"
 #include "yfwhost/host.h"
@@ -33,10 +39,11 @@ size_t g_written = 0;
 std::vector<std::unique_ptr<ocifmap::Arena>> g_arenas;
 std::map<std::string, std::vector<yfw_map_node *>> g_tops;
 
-void write(const std::string &target, const std::string &name, const std::vector<uint8_t> &bytes) {
+void write(const std::string &target, const std::string &name, const std::vector<uint8_t> &bytes,
+           const char *ext = ".bin") {
     fs::path dir = g_out / ("corpus_" + target);
     fs::create_directories(dir);
-    std::ofstream f(dir / (name + ".bin"), std::ios::binary);
+    std::ofstream f(dir / (name + ext), std::ios::binary);
     f.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     ++g_written;
 }
@@ -264,6 +271,223 @@ void sequences() {
     }
 }
 
+namespace {
+
+// ---------------------------------------------------------------- the generator's rows
+
+constexpr uint32_t kOpGetConfig = 0, kOpEdit = 1, kOpGet = 2;
+
+std::vector<uint8_t> encoded(yfw_map_node *top, uint32_t op_choice, const std::vector<uint8_t> &selector = {}) {
+    ocif_fuzz::Case c;
+    c.op_choice = op_choice;
+    c.keep_top = true;
+    c.top = top;
+    std::vector<uint8_t> bytes = ocif_fuzz::encode(c);
+    bytes.insert(bytes.begin(), selector.begin(), selector.end());
+    return bytes;
+}
+
+// A decoder input: the selector byte (fuzz_decode.cpp) and the JSON text.
+void write_json(const std::string &name, uint8_t selector, const std::string &json) {
+    std::vector<uint8_t> bytes = {selector};
+    bytes.insert(bytes.end(), json.begin(), json.end());
+    write("decode", name, bytes, ".json");
+}
+
+// The decoder's selector: mode (0 edit, 1 filter, 2 read), schema, operation code choice, validator.
+uint8_t decode_selector(int mode, bool schema, int op, bool validate) {
+    return static_cast<uint8_t>(mode | (schema ? 0x04 : 0) | (op << 3) | (validate ? 0x40 : 0));
+}
+
+void schema_seeds(const std::vector<ocif_fuzz::Row> &rows) {
+    yfwhost::Session s(YFW_MAP_OP_CODE_GET);
+    for (const ocif_fuzz::Target &t : ocif_fuzz::targets()) {
+        if (t.entries.size() != 1) continue;
+        const ocif_fuzz::Entry &e = t.entries.front();
+        Spec tree;
+        if (!ocif_fuzz::schema_tree(rows, e.walker, e.top_tag, tree)) {
+            std::fprintf(stderr, "no rows for %s\n", e.walker);
+            continue;
+        }
+        const bool edit = e.usual_op == YFW_MAP_OP_CODE_EDIT_KEYS;
+        yfw_map_node *top = s.build(tree);
+        for (uint32_t op : edit ? std::vector<uint32_t>{kOpEdit, kOpGet} : std::vector<uint32_t>{kOpGet, kOpGetConfig})
+            write(t.name, "schema-all-op" + std::to_string(op), encoded(top, op));
+        for (const Spec &kid : tree.kids) {
+            Spec one = tree;
+            one.kids = {kid};
+            write(t.name, "schema-" + kid.tag, encoded(s.build(one), edit ? kOpEdit : kOpGet));
+        }
+        // The decoder's text of the same tree.
+        const std::string json = ocifmap::print_plain(top);
+        if (edit) {
+            write_json("schema-" + std::string(t.name) + "-edit", decode_selector(0, true, 0, true), json);
+            write_json("schema-" + std::string(t.name) + "-filter", decode_selector(1, false, 0, false), json);
+        } else {
+            write_json("schema-" + std::string(t.name), decode_selector(2, false, 0, true), json);
+        }
+    }
+    // The augment walkers: the augment rows' subtree of each one's top tag.
+    const ocif_fuzz::Target *aug = ocif_fuzz::find_target("augments");
+    for (size_t i = 0; aug != nullptr && i < aug->entries.size(); ++i) {
+        const ocif_fuzz::Entry &e = aug->entries[i];
+        const ocifmap::ModuleInfo *m = ocifmap::find_module_by_ns(e.top_ns);
+        Spec tree;
+        if (m == nullptr || (!ocif_fuzz::augment_tree(rows, m->name, e.top_tag, tree) &&
+                             !ocif_fuzz::schema_tree(rows, e.walker, e.top_tag, tree)))
+            continue;
+        const uint8_t sel = static_cast<uint8_t>(i | (e.under_entry ? 0x80u : 0u));
+        write("augments", "schema-" + std::string(e.top_tag) + "-" + std::to_string(i),
+              encoded(s.build(tree), e.usual_op == YFW_MAP_OP_CODE_EDIT_KEYS ? kOpEdit : kOpGetConfig, {sel}));
+    }
+}
+
+// ---------------------------------------------------------------- wide trees and operations
+
+void wide_and_operations_seeds() {
+    yfwhost::Session s(YFW_MAP_OP_CODE_EDIT_KEYS);
+    // 2000 interfaces in one list, and one interface's config with 2000 leaves.
+    Spec many = N("interfaces").with_ns(OCIF_NS_OC_INTERFACES);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string name = "Eth0/1/" + std::to_string(i);
+        many.kids.push_back(N("interface", {N("name", name), N("config", {N("name", name), N("mtu", "1500")})}));
+    }
+    write("edit_interfaces", "wide-list", encoded(s.build(many), kOpEdit));
+    Spec leaves = N("config", {N("name", "Eth0/1/2")});
+    for (int i = 0; i < 2000; ++i) leaves.kids.push_back(N(i % 2 ? "mtu" : "description", std::to_string(i)));
+    write("edit_interfaces", "wide-leaves",
+          encoded(s.build(N("interfaces", {N("interface", {N("name", "Eth0/1/2"), leaves})}).with_ns(OCIF_NS_OC_INTERFACES)),
+                  kOpEdit));
+    // Every operation on a list entry, a container and a leaf.
+    for (uint32_t op = 1; op <= 4; ++op) {
+        Spec t = N("interfaces", {N("interface", {N("name", "Eth0/1/3"),
+                                                  N("config", {N("name", "Eth0/1/3"), N("mtu", "9000").with_op(op),
+                                                               N("enabled", "false")})
+                                                      .with_op(op),
+                                                  N("subinterfaces", {N("subinterface", {N("index", "10")}).with_op(op)})})
+                                          .with_op(op)})
+                     .with_ns(OCIF_NS_OC_INTERFACES);
+        write("edit_interfaces", "operation-" + std::to_string(op), encoded(s.build(t), kOpEdit));
+        Spec l = N("lacp", {N("interfaces", {N("interface", {N("name", "Bundle-Ether1"),
+                                                             N("config", {N("name", "Bundle-Ether1"),
+                                                                          N("interval", "SLOW").with_op(op)})
+                                                                 .with_op(op)})
+                                                  .with_op(op)})})
+                     .with_ns(OCIF_NS_OC_LACP);
+        write("edit_lacp", "operation-" + std::to_string(op), encoded(s.build(l), kOpEdit));
+    }
+}
+
+// ---------------------------------------------------------------- the decoder's texts
+
+void decode_seeds(const fs::path &examples) {
+    // The examples, as edits, filters or reads by their name, with and without the schema and the validator.
+    std::vector<fs::path> files;
+    for (const auto &de : fs::directory_iterator(examples))
+        if (de.path().extension() == ".json" && de.path().filename().string().find("device") == std::string::npos)
+            files.push_back(de.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path &p : files) {
+        std::ifstream f(p);
+        const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::string stem = p.stem().string();
+        const int mode = stem.rfind("read", 0) == 0 ? 2 : stem.find("filter") != std::string::npos ? 1 : 0;
+        write_json("example-" + stem, decode_selector(mode, true, 0, true), text);
+        write_json("example-" + stem + "-plain", decode_selector(mode, false, mode == 2 ? 1 : 0, false), text);
+    }
+    const std::string edit_head = R"({"openconfig-interfaces:interfaces":{"interface":[)";
+    // NUL texts: in a member name, a value, a list key and the top member.
+    write_json("nul-texts", decode_selector(0, true, 0, true),
+               edit_head + R"({"name":"Eth0/1/2\u0000evil","config":{"name":"Eth0/1/2\u0000other",)"
+                           R"("mtu\u0000x":1500,"mtu\u0000y":9000,"description":"a\u0000b"}}]}})");
+    write_json("nul-top", decode_selector(0, false, 0, false),
+               R"({"openconfig-interfaces:interfaces\u0000x":{"interface":[{"name":"Eth0/1/2"}]}})");
+    write_json("nul-read", decode_selector(2, false, 0, true),
+               R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces":{"interface-qv":{"interface":[)"
+               R"({"interface-name":"Eth0/1/2\u0000x","state":"im-state-up\u0000","mtu":9000}]}}})");
+    // Wide objects: 3000 list entries, one object of 5000 members.
+    std::string wide = edit_head;
+    for (int i = 0; i < 3000; ++i)
+        wide += std::string(i ? "," : "") + R"({"name":"Eth0/1/)" + std::to_string(i) + R"(","config":{"mtu":1500}})";
+    write_json("wide-list", decode_selector(0, false, 0, false), wide + "]}}");
+    std::string members = edit_head + R"({"name":"Eth0/1/2","config":{)";
+    for (int i = 0; i < 5000; ++i) members += std::string(i ? "," : "") + "\"m" + std::to_string(i) + "\":" + std::to_string(i);
+    write_json("wide-object", decode_selector(0, false, 0, false), members + "}}]}}");
+    // Annotations: "@" in an entry and a container, "@name" beside a leaf, a leaf-list's array.
+    for (const char *op : {"merge", "replace", "create", "delete", "remove"}) {
+        const std::string a = std::string(R"({"ietf-netconf:operation":")") + op + "\"}";
+        write_json(std::string("annotation-") + op, decode_selector(0, true, 0, true),
+                   edit_head + R"({"name":"Eth0/1/3","@":)" + a + R"(,"config":{"@":)" + a +
+                       R"(,"mtu":9000,"@mtu":)" + a + R"(,"enabled":false},"subinterfaces":{"subinterface":[)"
+                       R"({"index":10,"@":)" + a + "}]}}]}}");
+    }
+    write_json("annotation-leaf-list", decode_selector(2, false, 0, false),
+               R"({"Zarvo-KEL-QV-bundlemgr-oper:bundle-information":{"bundle":{"bundle-bundles":{"bundle-bundle":[)"
+               R"({"bundle-name":"Bundle-Ether1","@bundle-name":{"ietf-netconf:operation":"delete"}}]}}}})");
+    // Numbers beyond 64 bits and of the wrong JSON type, qualified twins, duplicate keys.
+    write_json("numbers", decode_selector(0, true, 0, true),
+               edit_head + R"({"name":"Eth0/1/2","config":{"mtu":100000000000000000000,"enabled":"false",)"
+                           R"("description":1e+20}},{"name":"Eth0/1/3","config":{"mtu":"1500","enabled":1}}]}})");
+    write_json("qualified-twins", decode_selector(0, true, 0, true),
+               R"({"openconfig-interfaces:interfaces":{"interface":[{"name":"Eth0/1/2"}],)"
+               R"("openconfig-interfaces:interface":[{"name":"Eth0/1/2"}]}})");
+    write_json("duplicate-keys", decode_selector(0, true, 0, true),
+               edit_head + R"({"name":"Eth0/1/2","config":{"mtu":1500}},{"name":"Eth0/1/2","config":{"mtu":9000}}]}})");
+}
+
+// ---------------------------------------------------------------- device files
+
+void device_seeds(const fs::path &examples) {
+    for (const char *name : {"device.json", "cfg-read-device.json", "filter-subinterfaces-device.json"}) {
+        std::ifstream f(examples / name);
+        const std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        if (!text.empty()) write("device", fs::path(name).stem().string(), {text.begin(), text.end()}, ".json");
+    }
+    const std::vector<std::pair<const char *, std::string>> odd = {
+        {"types", R"({"interfaces":[{"name":"Eth0/1/2","status":"0x409a0600","handle":"7","imtype":true,)"
+                  R"("flags":"16777216","parse_kind":-1,"ifindex":1.5}],"router_type":"7"})"},
+        {"ranges", R"({"interfaces":[{"name":"Eth0/1/2","handle":4294967296,"imtype":65536,"ifindex":-3}],)"
+                   R"("time_stamp_ns":18446744073709551616})"},
+        {"duplicates", R"({"interfaces":[{"name":"Eth0/1/2","handle":1},{"name":"Eth0/1/2","handle":1},)"
+                       R"({"name":"Eth0_1_2","handle":2}],"subinterfaces":{"Eth0/1/2":["Eth0/1/2.1","Eth0/1/2.1"]}})"},
+        {"unknown-keys", R"({"interfaces":[{"name":"Eth0/1/2","colour":"red"}],"extra":{"a":[1,2]}})"},
+        {"nul-names", R"({"interfaces":[{"name":"Eth0/1/2\u0000x","ifindex":3}],)"
+                      R"("subinterfaces":{"Eth0/1/2\u0000x":["Eth0/1/2.5\u0000"]}})"},
+        {"long-names", R"({"interfaces":[{"name":")" + std::string(300, 'E') + R"(0/1/2","ifindex":3}]})"},
+        {"shapes", R"({"interfaces":{"name":"Eth0/1/2"},"subinterfaces":["Eth0/1/2.1"]})"},
+        {"virtual", R"({"interfaces":[{"name":"Bundle-Ether9","status":1083835904,"imtype":78,"parse_kind":0},)"
+                    R"({"name":"Eth0/1/2","flags":25165888,"parse_kind":1,"imtype":24}],)"
+                    R"("subinterfaces":{"Bundle-Ether9":["Bundle-Ether9.1"]}})"},
+    };
+    for (const auto &[name, text] : odd) write("device", name, {text.begin(), text.end()}, ".json");
+}
+
+// ---------------------------------------------------------------- the exports target
+
+void exports_seeds() {
+    const ocif_fuzz::Target *t = ocif_fuzz::find_target("exports");
+    if (t == nullptr) return;
+    yfwhost::Session s(YFW_MAP_OP_CODE_GET);
+    const size_t hand = ocif_fuzz::export_hand_written();
+    for (size_t i = 0; i < t->entries.size(); ++i) {
+        if (i >= hand && i % 16 != 0) continue;  // a sample of the generated ones: the fuzzer finds the others
+        const ocif_fuzz::Entry &e = t->entries[i];
+        const bool edit = e.usual_op == YFW_MAP_OP_CODE_EDIT_KEYS;
+        for (const char *value : {"Eth0/1/2", "63"}) {
+            if (i >= hand && value[0] == '6') continue;
+            Spec tree = N("interface", value,
+                          {N("name", "Eth0/1/2"), N("index", "5"),
+                           N("subinterfaces", {N("subinterface", {N("index", "0")})}),
+                           N("state", {N("counters", {N("in-unicast-pkts", "7")})})})
+                            .with_ns(edit ? OCIF_NS_OC_INTERFACES : OCIF_NS_PFI_IM_OPER);
+            write("exports", std::string(e.walker) + (value[0] == '6' ? "-number" : ""),
+                  encoded(s.build(tree), edit ? kOpEdit : kOpGet, ocif_fuzz::selector_of(*t, e, false)));
+        }
+    }
+}
+
+}  // namespace
+
 int keep(const std::string &target, const fs::path &in, const fs::path &out) {
     const ocif_fuzz::Target *t = ocif_fuzz::find_target(target);
     if (t == nullptr) {
@@ -272,12 +496,16 @@ int keep(const std::string &target, const fs::path &in, const fs::path &out) {
     }
     std::ifstream f(in, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    size_t skip = t->entries.size() > 1 && !bytes.empty() ? 1 : 0;
+    const uint8_t *data = bytes.data();
+    size_t size = bytes.size();
+    bool entry_tree = false;
+    const ocif_fuzz::Entry *e = ocif_fuzz::select(*t, data, size, entry_tree);
     ocif_fuzz::Arena arena;
     ocif_fuzz::Case c;
-    ocif_fuzz::decode(bytes.data() + skip, bytes.size() - skip, arena, c, t->steps);
+    ocif_fuzz::decode(data, size, arena, c, t->steps);
     std::vector<uint8_t> enc = ocif_fuzz::encode(c);
-    if (skip != 0) enc.insert(enc.begin(), bytes[0]);
+    const std::vector<uint8_t> sel = ocif_fuzz::selector_of(*t, *e, entry_tree);
+    enc.insert(enc.begin(), sel.begin(), sel.end());
     std::ofstream o(out, std::ios::binary);
     o.write(reinterpret_cast<const char *>(enc.data()), static_cast<std::streamsize>(enc.size()));
     std::printf("%s: %zu bytes\n", out.c_str(), enc.size());
@@ -297,6 +525,16 @@ int main(int argc, char **argv) {
     examples(src / "examples");
     native_trees();
     sequences();
+    const std::vector<ocif_fuzz::Row> rows = ocif_fuzz::read_rows(OCIF_FUZZ_ROWS);
+    if (rows.empty()) {
+        std::fprintf(stderr, "cannot read the generator's rows %s\n", OCIF_FUZZ_ROWS);
+        return 1;
+    }
+    schema_seeds(rows);
+    wide_and_operations_seeds();
+    decode_seeds(src / "examples");
+    device_seeds(src / "examples");
+    exports_seeds();
     std::printf("%zu seeds written below %s\n", g_written, g_out.c_str());
     return 0;
 }

@@ -5,12 +5,16 @@
 # FUZZ_SECONDS  time per target (default 600)
 # FUZZ_JOBS     targets run at the same time (default: half the cores)
 # FUZZ_BUILD    build directory (default build-fuzz, shared with the smoke run)
+# JOBS          build jobs (default: the cores)
 # Each target keeps its growing corpus in $FUZZ_BUILD/corpus/<target>/ (seeded
 # from fuzz/corpus_<target>/, which is only read) and writes what it finds to
 # $FUZZ_BUILD/findings/.  The summary gives executions per second, coverage
-# (edges and features) and the corpus size per target; a finding makes the
-# script exit 1.  Keep a finding as a regression test: copy it (re-encoded by
-# fuzz_make_seeds --keep) to fuzz/crashes/<target>-<what>.bin.
+# (edges and features), the corpus size and the number of failures without a
+# subject (fuzz/checks.h; the lines in $FUZZ_BUILD/logs/<target>.subjects) per
+# target; a finding makes the script exit 1.  Keep a finding as a regression
+# test: copy it (re-encoded by fuzz_make_seeds --keep) to
+# fuzz/crashes/<target>-<what>.bin.  Line coverage of the library:
+# scripts/fuzz-coverage.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
@@ -31,7 +35,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$
       -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
       -DOCIFMGR_FUZZ=ON -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=OFF \
       -DOCIFMGR_SYSDB_LIB="$abs/stand-in/libsysdb.so" >/dev/null
-ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "$cores"
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "${JOBS:-$cores}"
 
 targets=()
 for a in "$@"; do targets+=("${a#fuzz_}"); done
@@ -48,12 +52,13 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 run_one() {
     local t=$1 bin="$build/fuzz/fuzz_$1" log="$build/logs/$1.log"
+    rm -f "$build/logs/$t.subjects"
     local args=("$build/corpus/$t")
     mkdir -p "$build/corpus/$t"
     [ -d "fuzz/corpus_$t" ] && args+=("fuzz/corpus_$t")
     local extra=()
-    [ "$t" != decode ] && [ -f "$dict" ] && extra+=("-dict=$dict")
-    "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    case $t in decode | device) ;; *) [ -f "$dict" ] && extra+=("-dict=$dict") ;; esac
+    OCIF_FUZZ_REPORT="$build/logs/$t.subjects" "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
         -artifact_prefix="$build/findings/$t-" "${extra[@]}" "${args[@]}" >"$log" 2>&1
 }
 
@@ -75,7 +80,7 @@ for i in "${!pids[@]}"; do
     fi
 done
 
-printf '%-26s %10s %8s %7s %8s %7s %8s\n' target execs exec/s cov ft corpus rss-MB
+printf '%-26s %10s %8s %7s %8s %7s %8s %8s\n' target execs exec/s cov ft corpus rss-MB no-subj
 for t in "${names[@]}"; do
     log="$build/logs/$t.log"
     last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
@@ -86,7 +91,9 @@ for t in "${names[@]}"; do
     cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
     ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
     corp=$(sed -nE 's/.* corp: ([0-9]+)\/.*/\1/p' <<<"$last")
-    printf '%-26s %10s %8s %7s %8s %7s %8s\n' "$t" "${execs:--}" "${eps:--}" "${cov:--}" "${ft:--}" "${corp:--}" "${rss:--}"
+    subj=$(sort -u "$build/logs/$t.subjects" 2>/dev/null | wc -l)
+    printf '%-26s %10s %8s %7s %8s %7s %8s %8s\n' "$t" "${execs:--}" "${eps:--}" "${cov:--}" "${ft:--}" "${corp:--}" \
+        "${rss:--}" "$subj"
 done
 found=$(ls "$build/findings" 2>/dev/null | wc -l)
 echo "findings: $found (in $build/findings)"

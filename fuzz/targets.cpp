@@ -1,7 +1,12 @@
 // The fuzz targets and the run of one input.
 #include "targets.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "checks.h"
 
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -101,6 +106,8 @@ const std::vector<Target> &targets() {
                    OCIF_NS_BUNDLEMGR_OPER, kGet, false),
          },
          4},
+        // Every function the library exports, by name (fuzz/exports.cpp).
+        {"exports", export_entries(), 0, true},
     };
     return t;
 }
@@ -117,25 +124,75 @@ void setup() {
     static const bool once = [] {
         yfwhost::reset_all();
         yfwhost::quiet();
-        (void)yfw_ifmgr_init();
         return true;
     }();
     (void)once;
 }
 
-uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &inspect) {
-    setup();
-    const Entry *e = &t.entries.front();
-    bool entry_tree = false;
-    if (t.entries.size() > 1) {
-        const uint8_t sel = size != 0 ? data[0] : 0;
+namespace {
+
+constexpr uint16_t kByName = 0x7fff;
+
+const Entry *by_name(const Target &t, std::string_view name) {
+    static std::unordered_map<const Target *, std::unordered_map<std::string_view, const Entry *>> index;
+    auto &names = index[&t];
+    if (names.empty())
+        for (const Entry &e : t.entries) names.emplace(e.walker, &e);
+    auto it = names.find(name);
+    return it != names.end() ? it->second : nullptr;
+}
+
+uint8_t take(const uint8_t *&data, size_t &size) {
+    if (size == 0) return 0;
+    --size;
+    return *data++;
+}
+
+}  // namespace
+
+const Entry *select(const Target &t, const uint8_t *&data, size_t &size, bool &entry_tree) {
+    entry_tree = false;
+    if (t.entries.size() == 1 && !t.wide) return &t.entries.front();
+    const Entry *e = nullptr;
+    if (!t.wide) {
+        const uint8_t sel = take(data, size);
         e = &t.entries[(sel & 0x7fu) % t.entries.size()];
         entry_tree = (sel & 0x80u) != 0 && e->under_entry;
-        if (size != 0) {
-            ++data;
-            --size;
-        }
+        return e;
     }
+    uint16_t sel = take(data, size);
+    sel = static_cast<uint16_t>(sel | (take(data, size) << 8));
+    if ((sel & 0x7fffu) == kByName) {
+        const size_t len = std::min<size_t>(take(data, size), size);
+        e = by_name(t, std::string_view(reinterpret_cast<const char *>(data), len));
+        data += len;
+        size -= len;
+        if (e == nullptr) e = &t.entries.front();
+    } else {
+        e = &t.entries[(sel & 0x7fffu) % t.entries.size()];
+    }
+    entry_tree = (sel & 0x8000u) != 0 && e->under_entry;
+    return e;
+}
+
+std::vector<uint8_t> selector_of(const Target &t, const Entry &e, bool entry_tree) {
+    if (t.entries.size() == 1 && !t.wide) return {};
+    if (!t.wide) {
+        const size_t index = static_cast<size_t>(&e - t.entries.data());
+        return {static_cast<uint8_t>(index | (entry_tree ? 0x80u : 0u))};
+    }
+    const uint16_t sel = static_cast<uint16_t>(kByName | (entry_tree ? 0x8000u : 0u));
+    std::vector<uint8_t> out = {static_cast<uint8_t>(sel & 0xff), static_cast<uint8_t>(sel >> 8)};
+    const size_t len = std::min<size_t>(std::strlen(e.walker), 0xff);
+    out.push_back(static_cast<uint8_t>(len));
+    out.insert(out.end(), e.walker, e.walker + len);
+    return out;
+}
+
+uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &inspect, bool traces) {
+    setup();
+    bool entry_tree = false;
+    const Entry *e = select(t, data, size, entry_tree);
 
     yfwhost::reset_all();
     yfwhost::quiet();
@@ -144,7 +201,7 @@ uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &i
     decode(data, size, arena, c, t.steps);
     auto entry_of = [&t](uint8_t sel) { return &t.entries[(sel & 0x7fu) % t.entries.size()]; };
     auto retop = [&](yfw_map_node *top, const Entry *en) {
-        if (c.keep_top) return;
+        if (c.keep_top || en->top_tag == nullptr) return;
         top->tag = arena.text(en->top_tag, std::strlen(en->top_tag));
         top->ns = arena.text(en->top_ns, std::strlen(en->top_ns));
         top->flags |= YFW_MAP_NF_TAG | YFW_MAP_NF_NS;
@@ -163,16 +220,82 @@ uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &i
             tree = entry;
     }
     apply(c, session);
+    if (traces) yfwhost::set_lstrace(session.ctx(), true);
+
     Outcome out;
     out.entry = e;
-    out.clean = c.faults.empty() && (c.args & 0x03u) == 0;
-    out.status = e->fn(session.ctx(), (c.args & 1) ? nullptr : c.top, (c.args & 2) ? nullptr : tree);
-    for (const Case::Step &step : c.steps) {
-        out.entry = entry_of(step.selector);
-        out.status = out.entry->fn(session.ctx(), step.top, tree);
+    const uint32_t started = yfw_ifmgr_init();
+    if (started != 0) {
+        out.started = false;
+        out.status = started;
+    } else {
+        auto walk = [&](const Entry *en, yfw_map_node *top, yfw_map_datatree *to) {
+            yfw_map_request_state *st = session.state();
+            st->error_subject = nullptr;
+            Step step;
+            step.entry = en;
+            step.status = en->fn(session.ctx(), top, to);
+            if (st->error_subject != nullptr) step.subject = st->error_subject;
+            if (traces) step.origin = last_error_site();
+            out.entry = en;
+            out.status = step.status;
+            out.steps.push_back(std::move(step));
+        };
+        walk(e, (c.args & 1) ? nullptr : c.top, (c.args & 2) ? nullptr : tree);
+        for (const Case::Step &step : c.steps) walk(entry_of(step.selector), step.top, tree);
     }
+    yfw_ifmgr_cleanup();
+    out.clean = yfwhost::faults_fired() == 0;
     if (inspect) inspect(out, session);
     return out.status;
+}
+
+static std::string describe(const Outcome &o, yfwhost::Session &s) {
+    std::string text = "start " + status_text(o.started ? 0u : o.status) + "\n";
+    for (const Step &step : o.steps)
+        text += std::string(step.entry->walker) + " " + status_text(step.status) + " subject '" + step.subject + "'\n";
+    return text + mask_stamps(s.dump());
+}
+
+std::string output_of(const Target &t, const uint8_t *data, size_t size, Outcome *outcome, bool *balanced) {
+    std::string text;
+    run(t, data, size, [&](const Outcome &o, yfwhost::Session &s) {
+        if (balanced != nullptr)
+            *balanced = !o.clean || (s.hierarchy_depth() == 0 && s.itree_size() == 0 && s.state()->out_list_depth == 0);
+        if (outcome != nullptr) *outcome = o;
+        text = describe(o, s);
+    });
+    return text;
+}
+
+std::vector<std::string> unexplained_failures(const Target &t, const uint8_t *data, size_t size,
+                                              const Outcome &first) {
+    std::vector<std::string> out;
+    bool any = false;
+    for (const Step &step : first.steps) any = any || (step.entry->names_subject && is_failure(step.status) && step.subject.empty());
+    if (!any) return out;
+    Outcome traced;
+    run(t, data, size, [&traced](const Outcome &o, yfwhost::Session &) { traced = o; }, true);
+    for (size_t i = 0; i < first.steps.size(); ++i) {
+        const Step &step = first.steps[i];
+        if (!step.entry->names_subject || !is_failure(step.status) || !step.subject.empty()) continue;
+        out.push_back(std::string(step.entry->walker) + " " + status_text(step.status) + " at " +
+                      (i < traced.steps.size() ? traced.steps[i].origin : "-"));
+    }
+    return out;
+}
+
+void fuzz_one(const Target &t, const uint8_t *data, size_t size) {
+    Outcome first;
+    std::string first_text;
+    run(t, data, size, [&](const Outcome &o, yfwhost::Session &s) {
+        if (o.clean) check_balanced(std::string(t.name) + ": " + (o.entry != nullptr ? o.entry->walker : "-"), s);
+        first = o;
+        first_text = describe(o, s);
+    });
+    if (twice()) check_same(t.name, first_text, output_of(t, data, size));
+    if (subject_mode() == SubjectMode::Off) return;
+    for (const std::string &line : unexplained_failures(t, data, size, first)) no_subject(line);
 }
 
 }  // namespace ocif_fuzz

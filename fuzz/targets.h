@@ -25,35 +25,82 @@ namespace ocif_fuzz {
 struct Entry {
     const char *walker;          // its exported name
     yfw_map_walker_fn fn;
-    const char *top_tag;         // the tag the walker's top node has
+    const char *top_tag;         // the tag the walker's top node has (none: the decoded top is kept)
     const char *top_ns;
     uint32_t usual_op;           // the operation code it usually runs under
     bool under_entry;            // may be handed an output interface entry as the tree
+    bool names_subject = true;   // a walker or handler, whose failures must name their subject
 };
 
 struct Target {
     const char *name;            // fuzz_<name>, corpus_<name>
-    std::vector<Entry> entries;  // more than one: the first input byte chooses
+    std::vector<Entry> entries;  // more than one: the input's first byte chooses (wide: its first two bytes)
     size_t steps = 0;            // further walks of the same request (each with its selector)
+    bool wide = false;           // a two-byte selector: bits 0-14 the index, bit 15 an entry as the tree;
+                                 // index 0x7fff: the walker's name follows (a literal text)
 };
 
 const std::vector<Target> &targets();
+// The entries of the "exports" target (fuzz/exports.cpp): first the functions
+// of ocifmgr/ocifmgr.h and the exported handlers no row binds (the first
+// export_hand_written()), then the generated ones, by name.
+std::vector<Entry> export_entries();
+size_t export_hand_written();
 const Target *find_target(const std::string &name);
 
-// Once per process: quiet stand-in, start hook.
+// Once per process: quiet stand-in.
 void setup();
+
+// One walker's run of an input.
+struct Step {
+    const Entry *entry = nullptr;
+    uint32_t status = 0;
+    std::string subject;         // the error subject the request state names after the walk (empty: none)
+    std::string origin;          // with traces on: where the last error record came from (last_error_site)
+};
 
 // What a run leaves to look at before its session ends.
 struct Outcome {
     const Entry *entry = nullptr;  // the walker that ran (the last, for a sequence)
-    uint32_t status = 0;           // its status
-    bool clean = false;            // no platform faults, node and tree given
+    uint32_t status = 0;           // its status (the start hook's when that failed)
+    bool started = true;           // the start hook succeeded (else no walker ran)
+    bool clean = false;            // no injected fault fired
+    std::vector<Step> steps;       // every walk, in order
 };
 using Inspect = std::function<void(const Outcome &, yfwhost::Session &)>;
 
-// Runs one input against a target (the stand-in is reset first) and returns
-// the walker's status; inspect (when given) sees the session before it ends.
-uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &inspect = nullptr);
+// Runs one input against a target: the stand-in is reset, the input's device
+// and faults applied, the start hook run, then the walker (each step's walker
+// in turn; none when the start hook failed), the stop hook; inspect (when
+// given) sees the session before it ends.  traces: the trace buffer on
+// whatever the input says.  Returns the (last) walker's status.
+uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &inspect = nullptr,
+             bool traces = false);
+
+// The entry an input's selector names (and whether the tree is an output
+// entry), with the bytes the selector took skipped.
+const Entry *select(const Target &t, const uint8_t *&data, size_t &size, bool &entry_tree);
+
+// The bytes that select entry e (wide targets: by name, so that a kept input
+// keeps its meaning when the table changes).
+std::vector<uint8_t> selector_of(const Target &t, const Entry &e, bool entry_tree);
+
+// The output of one run: the start hook's status, each walk's walker, status
+// and subject, the output tree (time stamps masked).  balanced (when given):
+// whether the stacks were balanced, or a fault fired.
+std::string output_of(const Target &t, const uint8_t *data, size_t size, Outcome *outcome = nullptr,
+                      bool *balanced = nullptr);
+
+// The walks of a run (first) that failed without naming a subject, one line
+// each: "<walker> <status> at <origin>", the origin found by running the
+// input again with the trace buffer on (last_error_site).
+std::vector<std::string> unexplained_failures(const Target &t, const uint8_t *data, size_t size,
+                                              const Outcome &first);
+
+// One input through a target with every check of the fuzz targets (checks.h):
+// the stacks balanced unless a fault fired, the same output twice, every
+// failure with its subject.  Aborts on a broken check.
+void fuzz_one(const Target &t, const uint8_t *data, size_t size);
 
 }  // namespace ocif_fuzz
 

@@ -47,11 +47,12 @@ const std::vector<const char *> &known_values() {
     return v;
 }
 
-// Operations the stand-in can fail (yfwhost::fail), then plug-in functions
-// whose status it can set (yfwhost::set_plugin_status).
+// Operations the stand-in can fail (yfwhost::fail) and plug-in functions
+// whose status it can set (yfwhost::set_plugin_status; their names start
+// with "ymap_").  Appended only: an input names an entry by its index.
 namespace {
-constexpr size_t kPluginFirst = 27;
-}
+bool is_plugin(const char *op) { return std::strncmp(op, "ymap_", 5) == 0; }
+}  // namespace
 
 const std::vector<const char *> &fault_ops() {
     static const std::vector<const char *> ops = {
@@ -82,7 +83,7 @@ const std::vector<const char *> &fault_ops() {
         "imc_s_interface_get_flags",
         "yfw_map_util_itree_stack_pop",
         "yfw_map_remove_from_node_hierarchy",
-        // kPluginFirst: plug-in stand-ins
+        // plug-in stand-ins
         "ymap_oq_oc_ethernet_openconfigifethernet_augment_lvla_interface",
         "ymap_qo_oc_ethernet_zarvokelqvmdrvlibcfg_augment_lvla_interface_configuration",
         "ymap_qo_oc_ethernet_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration",
@@ -95,6 +96,18 @@ const std::vector<const char *> &fault_ops() {
         "ymap_qo_ocifip_zarvokelqvipv4iocfg_augment_lvla_interface_configuration",
         "ymap_qo_ocifip_zarvokelqvipv6macfg_augment_lvla_interface_configuration",
         "ymap_qo_ocifip_zarvokelqvipv6ndcfg_augment_lvla_interface_configuration",
+        // the start and stop hooks' services, conversions, router type, time, logger gate, framework
+        "_sysdb_bind",
+        "_sysdb_unbind",
+        "imc_db_bind",
+        "imc_db_unbind",
+        "ifindex_initialize",
+        "convert_imtype_to_ifmibtype",
+        "platform_get_router_type",
+        "fts_get_stamp_fast",
+        "yfw_debug_should_log",
+        "yfw_map_free_trim_path_list_ctx",
+        "yfw_remove_from_output_list_ctx",
     };
     return ops;
 }
@@ -411,7 +424,7 @@ void apply(const Case &c, yfwhost::Session &session) {
     for (const Fault &f : c.faults) {
         const uint32_t status = f.status == 7 ? f.word : fault_statuses()[f.status % fault_statuses().size()];
         const char *op = fault_ops()[f.op % fault_ops().size()];
-        if (f.op >= kPluginFirst) {
+        if (is_plugin(op)) {
             yfwhost::set_plugin_status(op, status);
         } else {
             yfwhost::fail(op, status, f.times == 0 ? -1 : f.times);

@@ -1,10 +1,15 @@
-# The fuzz targets' decoder and target table, compiled into the program that
-# replays their kept inputs (test_fuzz_regressions).
+# The fuzz targets' decoder, target table and checks, compiled into the
+# program that replays their kept inputs (test_fuzz_regressions).
 if(TARGET test_fuzz_regressions)
-  include(${CMAKE_SOURCE_DIR}/fuzz/tags.cmake)
-  ocif_fuzz_tags(${CMAKE_BINARY_DIR}/gen-fuzz)
-  target_sources(test_fuzz_regressions PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/tree_decoder.cpp
-                                               ${CMAKE_SOURCE_DIR}/fuzz/targets.cpp)
-  target_include_directories(test_fuzz_regressions PRIVATE ${CMAKE_SOURCE_DIR}/fuzz ${CMAKE_BINARY_DIR}/gen-fuzz)
-  add_dependencies(test_fuzz_regressions ocif_fuzz_tags)
+  include(${CMAKE_SOURCE_DIR}/fuzz/support.cmake)
+  ocif_fuzz_support(test_fuzz_regressions ${CMAKE_BINARY_DIR}/gen-fuzz)
+  target_compile_definitions(test_fuzz_regressions PRIVATE OCIFMGR_LIBRARY="$<TARGET_FILE:ocifmgr>")
+  find_package(nlohmann_json 3 REQUIRED)
+  target_sources(test_fuzz_regressions PRIVATE ${OCIF_FUZZ_DEVICE_SOURCES})
+  target_link_libraries(test_fuzz_regressions PRIVATE nlohmann_json::nlohmann_json)
+  if(TARGET ocifmap_requests)
+    target_sources(test_fuzz_regressions PRIVATE ${OCIF_FUZZ_DECODE_SOURCES})
+    target_compile_definitions(test_fuzz_regressions PRIVATE OCIF_FUZZ_DECODE=1)
+    target_link_libraries(test_fuzz_regressions PRIVATE ocifmap_requests)
+  endif()
 endif()

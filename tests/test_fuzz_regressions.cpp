@@ -15,8 +15,15 @@
 #include <string>
 #include <vector>
 
+#include <regex>
+#include <set>
+
+#include "checks.h"
+#include "dynamic_symbols.h"
+#include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_types.h"
 #include "targets.h"
+#include "text_targets.h"
 #include "tree_decoder.h"
 #include "yfwhost/host.h"
 
@@ -184,8 +191,35 @@ const ocif_fuzz::Target *target_of(const fs::path &file) {
     return best;
 }
 
+// The text targets (text_targets.h), by the name their kept inputs start with.
+struct TextTarget {
+    const char *name;
+    ocif_fuzz::TextTarget run;
+};
+const std::vector<TextTarget> &text_targets() {
+    static const std::vector<TextTarget> t = {
+#ifdef OCIF_FUZZ_DECODE
+        {"decode", ocif_fuzz::decode_run},
+#endif
+        {"device", ocif_fuzz::device_run},
+    };
+    return t;
+}
+const TextTarget *text_target_of(const fs::path &file) {
+    const std::string name = file.filename().string();
+    for (const TextTarget &t : text_targets())
+        if (name.rfind(std::string(t.name) + "-", 0) == 0) return &t;
+    return nullptr;
+}
+
 TEST(FuzzRegressions, KeptFindingsReplayCleanly) {
     for (const fs::path &f : files_in(kFuzzDir / "crashes")) {
+        if (const TextTarget *tt = text_target_of(f)) {
+            SCOPED_TRACE(f.filename().string());
+            const std::vector<uint8_t> in = read_file(f);
+            EXPECT_EQ(tt->run(in.data(), in.size(), false).text, tt->run(in.data(), in.size(), false).text);
+            continue;
+        }
         if (f.extension() != ".bin") continue;
         SCOPED_TRACE(f.filename().string());
         const ocif_fuzz::Target *t = target_of(f);
@@ -208,15 +242,16 @@ TEST(FuzzRegressions, KeptFindingsReplayCleanly) {
     }
 }
 
-// Every seed is a well-formed request of its target: it runs through, and the
-// walk leaves the framework's stacks as it found them.
+// Every seed is a well-formed request of its target: it runs through, and a
+// walk in which no fault fired leaves the framework's stacks as it found them.
 TEST(FuzzRegressions, SeedsRunAndLeaveTheStacksBalanced) {
     size_t seeds = 0;
     for (const ocif_fuzz::Target &t : ocif_fuzz::targets()) {
         for (const fs::path &f : files_in(kFuzzDir / ("corpus_" + std::string(t.name)))) {
             SCOPED_TRACE(f.string());
             const std::vector<uint8_t> in = read_file(f);
-            ocif_fuzz::run(t, in.data(), in.size(), [&](const ocif_fuzz::Outcome &, yfwhost::Session &s) {
+            ocif_fuzz::run(t, in.data(), in.size(), [&](const ocif_fuzz::Outcome &o, yfwhost::Session &s) {
+                if (!o.clean) return;
                 EXPECT_EQ(0u, s.hierarchy_depth());
                 EXPECT_EQ(0u, s.itree_size());
                 EXPECT_EQ(0u, s.state()->out_list_depth);
@@ -274,6 +309,227 @@ TEST(FuzzRegressions, FixedRandomInputsRunThrough) {
                 EXPECT_EQ(0u, s.state()->out_list_depth);
             });
             EXPECT_TRUE(ran);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the fault table
+
+std::string read_text(const fs::path &p) {
+    std::ifstream f(p);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// Every operation the stand-in can fail (FAULT / fault_hit in host/) and every
+// plug-in stand-in (a function of host/plugins/ or host_ip.cpp answering
+// plugin_answer) is in the fault table, once.
+TEST(FuzzFaults, TableHoldsEveryOperationTheStandInCanFail) {
+    const fs::path host = fs::path(OCIFMGR_SOURCE_DIR) / "host";
+    std::set<std::string> can_fail, plugins;
+    const std::regex op_re(R"re((?:FAULT|fault_hit)\("([^"]+)")re");
+    const std::regex plugin_re(R"re(\nuint32_t (ymap_[a-z0-9_]+)\()re");
+    std::vector<fs::path> files = files_in(host);
+    for (const fs::path &f : files_in(host / "plugins")) files.push_back(f);
+    for (const fs::path &f : files) {
+        if (f.extension() != ".cpp") continue;
+        const std::string text = read_text(f);
+        for (std::sregex_iterator it(text.begin(), text.end(), op_re), end; it != end; ++it) can_fail.insert((*it)[1]);
+        if (f.parent_path().filename() == "plugins" || f.filename() == "host_ip.cpp")
+            for (std::sregex_iterator it(text.begin(), text.end(), plugin_re), end; it != end; ++it)
+                plugins.insert((*it)[1]);
+    }
+    EXPECT_GT(can_fail.size(), 30u);
+    EXPECT_EQ(12u, plugins.size());
+    std::map<std::string, int> table;
+    for (const char *op : ocif_fuzz::fault_ops()) ++table[op];
+    for (const auto &[op, n] : table) EXPECT_EQ(1, n) << op << " stands in the table more than once";
+    for (const std::string &op : can_fail) EXPECT_EQ(1u, table.count(op)) << op << " is missing from fault_ops()";
+    for (const std::string &fn : plugins) EXPECT_EQ(1u, table.count(fn)) << fn << " is missing from fault_ops()";
+    for (const auto &[op, n] : table)
+        EXPECT_TRUE(can_fail.count(op) != 0 || plugins.count(op) != 0) << op << " is nothing the stand-in can fail";
+}
+
+// An input names a fault by its index: the table only grows at its end.
+TEST(FuzzFaults, TableKeepsItsFirstEntries) {
+    const std::vector<std::string> kept = {
+        "yfw_strdup", "ubo_named_calloc_", "yfw_map_datatree_add_path_flagged", "yfw_map_search_list",
+        "yfw_map_search_or_add_list", "imc_interface_find", "imc_interface_find.response", "sysdb_find",
+        "yfw_map_get_node_info", "yfw_map_util_itree_stack_push", "yfw_map_update_current_list_node",
+        "yfw_map_copy_trim_path_list_ctx", "ifname_to_index", "convert_ifmibtype_to_string",
+        "yfw_map_check_oc_leafref", "yfw_map_validate_data_ns", "yfw_map_add_to_node_hierarchy",
+        "imc_interface_get_type", "imc_ifname_parse", "yfw_map_util_itree_stack_peak",
+        "yfw_map_util_itree_stack_peak_level", "sysdb_list_next", "yfw_map_datatree_add_data_ns",
+        "yfw_add_to_output_list_ctx", "imc_s_interface_get_flags", "yfw_map_util_itree_stack_pop",
+        "yfw_map_remove_from_node_hierarchy",
+        "ymap_oq_oc_ethernet_openconfigifethernet_augment_lvla_interface",
+        "ymap_qo_oc_ethernet_zarvokelqvmdrvlibcfg_augment_lvla_interface_configuration",
+        "ymap_qo_oc_ethernet_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration",
+        "ymap_oq_oc_ethernet_interface_create_defaults", "ymap_qo_oc_ethernet_get_interface_defaults",
+        "ymap_oq_oc_vlan_openconfigvlan_augment_lvla_subinterface",
+        "ymap_qo_oc_vlan_zarvokelqvl2ethinfracfg_augment_lvla_interface_configuration",
+        "ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface",
+        "ymap_oq_ocifip_openconfigifip_augment_lvlb_subinterface",
+        "ymap_qo_ocifip_zarvokelqvipv4iocfg_augment_lvla_interface_configuration",
+        "ymap_qo_ocifip_zarvokelqvipv6macfg_augment_lvla_interface_configuration",
+        "ymap_qo_ocifip_zarvokelqvipv6ndcfg_augment_lvla_interface_configuration",
+    };
+    const auto &ops = ocif_fuzz::fault_ops();
+    ASSERT_GE(ops.size(), kept.size());
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], ops[i]) << "entry " << i;
+}
+
+size_t fault_index(const char *op) {
+    const auto &ops = ocif_fuzz::fault_ops();
+    for (size_t i = 0; i < ops.size(); ++i)
+        if (std::strcmp(ops[i], op) == 0) return i;
+    ADD_FAILURE() << op;
+    return 0;
+}
+
+// An interface list entry of the edit root with one fault: a run is clean
+// (its stacks checked) unless the fault fired.
+std::vector<uint8_t> edit_with_fault(const char *op) {
+    yfwhost::Session s(YFW_MAP_OP_CODE_EDIT_KEYS);
+    using yfwhost::N;
+    ocif_fuzz::Case c;
+    c.op_choice = 1;
+    c.keep_top = true;
+    c.top = s.build(N("interfaces", {N("interface", {N("name", "Eth0/1/2"),
+                                                     N("config", {N("name", "Eth0/1/2"), N("mtu", "1500")})})})
+                        .with_ns(OCIF_NS_OC_INTERFACES));
+    ocif_fuzz::Fault f;
+    f.op = static_cast<uint8_t>(fault_index(op));
+    f.status = 1;
+    c.faults.push_back(f);
+    return ocif_fuzz::encode(c);
+}
+
+TEST(FuzzFaults, BalanceCheckSkippedOnlyWhenAFaultFired) {
+    const ocif_fuzz::Target *t = ocif_fuzz::find_target("edit_interfaces");
+    ASSERT_NE(nullptr, t);
+    struct Row {
+        const char *op;
+        bool fires;
+    } rows[] = {
+        {"yfw_map_datatree_add_path_flagged", true},
+        {"yfw_map_add_to_node_hierarchy", true},
+        {"imc_db_bind", true},                       // the start hook's: no walk at all
+        {"sysdb_list_next", false},                  // nothing of the edit lists sub-interfaces
+        {"ymap_qo_ocifip_zarvokelqvipv6ndcfg_augment_lvla_interface_configuration", false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.op);
+        const std::vector<uint8_t> in = edit_with_fault(r.op);
+        ocif_fuzz::Outcome o;
+        ocif_fuzz::output_of(*t, in.data(), in.size(), &o);
+        EXPECT_EQ(!r.fires, o.clean);
+    }
+    const std::vector<uint8_t> in = edit_with_fault("imc_db_bind");
+    ocif_fuzz::Outcome o;
+    ocif_fuzz::output_of(*t, in.data(), in.size(), &o);
+    EXPECT_FALSE(o.started);
+    EXPECT_TRUE(o.steps.empty());
+    EXPECT_EQ(yfwhost::kNoMemory, o.status);
+}
+
+// ---------------------------------------------------------------- invariants
+
+// The seeds of the text targets run through, each giving the same output twice.
+TEST(FuzzRegressions, TextTargetSeedsRunTwiceAlike) {
+    size_t seeds = 0;
+    for (const TextTarget &t : text_targets()) {
+        for (const fs::path &f : files_in(kFuzzDir / ("corpus_" + std::string(t.name)))) {
+            SCOPED_TRACE(f.string());
+            const std::vector<uint8_t> in = read_file(f);
+            const ocif_fuzz::TextRun first = t.run(in.data(), in.size(), false);
+            EXPECT_FALSE(first.text.empty());
+            EXPECT_EQ(first.text, t.run(in.data(), in.size(), false).text);
+            ++seeds;
+        }
+    }
+    EXPECT_GT(seeds, 0u);
+}
+
+// Every seed gives the same output when run twice.
+TEST(FuzzInvariants, SameInputTwiceGivesTheSameOutput) {
+    for (const ocif_fuzz::Target &t : ocif_fuzz::targets()) {
+        for (const fs::path &f : files_in(kFuzzDir / ("corpus_" + std::string(t.name)))) {
+            SCOPED_TRACE(f.string());
+            const std::vector<uint8_t> in = read_file(f);
+            EXPECT_EQ(ocif_fuzz::output_of(t, in.data(), in.size()), ocif_fuzz::output_of(t, in.data(), in.size()));
+        }
+    }
+}
+
+// The failures of the seeds and kept inputs that name no subject, printed
+// with where they come from; with OCIF_FUZZ_SUBJECTS=enforce each one fails
+// the test.
+TEST(FuzzInvariants, FailuresWithoutSubjectAreReported) {
+    std::set<std::string> lines;
+    for (const ocif_fuzz::Target &t : ocif_fuzz::targets()) {
+        std::vector<fs::path> inputs = files_in(kFuzzDir / ("corpus_" + std::string(t.name)));
+        for (const fs::path &f : files_in(kFuzzDir / "crashes"))
+            if (target_of(f) == &t) inputs.push_back(f);
+        for (const fs::path &f : inputs) {
+            const std::vector<uint8_t> in = read_file(f);
+            ocif_fuzz::Outcome o;
+            ocif_fuzz::output_of(t, in.data(), in.size(), &o);
+            for (const std::string &line : ocif_fuzz::unexplained_failures(t, in.data(), in.size(), o))
+                lines.insert(line);
+        }
+    }
+    for (const TextTarget &t : text_targets()) {
+        std::vector<fs::path> inputs = files_in(kFuzzDir / ("corpus_" + std::string(t.name)));
+        for (const fs::path &f : files_in(kFuzzDir / "crashes"))
+            if (text_target_of(f) == &t) inputs.push_back(f);
+        for (const fs::path &f : inputs) {
+            const std::vector<uint8_t> in = read_file(f);
+            if (t.run(in.data(), in.size(), false).unexplained.empty()) continue;
+            for (const std::string &line : t.run(in.data(), in.size(), true).unexplained) lines.insert(line);
+        }
+    }
+    for (const std::string &line : lines) {
+        std::printf("failure without a subject: %s\n", line.c_str());
+        if (ocif_fuzz::subject_mode() == ocif_fuzz::SubjectMode::Enforce) ADD_FAILURE() << line;
+    }
+}
+
+// ---------------------------------------------------------------- the exports target
+
+// The exports target calls every function the library exports.
+TEST(FuzzExports, EveryExportedFunctionIsAnEntry) {
+    const ocif_fuzz::Target *t = ocif_fuzz::find_target("exports");
+    ASSERT_NE(nullptr, t);
+    std::set<std::string> entries;
+    for (const ocif_fuzz::Entry &e : t->entries) EXPECT_TRUE(entries.insert(e.walker).second) << e.walker;
+    const auto syms = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
+    ASSERT_FALSE(syms.empty());
+    size_t functions = 0;
+    for (const auto &[name, sym] : syms) {
+        if (sym.type != 'T' && sym.type != 'W') continue;
+        ++functions;
+        EXPECT_EQ(1u, entries.count(name)) << name << " is exported but not called by the exports target";
+    }
+    EXPECT_EQ(functions, entries.size());
+}
+
+// A kept input of the exports target names its function, so that it keeps its
+// meaning when the table changes.
+TEST(FuzzExports, SelectorByNameFindsTheEntry) {
+    const ocif_fuzz::Target *t = ocif_fuzz::find_target("exports");
+    ASSERT_NE(nullptr, t);
+    for (size_t i : {size_t{0}, t->entries.size() / 2, t->entries.size() - 1}) {
+        const ocif_fuzz::Entry &e = t->entries[i];
+        for (bool under : {false, true}) {
+            std::vector<uint8_t> in = ocif_fuzz::selector_of(*t, e, under);
+            in.push_back(0x42);
+            const uint8_t *data = in.data();
+            size_t size = in.size();
+            bool entry_tree = false;
+            EXPECT_EQ(&e, ocif_fuzz::select(*t, data, size, entry_tree));
+            EXPECT_EQ(under && e.under_entry, entry_tree);
+            ASSERT_EQ(1u, size);
+            EXPECT_EQ(0x42, data[0]);
         }
     }
 }

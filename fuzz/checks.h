@@ -1,0 +1,63 @@
+/*
+ * The checks every fuzz target makes beyond what the sanitizers see:
+ *
+ *   balance   a run in which no injected fault fired leaves the framework's
+ *             node hierarchy, itree stack and output list as it found them;
+ *   twice     the same input run twice gives the same output (statuses,
+ *             subjects, output tree, printed documents); OCIF_FUZZ_TWICE=0
+ *             turns it off;
+ *   subject   a walker that answers one of the library's failures
+ *             (YFW_MAP_ERR_*) has named its subject in the request state.
+ *             OCIF_FUZZ_SUBJECTS chooses: "report" (the default) prints each
+ *             new (walker, status, origin) once on stderr and appends it to
+ *             the file OCIF_FUZZ_REPORT when set; "enforce" aborts; "off".
+ *             The origin is the function and line of the last error record
+ *             of the trace buffer when the input is run again with it on.
+ * A broken check prints what broke and aborts, which libFuzzer keeps as a
+ * finding.
+ */
+#ifndef OCIFMGR_FUZZ_CHECKS_H
+#define OCIFMGR_FUZZ_CHECKS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace yfwhost {
+class Session;
+}
+
+namespace ocif_fuzz {
+
+// Whether a status is one of the library's failures (YFW_MAP_ERR_*).
+bool is_failure(uint32_t status);
+
+// The status's name ("YFW_MAP_ERR_NO_SUBTREE", "0x...").
+std::string status_text(uint32_t status);
+
+// Aborts when the session's stacks are not as a walk found them; what names the run.
+void check_balanced(const std::string &what, yfwhost::Session &s);
+
+// OCIF_FUZZ_TWICE is not "0".
+bool twice();
+// Aborts, printing both, when two runs of one input gave different outputs.
+void check_same(const std::string &what, const std::string &first, const std::string &second);
+
+// text with every local time of a time stamp ("YYYY-MM-DD HH:MM:SS.mmm",
+// the milliseconds space-padded) masked: the wall clock moves them between
+// two runs.
+std::string mask_stamps(std::string text);
+
+enum class SubjectMode { Off, Report, Enforce };
+SubjectMode subject_mode();
+// The function and line of the last error record of the trace buffer ("-" when none).
+std::string last_error_site();
+// A failure without a subject, "<walker> <status> at <origin>": reported once
+// or fatal, as the mode says.
+void no_subject(const std::string &line);
+// The failures without a subject reported so far, one line each.
+const std::vector<std::string> &subject_report();
+
+}  // namespace ocif_fuzz
+
+#endif /* OCIFMGR_FUZZ_CHECKS_H */

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Writes the exports target's table of generated functions:
+#   fuzz/exports.sh NM LIBRARY HEADER OUT
+# one line "OCIF_FUZZ_<KIND>(name)" for every function LIBRARY exports (its
+# dynamic symbol table, as NM prints it) that HEADER (the generated header)
+# declares, by the kind its declaration gives: WALKER (ctx, node, tree),
+# CONTAINER (ctx, node, child_count, tree), WHEN (ctx, node); sorted by name.
+set -euo pipefail
+nm=$1 lib=$2 header=$3 out=$4
+"$nm" -D --defined-only "$lib" | awk '$2 ~ /^[TW]$/ { print $3 }' >"$out.names"
+awk -v names="$out.names" '
+    BEGIN { while ((getline s < names) > 0) exported[s] = 1 }
+    {
+        line = $0
+        sub(/^__attribute__\(\(visibility\("default"\)\)\) /, "", line)
+        if (line !~ /^uint32_t [A-Za-z_][A-Za-z0-9_]*\(yfw_map_ctx \*ctx, yfw_map_node \*node/) next
+        name = line; sub(/^uint32_t /, "", name); sub(/\(.*/, "", name)
+        if (!(name in exported) || (name in done)) next
+        if (line ~ /, uint32_t child_count, yfw_map_datatree \*tree\);$/) kind = "CONTAINER"
+        else if (line ~ /yfw_map_node \*node, yfw_map_datatree \*tree\);$/) kind = "WALKER"
+        else if (line ~ /yfw_map_node \*node\);$/) kind = "WHEN"
+        else next
+        done[name] = 1
+        print "OCIF_FUZZ_" kind "(" name ")"
+    }' "$header" | LC_ALL=C sort >"$out.tmp"
+rm -f "$out.names"
+if ! cmp -s "$out.tmp" "$out"; then mv "$out.tmp" "$out"; else rm -f "$out.tmp"; fi

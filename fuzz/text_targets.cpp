@@ -1,0 +1,25 @@
+// The checks of the text targets (text_targets.h).
+#include "text_targets.h"
+
+#include "checks.h"
+#include "yfwhost/host.h"
+
+namespace ocif_fuzz {
+
+void text_setup() {
+    static const bool once = [] {
+        yfwhost::reset_all();
+        yfwhost::quiet();
+        return true;
+    }();
+    (void)once;
+}
+
+void fuzz_text(TextTarget run, const uint8_t *data, size_t size) {
+    const TextRun first = run(data, size, false);
+    if (twice()) check_same("the same input", first.text, run(data, size, false).text);
+    if (first.unexplained.empty() || subject_mode() == SubjectMode::Off) return;
+    for (const std::string &line : run(data, size, true).unexplained) no_subject(line);
+}
+
+}  // namespace ocif_fuzz
