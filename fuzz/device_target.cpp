@@ -75,9 +75,6 @@ std::vector<Request> requests(const std::vector<std::string> &names) {
 TextRun device_run(const uint8_t *data, size_t size, bool traces) {
     TextRun r;
     const std::string text(reinterpret_cast<const char *>(data), size);
-    // The loader takes a text that does not start with "{" for the path of a file.
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || text[first] != '{') return r;
     text_setup();
     yfwhost::reset_all();
     yfwhost::quiet();

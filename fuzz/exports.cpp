@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -40,6 +42,16 @@ extern "C" {
 OCIF_FUZZ_AGGREGATE_UNBOUND(OCIF_FUZZ_DECLARE)
 }
 #undef OCIF_FUZZ_DECLARE
+
+// The generated functions' declarations (the header's, and the bind=extern
+// names that only the generated sources declare).
+#define OCIF_FUZZ_DECLARE_WALKER(fn) uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
+#define OCIF_FUZZ_DECLARE_CONTAINER(fn) \
+    uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree);
+#define OCIF_FUZZ_DECLARE_WHEN(fn) uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node);
+extern "C" {
+#include "fuzz_exports.inc.decls"
+}
 
 namespace ocif_fuzz {
 
@@ -279,7 +291,11 @@ std::vector<Entry> export_entries() {
     static const Entry generated[] = {
 #include "fuzz_exports.inc"
     };
-    out.insert(out.end(), std::begin(generated), std::end(generated));
+    // A name the hand-written calls take stands once.
+    std::set<std::string_view> named;
+    for (const Entry &e : out) named.insert(e.walker);
+    for (const Entry &e : generated)
+        if (named.count(e.walker) == 0) out.push_back(e);
     return out;
 }
 

@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Writes the exports target's table of generated functions:
-#   fuzz/exports.sh NM LIBRARY HEADER OUT
-# one line "OCIF_FUZZ_<KIND>(name)" for every function LIBRARY exports (its
-# dynamic symbol table, as NM prints it) that HEADER (the generated header)
-# declares, by the kind its declaration gives: WALKER (ctx, node, tree),
-# CONTAINER (ctx, node, child_count, tree), WHEN (ctx, node); sorted by name.
+# Writes the exports target's tables of generated functions:
+#   fuzz/exports.sh NM LIBRARY OUT HEADER [SOURCE...]
+# For every function LIBRARY exports (its dynamic symbol table, as NM prints
+# it) that HEADER (the generated header) or a generated SOURCE declares, one
+# line "OCIF_FUZZ_<KIND>(name)" in OUT and one in OUT's ".decls" twin, by the
+# kind its declaration gives: WALKER (ctx, node, tree), CONTAINER (ctx, node,
+# child_count, tree), WHEN (ctx, node); sorted by name.  The sources declare
+# the names a schema row binds to a function outside the generated code
+# (bind=extern), which the header does not.
 set -euo pipefail
-nm=$1 lib=$2 header=$3 out=$4
+nm=$1 lib=$2 out=$3
+shift 3
 "$nm" -D --defined-only "$lib" | awk '$2 ~ /^[TW]$/ { print $3 }' >"$out.names"
 awk -v names="$out.names" '
     BEGIN { while ((getline s < names) > 0) exported[s] = 1 }
     {
         line = $0
+        sub(/^extern "C" /, "", line)
         sub(/^__attribute__\(\(visibility\("default"\)\)\) /, "", line)
-        if (line !~ /^uint32_t [A-Za-z_][A-Za-z0-9_]*\(yfw_map_ctx \*ctx, yfw_map_node \*node/) next
+        if (line !~ /^uint32_t [A-Za-z_][A-Za-z0-9_]*\(yfw_map_ctx \*ctx, yfw_map_node \*node[^{]*\);$/) next
         name = line; sub(/^uint32_t /, "", name); sub(/\(.*/, "", name)
         if (!(name in exported) || (name in done)) next
         if (line ~ /, uint32_t child_count, yfw_map_datatree \*tree\);$/) kind = "CONTAINER"
@@ -22,6 +27,9 @@ awk -v names="$out.names" '
         else next
         done[name] = 1
         print "OCIF_FUZZ_" kind "(" name ")"
-    }' "$header" | LC_ALL=C sort >"$out.tmp"
+    }' "$@" | LC_ALL=C sort >"$out.tmp"
 rm -f "$out.names"
-if ! cmp -s "$out.tmp" "$out"; then mv "$out.tmp" "$out"; else rm -f "$out.tmp"; fi
+sed 's/^OCIF_FUZZ_/OCIF_FUZZ_DECLARE_/' "$out.tmp" >"$out.decls.tmp"
+for f in "$out" "$out.decls"; do
+    if ! cmp -s "$f.tmp" "$f"; then mv "$f.tmp" "$f"; else rm -f "$f.tmp"; fi
+done

@@ -13,21 +13,22 @@ set(OCIF_FUZZ_DECODE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/decode_target.cpp)
 set(OCIF_FUZZ_DEVICE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/device_target.cpp)
 
 # ocif_fuzz_exports(<out-dir>): adds the target ocif_fuzz_exports that writes
-# <out-dir>/fuzz_exports.inc, the generated functions libocifmgr.so exports
-# (fuzz/exports.sh).
+# <out-dir>/fuzz_exports.inc and fuzz_exports.inc.decls, the generated
+# functions libocifmgr.so exports (fuzz/exports.sh).
 function(ocif_fuzz_exports out_dir)
   if(TARGET ocif_fuzz_exports)
     return()
   endif()
   file(MAKE_DIRECTORY ${out_dir})
   add_custom_command(
-    OUTPUT ${out_dir}/fuzz_exports.inc
-    COMMAND ${CMAKE_SOURCE_DIR}/fuzz/exports.sh ${CMAKE_NM} $<TARGET_FILE:ocifmgr>
-            ${OCIFMGR_GEN_DIR}/ocifmgr/generated.h ${out_dir}/fuzz_exports.inc
+    OUTPUT ${out_dir}/fuzz_exports.inc ${out_dir}/fuzz_exports.inc.decls
+    COMMAND ${CMAKE_SOURCE_DIR}/fuzz/exports.sh ${CMAKE_NM} $<TARGET_FILE:ocifmgr> ${out_dir}/fuzz_exports.inc
+            ${OCIFMGR_GEN_DIR}/ocifmgr/generated.h ${OCIFMGR_GENERATED_SOURCES}
     DEPENDS ocifmgr ${CMAKE_SOURCE_DIR}/fuzz/exports.sh ${OCIFMGR_GEN_DIR}/ocifmgr/generated.h
+            ${OCIFMGR_GENERATED_SOURCES}
     COMMENT "Listing the functions libocifmgr.so exports for the fuzz targets"
     VERBATIM)
-  add_custom_target(ocif_fuzz_exports DEPENDS ${out_dir}/fuzz_exports.inc)
+  add_custom_target(ocif_fuzz_exports DEPENDS ${out_dir}/fuzz_exports.inc ${out_dir}/fuzz_exports.inc.decls)
 endfunction()
 
 # ocif_fuzz_support(<target> <out-dir>): compiles the shared sources into target.

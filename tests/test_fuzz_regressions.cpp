@@ -327,7 +327,7 @@ TEST(FuzzFaults, TableHoldsEveryOperationTheStandInCanFail) {
     const fs::path host = fs::path(OCIFMGR_SOURCE_DIR) / "host";
     std::set<std::string> can_fail, plugins;
     const std::regex op_re(R"re((?:FAULT|fault_hit)\("([^"]+)")re");
-    const std::regex plugin_re(R"re(\nuint32_t (ymap_[a-z0-9_]+)\()re");
+    const std::regex plugin_re(R"re(\n(?:uint32_t |YFWHOST_IP_WALKER\()(ymap_[a-z0-9_]+))re");
     std::vector<fs::path> files = files_in(host);
     for (const fs::path &f : files_in(host / "plugins")) files.push_back(f);
     for (const fs::path &f : files) {
