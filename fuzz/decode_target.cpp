@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "checks.h"
+#include "targets.h"
 #include "text_targets.h"
 #include "json_decode.h"
 #include "json_print.h"
@@ -66,7 +67,7 @@ enum class Mode { Edit, Filter, Read };
 }  // namespace
 
 void decode_setup() {
-    text_setup();
+    setup();
     (void)models();
     (void)records();
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "checks.h"
+#include "targets.h"
 #include "text_targets.h"
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
@@ -75,7 +76,7 @@ std::vector<Request> requests(const std::vector<std::string> &names) {
 TextRun device_run(const uint8_t *data, size_t size, bool traces) {
     TextRun r;
     const std::string text(reinterpret_cast<const char *>(data), size);
-    text_setup();
+    setup();
     yfwhost::reset_all();
     yfwhost::quiet();
     std::string err;

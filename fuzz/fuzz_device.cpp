@@ -10,10 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "targets.h"
 #include "text_targets.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    ocif_fuzz::text_setup();
+    ocif_fuzz::setup();
     return 0;
 }
 

@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "checks.h"
-
 #include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"

@@ -2,18 +2,8 @@
 #include "text_targets.h"
 
 #include "checks.h"
-#include "yfwhost/host.h"
 
 namespace ocif_fuzz {
-
-void text_setup() {
-    static const bool once = [] {
-        yfwhost::reset_all();
-        yfwhost::quiet();
-        return true;
-    }();
-    (void)once;
-}
 
 void fuzz_text(TextTarget run, const uint8_t *data, size_t size) {
     const TextRun first = run(data, size, false);

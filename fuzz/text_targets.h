@@ -33,8 +33,7 @@ TextRun decode_run(const uint8_t *data, size_t size, bool traces);
 // loads, an edit, a filter and a read over the interfaces the text names.
 TextRun device_run(const uint8_t *data, size_t size, bool traces);
 
-// Once per process: the stand-in quiet; decode_setup also loads the published models.
-void text_setup();
+// Once per process: the stand-in quiet (setup) and the published models loaded.
 void decode_setup();
 
 // One input through a text target with the checks: the same output twice,
