@@ -560,8 +560,17 @@ std::vector<std::vector<uint8_t>> inputs_of(const ocif_fuzz::Target &t) {
 // Whether a run may fail without a subject: a fault of the input keeps the
 // subject's copy from being made, or hands a failure status of the library's
 // to the walk as a platform status.
+// The number of bytes an input's walker selector takes.
+size_t selector_size(const ocif_fuzz::Target &t, const std::vector<uint8_t> &in) {
+    const uint8_t *data = in.data();
+    size_t size = in.size();
+    bool entry_tree = false;
+    (void)ocif_fuzz::select(t, data, size, entry_tree);
+    return in.size() - size;
+}
+
 bool subject_may_be_lost(const ocif_fuzz::Target &t, const std::vector<uint8_t> &in) {
-    const size_t skip = t.entries.size() > 1 && !in.empty() ? 1 : 0;
+    const size_t skip = selector_size(t, in);
     ocif_fuzz::Arena arena;
     ocif_fuzz::Case c;
     ocif_fuzz::decode(in.data() + skip, in.size() - skip, arena, c, t.steps);
@@ -575,7 +584,7 @@ bool subject_may_be_lost(const ocif_fuzz::Target &t, const std::vector<uint8_t> 
 // Where a failure came from: the function and line of the last error record
 // when the input runs again with its messages on (header bit 6).
 std::string origin_of(const ocif_fuzz::Target &t, std::vector<uint8_t> in) {
-    const size_t header = t.entries.size() > 1 ? 1 : 0;
+    const size_t header = selector_size(t, in);
     if (in.size() <= header) in.resize(header + 1, 0);
     in[header] |= 0x40u;
     std::string origin = "-";
