@@ -1,8 +1,9 @@
 // The entries of the "exports" target: every function libocifmgr.so exports.
 // The walkers, container handlers and when hooks of the generated header are
 // listed by fuzz/exports.sh (the names nm finds in the library, the kinds the
-// header declares); the functions of ocifmgr/ocifmgr.h are called here, each
-// with arguments taken from the decoded node.
+// header declares), then the rows' thin walkers the header declares hidden;
+// the functions of ocifmgr/ocifmgr.h are called here, each with arguments
+// taken from the decoded node.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,6 +50,8 @@ OCIF_FUZZ_AGGREGATE_UNBOUND(OCIF_FUZZ_DECLARE)
 #define OCIF_FUZZ_DECLARE_CONTAINER(fn) \
     uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree);
 #define OCIF_FUZZ_DECLARE_WHEN(fn) uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node);
+#define OCIF_FUZZ_DECLARE_HIDDEN(fn) \
+    __attribute__((visibility("hidden"))) uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 extern "C" {
 #include "fuzz_exports.inc.decls"
 }
@@ -84,6 +87,9 @@ constexpr bool is_read(const char *name) {
 #define OCIF_FUZZ_CONTAINER(fn) \
     Entry{#fn, container_call<fn>, nullptr, nullptr, is_read(#fn) ? kGet : kEdit, is_read(#fn), true},
 #define OCIF_FUZZ_WHEN(fn) Entry{#fn, when_call<fn>, nullptr, nullptr, kGet, false, false},
+// A row's thin walker the library does not export (it enters the walk at its
+// row as an exported one does).
+#define OCIF_FUZZ_HIDDEN(fn) OCIF_FUZZ_WALKER(fn)
 
 // ---------------------------------------------------------------- ocifmgr.h
 

@@ -496,8 +496,10 @@ TEST(FuzzInvariants, FailuresWithoutSubjectAreReported) {
 
 // ---------------------------------------------------------------- the exports target
 
-// The exports target calls every function the library exports.
-TEST(FuzzExports, EveryExportedFunctionIsAnEntry) {
+// The exports target calls every function the library exports, and every
+// row's thin walker the generated header declares hidden (after the exported
+// ones, so that their indices stay).
+TEST(FuzzExports, EveryExportedFunctionAndHiddenWalkerIsAnEntry) {
     const ocif_fuzz::Target *t = ocif_fuzz::find_target("exports");
     ASSERT_NE(nullptr, t);
     std::set<std::string> entries;
@@ -510,7 +512,24 @@ TEST(FuzzExports, EveryExportedFunctionIsAnEntry) {
         ++functions;
         EXPECT_EQ(1u, entries.count(name)) << name << " is exported but not called by the exports target";
     }
-    EXPECT_EQ(functions, entries.size());
+    std::ifstream header(OCIF_FUZZ_GENERATED_HEADER);
+    ASSERT_TRUE(header) << OCIF_FUZZ_GENERATED_HEADER;
+    const std::string hidden_mark = "__attribute__((visibility(\"hidden\"))) uint32_t ";
+    std::set<std::string> hidden;
+    for (std::string line; std::getline(header, line);) {
+        if (line.rfind(hidden_mark, 0) != 0) continue;
+        const std::string name = line.substr(hidden_mark.size(), line.find('(', hidden_mark.size()) - hidden_mark.size());
+        hidden.insert(name);
+        EXPECT_EQ(1u, entries.count(name)) << name << " is a hidden walker the exports target does not call";
+        EXPECT_EQ(0u, syms.count(name)) << name << " is declared hidden but exported";
+    }
+    EXPECT_FALSE(hidden.empty());
+    EXPECT_EQ(functions + hidden.size(), entries.size());
+    for (size_t i = 0; i < t->entries.size(); ++i) {
+        if (hidden.count(t->entries[i].walker) == 0) {
+            EXPECT_LT(i, functions) << t->entries[i].walker;
+        }
+    }
 }
 
 // A kept input of the exports target names its function, so that it keeps its
