@@ -13,6 +13,7 @@
 #include "text_targets.h"
 #include "json_decode.h"
 #include "json_print.h"
+#include "out_stream.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_types.h"
 #include "requests.h"
@@ -147,15 +148,21 @@ TextRun decode_run(const uint8_t *data, size_t size, bool traces) {
     r.text = "status " + status_text(status) + " subject '" + (subject ? subject : "") + "'" +
              (ran ? "" : " refused by " + refused_tree) + "\n";
     if (status != 0 || !ran) return r;
-    session.refresh();
+    // Printed from the output tree through a stream, as ocifmap prints.
     std::string out;
     std::vector<std::string> refused_nodes;
-    if (mode == Mode::Read && m != nullptr) {
-        std::string perr;
-        if (!m->print(session.root_node(), out, refused_nodes, perr)) out = "cannot print: " + perr;
-        if (validate) m->validate(session.root_node(), ocifmap::DataType::GetReply, problems);
-    } else {
-        out = ocifmap::print_plain(session.root_node());
+    {
+        ocifmap::OutStream stream(out);
+        if (mode == Mode::Read && m != nullptr) {
+            if (validate) m->validate(session.out_root(), ocifmap::DataType::GetReply, problems);
+            std::string perr;
+            if (!m->print(session.out_root(), stream, refused_nodes, perr)) {
+                stream.flush();
+                out += "cannot print: " + perr;
+            }
+        } else {
+            ocifmap::print_plain(session.out_root(), stream);
+        }
     }
     r.text += mask_stamps(out);
     for (const std::string &line : refused_nodes) r.text += mask_stamps(line) + "\n";

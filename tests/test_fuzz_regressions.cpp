@@ -518,7 +518,8 @@ TEST(FuzzExports, EveryExportedFunctionAndHiddenWalkerIsAnEntry) {
     std::set<std::string> hidden;
     for (std::string line; std::getline(header, line);) {
         if (line.rfind(hidden_mark, 0) != 0) continue;
-        const std::string name = line.substr(hidden_mark.size(), line.find('(', hidden_mark.size()) - hidden_mark.size());
+        const size_t from = hidden_mark.size();
+        const std::string name = line.substr(from, line.find('(', from) - from);
         hidden.insert(name);
         EXPECT_EQ(1u, entries.count(name)) << name << " is a hidden walker the exports target does not call";
         EXPECT_EQ(0u, syms.count(name)) << name << " is declared hidden but exported";
