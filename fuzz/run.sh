@@ -91,7 +91,8 @@ for t in "${names[@]}"; do
     cov=$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")
     ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
     corp=$(sed -nE 's/.* corp: ([0-9]+)\/.*/\1/p' <<<"$last")
-    subj=$(sort -u "$build/logs/$t.subjects" 2>/dev/null | wc -l)
+    subj=0
+    if [ -f "$build/logs/$t.subjects" ]; then subj=$(sort -u "$build/logs/$t.subjects" | wc -l); fi
     printf '%-26s %10s %8s %7s %8s %7s %8s %8s\n' "$t" "${execs:--}" "${eps:--}" "${cov:--}" "${ft:--}" "${corp:--}" \
         "${rss:--}" "$subj"
 done

@@ -245,6 +245,7 @@ uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &i
     }
     yfw_ifmgr_cleanup();
     out.clean = yfwhost::faults_fired() == 0;
+    out.copy_failed = yfwhost::faults_fired("yfw_strdup") != 0;
     if (inspect) inspect(out, session);
     return out.status;
 }
@@ -270,6 +271,8 @@ std::string output_of(const Target &t, const uint8_t *data, size_t size, Outcome
 std::vector<std::string> unexplained_failures(const Target &t, const uint8_t *data, size_t size,
                                               const Outcome &first) {
     std::vector<std::string> out;
+    // A subject whose copy could not be made is none, the status the same (src/util/request.h).
+    if (first.copy_failed) return out;
     bool any = false;
     for (const Step &step : first.steps) any = any || (step.entry->names_subject && is_failure(step.status) && step.subject.empty());
     if (!any) return out;

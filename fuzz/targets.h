@@ -65,6 +65,7 @@ struct Outcome {
     uint32_t status = 0;           // its status (the start hook's when that failed)
     bool started = true;           // the start hook succeeded (else no walker ran)
     bool clean = false;            // no injected fault fired
+    bool copy_failed = false;      // an injected fault failed a text copy (yfw_strdup): a subject may be lost
     std::vector<Step> steps;       // every walk, in order
 };
 using Inspect = std::function<void(const Outcome &, yfwhost::Session &)>;

@@ -49,6 +49,7 @@ struct State {
     uint32_t trace_index = 1;
     bool marker = false;
     size_t fired = 0;  // faults that fired since the last reset
+    std::unordered_map<std::string, size_t> fired_by_op;  // the same, by operation
 };
 
 State &st() {
@@ -99,6 +100,7 @@ bool fault_hit_slow(const char *op, uint32_t *status) {
     if (it == f.end()) return false;
     *status = it->second.status;
     ++st().fired;
+    ++st().fired_by_op[it->first];
     if (it->second.times > 0 && --it->second.times == 0) {
         f.erase(it);
         g_faults_any = !f.empty();
@@ -202,10 +204,15 @@ void fail(const std::string &op, uint32_t status, int times) {
 void clear_faults() {
     st().faults.clear();
     st().fired = 0;
+    st().fired_by_op.clear();
     g_faults_any = false;
 }
 
 size_t faults_fired() { return st().fired; }
+size_t faults_fired(const std::string &op) {
+    auto it = st().fired_by_op.find(op);
+    return it == st().fired_by_op.end() ? 0 : it->second;
+}
 
 // ---------------------------------------------------------------- plug-in statuses
 

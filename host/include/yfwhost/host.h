@@ -404,6 +404,8 @@ YFWHOST_EXPORT void clear_faults();
 // fail() failed, and answers of plug-in stand-ins whose status
 // set_plugin_status made non-zero.  A fault only configured counts nothing.
 YFWHOST_EXPORT size_t faults_fired();
+// The faults of operation op (as fail() names it) that fired.
+YFWHOST_EXPORT size_t faults_fired(const std::string &op);
 
 // ---------------------------------------------------------------- device model
 struct Interface {
