@@ -78,8 +78,8 @@ std::string mask_stamps(std::string text) {
 SubjectMode subject_mode() {
     static const SubjectMode mode = [] {
         const char *v = std::getenv("OCIF_FUZZ_SUBJECTS");
-        if (v == nullptr || std::strcmp(v, "report") == 0) return SubjectMode::Report;
-        if (std::strcmp(v, "enforce") == 0) return SubjectMode::Enforce;
+        if (v == nullptr || std::strcmp(v, "enforce") == 0) return SubjectMode::Enforce;
+        if (std::strcmp(v, "report") == 0) return SubjectMode::Report;
         if (std::strcmp(v, "off") == 0) return SubjectMode::Off;
         std::fprintf(stderr, "OCIF_FUZZ_SUBJECTS is off, report or enforce, not '%s'\n", v);
         std::abort();

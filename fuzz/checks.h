@@ -8,9 +8,11 @@
  *             turns it off;
  *   subject   a walker that answers one of the library's failures
  *             (YFW_MAP_ERR_*) has named its subject in the request state.
- *             OCIF_FUZZ_SUBJECTS chooses: "report" (the default) prints each
- *             new (walker, status, origin) once on stderr and appends it to
- *             the file OCIF_FUZZ_REPORT when set; "enforce" aborts; "off".
+ *             Not required when an injected fault failed a text copy.
+ *             OCIF_FUZZ_SUBJECTS chooses: "enforce" (the default) aborts;
+ *             "report" prints each new (walker, status, origin) once on
+ *             stderr and appends it to the file OCIF_FUZZ_REPORT when set;
+ *             "off".
  *             The origin is the function and line of the last error record
  *             of the trace buffer when the input is run again with it on.
  * A broken check prints what broke and aborts, which libFuzzer keeps as a

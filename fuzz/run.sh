@@ -10,7 +10,8 @@
 # from fuzz/corpus_<target>/, which is only read) and writes what it finds to
 # $FUZZ_BUILD/findings/.  The summary gives executions per second, coverage
 # (edges and features), the corpus size and the number of failures without a
-# subject (fuzz/checks.h; the lines in $FUZZ_BUILD/logs/<target>.subjects) per
+# subject under OCIF_FUZZ_SUBJECTS=report (fuzz/checks.h; the lines in
+# $FUZZ_BUILD/logs/<target>.subjects; by default each is a finding) per
 # target; a finding makes the script exit 1.  Keep a finding as a regression
 # test: copy it (re-encoded by fuzz_make_seeds --keep) to
 # fuzz/crashes/<target>-<what>.bin.  Line coverage of the library:

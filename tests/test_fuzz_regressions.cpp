@@ -461,10 +461,10 @@ TEST(FuzzInvariants, SameInputTwiceGivesTheSameOutput) {
     }
 }
 
-// The failures of the seeds and kept inputs that name no subject, printed
-// with where they come from; with OCIF_FUZZ_SUBJECTS=enforce each one fails
-// the test.
-TEST(FuzzInvariants, FailuresWithoutSubjectAreReported) {
+// Every failure of the seeds and kept inputs names its subject: each one that
+// does not is printed with where it comes from and fails the test (only
+// printed with OCIF_FUZZ_SUBJECTS=report).
+TEST(FuzzInvariants, FailuresNameTheirSubject) {
     std::set<std::string> lines;
     for (const ocif_fuzz::Target &t : ocif_fuzz::targets()) {
         std::vector<fs::path> inputs = files_in(kFuzzDir / ("corpus_" + std::string(t.name)));
