@@ -20,7 +20,8 @@ bool is_failure(uint32_t status) {
     case YFW_MAP_ERR_KEY_DELETE:
     case YFW_MAP_ERR_AUGMENT:
     case YFW_MAP_ERR_NO_MEMORY:
-    case YFW_MAP_ERR_NOT_FOUND: return true;
+    case YFW_MAP_ERR_NOT_FOUND:
+    case YFW_MAP_UNMAPPED_LEAF: return true;
     default: return false;
     }
 }

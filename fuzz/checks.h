@@ -8,7 +8,8 @@
  *             turns it off;
  *   subject   a walker that answers one of the library's failures
  *             (YFW_MAP_ERR_*) has named its subject in the request state.
- *             Not required when an injected fault failed a text copy.
+ *             Excused when a fault that fired may have taken it
+ *             (subject_excused(), targets.h).
  *             OCIF_FUZZ_SUBJECTS chooses: "enforce" (the default) aborts;
  *             "report" prints each new (walker, status, origin) once on
  *             stderr and appends it to the file OCIF_FUZZ_REPORT when set;
@@ -31,7 +32,7 @@ class Session;
 
 namespace ocif_fuzz {
 
-// Whether a status is one of the library's failures (YFW_MAP_ERR_*).
+// Whether a status is one of the library's failures (YFW_MAP_ERR_*, YFW_MAP_UNMAPPED_LEAF).
 bool is_failure(uint32_t status);
 
 // The status's name ("YFW_MAP_ERR_NO_SUBTREE", "0x...").

@@ -188,6 +188,16 @@ std::vector<uint8_t> selector_of(const Target &t, const Entry &e, bool entry_tre
     return out;
 }
 
+bool subject_excused(const Case &c) {
+    for (const Fault &f : c.faults) {
+        const char *op = fault_ops()[f.op % fault_ops().size()];
+        const uint32_t status = f.status == 7 ? f.word : fault_statuses()[f.status % fault_statuses().size()];
+        if (yfwhost::faults_fired(op) != 0 && (std::strcmp(op, "yfw_strdup") == 0 || is_failure(status)))
+            return true;
+    }
+    return false;
+}
+
 uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &inspect, bool traces) {
     setup();
     bool entry_tree = false;
@@ -245,7 +255,7 @@ uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &i
     }
     yfw_ifmgr_cleanup();
     out.clean = yfwhost::faults_fired() == 0;
-    out.copy_failed = yfwhost::faults_fired("yfw_strdup") != 0;
+    out.subject_excused = subject_excused(c);
     if (inspect) inspect(out, session);
     return out.status;
 }
@@ -271,8 +281,7 @@ std::string output_of(const Target &t, const uint8_t *data, size_t size, Outcome
 std::vector<std::string> unexplained_failures(const Target &t, const uint8_t *data, size_t size,
                                               const Outcome &first) {
     std::vector<std::string> out;
-    // A subject whose copy could not be made is none, the status the same (src/util/request.h).
-    if (first.copy_failed) return out;
+    if (first.subject_excused) return out;
     bool any = false;
     for (const Step &step : first.steps) any = any || (step.entry->names_subject && is_failure(step.status) && step.subject.empty());
     if (!any) return out;

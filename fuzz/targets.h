@@ -65,10 +65,18 @@ struct Outcome {
     uint32_t status = 0;           // its status (the start hook's when that failed)
     bool started = true;           // the start hook succeeded (else no walker ran)
     bool clean = false;            // no injected fault fired
-    bool copy_failed = false;      // an injected fault failed a text copy (yfw_strdup): a subject may be lost
+    bool subject_excused = false;  // a fault that fired may have taken the subject (see subject_excused())
     std::vector<Step> steps;       // every walk, in order
 };
 using Inspect = std::function<void(const Outcome &, yfwhost::Session &)>;
+
+struct Case;
+
+// Whether a failure without a subject is excused by a fault of c that fired:
+// a failed text copy (yfw_strdup; a subject that cannot be copied is none),
+// or a service or plug-in answering one of the library's failure statuses,
+// which the library passes up as it came, naming nothing.
+bool subject_excused(const Case &c);
 
 // Runs one input against a target: the stand-in is reset, the input's device
 // and faults applied, the start hook run, then the walker (each step's walker

@@ -223,7 +223,10 @@ uint32_t plugin_status(const std::string &fn) {
 }
 uint32_t plugin_answer(const std::string &fn) {
     const uint32_t status = plugin_status(fn);
-    if (status != 0) ++st().fired;
+    if (status != 0) {
+        ++st().fired;
+        ++st().fired_by_op[fn];
+    }
     return status;
 }
 

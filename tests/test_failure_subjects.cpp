@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "edit/oc_interfaces.h"
 #include "host_fixture.h"
 #include "ocifmap_run.h"
@@ -56,23 +57,8 @@ std::vector<uint8_t> bytes_of(const fs::path &p) {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-// The statuses a walk of the library fails with.
-bool is_failure(uint32_t status) {
-    switch (status) {
-        case YFW_MAP_ERR_INVALID_ARGS:
-        case YFW_MAP_ERR_NO_SUBTREE:
-        case YFW_MAP_ERR_UNSUPPORTED:
-        case YFW_MAP_ERR_LIST_KEY:
-        case YFW_MAP_ERR_KEY_DELETE:
-        case YFW_MAP_ERR_AUGMENT:
-        case YFW_MAP_ERR_NO_MEMORY:
-        case YFW_MAP_ERR_NOT_FOUND:
-        case YFW_MAP_UNMAPPED_LEAF:
-            return true;
-        default:
-            return false;
-    }
-}
+// The statuses a walk of the library fails with: the fuzz targets' list.
+using ocif_fuzz::is_failure;
 
 // ---------------------------------------------------------------- the failure paths, one row each
 

@@ -404,7 +404,7 @@ YFWHOST_EXPORT void clear_faults();
 // fail() failed, and answers of plug-in stand-ins whose status
 // set_plugin_status made non-zero.  A fault only configured counts nothing.
 YFWHOST_EXPORT size_t faults_fired();
-// The faults of operation op (as fail() names it) that fired.
+// The faults of operation op (as fail() or set_plugin_status() names it) that fired.
 YFWHOST_EXPORT size_t faults_fired(const std::string &op);
 
 // ---------------------------------------------------------------- device model
