@@ -10,12 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <regex>
 #include <set>
 
 #include "checks.h"
@@ -320,24 +320,42 @@ std::string read_text(const fs::path &p) {
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// The words of text that follow one of the marks, each up to the first
+// character that is not in word_chars.
+std::set<std::string> words_after(const std::string &text, std::initializer_list<const char *> marks,
+                                  const char *word_chars) {
+    std::set<std::string> out;
+    for (const char *mark : marks) {
+        const size_t n = std::strlen(mark);
+        for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + n)) {
+            const size_t from = at + n;
+            const size_t to = text.find_first_not_of(word_chars, from);
+            if (to != from) out.insert(text.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        }
+    }
+    return out;
+}
+
 // Every operation the stand-in can fail (FAULT / fault_hit in host/) and every
 // plug-in stand-in (a function of host/plugins/ or host_ip.cpp answering
 // plugin_answer) is in the fault table, once.
 TEST(FuzzFaults, TableHoldsEveryOperationTheStandInCanFail) {
     const fs::path host = fs::path(OCIFMGR_SOURCE_DIR) / "host";
     std::set<std::string> can_fail, plugins;
-    const std::regex op_re(R"re((?:FAULT|fault_hit)\("([^"]+)")re");
-    const std::regex plugin_re(R"re(\n(?:uint32_t |YFWHOST_IP_WALKER\()(ymap_[a-z0-9_]+))re");
+    static const char kName[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.";
+    static const char kPlugin[] = "abcdefghijklmnopqrstuvwxyz0123456789_";
     std::vector<fs::path> files = files_in(host);
     for (const fs::path &f : files_in(host / "plugins")) files.push_back(f);
     for (const fs::path &f : files) {
         if (f.extension() != ".cpp") continue;
         const std::string text = read_text(f);
-        for (std::sregex_iterator it(text.begin(), text.end(), op_re), end; it != end; ++it) can_fail.insert((*it)[1]);
+        can_fail.merge(words_after(text, {"FAULT(\"", "fault_hit(\""}, kName));
         if (f.parent_path().filename() == "plugins" || f.filename() == "host_ip.cpp")
-            for (std::sregex_iterator it(text.begin(), text.end(), plugin_re), end; it != end; ++it)
-                plugins.insert((*it)[1]);
+            plugins.merge(words_after(text, {"\nuint32_t ymap_", "\nYFWHOST_IP_WALKER(ymap_"}, kPlugin));
     }
+    std::set<std::string> named;
+    for (const std::string &fn : plugins) named.insert("ymap_" + fn);
+    plugins.swap(named);
     EXPECT_GT(can_fail.size(), 30u);
     EXPECT_EQ(12u, plugins.size());
     std::map<std::string, int> table;
