@@ -10,7 +10,8 @@
 
 file(GLOB OCIFGEN_TOOL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
 add_executable(ocifgen ${OCIFGEN_TOOL_SOURCES})
-target_include_directories(ocifgen PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+# The generator builds the rows' tag lookups with the engines' own key (src/walk/tag_key.h).
+target_include_directories(ocifgen PRIVATE ${CMAKE_SOURCE_DIR}/tools ${CMAKE_SOURCE_DIR}/src)
 
 # The generator without its driver (tools/main.cpp): the parser and both backends, for test programs
 # that parse schema files or generate from them (target_sources(<test> PRIVATE ${OCIFGEN_LIB_SOURCES})).

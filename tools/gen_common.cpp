@@ -2,6 +2,11 @@
 // templates below (emit.h).
 #include "gen_common.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "walk/tag_key.h"
+
 namespace ocifgen {
 
 namespace {
@@ -51,12 +56,12 @@ const char *kAdd = R"cc(
 )cc";
 
 // The record of a generated function.  $0 slots, $1 record, $2 the function's name as a string, $3 form, $4 steps,
-// $5 step count, $6 schema line.
+// $5 step count, $6 schema line, $7 the function itself (a field naming it).
 const char *kBodyRecord = R"cc(
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> $0;
 static const ocif::walk::Body $1 = {
     .sites = {.name = $2, .slots = $0.slot, .line = $6u},
-    .form = ocif::walk::$3, .adds = $4, .add_count = $5u};
+    .form = ocif::walk::$3, .adds = $4, .add_count = $5u$7};
 )cc";
 
 // A generated handler, hook or default.  $0 name, $1 parameters, $2 more lines, $3 record.
@@ -84,6 +89,20 @@ const char *kKids = R"cc(
 static const uint32_t $0[] = {$1};  // $2
 )cc";
 
+// The lookup of a row's children by tag.  $0 array, $1 slots (key, position + 1), $2 the schema path.
+const char *kKidSlots = R"cc(
+static const ocif::walk::TagSlot $0[] = {$1};  // $2
+)cc";
+
+// The next child bearing the same tag, per child.  $0 array, $1 position + 1 of each, 0 none.
+const char *kKidTwins = R"cc(
+static const uint16_t $0[] = {$1};
+)cc";
+
+// A row's lookup.  $0 slots, $1 twins, $2 multiplier, $3 bits, $4 and $5 the positions its keys read.
+const char *kRowLookup = R"cc(,
+     .lookup = {.slots = $0, .twins = $1, .seed = $2, .bits = $3, .p = $4, .q = $5})cc";
+
 // The message filter slots of a row: as many as its kind has sites.  $0 slots, $1 kind.
 const char *kRowSlots = R"cc(
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::$1)> $0;
@@ -91,11 +110,12 @@ static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::$1)> $0;
 
 // One row of the node table.  $0 name, $1 slots, $2 line, $3 tag, $4 kind, $5 flags, $6 container handler,
 // $7 handler, $8 hook, $9 list path, $10 children, $11 child count, $12 the edit direction's own fields,
-// $13 the site lines or nothing.
+// $13 the site lines or nothing, $14 the lookup of the children or nothing, $15 the record of the generated
+// body behind the handler's name or nothing.
 const char *kRow = R"cc(
     {.sites = {.name = $0, .slots = $1, .line = $2u$13}, .tag = $3, .kind = ocif::walk::$4, .flags = $5,
      .container_handler = $6, .handler = $7, .hook = $8,
-     .list_path = $9, .children = $10, .child_count = $11u$12},
+     .list_path = $9, .children = $10, .child_count = $11u$12$14$15},
 )cc";
 
 // The site lines of rows: how many lines below its line each site of a row stands.  $0 array, $1 distances.
@@ -126,7 +146,73 @@ extern "C" $0 uint32_t $1($2) {
 }
 )cc";
 
+// The keys of tags with positions p and q.
+std::vector<uint64_t> keys_of(const std::vector<std::string> &tags, uint8_t p, uint8_t q) {
+    std::vector<uint64_t> k;
+    for (const std::string &t : tags) k.push_back(ocif::walk::tag_key(t.data(), t.size(), p, q));
+    return k;
+}
+
+template <class T>
+bool all_distinct(std::vector<T> v) {
+    std::sort(v.begin(), v.end());
+    return std::adjacent_find(v.begin(), v.end()) == v.end();
+}
+
 }  // namespace
+
+bool tag_lookup(const std::vector<std::string> &tags, TagLookupPlan &plan) {
+    std::vector<std::string> distinct;
+    size_t longest = 0;
+    for (const std::string &t : tags) {
+        if (t.empty() || t.size() > 255) return false;
+        if (std::find(distinct.begin(), distinct.end(), t) == distinct.end()) distinct.push_back(t);
+        longest = std::max(longest, t.size());
+    }
+    if (distinct.empty() || tags.size() > UINT16_MAX) return false;
+    // The first pair of positions, in order, that keeps the keys apart.
+    bool keyed = false;
+    std::vector<uint64_t> keys;
+    for (size_t p = 0; p < longest && !keyed; ++p)
+        for (size_t q = p; q < longest && !keyed; ++q) {
+            keys = keys_of(distinct, static_cast<uint8_t>(p), static_cast<uint8_t>(q));
+            if (all_distinct(keys)) {
+                plan.p = static_cast<uint8_t>(p);
+                plan.q = static_cast<uint8_t>(q);
+                keyed = true;
+            }
+        }
+    if (!keyed) return false;
+    // The smallest table of at least two slots per tag, and the first multiplier that gives every key a slot.
+    uint8_t bits = 1;
+    while ((size_t{1} << bits) < 2 * distinct.size()) ++bits;
+    for (; bits <= 16; ++bits)
+        for (uint64_t k = 1; k <= 4096; ++k) {
+            const uint64_t seed = (k * 0x9E3779B97F4A7C15ull) | 1u;
+            std::vector<uint32_t> at;
+            for (uint64_t key : keys) at.push_back(ocif::walk::tag_slot(key, seed, bits));
+            if (!all_distinct(at)) continue;
+            plan.seed = seed;
+            plan.bits = bits;
+            plan.slots.assign(size_t{1} << bits, TagLookupPlan::Slot{});
+            for (size_t j = 0; j < tags.size(); ++j) {
+                const size_t d = static_cast<size_t>(std::find(distinct.begin(), distinct.end(), tags[j]) - distinct.begin());
+                TagLookupPlan::Slot &s = plan.slots[at[d]];
+                if (s.pos == 0) s = TagLookupPlan::Slot{keys[d], static_cast<uint32_t>(j + 1)};
+            }
+            plan.twins.assign(tags.size(), 0);
+            plan.has_twins = false;
+            for (size_t j = 0; j < tags.size(); ++j)
+                for (size_t l = j + 1; l < tags.size(); ++l)
+                    if (tags[l] == tags[j]) {
+                        plan.twins[j] = static_cast<uint16_t>(l + 1);
+                        plan.has_twins = true;
+                        break;
+                    }
+            return true;
+        }
+    return false;
+}
 
 std::string flags_text(const std::vector<std::string> &flags) {
     if (flags.empty()) return "0";
@@ -161,6 +247,7 @@ void Backend::weak_alias(const std::string &name, const std::string &target, boo
     decl(name, cont, kExport);
     defined.insert(name);
     if (defined.count(target)) {
+        if (body_records.count(target)) body_records[name] = body_records.at(target);
         body += fill(kWeakAlias, name, params(cont), target);
     } else {
         extern_decl(target, cont, false);
@@ -185,7 +272,9 @@ void Backend::body_fn(const std::string &name, const std::string &owner, bool co
         body += fill(kStaticArray, "ocif::walk::Add", adds, steps);
     }
     const std::string rec = records(owner, "body");
-    body += fill(kBodyRecord, records(owner, "slots"), rec, c_string(name), form, adds, step_count, line);
+    body_records[name] = rec;
+    body += fill(kBodyRecord, records(owner, "slots"), rec, c_string(name), form, adds, step_count, line,
+                 std::string(cont ? ", .container_fn = " : ", .fn = ") + name);
     body += fill(kBodyFn, name, params(cont), cont ? "    (void)child_count;\n" : "", rec);
 }
 
@@ -194,7 +283,7 @@ void Backend::when_fn(const std::string &name, int line) {
     declared.insert(name);
     out.decls += std::string(kExport) + " uint32_t " + name + "(yfw_map_ctx *ctx, yfw_map_node *node);\n";
     const std::string rec = records(name, "body");
-    body += fill(kBodyRecord, records(name, "slots"), rec, c_string(name), "FORM_WHEN", "nullptr", 0, line);
+    body += fill(kBodyRecord, records(name, "slots"), rec, c_string(name), "FORM_WHEN", "nullptr", 0, line, "");
     body += fill(kWhenFn, name, rec);
 }
 
@@ -239,9 +328,12 @@ void Backend::table(const std::vector<RowText> &rows) {
             list += (j ? ", " : "") + std::to_string(index.at(n.children[j].get())) + "u";
             tags += (j ? ", " : "") + n.children[j]->tag;
         }
+        std::string lookup;
         if (!n.children.empty()) {
-            kids = records(self.empty() ? n.handler : self, "kids");
+            const std::string owner = self.empty() ? n.handler : self;
+            kids = records(owner, "kids");
             body += fill(kKids, kids, list, tags);
+            lookup = lookup_of(n, owner);
         }
         // A call row, and a read leaf walked inside its parent, report nothing of their own.
         std::string slots = "nullptr";
@@ -254,11 +346,42 @@ void Backend::table(const std::vector<RowText> &rows) {
                                                r.childless, r.childless_count)
                                         : "";
         row_lines += node_comment(n, "    ");
+        // The generated body standing behind the handler's name, which the walk may run under the row's gate.
+        const std::string &named = r.container_handler != "nullptr" ? r.container_handler : r.handler;
+        const std::string handler_body =
+            r.kind != "K_CALL" && body_records.count(named) ? ",\n     .handler_body = &" + body_records.at(named) : "";
         row_lines += fill(kRow, self.empty() ? "nullptr" : c_string(self), slots, n.line, c_string(n.tag), r.kind,
                           r.flags, r.container_handler, r.handler, r.hook, r.list_path, kids, n.children.size(), edit,
-                          r.below.empty() ? "" : ", .below = " + r.below);
+                          r.below.empty() ? "" : ", .below = " + r.below, lookup, handler_body);
     }
     body += fill(kTable, row_lines, direction, m.own_ns.empty() ? "nullptr" : m.own_ns, rows.size());
+}
+
+std::string Backend::lookup_of(const Node &n, const std::string &owner) {
+    std::vector<std::string> tags;
+    for (const auto &c : n.children) tags.push_back(c->tag);
+    TagLookupPlan plan;
+    // A row whose tags no lookup keeps apart compares its children in order.
+    if (!tag_lookup(tags, plan)) return "";
+    std::string slots;
+    for (size_t k = 0; k < plan.slots.size(); ++k) {
+        char text[48] = "{}";
+        if (plan.slots[k].pos != 0)
+            std::snprintf(text, sizeof text, "{0x%010llxull, %uu}", static_cast<unsigned long long>(plan.slots[k].key),
+                          plan.slots[k].pos);
+        slots += (k ? ", " : "") + std::string(text);
+    }
+    const std::string slots_name = records(owner, "kid_slots");
+    body += fill(kKidSlots, slots_name, slots, schema_path(n));
+    std::string twins_name = "nullptr";
+    if (plan.has_twins) {
+        std::string list;
+        for (size_t k = 0; k < plan.twins.size(); ++k) list += (k ? ", " : "") + std::to_string(plan.twins[k]);
+        twins_name = records(owner, "kid_twins");
+        body += fill(kKidTwins, twins_name, list);
+    }
+    return fill(kRowLookup, slots_name, twins_name, std::to_string(plan.seed) + "ull", static_cast<unsigned>(plan.bits),
+                static_cast<unsigned>(plan.p), static_cast<unsigned>(plan.q));
 }
 
 void Backend::walkers() {

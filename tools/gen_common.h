@@ -46,6 +46,25 @@ struct RowText {
     size_t childless_count = 0;
 };
 
+// The lookup of a row's children by tag (src/walk/tables.h TagLookup, src/walk/tag_key.h).
+struct TagLookupPlan {
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t pos = 0;  // child position + 1, 0 empty
+    };
+    std::vector<Slot> slots;
+    std::vector<uint16_t> twins;  // per child: the next child with the same tag, position + 1, 0 none
+    bool has_twins = false;
+    uint64_t seed = 0;
+    uint8_t bits = 0;
+    uint8_t p = 0, q = 0;
+};
+
+// The lookup of children bearing `tags` (schema order): the first pair of key positions that keeps the
+// distinct tags apart, the smallest table of at least two slots per tag and the first multiplier that gives
+// each its own slot.  False when no lookup keeps them apart (the row compares its children in order).
+bool tag_lookup(const std::vector<std::string> &tags, TagLookupPlan &plan);
+
 class Backend {
 protected:
     Backend(const Model &model, Output &o, std::string &e, const char *direction);
@@ -61,6 +80,7 @@ protected:
     std::map<const Node *, uint32_t> index;
     RecordNames records;
     std::set<std::string> below_arrays;  // the below arrays emitted
+    std::map<std::string, std::string> body_records;  // a generated function, or a weak name of one: its body record
 
     bool fail(const Node *n, const std::string &msg);
     static const char *params(bool cont) { return cont ? kContParams : kParams; }
@@ -113,6 +133,8 @@ protected:
 
 private:
     void table(const std::vector<RowText> &rows);
+    // The lookup of node n's children, emitted with records named after owner; its row field, or nothing.
+    std::string lookup_of(const Node &n, const std::string &owner);
     void walkers();
 };
 

@@ -1,6 +1,7 @@
-// Assertions of the message sites.
+// Assertions and trace-buffer records of the message sites.
 #include "frame/msg.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,4 +17,13 @@ extern "C" void yfw_assert_fail(const char *file, int line, const char *cond) {
     fflush(stderr);
     // The stream lock stays held: the process ends here.
     abort();
+}
+
+extern "C" void yfw_lstrace_record(yfw_map_ctx *ctx, const char *fmt, ...) {
+    char record[YFW_RECORD_SIZE];
+    va_list ap;
+    va_start(ap, fmt);
+    (void)vsnprintf(record, sizeof record, fmt, ap);
+    va_end(ap);
+    (void)_lstrace(ctx->lstrace_handle, YFW_LSTRACE_CONST, record);
 }

@@ -6,7 +6,6 @@
 // Each handler adds its config leaf unless configuration leaves are withheld,
 // and its state twin in a get.  A native leaf without value maps to nothing.
 // With several adds the first failure is the handler's status.
-#include <stdio.h>
 #include <string.h>
 
 #include "read/cfg_read.h"
@@ -55,8 +54,14 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundlemember_
     // No Ethernet container is left without an aggregate id below it.
     const char *id = value_of(node);
     if (id != nullptr && (config || state)) {
+        // "Bundle-Ether" and as much of the id as the field holds.
+        constexpr char kBundleEther[] = "Bundle-Ether";
+        constexpr size_t kPrefixLen = sizeof kBundleEther - 1;
         char aggregate_id[kAggregateIdField];
-        (void)snprintf(aggregate_id, sizeof aggregate_id, "%s%s", "Bundle-Ether", id);
+        const size_t id_len = strnlen(id, sizeof aggregate_id - 1 - kPrefixLen);
+        memcpy(aggregate_id, kBundleEther, kPrefixLen);
+        memcpy(aggregate_id + kPrefixLen, id, id_len);
+        aggregate_id[kPrefixLen + id_len] = '\0';
         adds.leaf("/interfaces/interface/ethernet", OCIF_NS_OC_ETHERNET, nullptr, YFW_MAP_ADD_AUGMENT);
         if (config) {
             adds.leaf("/interfaces/interface/ethernet/config", OCIF_NS_OC_ETHERNET, nullptr, YFW_MAP_ADD_AUGMENT);

@@ -18,11 +18,7 @@
 // - where a handler makes several adds, the first failure is what it returns;
 // - counter sums saturate at 2^64-1, and counter texts are formatted into
 //   buffers that hold any u64.
-#include <safeclib/safe_str_lib.h>
-
-#include <cinttypes>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,10 +40,20 @@ constexpr const char *kQvList = "/interfaces/interface-qv/interface";
 constexpr const char *kFullStats = "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats";
 constexpr const char *kIf = "/interfaces/interface";
 constexpr const char *kSubif = "/interfaces/interface/subinterfaces/subinterface";
-constexpr const char *kIfState = "/interfaces/interface/state/";
-constexpr const char *kSubifState = "/interfaces/interface/subinterfaces/subinterface/state/";
-constexpr const char *kIfCounters = "/interfaces/interface/state/counters/";
-constexpr const char *kSubifCounters = "/interfaces/interface/subinterfaces/subinterface/state/counters/";
+
+// The published paths of one state leaf or counter: below the interface and below the sub-interface,
+// joined when the library is built.
+struct LeafPaths {
+    const char *interface;
+    const char *subinterface;
+    const char *of(bool subif) const { return subif ? subinterface : interface; }
+};
+#define OPER_STATE(leaf)                                                                                               \
+    (LeafPaths{"/interfaces/interface/state/" leaf,                                                                    \
+               "/interfaces/interface/subinterfaces/subinterface/state/" leaf})
+#define OPER_COUNTER(counter)                                                                                          \
+    (LeafPaths{"/interfaces/interface/state/counters/" counter,                                                        \
+               "/interfaces/interface/subinterfaces/subinterface/state/counters/" counter})
 
 using namespace ocif;
 using ocif::hu::FirstFailure;
@@ -56,7 +62,6 @@ using ocif::hu::rs;
 
 constexpr size_t kServiceField = 64;   // the services' name form: 63 characters and the terminator
 constexpr int kTracedName = 64;        // the most characters of a skipped entry's name that its trace record shows
-constexpr size_t kPathText = 128;      // the longest published path here, with room
 
 // Status numbers that the state conversion did not set.
 constexpr uint32_t kNoStatus = 0xFFFFFFFFu;
@@ -74,25 +79,18 @@ uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const c
     return yfw_map_datatree_add_path_flagged(ctx, tree, path, kOcIf, value, req, out, list_flag, flags);
 }
 
-// base + leaf into buf.
-const char *join(char (&buf)[kPathText], const char *base, const char *leaf) {
-    (void)snprintf(buf, sizeof buf, "%s%s", base, leaf);
-    return buf;
+// Adds a state leaf below the sub-interface or the interface, as cur_ifname names one or the other.
+uint32_t add_state(yfw_map_ctx *ctx, yfw_map_datatree *tree, const LeafPaths &leaf, const char *value) {
+    return add(ctx, tree, leaf.of(cur_is_subif(ctx)), value);
 }
 
-// Adds leaf below the sub-interface or the interface, as cur_ifname names one or the other.
-uint32_t add_state(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *leaf, const char *value) {
-    char path[kPathText];
-    return add(ctx, tree, join(path, cur_is_subif(ctx) ? kSubifState : kIfState, leaf), value);
-}
-
-uint32_t add_counter(yfw_map_ctx *ctx, yfw_map_datatree *tree, bool subif, const char *counter, const char *value) {
-    char path[kPathText];
-    return add(ctx, tree, join(path, subif ? kSubifCounters : kIfCounters, counter), value);
+uint32_t add_counter(yfw_map_ctx *ctx, yfw_map_datatree *tree, bool subif, const LeafPaths &counter,
+                     const char *value) {
+    return add(ctx, tree, counter.of(subif), value);
 }
 
 // A native counter text read as an unsigned decimal number.
-uint64_t counter_of(const char *text) { return text != nullptr ? strtoull(text, nullptr, 10) : 0; }
+uint64_t counter_of(const char *text) { return text != nullptr ? u64_of_text(text) : 0; }
 
 // A sibling counter of full-interface-stats; a leaf the framework does not supply counts 0.
 uint64_t sibling(yfw_map_ctx *ctx, const char *tag) {
@@ -138,7 +136,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
         YFW_ERR(ctx, "Skipping interface %.*s...: its name passes %zu characters", kTracedName, key, kCurIfnameMax);
         OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     }
-    (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, key, len);
+    ocif::hu::set_cur_ifname_len(st, key, len);
 
     if (yfw_map_is_request_delete(node)) {
         status = add(ctx, tree, kIf, nullptr, nullptr, 1, 0, node);
@@ -158,7 +156,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
     if (!ifname::own_subinterface(form)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     const char *index = form.index;
     char parent[kCurIfnameMax + 1];
-    (void)strncpy_s(parent, sizeof parent, key, form.parent_len);
+    memcpy(parent, key, form.parent_len);
+    parent[form.parent_len] = '\0';
     yfw_map_datatree *parent_entry = nullptr;
     yfw_map_datatree *subif_entry = nullptr;
     bool create_subif = true;
@@ -207,7 +206,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
     else if (name[0] == '\0')
         st->cur_ifname[0] = '\0';
     else
-        (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, name, strnlen(name, kCurIfnameMax));
+        ocif::hu::set_cur_ifname(st, name);
     const ifname::Form form = ifname::split(st->cur_ifname);
     FirstFailure first;
     if (form.kind == ifname::Kind::Interface) {
@@ -239,8 +238,9 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
     yfw_im_state_to_adminoper_state(yfw_im_state_string_to_enum(text), &admin, &oper);
     FirstFailure first;
     if (admin != kNoStatus)
-        first.take(add_state(ctx, tree, "admin-status", yfw_admin_status_to_string(static_cast<int32_t>(admin))));
-    first.take(add_state(ctx, tree, "oper-status",
+        first.take(add_state(ctx, tree, OPER_STATE("admin-status"),
+                             yfw_admin_status_to_string(static_cast<int32_t>(admin))));
+    first.take(add_state(ctx, tree, OPER_STATE("oper-status"),
                           oper != kNoStatus ? yfw_oper_status_to_string(static_cast<int32_t>(oper)) : "UNKNOWN"));
     OCIF_RETURN(ctx, first.status);
 }
@@ -255,8 +255,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
     char service_name[kServiceField + 1];
     convert_ifname_ifentry(service_name, name);
     char text[kU64Text];
-    (void)snprintf(text, sizeof text, "%" PRIu32, yfw_get_ifindex(service_name));
-    OCIF_RETURN(ctx, add_state(ctx, tree, "ifindex", text));
+    u64_text(text, yfw_get_ifindex(service_name));
+    OCIF_RETURN(ctx, add_state(ctx, tree, OPER_STATE("ifindex"), text));
 }
 
 // The IANA interface type of an interface, looked up by name; nothing for a
@@ -288,7 +288,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
 // A native text published unchanged as the state leaf `leaf` of the
 // interface or sub-interface; nothing for a leaf without value.
 #define OPER_STATE_TEXT(fn, leaf)                                                                                      \
-    OCIF_FORWARDER(fn, value_of(node) != nullptr ? add_state(ctx, tree, leaf, value_of(node)) : 0)
+    OCIF_FORWARDER(fn, value_of(node) != nullptr ? add_state(ctx, tree, OPER_STATE(leaf), value_of(node)) : 0)
 
 OPER_STATE_TEXT(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_description, "description")
 // The native transition time, published as last-change unchanged.
@@ -308,7 +308,7 @@ OPER_STATE_TEXT(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interfa
         const char *value = value_of(node);                                                                            \
         const bool subif = cur_is_subif(ctx);                                                                          \
         if (value == nullptr || ((subif_only) && !subif)) OCIF_RETURN(ctx, 0);                                         \
-        OCIF_RETURN(ctx, add_counter(ctx, tree, subif, counter, value));                                               \
+        OCIF_RETURN(ctx, add_counter(ctx, tree, subif, OPER_COUNTER(counter), value));                                 \
     }
 
 OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_bytesreceived,
@@ -343,7 +343,7 @@ OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fulli
         if (value == nullptr || !cur_is_subif(ctx)) OCIF_RETURN(ctx, 0);                                               \
         char text[kU64Text];                                                                                           \
         u64_text(text, unicast_of(counter_of(value), sibling(ctx, multicast), sibling(ctx, broadcast)));              \
-        OCIF_RETURN(ctx, add_counter(ctx, tree, true, counter, text));                                                 \
+        OCIF_RETURN(ctx, add_counter(ctx, tree, true, OPER_COUNTER(counter), text));                                   \
     }
 
 OPER_UNICAST(qv2_oc_inunicast, "in-unicast-pkts", "multicast-packets-received", "broadcast-packets-received")
@@ -357,7 +357,7 @@ OPER_UNICAST(qv2_oc_outunicast, "out-unicast-pkts", "multicast-packets-sent", "b
         if (value == nullptr) OCIF_RETURN(ctx, 0);                                                                     \
         char text[kU64Text];                                                                                           \
         u64_text(text, saturating_add(counter_of(value), sibling(ctx, queue_drops)));                                  \
-        OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), counter, text));                                    \
+        OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), OPER_COUNTER(counter), text));                      \
     }
 
 OPER_DISCARDS(qv2_oc_outdiscards, "out-discards", "output-queue-drops")
@@ -376,7 +376,7 @@ ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_seco
     const uint32_t seconds = static_cast<uint32_t>(strtol(value, nullptr, 10));
     char ticks[kU64Text];
     u64_text(ticks, ocif::moment_ns(seconds));
-    OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), "last-clear", ticks));
+    OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), OPER_COUNTER("last-clear"), ticks));
 }
 
 // Exported names that nothing calls: they check their arguments and map nothing.

@@ -10,7 +10,6 @@
 // name) when no part of the read has created it yet.  The running totals live
 // in the output tree only; nothing is kept between calls.
 #include <stdint.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "frame/msg.h"
@@ -32,11 +31,8 @@ constexpr const char *kStatsProtoKey = "protocol-name";
 constexpr const char *kOcIf = "/interfaces/interface";
 constexpr const char *kOcIfKey = "name";
 constexpr const char *kOcIfName = "/interfaces/interface/name";
-constexpr const char *kOcCounters = "/interfaces/interface/state/counters/";
 
 constexpr const char *kKeptProtocols[] = {"IPV4_UNICAST", "IPV6_UNICAST"};
-
-constexpr size_t kPathSize = 96;  // the longest counter path and the terminator
 
 using namespace ocif;
 
@@ -87,8 +83,9 @@ uint32_t create_interface(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *
     return 0;
 }
 
-// One summer: adds the leaf's count into the interface's published counter `counter`.
-uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tree, const char *counter) {
+// One summer: adds the leaf's count into the interface's published counter `counter`, whose path is `path`.
+uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tree, const char *counter,
+                     const char *path) {
     // A count that is missing or not a decimal u64 adds nothing.
     uint64_t count = 0;
     if (!has_value(leaf) || !parse_counter(leaf->value, count)) return 0;
@@ -118,9 +115,6 @@ uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tre
     const uint64_t sum = current != nullptr ? saturating_add(count, read_published(current)) : count;
     char text[kU64Text];
     u64_text(text, sum);
-    char path[kPathSize];
-    (void)snprintf(path, sizeof path, "%s%s", kOcCounters, counter);
-
     (void)yfw_map_copy_trim_path_list_ctx(ctx, kOcIf);
     status = yfw_map_datatree_add_path_flagged(ctx, entry, path, OCIF_NS_OC_INTERFACES, text, nullptr, nullptr, 0,
                                                YFW_MAP_ADD_RELATIVE);
@@ -159,14 +153,16 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvld_infrastati
     OCIF_RETURN(ctx, status);
 }
 
-// The four summers, each with its published counter.
+// The four summers, each with its published counter (its name, then its path).
+#define STATS_COUNTER(counter) counter, "/interfaces/interface/state/counters/" counter
 OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytesreceived,
-               sum_counter(ctx, node, tree, "in-octets"))
+               sum_counter(ctx, node, tree, STATS_COUNTER("in-octets")))
 OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetsreceived,
-               sum_counter(ctx, node, tree, "in-unicast-pkts"))
+               sum_counter(ctx, node, tree, STATS_COUNTER("in-unicast-pkts")))
 OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytessent,
-               sum_counter(ctx, node, tree, "out-octets"))
+               sum_counter(ctx, node, tree, STATS_COUNTER("out-octets")))
 OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetssent,
-               sum_counter(ctx, node, tree, "out-unicast-pkts"))
+               sum_counter(ctx, node, tree, STATS_COUNTER("out-unicast-pkts")))
+#undef STATS_COUNTER
 
 }  // extern "C"

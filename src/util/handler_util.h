@@ -132,10 +132,15 @@ static inline const char *bundle_entry_name(yfw_map_ctx *ctx, const char *list_p
     return name;
 }
 
-/* Copies name, bounded to kCurIfnameMax characters, into the request's cur_ifname. */
-static inline void set_cur_ifname(yfw_map_request_state *st, const char *name) {
+/* The first len characters of name (len at most kCurIfnameMax) into the request's cur_ifname, the rest zero. */
+static inline void set_cur_ifname_len(yfw_map_request_state *st, const char *name, size_t len) {
     memset(st->cur_ifname, 0, sizeof st->cur_ifname);
-    (void)strncpy_s(st->cur_ifname, sizeof st->cur_ifname, name, kCurIfnameMax);
+    memcpy(st->cur_ifname, name, len < kCurIfnameMax ? len : kCurIfnameMax);
+}
+
+/* Copies name, bounded to kCurIfnameMax characters, into the request's cur_ifname (none: the empty name). */
+static inline void set_cur_ifname(yfw_map_request_state *st, const char *name) {
+    set_cur_ifname_len(st, name != nullptr ? name : "", name != nullptr ? strnlen(name, kCurIfnameMax) : 0);
 }
 
 /* ------------------------------------------------ the bundle-manager LACP settings of an interface, edit direction */

@@ -47,13 +47,25 @@ bool to_service_form(char out[kIfnameBuf], const char *name) {
     return true;
 }
 
+// A name of fewer than 64 characters into the 64-byte field out, terminated; a longer one leaves the
+// empty name (the field's bounded copy refuses it).
+void copy_field(char *out, const char *name) {
+    const size_t n = strnlen(name, kIfnameField);
+    if (n >= kIfnameField) {
+        out[0] = '\0';
+        return;
+    }
+    memcpy(out, name, n);
+    out[n] = '\0';
+}
+
 // Asks the interface manager for one name in service form.  The response is
 // zeroed first, so that a failed call never leaves an unset handle behind.
 uint32_t im_find(const char *service_name, imc_ifhandle_response *response) {
     imc_ifname_request request;
     memset(&request, 0, sizeof request);
     request.count = 1;
-    (void)strncpy_s(request.name, kIfnameField, service_name, kIfnameField);
+    copy_field(request.name, service_name);
     memset(response, 0, sizeof *response);
     return imc_interface_find(yfw_ocifmgr_im_conn, 1, &request, 0, response);
 }
@@ -148,14 +160,14 @@ extern "C" {
 
 OCIF_EXPORT void convert_ifname_ifentry(char *out, const char *name) {
     if (out == nullptr || name == nullptr) return;
-    (void)strncpy_s(out, kIfnameField, name, kIfnameField);
+    copy_field(out, name);
     out[kIfnameField] = '\0';
     replace_char(out, '/', '_');
 }
 
 OCIF_EXPORT void convert_ifname_output(char *out, const char *name) {
     if (out == nullptr || name == nullptr) return;
-    (void)strncpy_s(out, kIfnameField, name, kIfnameField);
+    copy_field(out, name);
     out[kIfnameField] = '\0';
     replace_char(out, '_', '/');
 }

@@ -81,58 +81,17 @@ uint32_t steps(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_data
 uint32_t walk(const Model &m, uint32_t row, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     YFW_ASSERT(ctx != nullptr, "NULL != ctx");
     if (row >= m.row_count) return fail(ctx, YFW_MAP_ERR_UNSUPPORTED, node != nullptr ? tag_of(node) : nullptr, m.ns);
-    const Engine &e = m.direction == DIR_EDIT ? kEditEngine : kReadEngine;
-    const Row &r = m.rows[row];
-    switch (r.kind) {
-    case K_CONTAINER: return e.container(m, r, ctx, node, tree);
-    case K_LIST: return e.list(m, r, ctx, node, tree);
-    case K_LEAF:
-    case K_KEY:
-    case K_LEAF_LIST: return e.leaf(m, r, ctx, node, tree);
-    case K_AUGMENT: return e.augment(m, r, ctx, node, tree);
-    case K_CALL: return r.handler != nullptr ? r.handler(ctx, node, tree) : YFW_MAP_OK;
-    default: return fail_at(r, ctx, node, YFW_MAP_ERR_UNSUPPORTED);
-    }
+    return walk_kind(m.direction == DIR_EDIT ? kEditEngine : kReadEngine, m, m.rows[row], ctx, node, tree);
 }
 
-uint32_t begin(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    WALK_TRC(ctx, r.sites, S_START, "Start");
-    if (node == nullptr || tree == nullptr) {
-        WALK_ERR(ctx, r.sites, S_INVALID, "Invalid arguments passed!");
-        return fail(ctx, YFW_MAP_ERR_INVALID_ARGS, r.sites.name, r.tag);
-    }
-    return 0;
-}
-
-uint32_t enter(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, Children &kids) {
-    if (const uint32_t bad = begin(r, ctx, node, tree)) return bad;
-    kids = children_of(node);
-    if (!kids.ok) {
-        WALK_ERR(ctx, r.sites, S_NO_SUBTREE, "Failed to get subtrees!");
-        WALK_TRC(ctx, r.sites, S_NO_SUBTREE_END, "End");
-        return fail_at(r, ctx, node, YFW_MAP_ERR_NO_SUBTREE);
-    }
-    return 0;
-}
-
-uint32_t enter_augment(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, Children &kids) {
-    if (const uint32_t bad = enter(r, ctx, node, tree, kids)) return bad;
-    if (!has_tag(node)) {
-        WALK_ERR(ctx, r.sites, S_NO_TAG, "Tag name is not available!");
-        WALK_TRC(ctx, r.sites, S_NO_TAG_END, "End");
-        return fail_at(r, ctx, node, YFW_MAP_ERR_NO_SUBTREE);
-    }
-    WALK_TRC(ctx, r.sites, S_PROCESSING, "Processing tag '%s'", node->tag);
-    return 0;
-}
-
-uint32_t body(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+uint32_t run_body(const Body &b, const Gate &g, yfw_map_node *node, yfw_map_datatree *tree) {
     const Sites &s = b.sites;
+    yfw_map_ctx *ctx = g.ctx;
     if (b.form == FORM_QUIET) {
-        WALK_TRC(ctx, s, S_END, "End");
+        WALK_TRC(g, s, S_END, "End");
         return 0;
     }
-    WALK_TRC(ctx, s, S_START, "Start");
+    WALK_TRC(g, s, S_START, "Start");
     if (node == nullptr || tree == nullptr) {
         WALK_ERR(ctx, s, S_INVALID, "Invalid arguments passed!");
         return fail(ctx, YFW_MAP_ERR_INVALID_ARGS, s.name);
@@ -146,18 +105,24 @@ uint32_t body(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datat
         break;
     default: status = steps(b, ctx, node, tree); break;
     }
-    WALK_TRC(ctx, s, S_END, "End");
+    WALK_TRC(g, s, S_END, "End");
     return status;
 }
 
+uint32_t body(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    // The gate is asked at the body's first site: "End" of a quiet body, else "Start".
+    return run_body(b, WALK_GATE(ctx, b.sites, b.form == FORM_QUIET ? S_END : S_START), node, tree);
+}
+
 uint32_t when_body(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node) {
-    WALK_TRC(ctx, b.sites, S_START, "Start");
+    const Gate g = WALK_GATE(ctx, b.sites, S_START);
+    WALK_TRC(g, b.sites, S_START, "Start");
     uint32_t result = 0;
     if (node == nullptr) {
-        WALK_TRC(ctx, b.sites, S_INVALID, "No valid input to validate when statement ");
+        WALK_TRC(g, b.sites, S_INVALID, "No valid input to validate when statement ");
         result = 1;
     }
-    WALK_TRC(ctx, b.sites, S_END, "End");
+    WALK_TRC(g, b.sites, S_END, "End");
     return result;
 }
 

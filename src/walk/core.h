@@ -9,6 +9,7 @@
 #define OCIFMGR_WALK_CORE_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include "frame/msg.h"
 #include "ocifmgr/yfw_platform.h"
@@ -16,6 +17,7 @@
 #include "util/node.h"
 #include "util/request.h"
 #include "walk/tables.h"
+#include "walk/tag_key.h"
 #include "walk/walk.h"
 
 namespace ocif::walk {
@@ -25,9 +27,24 @@ inline int site_line(const Sites &s, uint8_t site) {
     return static_cast<int>(s.line + (s.below != nullptr ? s.below[site] : 0u));
 }
 
-/* A trace or error record of site `site` of sites (a Row's or Body's). */
-#define WALK_TRC(ctx, sites, site, fmt, ...)                                                                           \
-    YFW_TRC_AT(ctx, &(sites).slots[site], (sites).name, ocif::walk::site_line(sites, site), fmt, ##__VA_ARGS__)
+/*
+ * The trace gate of one entry of a row or body: the logger's answer for the
+ * trace level, asked once when the entry starts (at its first site, whose
+ * line the context assertion reports) and taken by every trace site of that
+ * entry.  Error sites ask the gate themselves.
+ */
+struct Gate {
+    yfw_map_ctx *ctx = nullptr;
+    int trace = 0;
+};
+
+#define WALK_GATE(ctx, sites, site)                                                                                    \
+    ocif::walk::Gate { (ctx), yfw_gate_at((ctx), YFW_LVL_TRC, __FILE__, ocif::walk::site_line(sites, site)) }
+
+/* A trace record of site `site` of sites (a Row's or Body's) under gate g; an error record under its own gate. */
+#define WALK_TRC(g, sites, site, fmt, ...)                                                                             \
+    YFW_TRC_GATED((g).ctx, (g).trace, &(sites).slots[site], (sites).name, ocif::walk::site_line(sites, site), fmt,    \
+                  ##__VA_ARGS__)
 #define WALK_ERR(ctx, sites, site, fmt, ...)                                                                           \
     YFW_ERR_AT(ctx, &(sites).slots[site], (sites).name, ocif::walk::site_line(sites, site), fmt, ##__VA_ARGS__)
 
@@ -52,11 +69,80 @@ inline uint32_t fail_at(const Row &r, yfw_map_ctx *ctx, const yfw_map_node *node
 }
 
 /*
- * The entry step of a walker: "Start" and the argument check ("Invalid
- * arguments passed!" without "End", the walker's name the subject).  0,
- * else the status to return.
+ * The own-namespace test of the children of one node: a child whose
+ * namespace is the same text as the one tested last (the same pointer, as
+ * a decoder hands the namespace of a parent down to its children) takes the
+ * answer given for it; any other is compared.
  */
-uint32_t begin(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
+struct NsTest {
+    const char *ns = nullptr;
+    bool known = false;
+    bool own = false;
+
+    bool operator()(const Model &m, const yfw_map_node *child) {
+        if (!known || child->ns != ns) {
+            ns = child->ns;
+            own = own_namespace(m, child);
+            known = true;
+        }
+        return own;
+    }
+};
+
+/*
+ * Child dispatch by tag.  first_tagged gives the position among r's schema
+ * children of the first one, in schema order, whose tag the child bears,
+ * next_tagged the next one after position k (rows with one tag twice, told
+ * apart by the state gate); -1 when there is none.  The row's lookup
+ * (tables.h TagLookup) names the one candidate, which the framework's
+ * comparison confirms; a tag the lookup places nowhere is compared with the
+ * first child, so that every child meets the comparison once.  A row
+ * without lookup compares its children in order.
+ */
+inline int32_t lookup_candidate(const TagLookup &l, const char *tag) {
+    const size_t len = strlen(tag);
+    if (len == 0) return -1;
+    const uint64_t key = tag_key(tag, len, l.p, l.q);
+    const TagSlot &s = l.slots[tag_slot(key, l.seed, l.bits)];
+    return s.pos != 0 && s.key == key ? static_cast<int32_t>(s.pos - 1) : -1;
+}
+
+inline int32_t scan_tagged(const Model &m, const Row &r, const yfw_map_node *child, uint32_t from) {
+    for (uint32_t k = from; k < r.child_count; ++k)
+        if (tag_is(child, m.rows[r.children[k]].tag)) return static_cast<int32_t>(k);
+    return -1;
+}
+
+inline int32_t first_tagged(const Model &m, const Row &r, const yfw_map_node *child) {
+    if (r.child_count == 0 || !has_tag(child)) return -1;
+    if (r.lookup.slots == nullptr) return scan_tagged(m, r, child, 0);
+    const int32_t hit = lookup_candidate(r.lookup, child->tag);
+    const int32_t asked = hit >= 0 ? hit : 0;
+    return tag_is(child, m.rows[r.children[asked]].tag) ? asked : -1;
+}
+
+inline int32_t next_tagged(const Model &m, const Row &r, const yfw_map_node *child, int32_t k) {
+    if (r.lookup.slots == nullptr) return scan_tagged(m, r, child, static_cast<uint32_t>(k) + 1);
+    if (r.lookup.twins == nullptr) return -1;
+    for (uint32_t t = r.lookup.twins[k]; t != 0; t = r.lookup.twins[t - 1])
+        if (tag_is(child, m.rows[r.children[t - 1]].tag)) return static_cast<int32_t>(t - 1);
+    return -1;
+}
+
+/*
+ * The entry step of a walker: the entry's trace gate into g, "Start" and the
+ * argument check ("Invalid arguments passed!" without "End", the walker's
+ * name the subject).  0, else the status to return.
+ */
+inline uint32_t begin(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, Gate &g) {
+    g = WALK_GATE(ctx, r.sites, S_START);
+    WALK_TRC(g, r.sites, S_START, "Start");
+    if (node == nullptr || tree == nullptr) {
+        WALK_ERR(ctx, r.sites, S_INVALID, "Invalid arguments passed!");
+        return fail(ctx, YFW_MAP_ERR_INVALID_ARGS, r.sites.name, r.tag);
+    }
+    return 0;
+}
 
 /*
  * The entry step of a container, list-entry or augment walker: begin(), then
@@ -64,14 +150,56 @@ uint32_t begin(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datat
  * children is "Failed to get subtrees!" and "End".  0, else the status to
  * return.
  */
-uint32_t enter(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, Children &kids);
+inline uint32_t enter(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, Children &kids,
+                      Gate &g) {
+    if (const uint32_t bad = begin(r, ctx, node, tree, g)) return bad;
+    kids = children_of(node);
+    if (!kids.ok) {
+        WALK_ERR(ctx, r.sites, S_NO_SUBTREE, "Failed to get subtrees!");
+        WALK_TRC(g, r.sites, S_NO_SUBTREE_END, "End");
+        return fail_at(r, ctx, node, YFW_MAP_ERR_NO_SUBTREE);
+    }
+    return 0;
+}
 
 /*
  * The entry step of an augment walker: enter(), then the augmenting node's
  * own tag ("Tag name is not available!" and "End" without one), traced
  * "Processing tag '%s'".  0, else the status to return.
  */
-uint32_t enter_augment(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, Children &kids);
+inline uint32_t enter_augment(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree,
+                              Children &kids, Gate &g) {
+    if (const uint32_t bad = enter(r, ctx, node, tree, kids, g)) return bad;
+    if (!has_tag(node)) {
+        WALK_ERR(ctx, r.sites, S_NO_TAG, "Tag name is not available!");
+        WALK_TRC(g, r.sites, S_NO_TAG_END, "End");
+        return fail_at(r, ctx, node, YFW_MAP_ERR_NO_SUBTREE);
+    }
+    WALK_TRC(g, r.sites, S_PROCESSING, "Processing tag '%s'", node->tag);
+    return 0;
+}
+
+/* A generated body (walk.h body()) under the trace gate g of the entry that runs it. */
+uint32_t run_body(const Body &b, const Gate &g, yfw_map_node *node, yfw_map_datatree *tree);
+
+/*
+ * A row's handler or container handler (not none), called through its plain
+ * name; while the name stands for the generated body the generator put
+ * behind it (no hand-written function took its place), that body runs
+ * directly, under the row entry's trace gate.
+ */
+inline uint32_t call_handler(const Row &r, const Gate &g, yfw_map_node *node, yfw_map_datatree *tree) {
+    const Body *b = r.handler_body;
+    if (b != nullptr && b->fn == r.handler) return run_body(*b, g, node, tree);
+    return r.handler(g.ctx, node, tree);
+}
+
+inline uint32_t call_container_handler(const Row &r, const Gate &g, yfw_map_node *node, uint32_t child_count,
+                                       yfw_map_datatree *tree) {
+    const Body *b = r.handler_body;
+    if (b != nullptr && b->container_fn == r.container_handler) return run_body(*b, g, node, tree);
+    return r.container_handler(g.ctx, node, child_count, tree);
+}
 
 /*
  * What an engine walks of its own, one function per kind of row: walk()
@@ -91,6 +219,21 @@ struct Engine {
 
 extern const Engine kReadEngine;
 extern const Engine kEditEngine;
+
+/* The walk of row r by engine e: the function of the row's kind; a call row's function is called alike. */
+inline uint32_t walk_kind(const Engine &e, const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node,
+                          yfw_map_datatree *tree) {
+    switch (r.kind) {
+    case K_CONTAINER: return e.container(m, r, ctx, node, tree);
+    case K_LIST: return e.list(m, r, ctx, node, tree);
+    case K_LEAF:
+    case K_KEY:
+    case K_LEAF_LIST: return e.leaf(m, r, ctx, node, tree);
+    case K_AUGMENT: return e.augment(m, r, ctx, node, tree);
+    case K_CALL: return r.handler != nullptr ? r.handler(ctx, node, tree) : YFW_MAP_OK;
+    default: return fail_at(r, ctx, node, YFW_MAP_ERR_UNSUPPORTED);
+    }
+}
 
 }  // namespace ocif::walk
 

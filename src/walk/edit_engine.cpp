@@ -8,9 +8,9 @@
 //
 // The engine keeps no state of its own and allocates nothing: all
 // per-request data lives in the request state, the context and the request
-// nodes, and every walk is linear in the request (each child is compared
-// with its parent's schema children once) plus the expansion calls the
-// schema fixes.  Handlers and hooks are called through the addresses in the
+// nodes, and every walk is linear in the request (each child's tag names
+// its row through the parent row's lookup and is compared once) plus the
+// expansion calls the schema fixes.  Handlers and hooks are called through the addresses in the
 // rows (their plain, weak names), so a hand-written function of the same
 // name takes their place.
 #include "walk/core.h"
@@ -124,8 +124,9 @@ void expand(const Model &m, const Row &r, const Step *steps, uint32_t n, yfw_map
 // ---------------------------------------------------------------- leaf wrappers
 
 uint32_t wrap_leaf(const Model &, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    if (const uint32_t bad = begin(r, ctx, node, tree)) return bad;
-    const uint32_t status = r.handler != nullptr ? r.handler(ctx, node, tree) : YFW_MAP_OK;
+    Gate g;
+    if (const uint32_t bad = begin(r, ctx, node, tree, g)) return bad;
+    const uint32_t status = r.handler != nullptr ? call_handler(r, g, node, tree) : YFW_MAP_OK;
     yfw_map_request_state *rs = ctx->request_state;
     if (marking(rs)) {
         node->walk_flags |= YFW_MAP_WF_VISITED;
@@ -145,22 +146,22 @@ uint32_t wrap_leaf(const Model &, const Row &r, yfw_map_ctx *ctx, yfw_map_node *
             }
         }
     }
-    WALK_TRC(ctx, r.sites, S_END, "End");
+    WALK_TRC(g, r.sites, S_END, "End");
     return status;
 }
 
 // ---------------------------------------------------------------- child dispatch
 
-/* The schema child of r (other than skip) whose tag the child bears and whose state gate passes, or -1. */
+/*
+ * The first schema child of r in schema order (other than skip) whose tag the child bears, if its state gate
+ * passes, or -1.
+ */
 int32_t match_child(const Model &m, const Row &r, const yfw_map_ctx *ctx, const yfw_map_node *child, int32_t skip) {
-    for (uint32_t j = 0; j < r.child_count; ++j) {
-        const int32_t idx = static_cast<int32_t>(r.children[j]);
+    for (int32_t k = first_tagged(m, r, child); k >= 0; k = next_tagged(m, r, child, k)) {
+        const int32_t idx = static_cast<int32_t>(r.children[k]);
         if (idx == skip) continue;
-        const Row &s = m.rows[idx];
-        if (tag_is(child, s.tag)) {
-            if ((s.flags & F_STATE) != 0 && !is_get(ctx)) return -1;
-            return idx;
-        }
+        if ((m.rows[idx].flags & F_STATE) != 0 && !is_get(ctx)) return -1;
+        return idx;
     }
     return -1;
 }
@@ -173,10 +174,10 @@ uint32_t refuse(const Row &r, yfw_map_ctx *ctx, const yfw_map_node *child, uint8
 
 /* One non-key child of r: its row's walk, else refused in the own namespace, else the hook. */
 uint32_t take(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *child, yfw_map_datatree *tree,
-              int32_t skip) {
+              int32_t skip, NsTest &own) {
     const int32_t hit = match_child(m, r, ctx, child, skip);
-    if (hit >= 0) return walk(m, static_cast<uint32_t>(hit), ctx, child, tree);
-    if (own_namespace(m, child)) return refuse(r, ctx, child, S_UNSUPPORTED);
+    if (hit >= 0) return walk_kind(kEditEngine, m, m.rows[hit], ctx, child, tree);
+    if (own(m, child)) return refuse(r, ctx, child, S_UNSUPPORTED);
     return r.hook != nullptr ? r.hook(ctx, child, tree) : YFW_MAP_OK;
 }
 
@@ -184,12 +185,13 @@ uint32_t take(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *chil
 
 uint32_t dispatch_container(const Model &m, const Row &r, yfw_map_ctx *ctx, const Children &kids,
                             yfw_map_datatree *tree) {
+    NsTest own;
     for (yfw_map_node &c : kids) {
         if (!has_tag(&c)) {
             WALK_ERR(ctx, r.sites, S_NO_TAG, "Tag name is not available!");
             return fail_at(r, ctx, nullptr, YFW_MAP_ERR_NO_SUBTREE);
         }
-        if (const uint32_t st = take(m, r, ctx, &c, tree, -1)) return st;
+        if (const uint32_t st = take(m, r, ctx, &c, tree, -1, own)) return st;
     }
     return YFW_MAP_OK;
 }
@@ -206,7 +208,8 @@ void expand_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
 
 uint32_t walk_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     Children kids;
-    if (const uint32_t bad = enter(r, ctx, node, tree, kids)) return bad;
+    Gate g;
+    if (const uint32_t bad = enter(r, ctx, node, tree, kids, g)) return bad;
     yfw_map_request_state *rs = ctx->request_state;
     bool pushed = false;
     if (!expanding(rs)) {
@@ -233,7 +236,7 @@ uint32_t walk_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_
     uint32_t status = YFW_MAP_OK;
     for (int pass = 0; pass < (replaced ? 2 : 1); ++pass) {
         if (status == YFW_MAP_OK && (r.flags & F_NO_HANDLER) == 0 && r.container_handler != nullptr)
-            status = r.container_handler(ctx, node, kids.count, tree);
+            status = call_container_handler(r, g, node, kids.count, tree);
         if (status == YFW_MAP_OK && !kids.empty()) status = dispatch_container(m, r, ctx, kids, tree);
         if ((rs->select_bits & kSelSelectionContent) == YFW_MAP_SEL_CONTENT) {
             rs->select_bits |= YFW_MAP_SEL_CONTENT_ONLY;
@@ -252,7 +255,7 @@ uint32_t walk_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_
     }
     if (replaced) rs->edit_pass_flags &= ~(YFW_MAP_PASS_REPLACE_DELETE | YFW_MAP_PASS_SECOND);
     if (pushed) (void)yfw_map_remove_from_node_hierarchy(ctx, node);
-    WALK_TRC(ctx, r.sites, S_END, "End");
+    WALK_TRC(g, r.sites, S_END, "End");
     return status;
 }
 
@@ -278,6 +281,8 @@ struct ListWalk {
     yfw_map_node *entry;
     yfw_map_datatree *tree;
     Children kids;
+    Gate g;                 // the entry's trace gate
+    NsTest own;             // the own-namespace test of its children
     uint32_t status = YFW_MAP_OK;
     bool pushed = false;  // on the node hierarchy
 
@@ -315,7 +320,7 @@ uint32_t refuse_keyless(ListWalk &w) {
                         ((w.r.flags & F_KEYS_REQUIRED) != 0 && !is_read(w.ctx));
     if (!marking(w.rs) || !refuse) return 0;
     WALK_ERR(w.ctx, w.r.sites, S_NO_KEYS_AGAIN, "No keys specified with a list node.");
-    WALK_TRC(w.ctx, w.r.sites, S_NO_KEYS_END, "End");
+    WALK_TRC(w.g, w.r.sites, S_NO_KEYS_END, "End");
     return fail(w.ctx, YFW_MAP_ERR_NO_SUBTREE, w.r.key_tag, subject_of(w.r, w.entry));
 }
 
@@ -337,7 +342,7 @@ uint32_t scan_keys(ListWalk &w) {
             if (lr != YFW_MAP_OK) {
                 WALK_ERR(w.ctx, w.r.sites, S_LEAFREF, "leafref value check fail");
                 if (w.pushed) (void)yfw_map_remove_from_node_hierarchy(w.ctx, w.entry);
-                WALK_TRC(w.ctx, w.r.sites, S_LEAFREF_END, "End");
+                WALK_TRC(w.g, w.r.sites, S_LEAFREF_END, "End");
                 return fail(w.ctx, lr, value_of(&c), c.tag);
             }
         }
@@ -383,7 +388,7 @@ uint32_t dispatch_list(ListWalk &w, const Children &kids) {
             mark_key(&c);
         } else {
             if ((w.rs->edit_pass_flags & YFW_MAP_PASS_REPLACE_DELETE) != 0) continue;
-            st = take(w.m, r, ctx, &c, w.tree, r.key_row);
+            st = take(w.m, r, ctx, &c, w.tree, r.key_row, w.own);
             w.other_child = true;
         }
         if (st != YFW_MAP_OK) return st;
@@ -413,7 +418,7 @@ void call_list_handler(ListWalk &w, Instances &in) {
     yfw_map_request_state *rs = w.rs;
     if (del && !w.other_child && w.keys_seen != 0 && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE) {
         rs->list_walk_mode = YFW_MAP_LIST_WALK_KEYS_ONLY;
-        w.status = w.r.handler != nullptr ? w.r.handler(w.ctx, w.entry, w.tree) : YFW_MAP_OK;
+        w.status = w.r.handler != nullptr ? call_handler(w.r, w.g, w.entry, w.tree) : YFW_MAP_OK;
         rs->list_walk_mode = YFW_MAP_LIST_WALK_NONE;
         w.handler_mode = true;
     } else {
@@ -422,7 +427,7 @@ void call_list_handler(ListWalk &w, Instances &in) {
             w.mode_set = true;
             w.handler_mode = true;
         }
-        w.status = w.r.handler != nullptr ? w.r.handler(w.ctx, w.entry, w.tree) : YFW_MAP_OK;
+        w.status = w.r.handler != nullptr ? call_handler(w.r, w.g, w.entry, w.tree) : YFW_MAP_OK;
     }
     if (itree_size(w.ctx) > in.size0) {
         yfw_map_itree_entry *p = nullptr;
@@ -527,7 +532,7 @@ void complete_key(ListWalk &w) {
 
 uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *entry, yfw_map_datatree *tree) {
     ListWalk w(m, r, ctx, entry, tree);
-    if (const uint32_t bad = enter(r, ctx, entry, tree, w.kids)) return bad;
+    if (const uint32_t bad = enter(r, ctx, entry, tree, w.kids, w.g)) return bad;
     if (const uint32_t refused = refuse_keyless(w)) return refused;
     if (!expanding(w.rs)) {
         (void)yfw_map_add_to_node_hierarchy(ctx, entry, YFW_MAP_HIER_LIST_ENTRY);
@@ -563,7 +568,7 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
     if (replaced) w.rs->edit_pass_flags &= ~(YFW_MAP_PASS_REPLACE_DELETE | YFW_MAP_PASS_SECOND);
     w.end_mode();
     if (w.pushed) (void)yfw_map_remove_from_node_hierarchy(ctx, entry);
-    WALK_TRC(ctx, r.sites, S_END, "End");
+    WALK_TRC(w.g, r.sites, S_END, "End");
     return w.status;
 }
 
@@ -572,16 +577,16 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
 /* Augment walk: the one augmenting node is dispatched by its own tag; a childless one is expanded. */
 uint32_t walk_augment(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     Children kids;
-    if (const uint32_t bad = enter_augment(r, ctx, node, tree, kids)) return bad;
-    int32_t hit = -1;
-    for (uint32_t j = 0; j < r.child_count && hit < 0; ++j)
-        if (tag_is(node, m.rows[r.children[j]].tag)) hit = static_cast<int32_t>(r.children[j]);
+    Gate g;
+    if (const uint32_t bad = enter_augment(r, ctx, node, tree, kids, g)) return bad;
+    const int32_t k = first_tagged(m, r, node);
+    const int32_t hit = k >= 0 ? static_cast<int32_t>(r.children[k]) : -1;
     uint32_t status;
     if (hit >= 0) {
         status = walk(m, static_cast<uint32_t>(hit), ctx, node, tree);
     } else if (own_namespace(m, node)) {
         const uint32_t refused = refuse(r, ctx, node, S_UNSUPPORTED);
-        WALK_TRC(ctx, r.sites, S_UNSUPPORTED_END, "End");
+        WALK_TRC(g, r.sites, S_UNSUPPORTED_END, "End");
         return refused;
     } else {
         status = r.hook != nullptr ? r.hook(ctx, node, tree) : YFW_MAP_OK;
@@ -591,7 +596,7 @@ uint32_t walk_augment(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
         if (read || yfw_map_is_request_delete(node) != 0)
             expand(m, r, r.expand, r.expand_count, ctx, node, tree, read ? -1 : 1);
     }
-    WALK_TRC(ctx, r.sites, S_END, "End");
+    WALK_TRC(g, r.sites, S_END, "End");
     return status;
 }
 

@@ -4,9 +4,12 @@
 // shared core's (core.h).
 //
 // Tags are compared before the state gate and before the namespace: a
-// matched tag whose gate fails is compared with the later rows; a child that
-// no row takes is traced "Unsupported tag. Ignoring." in the model's own
-// namespace and handed to the row's augments hook otherwise.
+// child's tag names its row through the parent row's lookup (core.h
+// first_tagged), and a matched tag whose gate fails goes on with the later
+// rows of the same tag; a child that no row takes is traced "Unsupported
+// tag. Ignoring." in the model's own namespace and handed to the row's
+// augments hook otherwise.  The trace sites of one row entry share the gate
+// asked at its "Start".
 #include "walk/core.h"
 
 namespace ocif::walk {
@@ -15,71 +18,77 @@ namespace {
 
 uint8_t out_depth(const yfw_map_ctx *ctx) { return ctx->request_state ? ctx->request_state->out_list_depth : 0; }
 
-// The schema child of row `parent` that takes `child`, or -1: tags first, in schema order,
-// each match also passing the state gate; a matched tag whose gate fails goes on with the later rows.
-int32_t match_child(const Model &m, const Row &parent, const yfw_map_ctx *ctx, const yfw_map_node *child) {
-    for (uint32_t k = 0; k < parent.child_count; ++k) {
+// The schema child of row `parent` that takes `child`, or -1: the first whose tag the child bears, in schema
+// order, that also passes the state gate (get: the request is a get); a matched tag whose gate fails goes on
+// with the later rows.
+int32_t match_child(const Model &m, const Row &parent, bool get, const yfw_map_node *child) {
+    for (int32_t k = first_tagged(m, parent, child); k >= 0; k = next_tagged(m, parent, child, k)) {
         const uint32_t ci = parent.children[k];
-        const Row &c = m.rows[ci];
-        if (!tag_is(child, c.tag)) continue;
-        if ((c.flags & F_STATE) != 0 && !is_get(ctx)) continue;
+        if ((m.rows[ci].flags & F_STATE) != 0 && !get) continue;
         return static_cast<int32_t>(ci);
     }
     return -1;
 }
 
 // One child of row `parent`: its row's walk, else ignored in the own namespace, else the hook.
-uint32_t take(const Model &m, const Row &parent, yfw_map_ctx *ctx, yfw_map_node *child, yfw_map_datatree *tree,
-              bool skip_zero) {
-    const int32_t ci = match_child(m, parent, ctx, child);
+__attribute__((always_inline)) inline uint32_t take(const Model &m, const Row &parent, const Gate &g, bool get,
+                                                   yfw_map_node *child,
+                     yfw_map_datatree *tree, bool skip_zero, NsTest &own) {
+    yfw_map_ctx *ctx = g.ctx;
+    const int32_t ci = match_child(m, parent, get, child);
     if (ci >= 0) {
-        const uint32_t status = walk(m, static_cast<uint32_t>(ci), ctx, child, tree);
-        return status == YFW_MAP_SKIP_ENTRY && m.rows[ci].kind == K_LIST && skip_zero ? 0 : status;
+        const Row &c = m.rows[ci];
+        const uint32_t status = walk_kind(kReadEngine, m, c, ctx, child, tree);
+        return status == YFW_MAP_SKIP_ENTRY && c.kind == K_LIST && skip_zero ? 0 : status;
     }
-    if (own_namespace(m, child)) {
-        WALK_TRC(ctx, parent.sites, S_UNSUPPORTED, "Unsupported tag. Ignoring.");
+    if (own(m, child)) {
+        WALK_TRC(g, parent.sites, S_UNSUPPORTED, "Unsupported tag. Ignoring.");
         return 0;
     }
     return parent.hook != nullptr ? parent.hook(ctx, child, tree) : 0;
 }
 
 // Child dispatch of row `parent`: its children in order, until one fails.
-uint32_t dispatch(const Model &m, const Row &parent, yfw_map_ctx *ctx, const Children &kids, yfw_map_datatree *tree) {
+uint32_t dispatch(const Model &m, const Row &parent, const Gate &g, const Children &kids, yfw_map_datatree *tree) {
     const bool skip_zero = parent.kind == K_CONTAINER || (parent.flags & F_SKIP_ZERO) != 0;
+    const bool get = is_get(g.ctx);
+    NsTest own;
     for (yfw_map_node &child : kids) {
         if (!has_tag(&child)) {
-            WALK_ERR(ctx, parent.sites, S_NO_TAG, "Tag name is not available!");
-            return fail_at(parent, ctx, nullptr, YFW_MAP_ERR_NO_SUBTREE);
+            WALK_ERR(g.ctx, parent.sites, S_NO_TAG, "Tag name is not available!");
+            return fail_at(parent, g.ctx, nullptr, YFW_MAP_ERR_NO_SUBTREE);
         }
-        if (const uint32_t status = take(m, parent, ctx, &child, tree, skip_zero)) return status;
+        if (const uint32_t status = take(m, parent, g, get, &child, tree, skip_zero, own)) return status;
     }
     return 0;
 }
 
 uint32_t walk_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     Children kids;
-    if (const uint32_t bad = enter(r, ctx, node, tree, kids)) return bad;
+    Gate g;
+    if (const uint32_t bad = enter(r, ctx, node, tree, kids, g)) return bad;
     (void)yfw_map_add_to_node_hierarchy(ctx, node, YFW_MAP_HIER_CONTAINER);
     uint32_t status = 0;
     if ((r.flags & F_NO_HANDLER) == 0 && r.container_handler != nullptr)
-        status = r.container_handler(ctx, node, kids.count, tree);
-    if (!kids.empty() && status == 0) status = dispatch(m, r, ctx, kids, tree);
+        status = call_container_handler(r, g, node, kids.count, tree);
+    if (!kids.empty() && status == 0) status = dispatch(m, r, g, kids, tree);
     (void)yfw_map_remove_from_node_hierarchy(ctx, node);
-    WALK_TRC(ctx, r.sites, S_END, "End");
+    WALK_TRC(g, r.sites, S_END, "End");
     return status;
 }
 
 uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     Children kids;
-    if (const uint32_t bad = enter(r, ctx, node, tree, kids)) return bad;
+    Gate g;
+    if (const uint32_t bad = enter(r, ctx, node, tree, kids, g)) return bad;
     if (kids.empty()) WALK_ERR(ctx, r.sites, S_NO_KEYS, "No keys specified with a list node.");
     (void)yfw_map_add_to_node_hierarchy(ctx, node, YFW_MAP_HIER_LIST_ENTRY);
     uint32_t status = yfw_map_update_current_list_node(ctx, r.list_path);
     if (status == 0) {
-        if (r.handler != nullptr) status = r.handler(ctx, node, tree);
+        if (r.handler != nullptr) status = call_handler(r, g, node, tree);
         if (status == YFW_MAP_SKIP_ENTRY) {
             (void)yfw_map_remove_from_node_hierarchy(ctx, node);
-            WALK_TRC(ctx, r.sites, S_END, "End");
+            WALK_TRC(g, r.sites, S_END, "End");
             return YFW_MAP_SKIP_ENTRY;
         }
     }
@@ -88,10 +97,10 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
     const uint8_t before = out_depth(ctx);
     (void)yfw_add_to_output_list_ctx(ctx, node, tree);
     const bool pushed = out_depth(ctx) > before;
-    if (status == 0 && !kids.empty()) status = dispatch(m, r, ctx, kids, tree);
+    if (status == 0 && !kids.empty()) status = dispatch(m, r, g, kids, tree);
     (void)yfw_map_remove_from_node_hierarchy(ctx, node);
     if (pushed) (void)yfw_remove_from_output_list_ctx(ctx, node, tree);
-    WALK_TRC(ctx, r.sites, S_END, "End");
+    WALK_TRC(g, r.sites, S_END, "End");
     return status;
 }
 
@@ -99,17 +108,20 @@ uint32_t walk_leaf(const Model &, const Row &r, yfw_map_ctx *ctx, yfw_map_node *
     // A leaf without wrapper is walked inside its parent: the handler checks its own arguments.
     if (r.sites.name == nullptr) return r.handler != nullptr ? r.handler(ctx, node, tree) : 0;
     // A wrapper's three sites stand at its row's line, or as far below it as the row's sites say.
-    if (const uint32_t bad = begin(r, ctx, node, tree)) return bad;
-    const uint32_t status = r.handler != nullptr ? r.handler(ctx, node, tree) : 0;
-    WALK_TRC(ctx, r.sites, S_END, "End");
+    Gate g;
+    if (const uint32_t bad = begin(r, ctx, node, tree, g)) return bad;
+    const uint32_t status = r.handler != nullptr ? call_handler(r, g, node, tree) : 0;
+    WALK_TRC(g, r.sites, S_END, "End");
     return status;
 }
 
 uint32_t walk_augment(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     Children kids;
-    if (const uint32_t bad = enter_augment(r, ctx, node, tree, kids)) return bad;
-    const uint32_t status = take(m, r, ctx, node, tree, false);
-    WALK_TRC(ctx, r.sites, S_END, "End");
+    Gate g;
+    if (const uint32_t bad = enter_augment(r, ctx, node, tree, kids, g)) return bad;
+    NsTest own;
+    const uint32_t status = take(m, r, g, is_get(ctx), node, tree, false, own);
+    WALK_TRC(g, r.sites, S_END, "End");
     return status;
 }
 

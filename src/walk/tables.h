@@ -123,6 +123,32 @@ struct Step {
     uint8_t flags;
 };
 
+/*
+ * The lookup of a row's schema children by tag, built by the generator: the
+ * slot of a child's tag (tag_key.h) names the one child position that may
+ * bear it, and the framework's comparison confirms it.  A slot holds the key
+ * of its tag (a child whose key differs is not that child) and the child's
+ * position + 1 (0: an empty slot).  A tag that several children bear (rows
+ * told apart by the state gate) sits in the slot of the first of them in
+ * schema order; `twins` then gives, per position, the position + 1 of the
+ * next child bearing the same tag (0: none); none when no tag repeats.
+ */
+struct TagSlot {
+    uint64_t key;
+    uint32_t pos;
+};
+
+struct TagLookup {
+    const TagSlot *slots = nullptr; /* 2^bits of them; none: the children are compared in order */
+    const uint16_t *twins = nullptr;
+    uint64_t seed = 0;
+    uint8_t bits = 0;
+    uint8_t p = 0; /* the two positions the keys read */
+    uint8_t q = 0;
+};
+
+struct Body;
+
 struct Row {
     Sites sites;                            /* name: none for a read leaf walked inside its parent */
     const char *tag;                        /* the schema tag the parent compares */
@@ -141,6 +167,9 @@ struct Row {
     uint32_t expand_count = 0;
     const Step *childless = nullptr; /* list: childless expansion */
     uint32_t childless_count = 0;
+    TagLookup lookup = {};           /* the children by tag */
+    /* The generated body that the handler's (or container handler's) plain name stands for, or none. */
+    const Body *handler_body = nullptr;
 };
 
 struct Model {
@@ -201,6 +230,9 @@ struct Body {
     uint8_t form; /* Form */
     const Add *adds;
     uint32_t add_count;
+    /* The generated function that runs this body (a container handler's: container_fn). */
+    yfw_map_walker_fn fn = nullptr;
+    yfw_map_container_fn container_fn = nullptr;
 };
 
 }  // namespace ocif::walk

@@ -14,7 +14,7 @@ extern "C" uint32_t rtest_external_walker(yfw_map_ctx *ctx, yfw_map_node *node, 
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> duck_map_container_slots;
 static const ocif::walk::Body duck_map_container_body = {
     .sites = {.name = "ymap_qo_tst_rtest_duck_map_container", .slots = duck_map_container_slots.slot, .line = 9u},
-    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u, .container_fn = ymap_qo_tst_rtest_duck_map_container};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_duck_map_container(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) {
     (void)child_count;
     return ocif::walk::body(duck_map_container_body, ctx, node, tree);
@@ -22,14 +22,14 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_duc
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> duck_map_list_slots;
 static const ocif::walk::Body duck_map_list_body = {
     .sites = {.name = "ymap_qo_tst_rtest_duck_map_list", .slots = duck_map_list_slots.slot, .line = 9u},
-    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u, .fn = ymap_qo_tst_rtest_duck_map_list};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_duck_map_list(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(duck_map_list_body, ctx, node, tree);
 }
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> duck_map_leaf_slots;
 static const ocif::walk::Body duck_map_leaf_body = {
     .sites = {.name = "ymap_qo_tst_rtest_duck_map_leaf", .slots = duck_map_leaf_slots.slot, .line = 9u},
-    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u, .fn = ymap_qo_tst_rtest_duck_map_leaf};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_duck_map_leaf(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(duck_map_leaf_body, ctx, node, tree);
 }
@@ -39,7 +39,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_con
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_parse_augments_slots;
 static const ocif::walk::Body lvla_top_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_parse_augments", .slots = lvla_top_parse_augments_slots.slot, .line = 9u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_top_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_parse_augments_body, ctx, node, tree);
 }
@@ -50,7 +50,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_con
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_cfg_parse_augments_slots;
 static const ocif::walk::Body lvla_top_cfg_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_cfg_parse_augments", .slots = lvla_top_cfg_parse_augments_slots.slot, .line = 11u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_top_cfg_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_cfg_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_cfg_parse_augments_body, ctx, node, tree);
 }
@@ -71,7 +71,7 @@ static const ocif::walk::Add leaf_lvla_top_cfg_a_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_top_cfg_a_slots;
 static const ocif::walk::Body leaf_lvla_top_cfg_a_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_leaf_lvla_top_cfg_a", .slots = leaf_lvla_top_cfg_a_slots.slot, .line = 12u},
-    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_top_cfg_a_adds, .add_count = 2u};
+    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_top_cfg_a_adds, .add_count = 2u, .fn = __ymap_qo_tst_rtest_leaf_lvla_top_cfg_a};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_leaf_lvla_top_cfg_a(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_top_cfg_a_body, ctx, node, tree);
 }
@@ -89,7 +89,7 @@ static const ocif::walk::Add leaf_lvla_top_cfg_c_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_top_cfg_c_slots;
 static const ocif::walk::Body leaf_lvla_top_cfg_c_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_leaf_lvla_top_cfg_c", .slots = leaf_lvla_top_cfg_c_slots.slot, .line = 16u},
-    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_top_cfg_c_adds, .add_count = 2u};
+    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_top_cfg_c_adds, .add_count = 2u, .fn = __ymap_qo_tst_rtest_leaf_lvla_top_cfg_c};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_leaf_lvla_top_cfg_c(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_top_cfg_c_body, ctx, node, tree);
 }
@@ -103,7 +103,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_con
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_twin_parse_augments_slots;
 static const ocif::walk::Body lvla_top_twin_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_twin_parse_augments", .slots = lvla_top_twin_parse_augments_slots.slot, .line = 20u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_top_twin_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_twin_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_twin_parse_augments_body, ctx, node, tree);
 }
@@ -114,7 +114,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_con
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvlb_top_twin_parse_augments_slots;
 static const ocif::walk::Body lvlb_top_twin_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvlb_top_twin_parse_augments", .slots = lvlb_top_twin_parse_augments_slots.slot, .line = 22u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvlb_top_twin_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvlb_top_twin_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvlb_top_twin_parse_augments_body, ctx, node, tree);
 }
@@ -127,7 +127,7 @@ static const ocif::walk::Add list_lvla_top_item_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> list_lvla_top_item_slots;
 static const ocif::walk::Body list_lvla_top_item_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_list_lvla_top_item", .slots = list_lvla_top_item_slots.slot, .line = 24u},
-    .form = ocif::walk::FORM_STEPS, .adds = list_lvla_top_item_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_STEPS, .adds = list_lvla_top_item_adds, .add_count = 1u, .fn = __ymap_qo_tst_rtest_list_lvla_top_item};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_list_lvla_top_item(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(list_lvla_top_item_body, ctx, node, tree);
 }
@@ -135,7 +135,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lis
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_parse_augments_slots;
 static const ocif::walk::Body lvla_top_item_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_item_parse_augments", .slots = lvla_top_item_parse_augments_slots.slot, .line = 24u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_top_item_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_item_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_item_parse_augments_body, ctx, node, tree);
 }
@@ -149,7 +149,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_con
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_sub_parse_augments_slots;
 static const ocif::walk::Body lvla_top_item_sub_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments", .slots = lvla_top_item_sub_parse_augments_slots.slot, .line = 28u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_item_sub_parse_augments_body, ctx, node, tree);
 }
@@ -160,7 +160,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lis
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_item_sub_inner_parse_augments_slots;
 static const ocif::walk::Body lvla_item_sub_inner_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments", .slots = lvla_item_sub_inner_parse_augments_slots.slot, .line = 30u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_item_sub_inner_parse_augments_body, ctx, node, tree);
 }
@@ -174,7 +174,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lis
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_nested_parse_augments_slots;
 static const ocif::walk::Body lvla_top_item_nested_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments", .slots = lvla_top_item_nested_parse_augments_slots.slot, .line = 33u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_item_nested_parse_augments_body, ctx, node, tree);
 }
@@ -188,7 +188,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lis
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_zlist_parse_augments_slots;
 static const ocif::walk::Body lvla_top_zlist_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_zlist_parse_augments", .slots = lvla_top_zlist_parse_augments_slots.slot, .line = 37u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_top_zlist_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_zlist_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_zlist_parse_augments_body, ctx, node, tree);
 }
@@ -199,7 +199,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lis
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_zlist_nested_parse_augments_slots;
 static const ocif::walk::Body lvla_top_zlist_nested_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments", .slots = lvla_top_zlist_nested_parse_augments_slots.slot, .line = 39u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_zlist_nested_parse_augments_body, ctx, node, tree);
 }
@@ -210,7 +210,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_con
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_stat_parse_augments_slots;
 static const ocif::walk::Body lvla_top_stat_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_top_stat_parse_augments", .slots = lvla_top_stat_parse_augments_slots.slot, .line = 41u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_top_stat_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_top_stat_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_stat_parse_augments_body, ctx, node, tree);
 }
@@ -220,7 +220,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvl
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_bare_parse_augments_slots;
 static const ocif::walk::Body lvla_bare_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_bare_parse_augments", .slots = lvla_bare_parse_augments_slots.slot, .line = 45u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_bare_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_bare_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_bare_parse_augments_body, ctx, node, tree);
 }
@@ -233,7 +233,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lea
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_host_entry_parse_augments_slots;
 static const ocif::walk::Body lvla_host_entry_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_host_entry_parse_augments", .slots = lvla_host_entry_parse_augments_slots.slot, .line = 49u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_host_entry_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_host_entry_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_host_entry_parse_augments_body, ctx, node, tree);
 }
@@ -244,7 +244,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_con
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_box_parse_augments_slots;
 static const ocif::walk::Body lvla_box_parse_augments_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_lvla_box_parse_augments", .slots = lvla_box_parse_augments_slots.slot, .line = 50u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_box_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_box_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_box_parse_augments_body, ctx, node, tree);
 }
@@ -260,15 +260,18 @@ static const ocif::walk::Add leaf_lvla_box_valued_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_box_valued_slots;
 static const ocif::walk::Body leaf_lvla_box_valued_body = {
     .sites = {.name = "__ymap_qo_tst_rtest_leaf_lvla_box_valued", .slots = leaf_lvla_box_valued_slots.slot, .line = 52u},
-    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_box_valued_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_box_valued_adds, .add_count = 1u, .fn = __ymap_qo_tst_rtest_leaf_lvla_box_valued};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_leaf_lvla_box_valued(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_box_valued_body, ctx, node, tree);
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_box_valued(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_leaf_lvla_box_valued")));
 
 static const uint32_t lvla_top_kids[] = {1u, 6u, 7u, 8u, 16u, 18u};  // cfg, twin, twin, item, zlist, stat
+static const ocif::walk::TagSlot lvla_top_kid_slots[] = {{}, {0x7473737304ull, 6u}, {}, {}, {}, {0x6763636303ull, 1u}, {0x6d69696904ull, 4u}, {}, {0x6e74747404ull, 2u}, {0x747a7a7a05ull, 5u}, {}, {}, {}, {}, {}, {}};  // /top
+static const uint16_t lvla_top_kid_twins[] = {0, 3, 0, 0, 0, 0};
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_slots;
 static const uint32_t lvla_top_cfg_kids[] = {2u, 3u, 4u, 5u};  // a, b, c, d
+static const ocif::walk::TagSlot lvla_top_cfg_kid_slots[] = {{0x6464646401ull, 4u}, {0x6363636301ull, 3u}, {}, {0x6262626201ull, 2u}, {0x6161616101ull, 1u}, {}, {}, {}};  // /top/cfg
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_cfg_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_top_cfg_a_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_top_cfg_c_slots;
@@ -276,24 +279,32 @@ static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF_LIS
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_twin_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvlb_top_twin_slots;
 static const uint32_t lvla_top_item_kids[] = {9u, 10u, 13u, 15u};  // name, sub, nested, ext
+static const ocif::walk::TagSlot lvla_top_item_kid_slots[] = {{}, {0x7465656503ull, 4u}, {}, {0x646e6e6e06ull, 3u}, {0x6273737303ull, 2u}, {0x656e6e6e04ull, 1u}, {}, {}};  // /top/item
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_item_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_top_item_name_slots;
 static const uint32_t lvla_top_item_sub_kids[] = {11u};  // inner
+static const ocif::walk::TagSlot lvla_top_item_sub_kid_slots[] = {{}, {0x7269696905ull, 1u}};  // /top/item/sub
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_item_sub_slots;
 static const uint32_t lvla_item_sub_inner_kids[] = {12u};  // id
+static const ocif::walk::TagSlot lvla_item_sub_inner_kid_slots[] = {{}, {0x6469696902ull, 1u}};  // /top/item/sub/inner
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_item_sub_inner_slots;
 static const uint32_t lvla_top_item_nested_kids[] = {14u};  // id
+static const ocif::walk::TagSlot lvla_top_item_nested_kid_slots[] = {{}, {0x6469696902ull, 1u}};  // /top/item/nested
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_item_nested_slots;
 static const uint32_t lvla_top_zlist_kids[] = {17u};  // nested
+static const ocif::walk::TagSlot lvla_top_zlist_kid_slots[] = {{0x646e6e6e06ull, 1u}, {}};  // /top/zlist
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_zlist_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_zlist_nested_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_stat_slots;
 static const uint32_t lvla_bare_kids[] = {20u};  // leafy
+static const ocif::walk::TagSlot lvla_bare_kid_slots[] = {{0x796c6c6c05ull, 1u}, {}};  // /bare
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_bare_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_bare_leafy_slots;
 static const uint32_t augment_lvla_host_entry_kids[] = {22u};  // box
+static const ocif::walk::TagSlot augment_lvla_host_entry_kid_slots[] = {{0x7862626203ull, 1u}, {}};  // /host-entry
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_AUGMENT)> augment_lvla_host_entry_slots;
 static const uint32_t lvla_box_kids[] = {23u, 24u};  // size, valued
+static const ocif::walk::TagSlot lvla_box_kid_slots[] = {{}, {}, {0x6476767606ull, 2u}, {0x6573737304ull, 1u}};  // /host-entry/box
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_box_slots;
 
 // The node table: one row per schema node, in schema pre-order.
@@ -301,63 +312,84 @@ static const ocif::walk::Row kRows[25] = {
     // [0] /top, line 9
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top", .slots = lvla_top_slots.slot, .line = 9u}, .tag = "top", .kind = ocif::walk::K_CONTAINER, .flags = 0,
      .container_handler = ymap_qo_tst_rtest_cont_lvla_top, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_parse_augments,
-     .list_path = nullptr, .children = lvla_top_kids, .child_count = 6u},
+     .list_path = nullptr, .children = lvla_top_kids, .child_count = 6u,
+     .lookup = {.slots = lvla_top_kid_slots, .twins = lvla_top_kid_twins, .seed = 11400714819323198485ull, .bits = 4, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [1] /top/cfg, line 11
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_cfg", .slots = lvla_top_cfg_slots.slot, .line = 11u}, .tag = "cfg", .kind = ocif::walk::K_CONTAINER, .flags = 0,
      .container_handler = ymap_qo_tst_rtest_cont_lvla_top_cfg, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_cfg_parse_augments,
-     .list_path = nullptr, .children = lvla_top_cfg_kids, .child_count = 4u},
+     .list_path = nullptr, .children = lvla_top_cfg_kids, .child_count = 4u,
+     .lookup = {.slots = lvla_top_cfg_kid_slots, .twins = nullptr, .seed = 4354685564936845355ull, .bits = 3, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [2] /top/cfg/a, line 12
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_cfg_a", .slots = lvla_top_cfg_a_slots.slot, .line = 12u}, .tag = "a", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_a, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &leaf_lvla_top_cfg_a_body},
     // [3] /top/cfg/b, line 15
     {.sites = {.name = nullptr, .slots = nullptr, .line = 15u}, .tag = "b", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_b, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_leaf_body},
     // [4] /top/cfg/c, line 16
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_cfg_c", .slots = lvla_top_cfg_c_slots.slot, .line = 16u}, .tag = "c", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_c, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &leaf_lvla_top_cfg_c_body},
     // [5] /top/cfg/d, line 19
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_cfg_d", .slots = lvla_top_cfg_d_slots.slot, .line = 19u}, .tag = "d", .kind = ocif::walk::K_LEAF_LIST, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_cfg_d, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_leaf_body},
     // [6] /top/twin, line 20
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_twin", .slots = lvla_top_twin_slots.slot, .line = 20u}, .tag = "twin", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_STATE,
      .container_handler = ymap_qo_tst_rtest_cont_lvla_top_twin, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_twin_parse_augments,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_container_body},
     // [7] /top/twin, line 22
     {.sites = {.name = "ymap_qo_tst_rtest_lvlb_top_twin", .slots = lvlb_top_twin_slots.slot, .line = 22u}, .tag = "twin", .kind = ocif::walk::K_CONTAINER, .flags = 0,
      .container_handler = ymap_qo_tst_rtest_cont_lvlb_top_twin, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvlb_top_twin_parse_augments,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_container_body},
     // [8] /top/item, line 24
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_item", .slots = lvla_top_item_slots.slot, .line = 24u}, .tag = "item", .kind = ocif::walk::K_LIST, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_item, .hook = ymap_qo_tst_rtest_lvla_top_item_parse_augments,
-     .list_path = "/top/item", .children = lvla_top_item_kids, .child_count = 4u},
+     .list_path = "/top/item", .children = lvla_top_item_kids, .child_count = 4u,
+     .lookup = {.slots = lvla_top_item_kid_slots, .twins = nullptr, .seed = 1663341875487337577ull, .bits = 3, .p = 0, .q = 0},
+     .handler_body = &list_lvla_top_item_body},
     // [9] /top/item/name, line 27
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_item_name", .slots = lvla_top_item_name_slots.slot, .line = 27u}, .tag = "name", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_top_item_name, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_leaf_body},
     // [10] /top/item/sub, line 28
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_item_sub", .slots = lvla_top_item_sub_slots.slot, .line = 28u}, .tag = "sub", .kind = ocif::walk::K_CONTAINER, .flags = 0,
      .container_handler = ymap_qo_tst_rtest_cont_lvla_top_item_sub, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_item_sub_parse_augments,
-     .list_path = nullptr, .children = lvla_top_item_sub_kids, .child_count = 1u},
+     .list_path = nullptr, .children = lvla_top_item_sub_kids, .child_count = 1u,
+     .lookup = {.slots = lvla_top_item_sub_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [11] /top/item/sub/inner, line 30
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_item_sub_inner", .slots = lvla_item_sub_inner_slots.slot, .line = 30u}, .tag = "inner", .kind = ocif::walk::K_LIST, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_item_sub_inner, .hook = ymap_qo_tst_rtest_lvla_item_sub_inner_parse_augments,
-     .list_path = "/top/item/sub/inner", .children = lvla_item_sub_inner_kids, .child_count = 1u},
+     .list_path = "/top/item/sub/inner", .children = lvla_item_sub_inner_kids, .child_count = 1u,
+     .lookup = {.slots = lvla_item_sub_inner_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_list_body},
     // [12] /top/item/sub/inner/id, line 32
     {.sites = {.name = nullptr, .slots = nullptr, .line = 32u}, .tag = "id", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_sub_inner_id, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_leaf_body},
     // [13] /top/item/nested, line 33
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_item_nested", .slots = lvla_top_item_nested_slots.slot, .line = 33u}, .tag = "nested", .kind = ocif::walk::K_LIST, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_item_nested, .hook = ymap_qo_tst_rtest_lvla_top_item_nested_parse_augments,
-     .list_path = "/top/item/nested", .children = lvla_top_item_nested_kids, .child_count = 1u},
+     .list_path = "/top/item/nested", .children = lvla_top_item_nested_kids, .child_count = 1u,
+     .lookup = {.slots = lvla_top_item_nested_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_list_body},
     // [14] /top/item/nested/id, line 35
     {.sites = {.name = nullptr, .slots = nullptr, .line = 35u}, .tag = "id", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_item_nested_id, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_leaf_body},
     // [15] /top/item/ext, line 36
     {.sites = {.name = "rtest_external_walker", .slots = nullptr, .line = 36u}, .tag = "ext", .kind = ocif::walk::K_CALL, .flags = 0,
      .container_handler = nullptr, .handler = rtest_external_walker, .hook = nullptr,
@@ -365,39 +397,50 @@ static const ocif::walk::Row kRows[25] = {
     // [16] /top/zlist, line 37
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_zlist", .slots = lvla_top_zlist_slots.slot, .line = 37u}, .tag = "zlist", .kind = ocif::walk::K_LIST, .flags = ocif::walk::F_SKIP_ZERO,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_zlist, .hook = ymap_qo_tst_rtest_lvla_top_zlist_parse_augments,
-     .list_path = "/top/zlist", .children = lvla_top_zlist_kids, .child_count = 1u},
+     .list_path = "/top/zlist", .children = lvla_top_zlist_kids, .child_count = 1u,
+     .lookup = {.slots = lvla_top_zlist_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_list_body},
     // [17] /top/zlist/nested, line 39
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_zlist_nested", .slots = lvla_top_zlist_nested_slots.slot, .line = 39u}, .tag = "nested", .kind = ocif::walk::K_LIST, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_top_zlist_nested, .hook = ymap_qo_tst_rtest_lvla_top_zlist_nested_parse_augments,
-     .list_path = "/top/zlist/nested", .children = nullptr, .child_count = 0u},
+     .list_path = "/top/zlist/nested", .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_list_body},
     // [18] /top/stat, line 41
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top_stat", .slots = lvla_top_stat_slots.slot, .line = 41u}, .tag = "stat", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_STATE,
      .container_handler = ymap_qo_tst_rtest_cont_lvla_top_stat, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_stat_parse_augments,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_container_body},
     // [19] /bare, line 45
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_bare", .slots = lvla_bare_slots.slot, .line = 45u}, .tag = "bare", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_NO_HANDLER,
      .container_handler = nullptr, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_bare_parse_augments,
-     .list_path = nullptr, .children = lvla_bare_kids, .child_count = 1u},
+     .list_path = nullptr, .children = lvla_bare_kids, .child_count = 1u,
+     .lookup = {.slots = lvla_bare_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0}},
     // [20] /bare/leafy, line 46
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_bare_leafy", .slots = lvla_bare_leafy_slots.slot, .line = 46u}, .tag = "leafy", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_bare_leafy, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_leaf_body},
     // [21] /host-entry, line 49
     {.sites = {.name = "ymap_qo_tst_rtest_augment_lvla_host_entry", .slots = augment_lvla_host_entry_slots.slot, .line = 49u}, .tag = "host-entry", .kind = ocif::walk::K_AUGMENT, .flags = 0,
      .container_handler = nullptr, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_host_entry_parse_augments,
-     .list_path = nullptr, .children = augment_lvla_host_entry_kids, .child_count = 1u},
+     .list_path = nullptr, .children = augment_lvla_host_entry_kids, .child_count = 1u,
+     .lookup = {.slots = augment_lvla_host_entry_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0}},
     // [22] /host-entry/box, line 50
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_box", .slots = lvla_box_slots.slot, .line = 50u}, .tag = "box", .kind = ocif::walk::K_CONTAINER, .flags = 0,
      .container_handler = ymap_qo_tst_rtest_cont_lvla_box, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_box_parse_augments,
-     .list_path = nullptr, .children = lvla_box_kids, .child_count = 2u},
+     .list_path = nullptr, .children = lvla_box_kids, .child_count = 2u,
+     .lookup = {.slots = lvla_box_kid_slots, .twins = nullptr, .seed = 14727398570297873639ull, .bits = 2, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [23] /host-entry/box/size, line 51
     {.sites = {.name = nullptr, .slots = nullptr, .line = 51u}, .tag = "size", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_size, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_leaf_body},
     // [24] /host-entry/box/valued, line 52
     {.sites = {.name = nullptr, .slots = nullptr, .line = 52u}, .tag = "valued", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_valued, .hook = nullptr,
-     .list_path = nullptr, .children = nullptr, .child_count = 0u},
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &leaf_lvla_box_valued_body},
 };
 static const ocif::walk::Model kModel = {.direction = ocif::walk::DIR_READ, .ns = "urn:test:rtest", .rows = kRows, .row_count = 25u};
 

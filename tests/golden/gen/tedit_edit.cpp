@@ -16,7 +16,7 @@ extern "C" uint32_t tedit_ext_call(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> duck_map_container_slots;
 static const ocif::walk::Body duck_map_container_body = {
     .sites = {.name = "ymap_oq_tedit_duck_map_container", .slots = duck_map_container_slots.slot, .line = 9u},
-    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .container_fn = ymap_oq_tedit_duck_map_container};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_duck_map_container(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) {
     (void)child_count;
     return ocif::walk::body(duck_map_container_body, ctx, node, tree);
@@ -24,14 +24,14 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_duck_ma
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> duck_map_list_slots;
 static const ocif::walk::Body duck_map_list_body = {
     .sites = {.name = "ymap_oq_tedit_duck_map_list", .slots = duck_map_list_slots.slot, .line = 9u},
-    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_QUIET, .adds = nullptr, .add_count = 0u, .fn = ymap_oq_tedit_duck_map_list};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_duck_map_list(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(duck_map_list_body, ctx, node, tree);
 }
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> duck_map_leaf_slots;
 static const ocif::walk::Body duck_map_leaf_body = {
     .sites = {.name = "ymap_oq_tedit_duck_map_leaf", .slots = duck_map_leaf_slots.slot, .line = 9u},
-    .form = ocif::walk::FORM_UNMAPPED, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_UNMAPPED, .adds = nullptr, .add_count = 0u, .fn = ymap_oq_tedit_duck_map_leaf};
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_duck_map_leaf(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(duck_map_leaf_body, ctx, node, tree);
 }
@@ -41,7 +41,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_parse_augments_slots;
 static const ocif::walk::Body lvla_top_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_top_parse_augments", .slots = lvla_top_parse_augments_slots.slot, .line = 9u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_top_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_top_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_parse_augments_body, ctx, node, tree);
 }
@@ -54,7 +54,7 @@ static const ocif::walk::Add list_lvla_top_item_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> list_lvla_top_item_slots;
 static const ocif::walk::Body list_lvla_top_item_body = {
     .sites = {.name = "__ymap_oq_tedit_list_lvla_top_item", .slots = list_lvla_top_item_slots.slot, .line = 11u},
-    .form = ocif::walk::FORM_LIST, .adds = list_lvla_top_item_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_LIST, .adds = list_lvla_top_item_adds, .add_count = 1u, .fn = __ymap_oq_tedit_list_lvla_top_item};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_list_lvla_top_item(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(list_lvla_top_item_body, ctx, node, tree);
 }
@@ -62,7 +62,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_list_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_parse_augments_slots;
 static const ocif::walk::Body lvla_top_item_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_top_item_parse_augments", .slots = lvla_top_item_parse_augments_slots.slot, .line = 11u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_top_item_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_top_item_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_item_parse_augments_body, ctx, node, tree);
 }
@@ -76,7 +76,7 @@ static const ocif::walk::Add leaf_lvla_top_item_name_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_top_item_name_slots;
 static const ocif::walk::Body leaf_lvla_top_item_name_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_top_item_name", .slots = leaf_lvla_top_item_name_slots.slot, .line = 16u},
-    .form = ocif::walk::FORM_KEY, .adds = leaf_lvla_top_item_name_adds, .add_count = 2u};
+    .form = ocif::walk::FORM_KEY, .adds = leaf_lvla_top_item_name_adds, .add_count = 2u, .fn = __ymap_oq_tedit_leaf_lvla_top_item_name};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_top_item_name(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_top_item_name_body, ctx, node, tree);
 }
@@ -87,7 +87,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_config_parse_augments_slots;
 static const ocif::walk::Body lvla_top_item_config_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_top_item_config_parse_augments", .slots = lvla_top_item_config_parse_augments_slots.slot, .line = 19u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_top_item_config_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_top_item_config_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_item_config_parse_augments_body, ctx, node, tree);
 }
@@ -100,7 +100,7 @@ static const ocif::walk::Add leaf_lvla_item_config_a_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_item_config_a_slots;
 static const ocif::walk::Body leaf_lvla_item_config_a_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_item_config_a", .slots = leaf_lvla_item_config_a_slots.slot, .line = 21u},
-    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_item_config_a_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_item_config_a_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_item_config_a};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_item_config_a(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_item_config_a_body, ctx, node, tree);
 }
@@ -114,7 +114,7 @@ static const ocif::walk::Add leaf_lvla_item_config_b_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_item_config_b_slots;
 static const ocif::walk::Body leaf_lvla_item_config_b_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_item_config_b", .slots = leaf_lvla_item_config_b_slots.slot, .line = 23u},
-    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_item_config_b_adds, .add_count = 2u};
+    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_item_config_b_adds, .add_count = 2u, .fn = __ymap_oq_tedit_leaf_lvla_item_config_b};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_item_config_b(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_item_config_b_body, ctx, node, tree);
 }
@@ -127,7 +127,7 @@ static const ocif::walk::Add leaf_lvla_item_config_tags_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_item_config_tags_slots;
 static const ocif::walk::Body leaf_lvla_item_config_tags_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_item_config_tags", .slots = leaf_lvla_item_config_tags_slots.slot, .line = 26u},
-    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_item_config_tags_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_item_config_tags_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_item_config_tags};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_item_config_tags(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_item_config_tags_body, ctx, node, tree);
 }
@@ -140,7 +140,7 @@ static const ocif::walk::Add leaf_lvla_item_config_conv_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_item_config_conv_slots;
 static const ocif::walk::Body leaf_lvla_item_config_conv_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_item_config_conv", .slots = leaf_lvla_item_config_conv_slots.slot, .line = 28u},
-    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_item_config_conv_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_item_config_conv_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_item_config_conv};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_item_config_conv(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_item_config_conv_body, ctx, node, tree);
 }
@@ -153,7 +153,7 @@ static const ocif::walk::Add leaf_lvla_item_config_gone_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_item_config_gone_slots;
 static const ocif::walk::Body leaf_lvla_item_config_gone_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_item_config_gone", .slots = leaf_lvla_item_config_gone_slots.slot, .line = 30u},
-    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_item_config_gone_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_STEPS, .adds = leaf_lvla_item_config_gone_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_item_config_gone};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_item_config_gone(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_item_config_gone_body, ctx, node, tree);
 }
@@ -164,7 +164,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_state_parse_augments_slots;
 static const ocif::walk::Body lvla_top_item_state_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_top_item_state_parse_augments", .slots = lvla_top_item_state_parse_augments_slots.slot, .line = 32u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_top_item_state_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_top_item_state_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_item_state_parse_augments_body, ctx, node, tree);
 }
@@ -177,7 +177,7 @@ static const ocif::walk::Add leaf_lvla_item_state_a_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_item_state_a_slots;
 static const ocif::walk::Body leaf_lvla_item_state_a_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_item_state_a", .slots = leaf_lvla_item_state_a_slots.slot, .line = 34u},
-    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_item_state_a_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_item_state_a_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_item_state_a};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_item_state_a(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_item_state_a_body, ctx, node, tree);
 }
@@ -188,7 +188,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_item_state_counters_parse_augments_slots;
 static const ocif::walk::Body lvla_item_state_counters_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_item_state_counters_parse_augments", .slots = lvla_item_state_counters_parse_augments_slots.slot, .line = 36u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_item_state_counters_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_item_state_counters_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_item_state_counters_parse_augments_body, ctx, node, tree);
 }
@@ -202,7 +202,7 @@ static const ocif::walk::Add leaf_lvla_item_counters_hits_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_item_counters_hits_slots;
 static const ocif::walk::Body leaf_lvla_item_counters_hits_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_item_counters_hits", .slots = leaf_lvla_item_counters_hits_slots.slot, .line = 38u},
-    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_item_counters_hits_adds, .add_count = 2u};
+    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_item_counters_hits_adds, .add_count = 2u, .fn = __ymap_oq_tedit_leaf_lvla_item_counters_hits};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_item_counters_hits(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_item_counters_hits_body, ctx, node, tree);
 }
@@ -213,7 +213,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_timers_parse_augments_slots;
 static const ocif::walk::Body lvla_top_item_timers_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_top_item_timers_parse_augments", .slots = lvla_top_item_timers_parse_augments_slots.slot, .line = 41u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_top_item_timers_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_top_item_timers_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_item_timers_parse_augments_body, ctx, node, tree);
 }
@@ -224,7 +224,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_item_timers_config_parse_augments_slots;
 static const ocif::walk::Body lvla_item_timers_config_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_item_timers_config_parse_augments", .slots = lvla_item_timers_config_parse_augments_slots.slot, .line = 43u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_item_timers_config_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_item_timers_config_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_item_timers_config_parse_augments_body, ctx, node, tree);
 }
@@ -237,7 +237,7 @@ static const ocif::walk::Add leaf_lvla_timers_config_up_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_timers_config_up_slots;
 static const ocif::walk::Body leaf_lvla_timers_config_up_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_timers_config_up", .slots = leaf_lvla_timers_config_up_slots.slot, .line = 45u},
-    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_timers_config_up_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_timers_config_up_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_timers_config_up};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_timers_config_up(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_timers_config_up_body, ctx, node, tree);
 }
@@ -248,7 +248,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_item_timers_state_parse_augments_slots;
 static const ocif::walk::Body lvla_item_timers_state_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_item_timers_state_parse_augments", .slots = lvla_item_timers_state_parse_augments_slots.slot, .line = 47u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_item_timers_state_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_item_timers_state_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_item_timers_state_parse_augments_body, ctx, node, tree);
 }
@@ -261,7 +261,7 @@ static const ocif::walk::Add leaf_lvla_timers_state_up_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_timers_state_up_slots;
 static const ocif::walk::Body leaf_lvla_timers_state_up_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_timers_state_up", .slots = leaf_lvla_timers_state_up_slots.slot, .line = 49u},
-    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_timers_state_up_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_timers_state_up_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_timers_state_up};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_timers_state_up(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_timers_state_up_body, ctx, node, tree);
 }
@@ -272,7 +272,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_item_subs_parse_augments_slots;
 static const ocif::walk::Body lvla_top_item_subs_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_top_item_subs_parse_augments", .slots = lvla_top_item_subs_parse_augments_slots.slot, .line = 52u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_top_item_subs_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_top_item_subs_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_item_subs_parse_augments_body, ctx, node, tree);
 }
@@ -285,7 +285,7 @@ static const ocif::walk::Add list_lvla_item_subs_sub_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> list_lvla_item_subs_sub_slots;
 static const ocif::walk::Body list_lvla_item_subs_sub_body = {
     .sites = {.name = "__ymap_oq_tedit_list_lvla_item_subs_sub", .slots = list_lvla_item_subs_sub_slots.slot, .line = 54u},
-    .form = ocif::walk::FORM_LIST, .adds = list_lvla_item_subs_sub_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_LIST, .adds = list_lvla_item_subs_sub_adds, .add_count = 1u, .fn = __ymap_oq_tedit_list_lvla_item_subs_sub};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_list_lvla_item_subs_sub(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(list_lvla_item_subs_sub_body, ctx, node, tree);
 }
@@ -293,7 +293,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_list_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_item_subs_sub_parse_augments_slots;
 static const ocif::walk::Body lvla_item_subs_sub_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_item_subs_sub_parse_augments", .slots = lvla_item_subs_sub_parse_augments_slots.slot, .line = 54u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_item_subs_sub_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_item_subs_sub_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_item_subs_sub_parse_augments_body, ctx, node, tree);
 }
@@ -306,7 +306,7 @@ static const ocif::walk::Add leaf_lvla_subs_sub_index_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_subs_sub_index_slots;
 static const ocif::walk::Body leaf_lvla_subs_sub_index_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_subs_sub_index", .slots = leaf_lvla_subs_sub_index_slots.slot, .line = 58u},
-    .form = ocif::walk::FORM_KEY, .adds = leaf_lvla_subs_sub_index_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_KEY, .adds = leaf_lvla_subs_sub_index_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_subs_sub_index};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_subs_sub_index(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_subs_sub_index_body, ctx, node, tree);
 }
@@ -317,7 +317,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_subs_sub_config_parse_augments_slots;
 static const ocif::walk::Body lvla_subs_sub_config_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_subs_sub_config_parse_augments", .slots = lvla_subs_sub_config_parse_augments_slots.slot, .line = 60u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_subs_sub_config_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_subs_sub_config_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_subs_sub_config_parse_augments_body, ctx, node, tree);
 }
@@ -330,7 +330,7 @@ static const ocif::walk::Add leaf_lvla_sub_config_d_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_sub_config_d_slots;
 static const ocif::walk::Body leaf_lvla_sub_config_d_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_sub_config_d", .slots = leaf_lvla_sub_config_d_slots.slot, .line = 62u},
-    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_sub_config_d_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_sub_config_d_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_sub_config_d};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_sub_config_d(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_sub_config_d_body, ctx, node, tree);
 }
@@ -341,7 +341,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_subs_sub_state_parse_augments_slots;
 static const ocif::walk::Body lvla_subs_sub_state_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_subs_sub_state_parse_augments", .slots = lvla_subs_sub_state_parse_augments_slots.slot, .line = 64u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_subs_sub_state_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_subs_sub_state_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_subs_sub_state_parse_augments_body, ctx, node, tree);
 }
@@ -354,7 +354,7 @@ static const ocif::walk::Add leaf_lvla_sub_state_d_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_sub_state_d_slots;
 static const ocif::walk::Body leaf_lvla_sub_state_d_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_sub_state_d", .slots = leaf_lvla_sub_state_d_slots.slot, .line = 66u},
-    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_sub_state_d_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_sub_state_d_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_sub_state_d};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_sub_state_d(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_sub_state_d_body, ctx, node, tree);
 }
@@ -370,7 +370,7 @@ static const ocif::walk::Add list_lvla_top_ordered_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> list_lvla_top_ordered_slots;
 static const ocif::walk::Body list_lvla_top_ordered_body = {
     .sites = {.name = "__ymap_oq_tedit_list_lvla_top_ordered", .slots = list_lvla_top_ordered_slots.slot, .line = 69u},
-    .form = ocif::walk::FORM_LIST, .adds = list_lvla_top_ordered_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_LIST, .adds = list_lvla_top_ordered_adds, .add_count = 1u, .fn = __ymap_oq_tedit_list_lvla_top_ordered};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_list_lvla_top_ordered(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(list_lvla_top_ordered_body, ctx, node, tree);
 }
@@ -383,7 +383,7 @@ static const ocif::walk::Add leaf_lvla_top_ordered_id_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_top_ordered_id_slots;
 static const ocif::walk::Body leaf_lvla_top_ordered_id_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_top_ordered_id", .slots = leaf_lvla_top_ordered_id_slots.slot, .line = 73u},
-    .form = ocif::walk::FORM_KEY, .adds = leaf_lvla_top_ordered_id_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_KEY, .adds = leaf_lvla_top_ordered_id_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_top_ordered_id};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_top_ordered_id(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_top_ordered_id_body, ctx, node, tree);
 }
@@ -394,7 +394,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_ordered_config_parse_augments_slots;
 static const ocif::walk::Body lvla_top_ordered_config_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_top_ordered_config_parse_augments", .slots = lvla_top_ordered_config_parse_augments_slots.slot, .line = 75u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_top_ordered_config_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_top_ordered_config_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_ordered_config_parse_augments_body, ctx, node, tree);
 }
@@ -407,7 +407,7 @@ static const ocif::walk::Add leaf_lvla_ordered_config_x_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_ordered_config_x_slots;
 static const ocif::walk::Body leaf_lvla_ordered_config_x_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_ordered_config_x", .slots = leaf_lvla_ordered_config_x_slots.slot, .line = 77u},
-    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_ordered_config_x_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_ordered_config_x_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_ordered_config_x};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_ordered_config_x(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_ordered_config_x_body, ctx, node, tree);
 }
@@ -418,7 +418,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_top_ordered_state_parse_augments_slots;
 static const ocif::walk::Body lvla_top_ordered_state_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_top_ordered_state_parse_augments", .slots = lvla_top_ordered_state_parse_augments_slots.slot, .line = 79u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_top_ordered_state_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_top_ordered_state_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_top_ordered_state_parse_augments_body, ctx, node, tree);
 }
@@ -431,7 +431,7 @@ static const ocif::walk::Add leaf_lvla_ordered_state_x_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_ordered_state_x_slots;
 static const ocif::walk::Body leaf_lvla_ordered_state_x_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_ordered_state_x", .slots = leaf_lvla_ordered_state_x_slots.slot, .line = 81u},
-    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_ordered_state_x_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_STATE, .adds = leaf_lvla_ordered_state_x_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_ordered_state_x};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_ordered_state_x(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_ordered_state_x_body, ctx, node, tree);
 }
@@ -441,7 +441,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_leaf_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_item_parse_augments_slots;
 static const ocif::walk::Body lvla_item_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_item_parse_augments", .slots = lvla_item_parse_augments_slots.slot, .line = 83u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_item_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_item_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_item_parse_augments_body, ctx, node, tree);
 }
@@ -452,7 +452,7 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_cont_lv
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_extra_parse_augments_slots;
 static const ocif::walk::Body lvla_extra_parse_augments_body = {
     .sites = {.name = "__ymap_oq_tedit_lvla_extra_parse_augments", .slots = lvla_extra_parse_augments_slots.slot, .line = 84u},
-    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u};
+    .form = ocif::walk::FORM_AUGMENT_HOOK, .adds = nullptr, .add_count = 0u, .fn = __ymap_oq_tedit_lvla_extra_parse_augments};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_lvla_extra_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(lvla_extra_parse_augments_body, ctx, node, tree);
 }
@@ -465,7 +465,7 @@ static const ocif::walk::Add leaf_lvla_extra_e_adds[] = {
 static constinit ocif::walk::Slots<ocif::walk::kBodySites> leaf_lvla_extra_e_slots;
 static const ocif::walk::Body leaf_lvla_extra_e_body = {
     .sites = {.name = "__ymap_oq_tedit_leaf_lvla_extra_e", .slots = leaf_lvla_extra_e_slots.slot, .line = 86u},
-    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_extra_e_adds, .add_count = 1u};
+    .form = ocif::walk::FORM_CONFIG, .adds = leaf_lvla_extra_e_adds, .add_count = 1u, .fn = __ymap_oq_tedit_leaf_lvla_extra_e};
 extern "C" __attribute__((visibility("default"))) uint32_t __ymap_oq_tedit_leaf_lvla_extra_e(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::body(leaf_lvla_extra_e_body, ctx, node, tree);
 }
@@ -555,11 +555,14 @@ static const ocif::walk::Step lvla_extra_expand[] = {
 };
 
 static const uint32_t lvla_top_kids[] = {1u, 26u, 27u};  // item, unmapped, ordered
+static const ocif::walk::TagSlot lvla_top_kid_slots[] = {{}, {}, {}, {0x646f6f6f07ull, 3u}, {}, {0x6475757508ull, 2u}, {0x6d69696904ull, 1u}, {}};  // /top
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_slots;
 static const uint32_t lvla_top_item_kids[] = {2u, 3u, 9u, 13u, 18u, 19u};  // name, config, state, timers, ext, subs
+static const ocif::walk::TagSlot lvla_top_item_kid_slots[] = {{}, {0x6763636306ull, 2u}, {}, {0x656e6e6e04ull, 1u}, {}, {}, {0x7374747406ull, 4u}, {0x6573737305ull, 3u}, {0x7373737304ull, 6u}, {}, {}, {}, {0x7465656503ull, 5u}, {}, {}, {}};  // /top/item
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_item_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_KEY)> lvla_top_item_name_slots;
 static const uint32_t lvla_top_item_config_kids[] = {4u, 5u, 6u, 7u, 8u};  // a, b, tags, conv, gone
+static const ocif::walk::TagSlot lvla_top_item_config_kid_slots[] = {{0x7374747404ull, 3u}, {}, {}, {0x6262626201ull, 2u}, {0x6161616101ull, 1u}, {}, {0x7663636304ull, 4u}, {}, {}, {0x6567676704ull, 5u}, {}, {}, {}, {}, {}, {}};  // /top/item/config
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_item_config_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_item_config_a_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_item_config_b_slots;
@@ -567,43 +570,57 @@ static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF_LIS
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_item_config_conv_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_item_config_gone_slots;
 static const uint32_t lvla_top_item_state_kids[] = {10u, 11u};  // a, counters
+static const ocif::walk::TagSlot lvla_top_item_state_kid_slots[] = {{}, {}, {0x6161616101ull, 1u}, {0x7363636308ull, 2u}};  // /top/item/state
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_item_state_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_item_state_a_slots;
 static const uint32_t lvla_item_state_counters_kids[] = {12u};  // hits
+static const ocif::walk::TagSlot lvla_item_state_counters_kid_slots[] = {{}, {0x7368686804ull, 1u}};  // /top/item/state/counters
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_item_state_counters_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_item_counters_hits_slots;
 static const uint32_t lvla_top_item_timers_kids[] = {14u, 16u};  // config, state
+static const ocif::walk::TagSlot lvla_top_item_timers_kid_slots[] = {{}, {}, {0x6763636306ull, 1u}, {0x6573737305ull, 2u}};  // /top/item/timers
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_item_timers_slots;
 static const uint32_t lvla_item_timers_config_kids[] = {15u};  // up
+static const ocif::walk::TagSlot lvla_item_timers_config_kid_slots[] = {{}, {0x7075757502ull, 1u}};  // /top/item/timers/config
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_item_timers_config_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_timers_config_up_slots;
 static const uint32_t lvla_item_timers_state_kids[] = {17u};  // up
+static const ocif::walk::TagSlot lvla_item_timers_state_kid_slots[] = {{}, {0x7075757502ull, 1u}};  // /top/item/timers/state
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_item_timers_state_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_timers_state_up_slots;
 static const uint32_t lvla_top_item_subs_kids[] = {20u};  // sub
+static const ocif::walk::TagSlot lvla_top_item_subs_kid_slots[] = {{}, {0x6273737303ull, 1u}};  // /top/item/subs
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_item_subs_slots;
 static const uint32_t lvla_item_subs_sub_kids[] = {21u, 22u, 24u};  // index, config, state
+static const ocif::walk::TagSlot lvla_item_subs_sub_kid_slots[] = {{0x7869696905ull, 1u}, {}, {0x6763636306ull, 2u}, {0x6573737305ull, 3u}, {}, {}, {}, {}};  // /top/item/subs/sub
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_item_subs_sub_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_KEY)> lvla_subs_sub_index_slots;
 static const uint32_t lvla_subs_sub_config_kids[] = {23u};  // d
+static const ocif::walk::TagSlot lvla_subs_sub_config_kid_slots[] = {{0x6464646401ull, 1u}, {}};  // /top/item/subs/sub/config
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_subs_sub_config_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_sub_config_d_slots;
 static const uint32_t lvla_subs_sub_state_kids[] = {25u};  // d
+static const ocif::walk::TagSlot lvla_subs_sub_state_kid_slots[] = {{0x6464646401ull, 1u}, {}};  // /top/item/subs/sub/state
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_subs_sub_state_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_sub_state_d_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_top_unmapped_slots;
 static const uint32_t lvla_top_ordered_kids[] = {28u, 29u, 31u};  // id, config, state
+static const ocif::walk::TagSlot lvla_top_ordered_kid_slots[] = {{}, {0x6469696902ull, 1u}, {}, {}, {0x6763636306ull, 2u}, {0x6573737305ull, 3u}, {}, {}};  // /top/ordered
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_top_ordered_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_KEY)> lvla_top_ordered_id_slots;
 static const uint32_t lvla_top_ordered_config_kids[] = {30u};  // x
+static const ocif::walk::TagSlot lvla_top_ordered_config_kid_slots[] = {{0x7878787801ull, 1u}, {}};  // /top/ordered/config
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_ordered_config_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_ordered_config_x_slots;
 static const uint32_t lvla_top_ordered_state_kids[] = {32u};  // x
+static const ocif::walk::TagSlot lvla_top_ordered_state_kid_slots[] = {{0x7878787801ull, 1u}, {}};  // /top/ordered/state
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_top_ordered_state_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_ordered_state_x_slots;
 static const uint32_t augment_lvla_item_kids[] = {34u};  // extra
+static const ocif::walk::TagSlot augment_lvla_item_kid_slots[] = {{0x6165656505ull, 1u}, {}};  // /item
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_AUGMENT)> augment_lvla_item_slots;
 static const uint32_t lvla_extra_kids[] = {35u};  // e
+static const ocif::walk::TagSlot lvla_extra_kid_slots[] = {{}, {0x6565656501ull, 1u}};  // /item/extra
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_extra_slots;
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LEAF)> lvla_extra_e_slots;
 
@@ -614,109 +631,135 @@ static const ocif::walk::Row kRows[36] = {
      .container_handler = ymap_oq_tedit_cont_lvla_top, .handler = nullptr, .hook = ymap_oq_tedit_lvla_top_parse_augments,
      .list_path = nullptr, .children = lvla_top_kids, .child_count = 3u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_top_expand, .expand_count = 3u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_top_kid_slots, .twins = nullptr, .seed = 14727398570297873639ull, .bits = 3, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [1] /top/item, line 11
     {.sites = {.name = "ymap_oq_tedit_lvla_top_item", .slots = lvla_top_item_slots.slot, .line = 11u}, .tag = "item", .kind = ocif::walk::K_LIST, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_list_lvla_top_item, .hook = ymap_oq_tedit_lvla_top_item_parse_augments,
      .list_path = "/top/item", .children = lvla_top_item_kids, .child_count = 6u,
      .key_tag = "name", .key_row = 2, .expand = lvla_top_item_expand, .expand_count = 5u,
-     .childless = lvla_top_item_childless, .childless_count = 6u},
+     .childless = lvla_top_item_childless, .childless_count = 6u,
+     .lookup = {.slots = lvla_top_item_kid_slots, .twins = nullptr, .seed = 13064056694810536063ull, .bits = 4, .p = 0, .q = 0},
+     .handler_body = &list_lvla_top_item_body},
     // [2] /top/item/name, line 16
     {.sites = {.name = "ymap_oq_tedit_lvla_top_item_name", .slots = lvla_top_item_name_slots.slot, .line = 16u}, .tag = "name", .kind = ocif::walk::K_KEY, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_top_item_name, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_top_item_name_body},
     // [3] /top/item/config, line 19
     {.sites = {.name = "ymap_oq_tedit_lvla_top_item_config", .slots = lvla_top_item_config_slots.slot, .line = 19u}, .tag = "config", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_DELETE_EXPANDS,
      .container_handler = ymap_oq_tedit_cont_lvla_top_item_config, .handler = nullptr, .hook = ymap_oq_tedit_lvla_top_item_config_parse_augments,
      .list_path = nullptr, .children = lvla_top_item_config_kids, .child_count = 5u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_top_item_config_expand, .expand_count = 5u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_top_item_config_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 4, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [4] /top/item/config/a, line 21
     {.sites = {.name = "ymap_oq_tedit_lvla_item_config_a", .slots = lvla_item_config_a_slots.slot, .line = 21u}, .tag = "a", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_item_config_a, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_item_config_a_body},
     // [5] /top/item/config/b, line 23
     {.sites = {.name = "ymap_oq_tedit_lvla_item_config_b", .slots = lvla_item_config_b_slots.slot, .line = 23u}, .tag = "b", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_item_config_b, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_item_config_b_body},
     // [6] /top/item/config/tags, line 26
     {.sites = {.name = "ymap_oq_tedit_lvla_item_config_tags", .slots = lvla_item_config_tags_slots.slot, .line = 26u}, .tag = "tags", .kind = ocif::walk::K_LEAF_LIST, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_item_config_tags, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_item_config_tags_body},
     // [7] /top/item/config/conv, line 28
     {.sites = {.name = "ymap_oq_tedit_lvla_item_config_conv", .slots = lvla_item_config_conv_slots.slot, .line = 28u}, .tag = "conv", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_item_config_conv, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_item_config_conv_body},
     // [8] /top/item/config/gone, line 30
     {.sites = {.name = "ymap_oq_tedit_lvla_item_config_gone", .slots = lvla_item_config_gone_slots.slot, .line = 30u}, .tag = "gone", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_item_config_gone, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_item_config_gone_body},
     // [9] /top/item/state, line 32
     {.sites = {.name = "ymap_oq_tedit_lvla_top_item_state", .slots = lvla_top_item_state_slots.slot, .line = 32u}, .tag = "state", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_STATE,
      .container_handler = ymap_oq_tedit_cont_lvla_top_item_state, .handler = nullptr, .hook = ymap_oq_tedit_lvla_top_item_state_parse_augments,
      .list_path = nullptr, .children = lvla_top_item_state_kids, .child_count = 2u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_top_item_state_expand, .expand_count = 2u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_top_item_state_kid_slots, .twins = nullptr, .seed = 4354685564936845355ull, .bits = 2, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [10] /top/item/state/a, line 34
     {.sites = {.name = "ymap_oq_tedit_lvla_item_state_a", .slots = lvla_item_state_a_slots.slot, .line = 34u}, .tag = "a", .kind = ocif::walk::K_LEAF, .flags = ocif::walk::F_STATE,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_item_state_a, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_item_state_a_body},
     // [11] /top/item/state/counters, line 36
     {.sites = {.name = "ymap_oq_tedit_lvla_item_state_counters", .slots = lvla_item_state_counters_slots.slot, .line = 36u}, .tag = "counters", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_STATE,
      .container_handler = ymap_oq_tedit_cont_lvla_item_state_counters, .handler = nullptr, .hook = ymap_oq_tedit_lvla_item_state_counters_parse_augments,
      .list_path = nullptr, .children = lvla_item_state_counters_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_item_state_counters_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_item_state_counters_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [12] /top/item/state/counters/hits, line 38
     {.sites = {.name = "ymap_oq_tedit_lvla_item_counters_hits", .slots = lvla_item_counters_hits_slots.slot, .line = 38u}, .tag = "hits", .kind = ocif::walk::K_LEAF, .flags = ocif::walk::F_STATE,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_item_counters_hits, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_item_counters_hits_body},
     // [13] /top/item/timers, line 41
     {.sites = {.name = "ymap_oq_tedit_lvla_top_item_timers", .slots = lvla_top_item_timers_slots.slot, .line = 41u}, .tag = "timers", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_DELETE_EXPANDS,
      .container_handler = ymap_oq_tedit_cont_lvla_top_item_timers, .handler = nullptr, .hook = ymap_oq_tedit_lvla_top_item_timers_parse_augments,
      .list_path = nullptr, .children = lvla_top_item_timers_kids, .child_count = 2u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_top_item_timers_expand, .expand_count = 2u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_top_item_timers_kid_slots, .twins = nullptr, .seed = 8709371129873690709ull, .bits = 2, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [14] /top/item/timers/config, line 43
     {.sites = {.name = "ymap_oq_tedit_lvla_item_timers_config", .slots = lvla_item_timers_config_slots.slot, .line = 43u}, .tag = "config", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_DELETE_EXPANDS,
      .container_handler = ymap_oq_tedit_cont_lvla_item_timers_config, .handler = nullptr, .hook = ymap_oq_tedit_lvla_item_timers_config_parse_augments,
      .list_path = nullptr, .children = lvla_item_timers_config_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_item_timers_config_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_item_timers_config_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [15] /top/item/timers/config/up, line 45
     {.sites = {.name = "ymap_oq_tedit_lvla_timers_config_up", .slots = lvla_timers_config_up_slots.slot, .line = 45u}, .tag = "up", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_timers_config_up, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_timers_config_up_body},
     // [16] /top/item/timers/state, line 47
     {.sites = {.name = "ymap_oq_tedit_lvla_item_timers_state", .slots = lvla_item_timers_state_slots.slot, .line = 47u}, .tag = "state", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_STATE,
      .container_handler = ymap_oq_tedit_cont_lvla_item_timers_state, .handler = nullptr, .hook = ymap_oq_tedit_lvla_item_timers_state_parse_augments,
      .list_path = nullptr, .children = lvla_item_timers_state_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_item_timers_state_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_item_timers_state_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [17] /top/item/timers/state/up, line 49
     {.sites = {.name = "ymap_oq_tedit_lvla_timers_state_up", .slots = lvla_timers_state_up_slots.slot, .line = 49u}, .tag = "up", .kind = ocif::walk::K_LEAF, .flags = ocif::walk::F_STATE,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_timers_state_up, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_timers_state_up_body},
     // [18] /top/item/ext, line 51
     {.sites = {.name = "tedit_ext_call", .slots = nullptr, .line = 51u}, .tag = "ext", .kind = ocif::walk::K_CALL, .flags = 0,
      .container_handler = nullptr, .handler = tedit_ext_call, .hook = nullptr,
@@ -728,103 +771,128 @@ static const ocif::walk::Row kRows[36] = {
      .container_handler = ymap_oq_tedit_cont_lvla_top_item_subs, .handler = nullptr, .hook = ymap_oq_tedit_lvla_top_item_subs_parse_augments,
      .list_path = nullptr, .children = lvla_top_item_subs_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_top_item_subs_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_top_item_subs_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [20] /top/item/subs/sub, line 54
     {.sites = {.name = "ymap_oq_tedit_lvla_item_subs_sub", .slots = lvla_item_subs_sub_slots.slot, .line = 54u}, .tag = "sub", .kind = ocif::walk::K_LIST, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_list_lvla_item_subs_sub, .hook = ymap_oq_tedit_lvla_item_subs_sub_parse_augments,
      .list_path = "/top/item/subs/sub", .children = lvla_item_subs_sub_kids, .child_count = 3u,
      .key_tag = "index", .key_row = 21, .expand = lvla_item_subs_sub_expand, .expand_count = 2u,
-     .childless = lvla_item_subs_sub_childless, .childless_count = 3u},
+     .childless = lvla_item_subs_sub_childless, .childless_count = 3u,
+     .lookup = {.slots = lvla_item_subs_sub_kid_slots, .twins = nullptr, .seed = 4354685564936845355ull, .bits = 3, .p = 0, .q = 0},
+     .handler_body = &list_lvla_item_subs_sub_body},
     // [21] /top/item/subs/sub/index, line 58
     {.sites = {.name = "ymap_oq_tedit_lvla_subs_sub_index", .slots = lvla_subs_sub_index_slots.slot, .line = 58u}, .tag = "index", .kind = ocif::walk::K_KEY, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_subs_sub_index, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_subs_sub_index_body},
     // [22] /top/item/subs/sub/config, line 60
     {.sites = {.name = "ymap_oq_tedit_lvla_subs_sub_config", .slots = lvla_subs_sub_config_slots.slot, .line = 60u}, .tag = "config", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_DELETE_EXPANDS,
      .container_handler = ymap_oq_tedit_cont_lvla_subs_sub_config, .handler = nullptr, .hook = ymap_oq_tedit_lvla_subs_sub_config_parse_augments,
      .list_path = nullptr, .children = lvla_subs_sub_config_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_subs_sub_config_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_subs_sub_config_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [23] /top/item/subs/sub/config/d, line 62
     {.sites = {.name = "ymap_oq_tedit_lvla_sub_config_d", .slots = lvla_sub_config_d_slots.slot, .line = 62u}, .tag = "d", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_sub_config_d, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_sub_config_d_body},
     // [24] /top/item/subs/sub/state, line 64
     {.sites = {.name = "ymap_oq_tedit_lvla_subs_sub_state", .slots = lvla_subs_sub_state_slots.slot, .line = 64u}, .tag = "state", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_STATE,
      .container_handler = ymap_oq_tedit_cont_lvla_subs_sub_state, .handler = nullptr, .hook = ymap_oq_tedit_lvla_subs_sub_state_parse_augments,
      .list_path = nullptr, .children = lvla_subs_sub_state_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_subs_sub_state_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_subs_sub_state_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [25] /top/item/subs/sub/state/d, line 66
     {.sites = {.name = "ymap_oq_tedit_lvla_sub_state_d", .slots = lvla_sub_state_d_slots.slot, .line = 66u}, .tag = "d", .kind = ocif::walk::K_LEAF, .flags = ocif::walk::F_STATE,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_sub_state_d, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_sub_state_d_body},
     // [26] /top/unmapped, line 68
     {.sites = {.name = "ymap_oq_tedit_lvla_top_unmapped", .slots = lvla_top_unmapped_slots.slot, .line = 68u}, .tag = "unmapped", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_top_unmapped, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &duck_map_leaf_body},
     // [27] /top/ordered, line 69
     {.sites = {.name = "ymap_oq_tedit_lvla_top_ordered", .slots = lvla_top_ordered_slots.slot, .line = 69u}, .tag = "ordered", .kind = ocif::walk::K_LIST, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_list_lvla_top_ordered, .hook = nullptr,
      .list_path = "/top/ordered", .children = lvla_top_ordered_kids, .child_count = 3u,
      .key_tag = "id", .key_row = 28, .expand = lvla_top_ordered_expand, .expand_count = 2u,
-     .childless = lvla_top_ordered_childless, .childless_count = 3u},
+     .childless = lvla_top_ordered_childless, .childless_count = 3u,
+     .lookup = {.slots = lvla_top_ordered_kid_slots, .twins = nullptr, .seed = 15755400384260043839ull, .bits = 3, .p = 0, .q = 0},
+     .handler_body = &list_lvla_top_ordered_body},
     // [28] /top/ordered/id, line 73
     {.sites = {.name = "ymap_oq_tedit_lvla_top_ordered_id", .slots = lvla_top_ordered_id_slots.slot, .line = 73u}, .tag = "id", .kind = ocif::walk::K_KEY, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_top_ordered_id, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_top_ordered_id_body},
     // [29] /top/ordered/config, line 75
     {.sites = {.name = "ymap_oq_tedit_lvla_top_ordered_config", .slots = lvla_top_ordered_config_slots.slot, .line = 75u}, .tag = "config", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_DELETE_EXPANDS,
      .container_handler = ymap_oq_tedit_cont_lvla_top_ordered_config, .handler = nullptr, .hook = ymap_oq_tedit_lvla_top_ordered_config_parse_augments,
      .list_path = nullptr, .children = lvla_top_ordered_config_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_top_ordered_config_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_top_ordered_config_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [30] /top/ordered/config/x, line 77
     {.sites = {.name = "ymap_oq_tedit_lvla_ordered_config_x", .slots = lvla_ordered_config_x_slots.slot, .line = 77u}, .tag = "x", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_ordered_config_x, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_ordered_config_x_body},
     // [31] /top/ordered/state, line 79
     {.sites = {.name = "ymap_oq_tedit_lvla_top_ordered_state", .slots = lvla_top_ordered_state_slots.slot, .line = 79u}, .tag = "state", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_STATE,
      .container_handler = ymap_oq_tedit_cont_lvla_top_ordered_state, .handler = nullptr, .hook = ymap_oq_tedit_lvla_top_ordered_state_parse_augments,
      .list_path = nullptr, .children = lvla_top_ordered_state_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_top_ordered_state_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_top_ordered_state_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [32] /top/ordered/state/x, line 81
     {.sites = {.name = "ymap_oq_tedit_lvla_ordered_state_x", .slots = lvla_ordered_state_x_slots.slot, .line = 81u}, .tag = "x", .kind = ocif::walk::K_LEAF, .flags = ocif::walk::F_STATE,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_ordered_state_x, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_ordered_state_x_body},
     // [33] /item, line 83
     {.sites = {.name = "ymap_oq_tedit_augment_lvla_item", .slots = augment_lvla_item_slots.slot, .line = 83u}, .tag = "item", .kind = ocif::walk::K_AUGMENT, .flags = 0,
      .container_handler = nullptr, .handler = nullptr, .hook = ymap_oq_tedit_lvla_item_parse_augments,
      .list_path = nullptr, .children = augment_lvla_item_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = augment_lvla_item_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = augment_lvla_item_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0}},
     // [34] /item/extra, line 84
     {.sites = {.name = "ymap_oq_tedit_lvla_extra", .slots = lvla_extra_slots.slot, .line = 84u}, .tag = "extra", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_DELETE_EXPANDS,
      .container_handler = ymap_oq_tedit_cont_lvla_extra, .handler = nullptr, .hook = ymap_oq_tedit_lvla_extra_parse_augments,
      .list_path = nullptr, .children = lvla_extra_kids, .child_count = 1u,
      .key_tag = nullptr, .key_row = -1, .expand = lvla_extra_expand, .expand_count = 1u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .lookup = {.slots = lvla_extra_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
     // [35] /item/extra/e, line 86
     {.sites = {.name = "ymap_oq_tedit_lvla_extra_e", .slots = lvla_extra_e_slots.slot, .line = 86u}, .tag = "e", .kind = ocif::walk::K_LEAF, .flags = 0,
      .container_handler = nullptr, .handler = ymap_oq_tedit_leaf_lvla_extra_e, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .key_tag = nullptr, .key_row = -1, .expand = nullptr, .expand_count = 0u,
-     .childless = nullptr, .childless_count = 0u},
+     .childless = nullptr, .childless_count = 0u,
+     .handler_body = &leaf_lvla_extra_e_body},
 };
 static const ocif::walk::Model kModel = {.direction = ocif::walk::DIR_EDIT, .ns = "urn:test:edit", .rows = kRows, .row_count = 36u};
 
