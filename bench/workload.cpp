@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "floor.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "yfwhost/host.h"
@@ -173,8 +174,11 @@ const std::vector<std::string> &counter_pool() {
     return pool;
 }
 
+// A text of the record's own, as a decoder copies every tag and value out of its input.
+char *own(NodeArena &a, const char *s) { return a.text(s, strlen(s)); }
+
 void fill(const T &t, yfw_map_node *out, const char *parent_ns, Inst &in, NodeArena &a) {
-    out->tag = const_cast<char *>(t.tag);
+    out->tag = own(a, t.tag);
     out->flags = YFW_MAP_NF_TAG;
     const char *ns = t.ns ? t.ns : parent_ns;
     if (ns) {
@@ -191,7 +195,7 @@ void fill(const T &t, yfw_map_node *out, const char *parent_ns, Inst &in, NodeAr
         v = in.text[t.slot];
     }
     if (v) {
-        out->value = const_cast<char *>(v);
+        out->value = own(a, v);
         out->flags |= YFW_MAP_NF_VALUE;
     }
     if (t.id_ns) yfwhost::set_identity_ns(out, t.id_ns);
@@ -207,7 +211,7 @@ void fill(const T &t, yfw_map_node *out, const char *parent_ns, Inst &in, NodeAr
 
 // A container record (tag, ns) with count zeroed children; returns them.
 yfw_map_node *container(yfw_map_node *n, const char *tag, const char *ns, size_t count, NodeArena &a) {
-    n->tag = const_cast<char *>(tag);
+    n->tag = own(a, tag);
     n->flags = YFW_MAP_NF_TAG;
     if (ns) {
         n->ns = const_cast<char *>(ns);
@@ -441,6 +445,8 @@ Workload make_oper_stats(size_t n) {
 
     w.tops = {oper, st};
     w.walkers = {root_of(yfw_map_reg_ocifmgr_oper, true), root_of(yfw_map_reg_ocifmgr_infrastats_oper, true)};
+    w.models = {&ocif::walk::models::zarvo_kel_qv_pfi_im_cmd_oper_read,
+                &ocif::walk::models::zarvo_kel_qv_infra_statsd_oper_read};
     finish(w);
     return w;
 }
@@ -461,6 +467,7 @@ Workload make_config_read(size_t n) {
     }
     w.tops = {top};
     w.walkers = {root_of(yfw_map_reg_ocifmgr_conf, true)};
+    w.models = {&ocif::walk::models::zarvo_kel_qv_ifmgr_cfg_read};
     finish(w);
     return w;
 }
@@ -481,11 +488,12 @@ Workload make_config_edit(size_t n) {
         yfw_map_node *subs = &entries[p].children[entries[p].child_count - 1];
         for (uint32_t s = 0; s < subs->child_count && s < 2; ++s) {
             yfw_map_node *cfg = &subs->children[s].children[1];
-            cfg->children[1].value = const_cast<char *>(nm.descr[p * 3 + 1 + s]);
+            cfg->children[1].value = own(a, nm.descr[p * 3 + 1 + s]);
         }
     }
     w.tops = {top};
     w.walkers = {root_of(yfw_map_reg_ocifmgr_conf, false)};
+    w.models = {&ocif::walk::models::openconfig_interfaces_edit};
     finish(w);
     return w;
 }
@@ -505,6 +513,7 @@ Workload make_get_filter(size_t n) {
     }
     w.tops = {top};
     w.walkers = {root_of(yfw_map_reg_ocifmgr_conf, false)};
+    w.models = {&ocif::walk::models::openconfig_interfaces_edit};
     finish(w);
     return w;
 }

@@ -12,7 +12,9 @@
 //   - configuration (interface-configuration entry: active, name,
 //     description, mtu, shutdown on every fourth, and on a physical port the
 //     Ethernet carrier delays and, on every other port, bundle membership).
-// The published requests edit or read the same interfaces.
+// The published requests edit or read the same interfaces.  Every record
+// has its own copy of its tag and value, as a decoder makes them; the
+// namespaces are one text per module.
 #ifndef OCIFMGR_BENCH_WORKLOAD_H
 #define OCIFMGR_BENCH_WORKLOAD_H
 
@@ -23,6 +25,7 @@
 #include <vector>
 
 #include "ocifmgr/yfw_types.h"
+#include "walk/tables.h"
 
 namespace ocifbench {
 
@@ -64,6 +67,7 @@ struct Workload {
     std::unique_ptr<NodeArena> arena;
     std::vector<yfw_map_node *> tops;
     std::vector<yfw_map_walker_fn> walkers;
+    std::vector<const ocif::walk::Model *> models;  // the model each walker walks (the floor's)
     uint32_t op_code = 0;
     size_t interfaces = 0;   // interfaces the data or request describes
     size_t nodes = 0;        // records of all trees

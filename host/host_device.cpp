@@ -19,10 +19,12 @@
 using namespace yfwhost;
 using namespace yfwhost::detail;
 
-// A list the system database hands out; freed by sysdb_list_free.
+// A list the system database hands out; freed by sysdb_list_free, which keeps it for the next find (its
+// storage reused, so that a find in steady state allocates nothing).
 struct sysdb_list {
     std::vector<std::string> names;
     size_t pos = 0;
+    sysdb_list *next_free = nullptr;
 };
 
 namespace {
@@ -47,6 +49,13 @@ struct Device {
 Device &dev() {
     static Device *d = new Device();
     return *d;
+}
+
+// The lists freed so far, and the path of the last find (both kept for their storage).
+sysdb_list *g_free_lists = nullptr;
+std::string &find_path() {
+    static std::string *p = new std::string();
+    return *p;
 }
 
 std::string service_form(const std::string &name) {
@@ -510,12 +519,23 @@ uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32
            s_or_dash(path), s_or_dash(pattern), count ? *count : 0u, a, b);
     FAULT("sysdb_find");
     if (!path || !count || !list) return kBadArgs;
-    std::string p(path);
+    std::string &p = find_path();
+    p.assign(path);
     if (p.empty() || p.back() != '.') return kServiceFail;
     p.pop_back();
-    auto *l = new sysdb_list();
+    sysdb_list *l = g_free_lists;
+    if (l != nullptr) {
+        g_free_lists = l->next_free;
+        l->next_free = nullptr;
+        l->pos = 0;
+    } else {
+        l = new sysdb_list();
+    }
     auto it = dev().subs.find(p);
-    if (it != dev().subs.end()) l->names = it->second;
+    if (it != dev().subs.end())
+        l->names.assign(it->second.begin(), it->second.end());
+    else
+        l->names.clear();
     *count = static_cast<uint32_t>(l->names.size());
     *list = l;
     return 0;
@@ -534,7 +554,9 @@ uint32_t sysdb_list_next(sysdb_list *list, const char **name, const void **secon
 
 void sysdb_list_free(sysdb_list *list) {
     if (jon()) jf("sysdb_list_free");
-    delete list;
+    if (list == nullptr) return;
+    list->next_free = g_free_lists;
+    g_free_lists = list;
 }
 
 // ---------------------------------------------------------------- interface manager

@@ -221,7 +221,11 @@ uint32_t plugin_status(const std::string &fn) {
     auto it = st().plugin_status.find(fn);
     return it == st().plugin_status.end() ? 0u : it->second;
 }
-uint32_t plugin_answer(const std::string &fn) {
+// Without any status set nothing is looked up (no name is copied on the way).
+uint32_t plugin_status(const char *fn) {
+    return st().plugin_status.empty() || fn == nullptr ? 0u : plugin_status(std::string(fn));
+}
+uint32_t plugin_answer(const char *fn) {
     const uint32_t status = plugin_status(fn);
     if (status != 0) {
         ++st().fired;

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Runs the benchmarks of a Release build directory and prints the report:
-# Google Benchmark's table, then the summary (time per node, the stand-in's
-# share, the ratio to the plain traversal, bytes allocated per node, growth
-# from the smallest size to the largest).
+# Google Benchmark's table, then the summary (time per node with cold and
+# with warm caches, medians of three runs, the ratios to the fair floor, the
+# stand-in's share, allocations, the output tree's teardown, growth from the
+# smallest size to the largest), then the instructions per node of the
+# library's own walk and of the floor at the smallest and the largest size,
+# counted by callgrind (valgrind), which no other load on the machine moves.
 #   scripts/bench.sh BUILD_DIR [--sizes=1000,10000] [--benchmark_filter=REGEX] ...
+#   OCIFBENCH_COUNTS=0 scripts/bench.sh BUILD_DIR     without the instruction counts
+#   OCIFBENCH_JOBS=N                                  callgrind runs at a time (default 4)
 set -euo pipefail
 build="${1:-build-release}"
 [ $# -gt 0 ] && shift
@@ -16,5 +21,75 @@ type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/nu
 if [ "$type" != "Release" ]; then
   echo "bench.sh: warning: $build is a '${type:-unknown}' build; the figures are those of a Release build" >&2
 fi
-echo "ocifmgr benchmarks: $(uname -m), $(nproc) cores, $(date -u +%Y-%m-%dT%H:%MZ)"
-exec "$bin" "$@"
+model=$(lscpu 2>/dev/null | sed -n 's/^Model name: *//p' | head -n 1)
+echo "ocifmgr benchmarks: ${model:-$(uname -m)}, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%dT%H:%MZ)"
+
+# The sizes the program runs, for the counts: the smallest and the largest.
+sizes="1000,10000,100000"
+for a in "$@"; do
+  case "$a" in --sizes=*) sizes="${a#--sizes=}" ;; esac
+done
+"$bin" "$@"
+
+[ "${OCIFBENCH_COUNTS:-1}" = "0" ] && exit 0
+if ! command -v valgrind >/dev/null 2>&1; then
+  echo "instructions per node: valgrind is not installed (Debian package valgrind); no counts"
+  exit 0
+fi
+lo=$(tr ',' '\n' <<<"$sizes" | sort -n | head -n 1)
+hi=$(tr ',' '\n' <<<"$sizes" | sort -n | tail -n 1)
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+jobs="${OCIFBENCH_JOBS:-4}"
+for w in oper_stats_read config_read config_edit get_filter; do
+  for n in $(printf '%s\n' "$lo" "$hi" | sort -un); do
+    for m in null floor; do echo "$w $n $m"; done
+  done
+done >"$tmp/list"
+# One walk each, counted alone (an untimed walk before it), at most $jobs at a time.
+xargs -P "$jobs" -L 1 sh -c '
+  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$0/cg.$2.$3.$4" "$1" --count="$2:$3:$4" \
+    >"$0/out.$2.$3.$4" 2>"$0/err.$2.$3.$4" || echo "bench.sh: callgrind of $2 $3 $4 failed" >&2
+' "$tmp" "$bin" <"$tmp/list" || true
+echo
+echo "==================== instructions per node (callgrind, one walk) ===================="
+printf '  %-16s %8s %10s | %12s %8s | %12s %8s | %s\n' "workload" "N" "nodes" "null instr" "/node" "floor instr" \
+  "/node" "null/floor"
+declare -A per
+while read -r w n m; do
+  f="$tmp/cg.$w.$n.$m"
+  [ -s "$f" ] || continue
+  ir=$(sed -n 's/^summary: *//p; s/^totals: *//p' "$f" | head -n 1 | cut -d' ' -f1)
+  nodes=$(sed -n 's/.* nodes=\([0-9]*\).*/\1/p' "$tmp/out.$w.$n.$m")
+  [ -n "$ir" ] && [ -n "$nodes" ] && [ "$nodes" -gt 0 ] || continue
+  per["$w.$n.$m"]="$ir $nodes"
+done <"$tmp/list"
+ok=1
+for w in oper_stats_read config_read config_edit get_filter; do
+  for n in $(printf '%s\n' "$lo" "$hi" | sort -un); do
+    [ -n "${per[$w.$n.null]:-}" ] || continue
+    read -r nir nodes <<<"${per[$w.$n.null]}"
+    read -r fir _ <<<"${per[$w.$n.floor]:-0 1}"
+    awk -v w="$w" -v n="$n" -v nodes="$nodes" -v nir="$nir" -v fir="$fir" 'BEGIN {
+      printf "  %-16s %8d %10d | %12d %8.1f | %12d %8.1f | %.2fx\n", w, n, nodes, nir, nir / nodes, fir, fir / nodes,
+             (fir > 0 ? nir / fir : 0) }'
+  done
+  if [ -n "${per[$w.$lo.null]:-}" ] && [ -n "${per[$w.$hi.null]:-}" ] && [ "$lo" != "$hi" ]; then
+    read -r a na <<<"${per[$w.$lo.null]}"
+    read -r b nb <<<"${per[$w.$hi.null]}"
+    awk -v w="$w" -v a="$a" -v na="$na" -v b="$b" -v nb="$nb" -v lo="$lo" -v hi="$hi" 'BEGIN {
+      g = 100 * ((b / nb) - (a / na)) / (a / na); if (g < 0) ag = -g; else ag = g
+      printf "  %-16s null instructions per node at %d vs %d: %+.2f%% (%s)\n", w, hi, lo, g,
+             (ag <= 5 ? "within 5%" : "NOT within 5%")
+      exit (ag <= 5 ? 0 : 1) }' || ok=0
+  fi
+done
+if [ -n "${per[oper_stats_read.$lo.null]:-}" ]; then
+  read -r a na <<<"${per[oper_stats_read.$lo.null]}"
+  awk -v a="$a" -v na="$na" 'BEGIN { v = a / na
+    printf "goal: at most 300 instructions per native node in oper_stats_read (null): %.1f, %s\n", v,
+           (v <= 300 ? "met" : sprintf("NOT met (%.1f over)", v - 300)) }'
+fi
+[ "$ok" = 1 ] && echo "goal: instructions per node within 5% from $lo to $hi: met" ||
+  echo "goal: instructions per node within 5% from $lo to $hi: NOT met"
+echo "======================================================================================="

@@ -129,13 +129,18 @@ const char *kEditRowFields = R"cc(,
      .key_tag = $0, .key_row = $1, .expand = $2, .expand_count = $3u,
      .childless = $4, .childless_count = $5u)cc";
 
-// The node table.  $0 rows, $1 direction, $2 namespace, $3 row count.
+// The node table.  $0 rows, $1 direction, $2 namespace, $3 row count, $4 the model's name.
 const char *kTable = R"cc(
 
 // The node table: one row per schema node, in schema pre-order.
 static const ocif::walk::Row kRows[$3] = {
 $0};
-static const ocif::walk::Model kModel = {.direction = ocif::walk::$1, .ns = $2, .rows = kRows, .row_count = $3u};
+// The model, by a name of the library's own (not exported) for programs linked with its objects.
+namespace ocif::walk::models {
+extern const Model $4 __attribute__((visibility("hidden")));
+const Model $4 = {.direction = ocif::walk::$1, .ns = $2, .rows = kRows, .row_count = $3u};
+}  // namespace ocif::walk::models
+static const ocif::walk::Model &kModel = ocif::walk::models::$4;
 
 )cc";
 
@@ -354,7 +359,7 @@ void Backend::table(const std::vector<RowText> &rows) {
                           r.flags, r.container_handler, r.handler, r.hook, r.list_path, kids, n.children.size(), edit,
                           r.below.empty() ? "" : ", .below = " + r.below, lookup, handler_body);
     }
-    body += fill(kTable, row_lines, direction, m.own_ns.empty() ? "nullptr" : m.own_ns, rows.size());
+    body += fill(kTable, row_lines, direction, m.own_ns.empty() ? "nullptr" : m.own_ns, rows.size(), m.ident);
 }
 
 std::string Backend::lookup_of(const Node &n, const std::string &owner) {

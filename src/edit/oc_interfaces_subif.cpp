@@ -129,6 +129,35 @@ OCIF_EXPORT uint32_t ymap_list_create_subtree(yfw_map_node **array, uint32_t pos
     return 0;
 }
 
+namespace {
+
+// The index texts of one enumeration, in order: the first ones in the frame, and from the first that does
+// not fit there (past kHeld texts, or longer than an index's digits) on, the rest on the heap.
+class IndexTexts {
+public:
+    size_t size() const { return held_ + more_.size(); }
+    // May throw std::bad_alloc, for a text kept on the heap.
+    void add(const char *text) {
+        const size_t n = strnlen(text, ifname::kIndexDigits + 1);
+        if (more_.empty() && held_ < kHeld && n <= ifname::kIndexDigits) {
+            memcpy(text_[held_], text, n);
+            text_[held_++][n] = '\0';
+        } else {
+            more_.emplace_back(text);
+        }
+    }
+    // The k-th text (k below size()).
+    const char *operator[](size_t k) const { return k < held_ ? text_[k] : more_[k - held_].c_str(); }
+
+private:
+    static constexpr size_t kHeld = 64;
+    char text_[kHeld][ifname::kIndexDigits + 1];
+    size_t held_ = 0;
+    std::vector<std::string> more_;
+};
+
+}  // namespace
+
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sysdb(yfw_map_ctx *ctx,
                                                                                    yfw_map_node *node,
                                                                                    yfw_map_datatree *tree) {
@@ -151,9 +180,8 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
     // it says nothing, and a list may end early.  The instances are sized
     // from the entries the list actually returns.
     const bool count_known = count != UINT32_MAX;
-    std::vector<std::string> indexes;
+    IndexTexts indexes;
     try {
-        if (count_known) indexes.reserve(count < 64 ? count : 64);
         for (uint32_t taken = 0; list != nullptr && (!count_known || taken < count); ++taken) {
             const char *name = nullptr;
             const void *second = nullptr;
@@ -188,7 +216,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
                 status = fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
                 break;
             }
-            indexes.emplace_back(form.index);
+            indexes.add(form.index);
         }
     } catch (const std::bad_alloc &) {
         if (list != nullptr) sysdb_list_free(list);
@@ -211,8 +239,8 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
         status = fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
     } else {
         built = 1;
-        for (const std::string &index_text : indexes) {
-            if (ymap_list_create_subtree(&array, built, "index", OCIF_NS_OC_INTERFACES, index_text.c_str(), node) != 0) {
+        for (size_t k = 0; k < indexes.size(); ++k) {
+            if (ymap_list_create_subtree(&array, built, "index", OCIF_NS_OC_INTERFACES, indexes[k], node) != 0) {
                 status = fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
                 break;
             }

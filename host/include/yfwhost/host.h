@@ -431,9 +431,10 @@ YFWHOST_EXPORT void set_time_stamp(uint64_t ns);
 // Status returned by a plug-in stand-in function (full C name).
 YFWHOST_EXPORT void set_plugin_status(const std::string &fn, uint32_t status);
 YFWHOST_EXPORT uint32_t plugin_status(const std::string &fn);
+YFWHOST_EXPORT uint32_t plugin_status(const char *fn);
 // What a plug-in stand-in function answers when called: plugin_status(fn),
 // a non-zero answer counted as a fault fired (faults_fired).
-YFWHOST_EXPORT uint32_t plugin_answer(const std::string &fn);
+YFWHOST_EXPORT uint32_t plugin_answer(const char *fn);
 // Ethernet augment stand-ins add one marker path "/interfaces/interface/ethernet/<tag>" below the tree when on.
 YFWHOST_EXPORT void set_plugin_marker(bool on);
 YFWHOST_EXPORT bool plugin_marker();

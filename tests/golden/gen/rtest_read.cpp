@@ -442,7 +442,12 @@ static const ocif::walk::Row kRows[25] = {
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .handler_body = &leaf_lvla_box_valued_body},
 };
-static const ocif::walk::Model kModel = {.direction = ocif::walk::DIR_READ, .ns = "urn:test:rtest", .rows = kRows, .row_count = 25u};
+// The model, by a name of the library's own (not exported) for programs linked with its objects.
+namespace ocif::walk::models {
+extern const Model rtest_read __attribute__((visibility("hidden")));
+const Model rtest_read = {.direction = ocif::walk::DIR_READ, .ns = "urn:test:rtest", .rows = kRows, .row_count = 25u};
+}  // namespace ocif::walk::models
+static const ocif::walk::Model &kModel = ocif::walk::models::rtest_read;
 
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_top(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::walk(kModel, 0u, ctx, node, tree);

@@ -894,7 +894,12 @@ static const ocif::walk::Row kRows[36] = {
      .childless = nullptr, .childless_count = 0u,
      .handler_body = &leaf_lvla_extra_e_body},
 };
-static const ocif::walk::Model kModel = {.direction = ocif::walk::DIR_EDIT, .ns = "urn:test:edit", .rows = kRows, .row_count = 36u};
+// The model, by a name of the library's own (not exported) for programs linked with its objects.
+namespace ocif::walk::models {
+extern const Model tedit_edit __attribute__((visibility("hidden")));
+const Model tedit_edit = {.direction = ocif::walk::DIR_EDIT, .ns = "urn:test:edit", .rows = kRows, .row_count = 36u};
+}  // namespace ocif::walk::models
+static const ocif::walk::Model &kModel = ocif::walk::models::tedit_edit;
 
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_oq_tedit_lvla_top(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::walk(kModel, 0u, ctx, node, tree);
