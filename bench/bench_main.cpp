@@ -173,7 +173,7 @@ WalkResult walk_once(Workload &w, Mode md, bool evict, bool counted = false) {
     if (evict) evict_caches();
     const ocifbench::AllocTotals a0 = ocifbench::alloc_totals();
 #if OCIFBENCH_CALLGRIND
-    if (counted) CALLGRIND_TOGGLE_COLLECT;
+    if (counted) CALLGRIND_START_INSTRUMENTATION;
 #else
     (void)counted;
 #endif
@@ -191,7 +191,7 @@ WalkResult walk_once(Workload &w, Mode md, bool evict, bool counted = false) {
     ocifbench::alloc_count_off();
     r.walk_ns = ns_since(t0);
 #if OCIFBENCH_CALLGRIND
-    if (counted) CALLGRIND_TOGGLE_COLLECT;
+    if (counted) CALLGRIND_STOP_INSTRUMENTATION;
 #endif
     const ocifbench::AllocTotals a1 = ocifbench::alloc_totals();
     r.allocs = {a1.bytes - a0.bytes, a1.calls - a0.calls};
@@ -480,8 +480,8 @@ bool take_dump(int argc, char **argv, int *exit_code) {
     return true;
 }
 
-// "--count=<workload>:<n>[:<mode>]": one untimed walk, then one counted by callgrind (its collection toggled on
-// for the walk alone); prints the nodes walked, for the instruction count per node.
+// "--count=<workload>:<n>[:<mode>]": one untimed walk, then one counted by callgrind (run with
+// --instr-atstart=no: the walk alone is instrumented); prints the nodes walked, for the instructions per node.
 bool take_count(int argc, char **argv, int *exit_code) {
     const Kind *k = nullptr;
     size_t n = 0;

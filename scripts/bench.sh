@@ -48,7 +48,7 @@ for w in oper_stats_read config_read config_edit get_filter; do
 done >"$tmp/list"
 # One walk each, counted alone (an untimed walk before it), at most $jobs at a time.
 xargs -P "$jobs" -L 1 sh -c '
-  valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$0/cg.$2.$3.$4" "$1" --count="$2:$3:$4" \
+  valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file="$0/cg.$2.$3.$4" "$1" --count="$2:$3:$4" \
     >"$0/out.$2.$3.$4" 2>"$0/err.$2.$3.$4" || echo "bench.sh: callgrind of $2 $3 $4 failed" >&2
 ' "$tmp" "$bin" <"$tmp/list" || true
 echo

@@ -310,9 +310,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfiguration
     OCIF_ENTER(ctx, node, tree);
     uint32_t status = 0;
     const char *ns = node->ns;
+    // One namespace at most is the node's: the first that matches decides.
     if (yfw_map_do_these_match(ns, OCIF_NS_MDRV_LIB_CFG))
         status = ymap_qo_oc_ethernet_zarvokelqvmdrvlibcfg_augment_lvla_interface_configuration(ctx, node, tree);
-    if (yfw_map_do_these_match(ns, OCIF_NS_ETH_CFG)) {
+    else if (yfw_map_do_these_match(ns, OCIF_NS_ETH_CFG)) {
         // The Ethernet plug-in reads its part first; its failure is kept, and
         // the carrier delays are read all the same.
         const uint32_t plugin =
@@ -320,22 +321,20 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfiguration
         const uint32_t own = ymap_qo_ocif_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration(ctx, node,
                                                                                                             tree);
         status = plugin != 0 ? plugin : own;
-    }
-    if (yfw_map_do_these_match(ns, OCIF_NS_L2_ETH_CFG))
+    } else if (yfw_map_do_these_match(ns, OCIF_NS_L2_ETH_CFG))
         status = ymap_qo_oc_vlan_zarvokelqvl2ethinfracfg_augment_lvla_interface_configuration(ctx, node, tree);
-    if (yfw_map_do_these_match(ns, OCIF_NS_BUNDLEMGR_CFG)) {
+    else if (yfw_map_do_these_match(ns, OCIF_NS_BUNDLEMGR_CFG)) {
         if (yfw_map_do_these_match(node->tag, "bundle"))
             status = ymap_qo_ocif_zarvokelqvbundlemgrcfg_augment_lvlb_interface_configuration(ctx, node, tree);
         else if (yfw_map_do_these_match(node->tag, "lacp"))
             status = ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(ctx, node, tree);
         else
             status = ymap_qo_ocif_zarvokelqvbundlemgrcfg_augment_lvld_interface_configuration(ctx, node, tree);
-    }
-    if (yfw_map_do_these_match(ns, OCIF_NS_IPV4_IO_CFG))
+    } else if (yfw_map_do_these_match(ns, OCIF_NS_IPV4_IO_CFG))
         status = ymap_qo_ocifip_zarvokelqvipv4iocfg_augment_lvla_interface_configuration(ctx, node, tree);
-    if (yfw_map_do_these_match(ns, OCIF_NS_IPV6_MA_CFG))
+    else if (yfw_map_do_these_match(ns, OCIF_NS_IPV6_MA_CFG))
         status = ymap_qo_ocifip_zarvokelqvipv6macfg_augment_lvla_interface_configuration(ctx, node, tree);
-    if (yfw_map_do_these_match(ns, OCIF_NS_IPV6_ND_CFG))
+    else if (yfw_map_do_these_match(ns, OCIF_NS_IPV6_ND_CFG))
         status = ymap_qo_ocifip_zarvokelqvipv6ndcfg_augment_lvla_interface_configuration(ctx, node, tree);
     OCIF_RETURN(ctx, status);
 }

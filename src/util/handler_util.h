@@ -199,7 +199,9 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
 
 /*
  * A handler enters with OCIF_ENTER ("Start" and the argument check) or
- * OCIF_START and leaves through one of:
+ * OCIF_START, each a statement of the handler's own scope that asks the
+ * trace gate once for the handler's "Start" and "End", and leaves through
+ * one of:
  *   OCIF_RETURN(ctx, status)            "End", then the status;
  *   OCIF_FAIL(ctx, status, subject)     the failure's subject named, "End", the status;
  *   OCIF_RETURN_WITHOUT_END(status)     the status without "End": the places that end early on purpose;
@@ -216,8 +218,17 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
  * callee's subject.  A helper of a handler that answers a failure returns
  * ocif::fail(ctx, status, subject, stand_in).
  */
-#define OCIF_START(ctx) YFW_TRC(ctx, "Start")
-#define OCIF_END(ctx) YFW_TRC(ctx, "End")
+#define OCIF_START(ctx)                                                                                                \
+    const int ocif_trace_gate_ = yfw_gate_at((ctx), YFW_LVL_TRC, __FILE__, __LINE__);                                  \
+    OCIF_GATED_TRC_(ctx, "Start")
+#define OCIF_END(ctx) OCIF_GATED_TRC_(ctx, "End")
+
+/* A trace site of the handler, under the gate its "Start" asked: one gate call per handler entry. */
+#define OCIF_GATED_TRC_(ctx, text)                                                                                     \
+    do {                                                                                                               \
+        static uint32_t yfw_slot_ = YFW_SLOT_INIT;                                                                     \
+        YFW_TRC_GATED(ctx, ocif_trace_gate_, &yfw_slot_, __func__, __LINE__, text);                                    \
+    } while (0)
 
 #define OCIF_RETURN(ctx, status)                                                                                       \
     do {                                                                                                               \
@@ -249,17 +260,13 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
 
 /* The entry of a handler (ctx, node, tree): "Start", then the argument check. */
 #define OCIF_ENTER(ctx, node, tree)                                                                                    \
-    do {                                                                                                               \
-        OCIF_START(ctx);                                                                                               \
-        OCIF_CHECK_ARGS(ctx, node, tree);                                                                              \
-    } while (0)
+    OCIF_START(ctx);                                                                                                   \
+    OCIF_CHECK_ARGS(ctx, node, tree)
 
 /* The same for a handler that needs the request state as well. */
 #define OCIF_ENTER_WITH_STATE(ctx, node, tree)                                                                         \
-    do {                                                                                                               \
-        OCIF_START(ctx);                                                                                               \
-        OCIF_REQUIRE(ctx, (node) != nullptr && (tree) != nullptr && (ctx)->request_state != nullptr);                  \
-    } while (0)
+    OCIF_START(ctx);                                                                                                   \
+    OCIF_REQUIRE(ctx, (node) != nullptr && (tree) != nullptr && (ctx)->request_state != nullptr)
 
 /*
  * An exported handler (ctx, node, tree) whose status is expr, evaluated

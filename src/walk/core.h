@@ -190,8 +190,13 @@ uint32_t run_body(const Body &b, const Gate &g, yfw_map_node *node, yfw_map_data
  */
 inline uint32_t call_handler(const Row &r, const Gate &g, yfw_map_node *node, yfw_map_datatree *tree) {
     const Body *b = r.handler_body;
-    if (b != nullptr && b->fn == r.handler) return run_body(*b, g, node, tree);
-    return r.handler(g.ctx, node, tree);
+    if (b == nullptr || b->fn != r.handler) return r.handler(g.ctx, node, tree);
+    // A default that maps nothing has its "End" alone.
+    if (b->form == FORM_QUIET) {
+        WALK_TRC(g, b->sites, S_END, "End");
+        return 0;
+    }
+    return run_body(*b, g, node, tree);
 }
 
 inline uint32_t call_container_handler(const Row &r, const Gate &g, yfw_map_node *node, uint32_t child_count,

@@ -18,10 +18,24 @@ namespace {
 
 uint8_t out_depth(const yfw_map_ctx *ctx) { return ctx->request_state ? ctx->request_state->out_list_depth : 0; }
 
+// A leaf: its wrapper's sites around its handler (the most frequent row, walked inline in the dispatch).
+__attribute__((always_inline)) inline uint32_t walk_leaf(const Model &, const Row &r, yfw_map_ctx *ctx,
+                                                         yfw_map_node *node, yfw_map_datatree *tree) {
+    // A leaf without wrapper is walked inside its parent: the handler checks its own arguments.
+    if (r.sites.name == nullptr) return r.handler != nullptr ? r.handler(ctx, node, tree) : 0;
+    // A wrapper's three sites stand at its row's line, or as far below it as the row's sites say.
+    Gate g;
+    if (const uint32_t bad = begin(r, ctx, node, tree, g)) return bad;
+    const uint32_t status = r.handler != nullptr ? call_handler(r, g, node, tree) : 0;
+    WALK_TRC(g, r.sites, S_END, "End");
+    return status;
+}
+
 // The schema child of row `parent` that takes `child`, or -1: the first whose tag the child bears, in schema
 // order, that also passes the state gate (get: the request is a get); a matched tag whose gate fails goes on
 // with the later rows.
-int32_t match_child(const Model &m, const Row &parent, bool get, const yfw_map_node *child) {
+__attribute__((always_inline)) inline int32_t match_child(const Model &m, const Row &parent, bool get,
+                                                          const yfw_map_node *child) {
     for (int32_t k = first_tagged(m, parent, child); k >= 0; k = next_tagged(m, parent, child, k)) {
         const uint32_t ci = parent.children[k];
         if ((m.rows[ci].flags & F_STATE) != 0 && !get) continue;
@@ -38,7 +52,8 @@ __attribute__((always_inline)) inline uint32_t take(const Model &m, const Row &p
     const int32_t ci = match_child(m, parent, get, child);
     if (ci >= 0) {
         const Row &c = m.rows[ci];
-        const uint32_t status = walk_kind(kReadEngine, m, c, ctx, child, tree);
+        const uint32_t status =
+            c.kind == K_LEAF ? walk_leaf(m, c, ctx, child, tree) : walk_kind(kReadEngine, m, c, ctx, child, tree);
         return status == YFW_MAP_SKIP_ENTRY && c.kind == K_LIST && skip_zero ? 0 : status;
     }
     if (own(m, child)) {
@@ -100,17 +115,6 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
     if (status == 0 && !kids.empty()) status = dispatch(m, r, g, kids, tree);
     (void)yfw_map_remove_from_node_hierarchy(ctx, node);
     if (pushed) (void)yfw_remove_from_output_list_ctx(ctx, node, tree);
-    WALK_TRC(g, r.sites, S_END, "End");
-    return status;
-}
-
-uint32_t walk_leaf(const Model &, const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    // A leaf without wrapper is walked inside its parent: the handler checks its own arguments.
-    if (r.sites.name == nullptr) return r.handler != nullptr ? r.handler(ctx, node, tree) : 0;
-    // A wrapper's three sites stand at its row's line, or as far below it as the row's sites say.
-    Gate g;
-    if (const uint32_t bad = begin(r, ctx, node, tree, g)) return bad;
-    const uint32_t status = r.handler != nullptr ? call_handler(r, g, node, tree) : 0;
     WALK_TRC(g, r.sites, S_END, "End");
     return status;
 }
