@@ -170,6 +170,7 @@ WalkResult walk_once(Workload &w, Mode md, bool evict, bool counted = false) {
     if (w.mutates) w.arena->restore();
     auto s = std::make_unique<yfwhost::Session>(w.op_code);
     yfwhost::set_null_mode(md != kLibrary);
+    yfwhost::set_null_index(md != kLibrary);
     if (evict) evict_caches();
     const ocifbench::AllocTotals a0 = ocifbench::alloc_totals();
 #if OCIFBENCH_CALLGRIND
@@ -196,6 +197,7 @@ WalkResult walk_once(Workload &w, Mode md, bool evict, bool counted = false) {
     const ocifbench::AllocTotals a1 = ocifbench::alloc_totals();
     r.allocs = {a1.bytes - a0.bytes, a1.calls - a0.calls};
     yfwhost::set_null_mode(false);
+    yfwhost::set_null_index(false);
     r.out_nodes = md == kFloor ? calls : s->output_node_count();
     auto t1 = Clock::now();
     s.reset();

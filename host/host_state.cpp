@@ -258,6 +258,7 @@ void reset_all() {
     g_journal_on = true;
     g_journal_verbose = false;
     g_null_mode = false;
+    g_null_index = false;
     plugins_reset_internal();
     device_reset_internal();
 }

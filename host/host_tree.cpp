@@ -344,6 +344,7 @@ public:
         root = pool.make();
         root->tag = names.get("");
         materialize(root);
+        detail::null_index_reset();  // a new request: null mode's index starts empty
     }
     ~SessionImpl() {
         for (void *b : blocks) free(b);
@@ -1149,6 +1150,7 @@ uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *t
                                            const char *ns, const char *value, yfw_map_node *req_node,
                                            yfw_map_datatree **out_entry, uint32_t list_flag, uint32_t flags) {
     if (g_null_mode) {
+        if (null_add_counts(list_flag, value)) return null_add(ctx, tree, path, value, out_entry, list_flag, flags);
         if (out_entry) *out_entry = null_entry();
         return 0;
     }
@@ -1316,6 +1318,7 @@ uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const ch
 uint32_t yfw_map_search_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree **out_entry,
                              const char *list_path, const char *key_value, const char *key_leaf, const char *ns) {
     if (g_null_mode) {
+        if (g_null_index) return null_search(ctx, tree, out_entry, list_path, key_value, key_leaf, false);
         if (out_entry) *out_entry = null_entry();
         return 0;
     }
@@ -1332,6 +1335,7 @@ uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yf
                                     const char *list_path, const char *key_value, const char *key_leaf,
                                     const char *ns) {
     if (g_null_mode) {
+        if (g_null_index) return null_search(ctx, tree, out_entry, list_path, key_value, key_leaf, true);
         if (out_entry) *out_entry = null_entry();
         if (ctx && ctx->request_state) ctx->request_state->list_slot = null_entry();
         return 0;
@@ -1346,7 +1350,10 @@ uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yf
 }
 
 uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) {
-    if (g_null_mode) return 0;
+    if (g_null_mode) {
+        if (g_null_index) null_trim(prefix);
+        return 0;
+    }
     if (jon()) jf("trim_set prefix=%s", s_or_dash(prefix));
     FAULT("yfw_map_copy_trim_path_list_ctx");
     SessionImpl *s = session_of(ctx);
@@ -1358,7 +1365,10 @@ uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) {
 }
 
 uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) {
-    if (g_null_mode) return 0;
+    if (g_null_mode) {
+        if (g_null_index) null_trim(nullptr);
+        return 0;
+    }
     if (jon()) jf("trim_free");
     FAULT("yfw_map_free_trim_path_list_ctx");
     SessionImpl *s = session_of(ctx);

@@ -389,6 +389,19 @@ YFWHOST_EXPORT void quiet();
 // Nothing is written to the session's output tree.
 YFWHOST_EXPORT void set_null_mode(bool on);
 YFWHOST_EXPORT bool null_mode();
+// Null mode's index (off by default; reset_all turns it off): while it is on,
+// null mode answers the output tree's searches as the tree would, from an
+// index of the list entries the walk made, so that the walk takes the
+// branches it takes against the output tree.  Every list add (list flag 1, no
+// value) and search_or_add makes an entry, a blank record of its own; the
+// first value of a key leaf (one a search named) added directly below an
+// entry made by a list add, among the 16 adds after it (placed by the rules
+// above, the trim prefix included), is its key;
+// yfw_map_search_list answers the entry of
+// that list and key below the tree given, or kNotFound; search_or_add finds
+// or makes it and sets list_slot to it.  Nothing else is kept.  The index
+// keeps its storage from one session to the next.
+YFWHOST_EXPORT void set_null_index(bool on);
 
 // ---------------------------------------------------------------- faults
 // The next `times` calls (-1: every call) of operation op (its C name, e.g.

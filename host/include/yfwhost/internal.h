@@ -28,6 +28,20 @@ void jfault(uint32_t status);
 extern bool g_null_mode;
 // The blank record null mode hands out as every output entry.
 yfw_map_datatree *null_entry();
+// Null mode's index of list entries (set_null_index, host_null.cpp): the output adds, searches and trim
+// prefix as null mode answers them while it is on; reset by every new session.
+extern bool g_null_index;
+extern bool g_null_waiting;  // an entry the index made waits for its key
+void null_index_reset();
+uint32_t null_add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *value,
+                  yfw_map_datatree **out_entry, uint32_t list_flag, uint32_t flags);
+uint32_t null_search(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree **out_entry, const char *list_path,
+                     const char *key_value, const char *key_leaf, bool add);
+void null_trim(const char *prefix);
+// Whether an output add can change the index: a list add, or any add while an entry waits for its key.
+inline bool null_add_counts(uint32_t list_flag, const char *value) {
+    return g_null_index && (g_null_waiting || (list_flag != 0 && value == nullptr));
+}
 
 // Faults: true when the next call of op fails; *status receives the status.
 extern bool g_faults_any;
