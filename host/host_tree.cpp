@@ -312,7 +312,13 @@ public:
     NodePool pool;   // output nodes
     Interner names{texts};
     ONode *root = nullptr;
-    std::vector<void *> blocks;  // yfw_strdup / ubo_named_calloc_ / request arrays
+    // Request memory (yfw_strdup, ubo_named_calloc_, request arrays): zeroed blocks of the request's arena,
+    // freed with it.  A sanitizer build gives each block its own allocation, so that a write past one is
+    // caught.
+    size_t block_count = 0;  // blocks handed out
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<void *> blocks;
+#endif
     std::vector<std::pair<yfw_map_node *, uint32_t>> hierarchy;
     // Current entry per list path: few distinct paths, compared in place (no allocation per entry).
     std::vector<std::pair<std::string, yfw_map_node *>> current_list;
@@ -346,6 +352,7 @@ public:
         materialize(root);
         detail::null_index_reset();  // a new request: null mode's index starts empty
     }
+#if defined(__SANITIZE_ADDRESS__)
     ~SessionImpl() {
         for (void *b : blocks) free(b);
     }
@@ -353,8 +360,22 @@ public:
     void *block(size_t n) {
         void *p = calloc(1, n ? n : 1);
         if (p) blocks.push_back(p);
+        if (p) ++block_count;
         return p;
     }
+#else
+    void *block(size_t n) {
+        if (n == 0) n = 1;
+        try {
+            void *p = texts.alloc(n);
+            memset(p, 0, n);
+            ++block_count;
+            return p;
+        } catch (const std::bad_alloc &) {
+            return nullptr;  // request memory that cannot be had is none, as the platform's answers it
+        }
+    }
+#endif
     char *block_dup(const char *s) {
         size_t n = strlen(s);
         char *p = static_cast<char *>(block(n + 1));
@@ -1091,7 +1112,7 @@ size_t Session::count(const char *abs_path) {
 }
 
 size_t Session::output_node_count() const { return impl_->pool.count() - 1; }
-size_t Session::live_allocations() const { return impl_->blocks.size(); }
+size_t Session::live_allocations() const { return impl_->block_count; }
 size_t Session::hierarchy_depth() const { return impl_->hierarchy.size(); }
 size_t Session::itree_size() const { return impl_->itree.size(); }
 const char *Session::trim_prefix() const { return impl_->trim_on ? impl_->trim.c_str() : nullptr; }

@@ -55,14 +55,25 @@ echo
 echo "==================== instructions per node (callgrind, one walk) ===================="
 printf '  %-16s %8s %10s | %12s %8s | %12s %8s | %s\n' "workload" "N" "nodes" "null instr" "/node" "floor instr" \
   "/node" "null/floor"
-declare -A per
+declare -A per split
 while read -r w n m; do
   f="$tmp/cg.$w.$n.$m"
   [ -s "$f" ] || continue
-  ir=$(sed -n 's/^summary: *//p; s/^totals: *//p' "$f" | head -n 1 | cut -d' ' -f1)
+  # The totals line holds what was counted between the marks (the summary line says 0 once they stop it).
+  ir=$(sed -n 's/^totals: *//p' "$f" | head -n 1 | cut -d' ' -f1)
+  [ -n "$ir" ] && [ "$ir" != 0 ] || ir=$(sed -n 's/^summary: *//p' "$f" | head -n 1 | cut -d' ' -f1)
   nodes=$(sed -n 's/.* nodes=\([0-9]*\).*/\1/p' "$tmp/out.$w.$n.$m")
   [ -n "$ir" ] && [ -n "$nodes" ] && [ "$nodes" -gt 0 ] || continue
   per["$w.$n.$m"]="$ir $nodes"
+  # Where the null walk's instructions go: the library's objects (linked into the program), the stand-in
+  # (libyfwhost.so), the C and C++ runtime (called by both).
+  if [ "$m" = null ] && command -v callgrind_annotate >/dev/null 2>&1; then
+    split["$w.$n"]=$(callgrind_annotate --threshold=100 "$f" 2>/dev/null | awk '
+      /^ *[0-9,]+ \( *[0-9.]+%\)  / && !/PROGRAM TOTALS/ {
+        ir = $1; gsub(/,/, "", ir)
+        if ($0 ~ /libyfwhost\.so\]$/) s += ir; else if ($0 ~ /ocifmgr_bench\]$/) l += ir; else r += ir }
+      END { printf "%d %d %d", l, s, r }')
+  fi
 done <"$tmp/list"
 ok=1
 for w in oper_stats_read config_read config_edit get_filter; do
@@ -73,6 +84,12 @@ for w in oper_stats_read config_read config_edit get_filter; do
     awk -v w="$w" -v n="$n" -v nodes="$nodes" -v nir="$nir" -v fir="$fir" 'BEGIN {
       printf "  %-16s %8d %10d | %12d %8.1f | %12d %8.1f | %.2fx\n", w, n, nodes, nir, nir / nodes, fir, fir / nodes,
              (fir > 0 ? nir / fir : 0) }'
+    if [ -n "${split[$w.$n]:-}" ]; then
+      read -r li si ri <<<"${split[$w.$n]}"
+      awk -v nodes="$nodes" -v li="$li" -v si="$si" -v ri="$ri" 'BEGIN {
+        printf "  %-16s %8s %10s   null per node: library %.1f, stand-in %.1f, C/C++ runtime %.1f\n", "", "", "",
+               li / nodes, si / nodes, ri / nodes }'
+    fi
   done
   if [ -n "${per[$w.$lo.null]:-}" ] && [ -n "${per[$w.$hi.null]:-}" ] && [ "$lo" != "$hi" ]; then
     read -r a na <<<"${per[$w.$lo.null]}"

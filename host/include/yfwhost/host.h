@@ -132,8 +132,10 @@
  * yfw_map_do_these_match: 1 when both texts are given and equal, else 0.
  *
  * yfw_strdup and ubo_named_calloc_ allocate from the current Session (the
- * one most recently constructed and still alive); all of it is freed when
- * the Session ends.  Without a session they answer none.
+ * one most recently constructed and still alive): zeroed blocks of the
+ * session's arena (a sanitizer build: one allocation each, so that a write
+ * past a block is caught); all of it is freed when the Session ends.
+ * Without a session they answer none.
  *
  * ---------------------------------------------------------------- device JSON
  *
