@@ -315,7 +315,7 @@ uint32_t null_search(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree 
     uint32_t path = 0;
     bool known = false;
     for (const Index::Seen &v : x.seen)
-        if (v.text == list_path && v.base_path == base_path && v.copy == list_path) {
+        if (v.text == list_path && v.base_path == base_path && strcmp(v.copy.c_str(), list_path) == 0) {
             path = v.path;
             known = true;
             break;

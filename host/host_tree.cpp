@@ -325,7 +325,7 @@ public:
 
     yfw_map_node **current_slot(const char *path, bool create) {
         for (auto &c : current_list)
-            if (c.first == path) return &c.second;
+            if (strcmp(c.first.c_str(), path) == 0) return &c.second;
         if (!create) return nullptr;
         current_list.emplace_back(path, nullptr);
         return &current_list.back().second;
@@ -1326,9 +1326,11 @@ uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const ch
                 break;
             }
     if (!e || !(e->flags & YFW_MAP_NF_CHILDREN) || !e->children) return kNotFound;
+    // The first character first: most children of an entry differ from the leaf asked for right there.
+    const char k0 = key_leaf[0];
     for (uint32_t i = 0; i < e->child_count; ++i) {
         const yfw_map_node &c = e->children[i];
-        if (c.tag && strcmp(c.tag, key_leaf) == 0 && c.value) {
+        if (c.tag && c.tag[0] == k0 && strcmp(c.tag, key_leaf) == 0 && c.value) {
             *out_text = c.value;
             return 0;
         }
