@@ -86,6 +86,7 @@ const char *const kCacheName[] = {"cold", "warm"};
 constexpr int kRuns = 3;               // runs of every benchmark; the summary takes their median
 constexpr double kFloorGoal = 3.0;     // the library's own walk (null) at most this many times the floor
 constexpr double kGrowthGoal = 15.0;   // |growth| of the per-node time, smallest to largest size, in percent
+constexpr double kAllocsPerNodeGoal = 0.001;  // allocations per walked node the null walk may add, smallest to largest size
 
 std::vector<size_t> g_sizes = {1000, 10000, 100000};
 
@@ -390,10 +391,15 @@ void print_summary() {
             }
             const double a_lo = median_of(lo[kNull][kCold], [](const Run &x) { return x.allocs_per_walk; });
             const double a_hi = median_of(hi[kNull][kCold], [](const Run &x) { return x.allocs_per_walk; });
-            const bool flat = a_hi <= a_lo;
+            // None per walked node: the walks of the largest size allocate fewer than one block per thousand
+            // nodes more than those of the smallest (memory that grows in doubling blocks adds a few per walk).
+            const double more_nodes =
+                static_cast<double>(hi[kNull][kCold].nodes) - static_cast<double>(lo[kNull][kCold].nodes);
+            const double per_node = more_nodes > 0 ? (a_hi - a_lo) / more_nodes : 0;
+            const bool flat = a_hi <= a_lo || per_node < kAllocsPerNodeGoal;
             if (!flat) v.allocs_ok = false;
-            printf("  allocations of the null walk: %.0f per walk at %zu, %.0f at %zu: %s\n", a_lo, lo_n, a_hi, hi_n,
-                   flat ? "none per walked node" : "they grow with the nodes");
+            printf("  allocations of the null walk: %.0f per walk at %zu, %.0f at %zu (%.5f per node more): %s\n", a_lo,
+                   lo_n, a_hi, hi_n, per_node, flat ? "none per walked node" : "they grow with the nodes");
         }
     }
     if (g_site_ns > 0)

@@ -36,6 +36,7 @@ namespace {
 
 constexpr size_t kChunk = 4096;  // entries per block of records
 constexpr unsigned kWait = 16;   // adds after a list add that may name its entry
+char kEntryTag[1] = "";          // the tag of every entry's record, and of no other record
 
 struct Entry {
     yfw_map_node rec;            // the record handed out (first: its address is the entry's)
@@ -88,16 +89,14 @@ struct Index {
 
     Entry &at(size_t k) { return chunks[k / kChunk][k % kChunk]; }
 
-    // The entry whose record p is, or none (the root, a request node, anything else).
-    const Entry *entry_of(const void *p) {
-        const auto a = reinterpret_cast<uintptr_t>(p);
-        for (size_t c = 0; c < chunks.size() && c * kChunk < used; ++c) {
-            const auto b = reinterpret_cast<uintptr_t>(chunks[c].get());
-            if (a < b || a >= b + kChunk * sizeof(Entry) || (a - b) % sizeof(Entry) != 0) continue;
-            const size_t k = c * kChunk + (a - b) / sizeof(Entry);
-            return k < used ? &at(k) : nullptr;
-        }
-        return nullptr;
+    // The entry whose record p is, or none (the root, a request node, anything else): an entry's record
+    // bears the index's own empty tag, which no other record bears (every handle points at a record, so
+    // its tag can be read), and its number places it among the entries of this request.
+    const Entry *entry_of(const void *p) const {
+        const auto *rec = static_cast<const yfw_map_node *>(p);
+        if (rec == nullptr || rec->tag != kEntryTag) return nullptr;
+        const auto *e = reinterpret_cast<const Entry *>(rec);
+        return e->number < used && &chunks[e->number / kChunk][e->number % kChunk] == e ? e : nullptr;
     }
 
     uint32_t path_id(std::string_view p) {
@@ -187,9 +186,8 @@ struct Index {
         if (used == chunks.size() * kChunk) chunks.push_back(std::make_unique<Entry[]>(kChunk));
         Entry &e = at(used);
         e.number = static_cast<uint32_t>(used++);
-        static char empty_tag[1] = "";
         e.rec = yfw_map_node{};
-        e.rec.tag = empty_tag;
+        e.rec.tag = kEntryTag;
         e.rec.flags = YFW_MAP_NF_TAG;
         e.parent = parent;
         e.path = path;

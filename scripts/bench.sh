@@ -82,7 +82,7 @@ for w in oper_stats_read config_read config_edit get_filter; do
     read -r nir nodes <<<"${per[$w.$n.null]}"
     read -r fir _ <<<"${per[$w.$n.floor]:-0 1}"
     awk -v w="$w" -v n="$n" -v nodes="$nodes" -v nir="$nir" -v fir="$fir" 'BEGIN {
-      printf "  %-16s %8d %10d | %12d %8.1f | %12d %8.1f | %.2fx\n", w, n, nodes, nir, nir / nodes, fir, fir / nodes,
+      printf "  %-16s %8d %10d | %12.0f %8.1f | %12.0f %8.1f | %.2fx\n", w, n, nodes, nir, nir / nodes, fir, fir / nodes,
              (fir > 0 ? nir / fir : 0) }'
     if [ -n "${split[$w.$n]:-}" ]; then
       read -r li si ri <<<"${split[$w.$n]}"
