@@ -34,8 +34,8 @@ inline constexpr const char *kOper = "/interfaces/interface-qv/interface";
 inline constexpr const char *kOperName = "/interfaces/interface-qv/interface/interface-name";
 inline constexpr const char *kOperIfIndex = "/interfaces/interface-qv/interface/if-index";
 inline constexpr const char *kOperState = "/interfaces/interface-qv/interface/state";
-inline constexpr const char *kFullStats =
-    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/";
+/* The native full-interface-stats container, followed by a counter's tag: whole paths written as literals. */
+#define OCIF_OQ_FULL_STATS(counter) "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/" counter
 inline constexpr const char *kStats = "/infra-statistics/interfaces/interface";
 inline constexpr const char *kStatsName = "/infra-statistics/interfaces/interface/interface-name";
 

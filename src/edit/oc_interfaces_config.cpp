@@ -65,17 +65,11 @@ uint32_t state_ifindex(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *t
     return is_read(ctx) ? add(ctx, tree, kOperIfIndex, OCIF_NS_PFI_IM_OPER, value_of(node), nullptr, 0, 0) : 0;
 }
 
-// Counter fan-out: each native counter below full-interface-stats, bare.
-uint32_t fan_out(yfw_map_ctx *ctx, yfw_map_datatree *tree, std::initializer_list<const char *> leaves) {
+// Counter fan-out: each native counter below full-interface-stats, bare (its whole path given).
+uint32_t fan_out(yfw_map_ctx *ctx, yfw_map_datatree *tree, std::initializer_list<const char *> paths) {
     if (!is_read(ctx)) return 0;
     FirstFailure first;
-    char path[160];
-    for (const char *leaf : leaves) {
-        std::memset(path, 0, sizeof path);
-        (void)strcpy_s(path, sizeof path, kFullStats);
-        (void)strcat_s(path, sizeof path, leaf);
-        first(add(ctx, tree, path, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 0, 0));
-    }
+    for (const char *path : paths) first(add(ctx, tree, path, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 0, 0));
     return first.status;
 }
 
@@ -205,15 +199,20 @@ OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_cou
 OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_outdiscards)
 
 #define OC2_QV_FAN_OUT(fn, ...) OCIF_FORWARDER(fn, fan_out(ctx, tree, {__VA_ARGS__}))
+#define C OCIF_OQ_FULL_STATS
 
-OC2_QV_FAN_OUT(oc2_qv_indiscards, "input-drops", "input-queue-drops")
-OC2_QV_FAN_OUT(oc2_qv_outdiscards, "output-drops", "output-queue-drops")
-OC2_QV_FAN_OUT(oc2_qv_sub_indiscards, "input-drops", "input-queue-drops")
-OC2_QV_FAN_OUT(oc2_qv_subinunicast, "packets-received", "multicast-packets-received", "broadcast-packets-received")
-OC2_QV_FAN_OUT(oc2_qv_subinterface_outunicast, "packets-sent", "multicast-packets-sent", "broadcast-packets-sent")
-OC2_QV_FAN_OUT(oc2_qv_inunicast, "packets-received", "multicast-packets-received", "broadcast-packets-received")
-OC2_QV_FAN_OUT(oc2_qv_outunicast, "packets-sent", "multicast-packets-sent", "broadcast-packets-sent")
+OC2_QV_FAN_OUT(oc2_qv_indiscards, C("input-drops"), C("input-queue-drops"))
+OC2_QV_FAN_OUT(oc2_qv_outdiscards, C("output-drops"), C("output-queue-drops"))
+OC2_QV_FAN_OUT(oc2_qv_sub_indiscards, C("input-drops"), C("input-queue-drops"))
+OC2_QV_FAN_OUT(oc2_qv_subinunicast, C("packets-received"), C("multicast-packets-received"),
+               C("broadcast-packets-received"))
+OC2_QV_FAN_OUT(oc2_qv_subinterface_outunicast, C("packets-sent"), C("multicast-packets-sent"),
+               C("broadcast-packets-sent"))
+OC2_QV_FAN_OUT(oc2_qv_inunicast, C("packets-received"), C("multicast-packets-received"),
+               C("broadcast-packets-received"))
+OC2_QV_FAN_OUT(oc2_qv_outunicast, C("packets-sent"), C("multicast-packets-sent"), C("broadcast-packets-sent"))
 
+#undef C
 #undef OC2_QV_FAN_OUT
 
 OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_state) {
