@@ -24,6 +24,18 @@
 #include "yfwhost/internal.h"
 #include "yfwhost/hash_table.h"
 
+// A sanitizer build gives each block of request memory its own allocation (SessionImpl::block).
+#if defined(__SANITIZE_ADDRESS__)
+#define YFWHOST_OWN_BLOCKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YFWHOST_OWN_BLOCKS 1
+#endif
+#endif
+#ifndef YFWHOST_OWN_BLOCKS
+#define YFWHOST_OWN_BLOCKS 0
+#endif
+
 namespace yfwhost {
 
 namespace {
@@ -316,7 +328,7 @@ public:
     // freed with it.  A sanitizer build gives each block its own allocation, so that a write past one is
     // caught.
     size_t block_count = 0;  // blocks handed out
-#if defined(__SANITIZE_ADDRESS__)
+#if YFWHOST_OWN_BLOCKS
     std::vector<void *> blocks;
 #endif
     std::vector<std::pair<yfw_map_node *, uint32_t>> hierarchy;
@@ -352,7 +364,7 @@ public:
         materialize(root);
         detail::null_index_reset();  // a new request: null mode's index starts empty
     }
-#if defined(__SANITIZE_ADDRESS__)
+#if YFWHOST_OWN_BLOCKS
     ~SessionImpl() {
         for (void *b : blocks) free(b);
     }
