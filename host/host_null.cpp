@@ -126,20 +126,8 @@ struct Index {
         last_key_leaf = leaf;
     }
 
-    // Eight characters at a time.
     static uint64_t hash(const Entry *parent, uint32_t path, std::string_view key) {
-        uint64_t h = 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(parent) ^ (uint64_t{path} << 48) ^ key.size();
-        size_t k = 0;
-        for (; k + 8 <= key.size(); k += 8) {
-            uint64_t w;
-            memcpy(&w, key.data() + k, 8);
-            h = (h ^ w) * 0xff51afd7ed558ccdull;
-            h ^= h >> 32;
-        }
-        uint64_t tail = 0;
-        memcpy(&tail, key.data() + k, key.size() - k);
-        h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
-        return h ^ (h >> 29);
+        return hash_text(key, reinterpret_cast<uintptr_t>(parent) ^ (uint64_t{path} << 48));
     }
 
     std::string_view key_of(const Entry &e) const { return {keys.data() + e.key_off, e.key_len}; }

@@ -40,6 +40,8 @@ namespace yfwhost {
 
 namespace {
 
+using detail::hash_text;
+
 // ---------------------------------------------------------------- memory
 
 

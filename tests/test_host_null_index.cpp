@@ -4,7 +4,6 @@
 // ways.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,6 +103,22 @@ Spec stats_entry(const std::string &name) {
                                                           N("packets-received", "3")})})});
 }
 
+// A trace record without its number ("#12: ") and its context address (" ctx=0x...," kept as ",").
+std::string without_numbers(const std::string &record) {
+    std::string r = record;
+    if (r.size() > 1 && r[0] == '#') {
+        const size_t colon = r.find(": ");
+        if (colon != std::string::npos && r.find_first_not_of("0123456789", 1) == colon) r.erase(0, colon + 2);
+    }
+    for (size_t at = r.find(" ctx="); at != std::string::npos; at = r.find(" ctx=", at)) {
+        const size_t comma = r.find(',', at);
+        if (comma == std::string::npos) break;
+        r.replace(at, comma + 1 - at, ",");
+        ++at;
+    }
+    return r;
+}
+
 // The trace records of the operational-state and statistics reads of the same data, numbers and context
 // addresses left out, and those of the counter lookup, which reads the published counters below the entry
 // it finds (null mode keeps none).
@@ -128,11 +143,10 @@ std::vector<std::string> traced_read(bool null_mode) {
     EXPECT_EQ(0u, ymap_qo_ocif_zarvokelqvinfrastatsdoper_lvla_infrastatistics(s.ctx(), stats, s.tree()));
     yfwhost::set_null_mode(false);
     std::vector<std::string> out;
-    const std::regex numbered("^#[0-9]+: "), ctx(" ctx=[^,]*,");
     for (size_t k = before; k < yfwhost::trace_records().size(); ++k) {
         const std::string &r = yfwhost::trace_records()[k];
         if (r.find("yfw_map_get_output_node_info_counters:") != std::string::npos) continue;
-        out.push_back(std::regex_replace(std::regex_replace(r, numbered, ""), ctx, ","));
+        out.push_back(without_numbers(r));
     }
     return out;
 }
