@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "yfwhost/hash_table.h"
 #include "yfwhost/host.h"
 #include "yfwhost/internal.h"
 

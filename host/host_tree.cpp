@@ -40,8 +40,6 @@ namespace yfwhost {
 
 namespace {
 
-using detail::hash_text;
-
 // ---------------------------------------------------------------- memory
 
 

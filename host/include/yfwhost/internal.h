@@ -5,31 +5,13 @@
 #define YFWHOST_INTERNAL_H
 
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "yfwhost/host.h"
 
 namespace yfwhost::detail {
-
-// The hash of a text for the stand-in's indexes, eight characters at a time; seed mixes in what else keys it.
-inline uint64_t hash_text(std::string_view s, uint64_t seed = 0) {
-    uint64_t h = 0x9e3779b97f4a7c15ull ^ seed ^ s.size();
-    size_t i = 0;
-    for (; i + 8 <= s.size(); i += 8) {
-        uint64_t w;
-        memcpy(&w, s.data() + i, 8);
-        h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 32;
-    }
-    uint64_t w = 0;
-    memcpy(&w, s.data() + i, s.size() - i);
-    h = (h ^ w) * 0xc4ceb9fe1a85ec53ull;
-    return h ^ (h >> 29);
-}
 
 // Journal: cheap test first, formatting only when on.
 extern bool g_journal_on;
