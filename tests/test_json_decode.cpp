@@ -13,6 +13,7 @@
 #include "yfwhost/host.h"
 #include "ocifmgr/namespaces.h"
 #include "yang_check.h"
+#include "loaded_models.h"
 
 using namespace ocifmap;
 
@@ -37,18 +38,7 @@ struct DecodeFixture : ::testing::Test {
     }
 };
 
-// The published models, loaded once for the schema-aware cases (each asks OCIFMAP_NEED_MODELS first).
-YangModels &models()
-{
-    static YangModels m;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        std::string err;
-        EXPECT_TRUE(m.load(err)) << err;
-    }
-    return m;
-}
+YangModels &models() { return ocifmaptest::loaded_models(); }
 
 constexpr const char *kEdit = R"({
   "openconfig-interfaces:interfaces": {

@@ -16,6 +16,7 @@
 #include "models_needed.h"
 #include "ocifmgr/namespaces.h"
 #include "yang_check.h"
+#include "loaded_models.h"
 #include "yfwhost/host.h"
 
 using namespace ocifmap;
@@ -23,17 +24,7 @@ using ojson = nlohmann::ordered_json;
 
 namespace {
 
-YangModels &models()
-{
-    static YangModels m;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        std::string err;
-        EXPECT_TRUE(m.load(err)) << err;
-    }
-    return m;
-}
+YangModels &models() { return ocifmaptest::loaded_models(); }
 
 struct PrintFixture : ::testing::Test {
     void SetUp() override { yfwhost::reset_all(); }

@@ -19,23 +19,14 @@
 #include "models_needed.h"
 #include "ocifmgr/namespaces.h"
 #include "yang_check.h"
+#include "loaded_models.h"
 #include "yfwhost/host.h"
 
 using namespace ocifmap;
 
 namespace {
 
-YangModels &models()
-{
-    static YangModels m;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        std::string err;
-        EXPECT_TRUE(m.load(err)) << err;
-    }
-    return m;
-}
+YangModels &models() { return ocifmaptest::loaded_models(); }
 
 // ---------------------------------------------------------------- the reference
 
