@@ -118,7 +118,7 @@ yfw_map_node *one_interface(Req &r, std::initializer_list<Spec> kids) {
 }
 yfw_map_node *entry_of(yfw_map_node *interfaces) { return yfwhost::Session::child(interfaces, "interface"); }
 
-// A row's run for a handler given one request node: fn called with spec built in namespace ns, once
+// A row's run for a handler given one request node: fn called with the described tree built in namespace ns, once
 // cur_ifname holds ifname (when given).
 std::function<uint32_t(Req &)> call(Walker fn, const Spec &spec, const std::string &ns,
                                     const std::string &ifname = "") {

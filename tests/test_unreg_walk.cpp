@@ -121,14 +121,14 @@ Desc lacp_data_root() {
 // The walker of the first child of d.
 std::string first_walker(const Desc &d) { return d.kids.at(0).walker; }
 
-// Runs the root that the spec's top tag names.
+// Runs the root that the described tree's top tag names.
 uint32_t walk(yfwhost::Session &s, const Spec &spec) {
     yfw_map_node *n = s.build(spec);
     if (spec.tag == "lacp-data") return ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpdata(s.ctx(), n, s.tree());
     return ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundles(s.ctx(), n, s.tree());
 }
 
-// The node of spec reached by the tags (the first child so tagged at each step), or none.
+// The node of a described tree reached by the tags (the first child so tagged at each step), or none.
 Spec *at(Spec &spec, const std::vector<std::string> &tags) {
     Spec *cur = &spec;
     for (const std::string &t : tags) {
@@ -139,7 +139,7 @@ Spec *at(Spec &spec, const std::vector<std::string> &tags) {
     return cur;
 }
 
-// The min-links leaf of the k-th bundle of a bundles spec.
+// The min-links leaf of the k-th bundle of a described bundles tree.
 Spec &min_links(Spec &spec, size_t k) {
     Spec &bundles = spec.kids.at(0);
     Spec *leafp = at(bundles.kids.at(k), {"data", "minimum-active-links"});

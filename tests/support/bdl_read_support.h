@@ -1,5 +1,5 @@
 // Helpers of the tests of the bundle-information read (bundle, bfd-counters
-// and scheduled-actions subtrees): native data built as request specs, the
+// and scheduled-actions subtrees): native data built as described trees, the
 // root walker run over it, readers of the published members, and the names
 // of the walkers that traced "Start".
 #ifndef OCIFMGR_TESTS_BDL_READ_SUPPORT_H

@@ -26,7 +26,7 @@ protected:
     // Starts the request (op 0 get-config, 10 get); withhold arms the configuration-leaf test.
     yfwhost::Session &start(uint32_t op_code, bool withhold = false);
     yfwhost::Session &s() { return *session_; }
-    // Builds spec in the session and hands it to fn with the output tree.
+    // Builds the described tree in the session and hands it to fn with the output tree.
     uint32_t run(WalkFn fn, const yfwhost::Spec &spec);
     // The "interface-configurations" node around the entries, in the interface-configuration namespace.
     static yfwhost::Spec configurations(std::initializer_list<yfwhost::Spec> entries);

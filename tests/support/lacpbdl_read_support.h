@@ -1,5 +1,5 @@
 // Helpers of the lacp-bundles read tests: native lacp-bundles data built as
-// request specs, the read root run over it, readers of the published output
+// described trees, the read root run over it, readers of the published output
 // and of the trace buffer.
 #ifndef OCIFMGR_TESTS_LACPBDL_READ_SUPPORT_H
 #define OCIFMGR_TESTS_LACPBDL_READ_SUPPORT_H

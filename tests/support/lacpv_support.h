@@ -98,11 +98,11 @@ Desc full_lacp();
 // Native data of d: its nodes in ns (own namespace when empty); extra is appended to the children of
 // every container and list entry when given.
 yfwhost::Spec data(const Desc &d, const std::string &ns = "", const yfwhost::Spec *extra = nullptr);
-// The last node of spec, following the last child down.
+// The last node of a described tree, following the last child down.
 yfwhost::Spec &deepest(yfwhost::Spec &spec);
 // bundle-information holding the lacp container lacp, in the model's namespace.
 yfwhost::Spec bundle_information(const yfwhost::Spec &lacp);
-// Runs the bundle-information root over spec; the root record in *root when given.
+// Runs the bundle-information root over the described tree; the root record in *root when given.
 uint32_t read(yfwhost::Session &s, const yfwhost::Spec &spec, yfw_map_node **root = nullptr);
 
 // Full names of the "Start" records d gives, in order.

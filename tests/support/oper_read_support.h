@@ -1,5 +1,5 @@
 // Helpers for the tests of the interface operational read: native data of
-// Zarvo-KEL-QV-pfi-im-cmd-oper built as request specs, the read root run
+// Zarvo-KEL-QV-pfi-im-cmd-oper built as described trees, the read root run
 // over it, and readers of the trace buffer.
 #ifndef OCIFMGR_TESTS_OPER_READ_SUPPORT_H
 #define OCIFMGR_TESTS_OPER_READ_SUPPORT_H

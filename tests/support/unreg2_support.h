@@ -77,7 +77,7 @@ bool hand_written(const Desc &leaf);
 // name, a leaf whose handler is hand-written followed by that handler's own "Start".
 std::vector<std::string> expected_starts(const Desc &d);
 
-// Runs the root that the spec's top tag names over the spec; the built record in *root when given.
+// Runs the root that the described tree's top tag names over that tree; the built record in *root when given.
 uint32_t walk(yfwhost::Session &s, const yfwhost::Spec &spec, yfw_map_node **root = nullptr);
 
 // A chain of containers and entries by their tags from a root's children down to a leaf of the last
