@@ -12,28 +12,22 @@
 
 #include "dynamic_symbols.h"
 
-#ifndef OCIFMGR_LIBRARY
-#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
-#endif
 #ifndef OCIFMGR_EVT_NAMES
 #define OCIFMGR_EVT_NAMES OCIFMGR_SOURCE_DIR "/tests/evt_names.txt"
 #endif
 
 namespace {
 
-const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+const std::string &kBm = symtest::kBundleMgrPrefix;
 
 using symtest::DynSym;
 using symtest::Listed;
 
-bool ends_with(const std::string &s, const std::string &tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+using symtest::ends_with;
 
 // The library's dynamic symbols and the list, read once.
 const std::map<std::string, DynSym> &syms() {
-    static const std::map<std::string, DynSym> m = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
-    return m;
+    return symtest::library_symbols();
 }
 const std::vector<Listed> &listed() {
     static const std::vector<Listed> l = symtest::listed_names(OCIFMGR_EVT_NAMES);

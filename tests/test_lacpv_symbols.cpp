@@ -13,25 +13,20 @@
 
 #include "dynamic_symbols.h"
 
-#ifndef OCIFMGR_LIBRARY
-#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
-#endif
 #ifndef OCIFMGR_LACPV_NAMES
 #define OCIFMGR_LACPV_NAMES OCIFMGR_SOURCE_DIR "/tests/lacpv_names.txt"
 #endif
 
 namespace {
 
-const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+const std::string &kBm = symtest::kBundleMgrPrefix;
 
 using symtest::DynSym;
 using symtest::Listed;
 
 std::string full(const std::string &n) { return symtest::full_name(kBm, n); }
 
-bool ends_with(const std::string &s, const std::string &tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+using symtest::ends_with;
 
 class LacpViewSymbols : public ::testing::Test {
 protected:

@@ -15,19 +15,15 @@
 #include "dynamic_symbols.h"
 #include "ocifmap_run.h"
 
-#ifndef OCIFMGR_LIBRARY
-#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
-#endif
 
 namespace {
 
-const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+const std::string &kBm = symtest::kBundleMgrPrefix;
 
 using symtest::Listed;
 
 const std::map<std::string, symtest::DynSym> &syms() {
-    static const auto s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
-    return s;
+    return symtest::library_symbols();
 }
 
 std::string source(const std::string &rel) { return std::string(OCIFMGR_SOURCE_DIR) + "/" + rel; }

@@ -12,22 +12,18 @@
 
 #include "dynamic_symbols.h"
 
-#ifndef OCIFMGR_LIBRARY
-#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
-#endif
 #ifndef OCIFMGR_MLACPC_NAMES_DIR
 #define OCIFMGR_MLACPC_NAMES_DIR OCIFMGR_SOURCE_DIR "/tests"
 #endif
 
 namespace {
 
-const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+const std::string &kBm = symtest::kBundleMgrPrefix;
 
 using symtest::Listed;
 
 const std::map<std::string, symtest::DynSym> &syms() {
-    static const auto s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
-    return s;
+    return symtest::library_symbols();
 }
 
 struct Subtree {

@@ -18,9 +18,6 @@
 
 #include "dynamic_symbols.h"
 
-#ifndef OCIFMGR_LIBRARY
-#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
-#endif
 #ifndef OCIFMGR_UNREG2_NAMES
 #define OCIFMGR_UNREG2_NAMES OCIFMGR_SOURCE_DIR "/tests/unreg2_names.txt"
 #endif
@@ -33,14 +30,13 @@
 
 namespace {
 
-const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+const std::string &kBm = symtest::kBundleMgrPrefix;
 
 using symtest::DynSym;
 using symtest::Listed;
 
 const std::map<std::string, DynSym> &syms() {
-    static const auto s = symtest::dynamic_symbols(OCIFMGR_LIBRARY);
-    return s;
+    return symtest::library_symbols();
 }
 
 const std::vector<Listed> &list() {
@@ -48,9 +44,7 @@ const std::vector<Listed> &list() {
     return l;
 }
 
-bool ends_with(const std::string &s, const std::string &tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+using symtest::ends_with;
 
 const std::vector<std::string> kRoots = {"lvla_lacpbundlemembers", "lvla_bundlesadjacency"};
 const std::vector<std::string> kHandWritten = {"leaf_lvla_lacpbundlemembers_data_actorportstate",

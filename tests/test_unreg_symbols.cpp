@@ -14,9 +14,6 @@
 
 #include "dynamic_symbols.h"
 
-#ifndef OCIFMGR_LIBRARY
-#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
-#endif
 #ifndef OCIFMGR_UNREG_NAMES
 #define OCIFMGR_UNREG_NAMES OCIFMGR_SOURCE_DIR "/tests/unreg_names.txt"
 #endif
@@ -26,14 +23,12 @@
 
 namespace {
 
-const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+const std::string &kBm = symtest::kBundleMgrPrefix;
 
 using symtest::DynSym;
 using symtest::Listed;
 
-bool ends_with(const std::string &s, const std::string &tail) {
-    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-}
+using symtest::ends_with;
 
 class UnregisteredSymbols : public ::testing::Test {
 protected:

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#ifndef OCIFMGR_LIBRARY
+#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
+#endif
+
 namespace symtest {
 
 struct DynSym {
@@ -57,6 +61,21 @@ size_t expect_walkers_hidden(const std::map<std::string, DynSym> &syms, const st
 // whole.
 std::map<std::string, bool> declared_names(const std::string &header, const std::string &prefix,
                                            const std::vector<std::string> &words);
+
+// The prefix of the bundle-manager operational model's names.
+inline const std::string kBundleMgrPrefix = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
+
+inline bool ends_with(const std::string &s, const std::string &tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+#ifdef OCIFMGR_BINARY_DIR
+// The dynamic symbols of the library the tests are built with, read once.
+inline const std::map<std::string, DynSym> &library_symbols() {
+    static const auto s = dynamic_symbols(OCIFMGR_LIBRARY);
+    return s;
+}
+#endif
 
 }  // namespace symtest
 
