@@ -431,8 +431,10 @@ TEST(OcifmapValidate, AReadAnswerTheModelsRefuseIsNotPrinted) {
 }
 
 // An edit the decoder refuses, with and without --validate: exit 2, one line naming the place, nothing on stdout.
+// Without the published models --validate has its own refusal (tested apart), so only the plain edit runs.
 void expect_refused_edit(const std::string &file, const std::string &message) {
     for (const char *validate : {"", "--validate"}) {
+        if (*validate != 0 && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
         std::vector<std::string> args = {"edit", file};
         if (*validate != 0) args.push_back(validate);
         const Result r = ocifmap(args);
