@@ -11,7 +11,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 SYSDB_STAND_IN = $(abspath $(BUILD))/stand-in/libsysdb.so
 # Where the published models are (the lookup ocifmap and the tests use).
-MODELS = $(BUILD)/host/ocifmap/ocifmap-models
+MODELS = $(BUILD)/ocifmap/ocifmap-models
 
 .PHONY: all packages deps configure build test demo bench bench-release bench-e2e fuzz fuzz-coverage asan clean
 
@@ -26,7 +26,7 @@ configure: packages
 # The lookup is built first (it needs nothing else); a failed build is run
 # again to show why.  Without the ocifmap command there is nothing to look for.
 deps: configure
-	@[ ! -d $(BUILD)/host/ocifmap ] || { \
+	@[ ! -d $(BUILD)/ocifmap ] || { \
 	  { cmake --build $(BUILD) --target ocifmap-models >/dev/null || cmake --build $(BUILD) --target ocifmap-models; } && \
 	  { $(MODELS) >/dev/null 2>&1 || ./scripts/fetch-models.sh $(BUILD); }; }
 
@@ -58,7 +58,7 @@ bench: bench-release
 # published models with make deps.
 bench-e2e: bench-release
 	@./scripts/install-deps.sh --bench
-	@build-release/host/ocifmap/ocifmap-models >/dev/null 2>&1 || ./scripts/fetch-models.sh build-release
+	@build-release/ocifmap/ocifmap-models >/dev/null 2>&1 || ./scripts/fetch-models.sh build-release
 	./scripts/bench-e2e.sh build-release
 
 fuzz: packages

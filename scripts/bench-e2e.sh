@@ -40,23 +40,23 @@ for a in "$@"; do
     --runs=*) runs=${a#--runs=} ;;
     --work=*) work=${a#--work=} ;;
     --keep) keep=1 ;;
-    --before=*) before=${a#--before=}/host/ocifmap/ocifmap ;;
+    --before=*) before=${a#--before=}/ocifmap/ocifmap ;;
     -*) echo "bench-e2e.sh: unknown option $a" >&2; exit 2 ;;
     *) build=$a ;;
   esac
 done
 if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then echo "bench-e2e.sh: --runs takes a positive number" >&2; exit 2; fi
 
-ocifmap=$build/host/ocifmap/ocifmap
+ocifmap=$build/ocifmap/ocifmap
 gen=$build/bench/ocifmgr_e2e_gen
-for p in "$ocifmap" "$gen" "$build/host/ocifmap/ocifmap-models" $before; do
+for p in "$ocifmap" "$gen" "$build/ocifmap/ocifmap-models" $before; do
   if [ ! -x "$p" ]; then echo "bench-e2e.sh: $p is not built (make bench-e2e builds it)" >&2; exit 1; fi
 done
 type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 if [ "$type" != "Release" ]; then
   echo "bench-e2e.sh: warning: $build is a '${type:-unknown}' build; the figures are those of a Release build" >&2
 fi
-if ! models=$("$build/host/ocifmap/ocifmap-models"); then
+if ! models=$("$build/ocifmap/ocifmap-models"); then
   echo "bench-e2e.sh: the published models are needed (README \"The published models\")" >&2
   exit 1
 fi

@@ -6,13 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-ocifmap="$build/host/ocifmap/ocifmap"
+ocifmap="$build/ocifmap/ocifmap"
 [ -x "$ocifmap" ] || { echo "no ocifmap in $build: build first (make demo builds)" >&2; exit 1; }
 
 # Without the published models every read is printed untyped: said once here,
 # not by every example.
 untyped=0
-if [ -x "$build/host/ocifmap/ocifmap-models" ] && ! why=$("$build/host/ocifmap/ocifmap-models" 2>&1 >/dev/null); then
+if [ -x "$build/ocifmap/ocifmap-models" ] && ! why=$("$build/ocifmap/ocifmap-models" 2>&1 >/dev/null); then
     echo "== reads are printed untyped (values as strings): $why"
     untyped=1
 fi

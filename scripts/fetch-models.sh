@@ -35,7 +35,7 @@ done
 [ -n "$into" ] || into=$build/models/openconfig
 say() { echo "fetch-models: $*"; }
 
-tool=$build/host/ocifmap/ocifmap-models
+tool=$build/ocifmap/ocifmap-models
 if [ ! -x "$tool" ] && ! cmake --build "$build" --target ocifmap-models >/dev/null 2>&1; then
     say "no $tool: configure $build first (make configure)" >&2
     exit 1

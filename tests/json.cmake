@@ -2,6 +2,6 @@
 foreach(t test_json_decode test_json_print test_json_reader test_published_print)
   if(TARGET ${t} AND TARGET ocifmap_json)
     target_link_libraries(${t} PRIVATE ocifmap_json)
-    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/host/ocifmap)
+    target_include_directories(${t} PRIVATE ${CMAKE_SOURCE_DIR}/ocifmap)
   endif()
 endforeach()

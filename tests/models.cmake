@@ -1,4 +1,4 @@
-# The lookup of the published models (host/ocifmap/models.h) and the script
+# The lookup of the published models (ocifmap/models.h) and the script
 # that fetches them: their tests run the ocifmap-models command.
 foreach(_t test_models_lookup test_fetch_models)
   if(TARGET ${_t} AND TARGET ocifmap-models)

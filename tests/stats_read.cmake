@@ -2,5 +2,5 @@
 # ocifmap JSON library, as the read verb does.
 if(TARGET test_stats_read_example AND TARGET ocifmap_json)
   target_link_libraries(test_stats_read_example PRIVATE ocifmap_json)
-  target_include_directories(test_stats_read_example PRIVATE ${CMAKE_SOURCE_DIR}/host/ocifmap)
+  target_include_directories(test_stats_read_example PRIVATE ${CMAKE_SOURCE_DIR}/ocifmap)
 endif()
