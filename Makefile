@@ -6,6 +6,7 @@
 # make bench-e2e  builds in Release and runs ocifmap end to end beside yanglint and a Python peer
 # make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 600)
 # make fuzz-coverage  the fuzz targets' coverage of the library (scripts/fuzz-coverage.sh, fuzz/README.md)
+# make tsan   requests side by side under ThreadSanitizer (clang, build-tsan/, scripts/tsan.sh)
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -13,7 +14,7 @@ SYSDB_STAND_IN = $(abspath $(BUILD))/stand-in/libsysdb.so
 # Where the published models are (the lookup ocifmap and the tests use).
 MODELS = $(BUILD)/ocifmap/ocifmap-models
 
-.PHONY: all packages deps configure build test demo bench bench-release bench-e2e fuzz fuzz-coverage asan clean
+.PHONY: all packages deps configure build test demo bench bench-release bench-e2e fuzz fuzz-coverage asan tsan clean
 
 all: build
 
@@ -70,5 +71,8 @@ fuzz-coverage: packages
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DOCIFMGR_SANITIZE=ON -DOCIFMGR_BENCH=OFF"
 
+tsan: packages
+	JOBS=$(JOBS) ./scripts/tsan.sh build-tsan
+
 clean:
-	rm -rf build build-asan build-release build-fuzz build-cov
+	rm -rf build build-asan build-release build-fuzz build-cov build-tsan

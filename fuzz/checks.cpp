@@ -39,12 +39,15 @@ void check_balanced(const std::string &what, yfwhost::Session &s) {
     std::abort();
 }
 
-bool twice() {
-    static const bool on = [] {
+bool twice(const uint8_t *data, size_t size) {
+    static const unsigned long every = [] {
         const char *v = std::getenv("OCIF_FUZZ_TWICE");
-        return v == nullptr || std::strcmp(v, "0") != 0;
+        return v == nullptr || *v == '\0' ? 1ul : std::strtoul(v, nullptr, 10);
     }();
-    return on;
+    if (every <= 1) return every == 1;
+    uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a: one input, one answer
+    for (size_t i = 0; i < size; ++i) h = (h ^ data[i]) * 0x100000001b3ull;
+    return h % every == 0;
 }
 
 void check_same(const std::string &what, const std::string &first, const std::string &second) {

@@ -4,8 +4,10 @@
  *   balance   a run in which no injected fault fired leaves the framework's
  *             node hierarchy, itree stack and output list as it found them;
  *   twice     the same input run twice gives the same output (statuses,
- *             subjects, output tree, printed documents); OCIF_FUZZ_TWICE=0
- *             turns it off;
+ *             subjects, output tree, printed documents); OCIF_FUZZ_TWICE=N
+ *             checks one input in N (chosen by a hash of the input, so
+ *             that an input is always checked or never), 0 none, unset
+ *             every input;
  *   subject   a walker that answers one of the library's failures
  *             (YFW_MAP_ERR_*) has named its subject in the request state.
  *             Excused when a fault that fired may have taken it
@@ -22,6 +24,7 @@
 #ifndef OCIFMGR_FUZZ_CHECKS_H
 #define OCIFMGR_FUZZ_CHECKS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,8 +44,9 @@ std::string status_text(uint32_t status);
 // Aborts when the session's stacks are not as a walk found them; what names the run.
 void check_balanced(const std::string &what, yfwhost::Session &s);
 
-// OCIF_FUZZ_TWICE is not "0".
-bool twice();
+// Whether this input is run a second time: OCIF_FUZZ_TWICE (unset: every input; N: one input in N, by a hash
+// of its bytes; 0: none).
+bool twice(const uint8_t *data, size_t size);
 // Aborts, printing both, when two runs of one input gave different outputs.
 void check_same(const std::string &what, const std::string &first, const std::string &second);
 

@@ -126,7 +126,7 @@ TextRun decode_run(const uint8_t *data, size_t size, bool traces) {
     if (messages || traces) yfwhost::set_lstrace(session.ctx(), true);
     const uint32_t started = yfw_ifmgr_init();
     if (started != 0) {
-        r.text = "start " + status_text(started);
+        r.text = "start " + status_text(started) + ": " + start_reason();
         yfw_ifmgr_cleanup();
         return r;
     }

@@ -87,7 +87,10 @@ TextRun device_run(const uint8_t *data, size_t size, bool traces) {
         yfwhost::Session session(rq.op_code);
         if (traces) yfwhost::set_lstrace(session.ctx(), true);
         uint32_t status = yfw_ifmgr_init();
-        if (status == 0) status = rq.root(session.ctx(), session.build(rq.tree), session.tree());
+        if (status != 0)
+            r.text += std::string(rq.what) + " start " + status_text(status) + ": " + start_reason() + "\n";
+        else
+            status = rq.root(session.ctx(), session.build(rq.tree), session.tree());
         const char *subject = session.state()->error_subject;
         if (is_failure(status) && (subject == nullptr || subject[0] == '\0'))
             r.unexplained.push_back(std::string("device ") + rq.what + " " + status_text(status) + " at " +

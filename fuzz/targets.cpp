@@ -189,13 +189,20 @@ std::vector<uint8_t> selector_of(const Target &t, const Entry &e, bool entry_tre
 }
 
 bool subject_excused(const Case &c) {
-    for (const Fault &f : c.faults) {
-        const char *op = fault_ops()[f.op % fault_ops().size()];
-        const uint32_t status = f.status == 7 ? f.word : fault_statuses()[f.status % fault_statuses().size()];
-        if (yfwhost::faults_fired(op) != 0 && (std::strcmp(op, "yfw_strdup") == 0 || is_failure(status)))
-            return true;
-    }
+    // A text copy that failed (by its own fault or by a failed allocation) counts as one of yfw_strdup.
+    if (yfwhost::faults_fired("yfw_strdup") != 0) return true;
+    for (const std::vector<Fault> *list : {&c.faults, &c.later})
+        for (const Fault &f : *list)
+            if (yfwhost::faults_fired(fault_op(f)) != 0 && is_failure(fault_status(f))) return true;
     return false;
+}
+
+std::string start_reason() {
+    const std::vector<std::string> &lines = yfwhost::syslog_records();
+    if (lines.empty()) return "-";
+    std::string out;
+    for (char ch : lines.back()) out += ch == '\n' ? std::string("\\n") : std::string(1, ch);
+    return out;
 }
 
 uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &inspect, bool traces) {
@@ -237,6 +244,7 @@ uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &i
     if (started != 0) {
         out.started = false;
         out.status = started;
+        out.start_reason = start_reason();
     } else {
         auto walk = [&](const Entry *en, yfw_map_node *top, yfw_map_datatree *to) {
             yfw_map_request_state *st = session.state();
@@ -261,7 +269,7 @@ uint32_t run(const Target &t, const uint8_t *data, size_t size, const Inspect &i
 }
 
 static std::string describe(const Outcome &o, yfwhost::Session &s) {
-    std::string text = "start " + status_text(o.started ? 0u : o.status) + "\n";
+    std::string text = "start " + status_text(o.started ? 0u : o.status) + (o.started ? "" : ": " + o.start_reason) + "\n";
     for (const Step &step : o.steps)
         text += std::string(step.entry->walker) + " " + status_text(step.status) + " subject '" + step.subject + "'\n";
     return text + mask_stamps(s.dump());
@@ -304,7 +312,7 @@ void fuzz_one(const Target &t, const uint8_t *data, size_t size) {
         first = o;
         first_text = describe(o, s);
     });
-    if (twice()) check_same(t.name, first_text, output_of(t, data, size));
+    if (twice(data, size)) check_same(t.name, first_text, output_of(t, data, size));
     if (subject_mode() == SubjectMode::Off) return;
     for (const std::string &line : unexplained_failures(t, data, size, first)) no_subject(line);
 }

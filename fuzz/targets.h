@@ -64,6 +64,7 @@ struct Outcome {
     const Entry *entry = nullptr;  // the walker that ran (the last, for a sequence)
     uint32_t status = 0;           // its status (the start hook's when that failed)
     bool started = true;           // the start hook succeeded (else no walker ran)
+    std::string start_reason;      // when it failed: the system-log line it wrote (start_reason())
     bool clean = false;            // no injected fault fired
     bool subject_excused = false;  // a fault that fired may have taken the subject (see subject_excused())
     std::vector<Step> steps;       // every walk, in order
@@ -71,6 +72,11 @@ struct Outcome {
 using Inspect = std::function<void(const Outcome &, yfwhost::Session &)>;
 
 struct Case;
+
+// Why the start hook failed, read right after it: the last system-log line of
+// the session serving the calling thread, its line breaks written "\n"
+// ("-" when it wrote none).
+std::string start_reason();
 
 // Whether a failure without a subject is excused by a fault of c that fired:
 // a failed text copy (yfw_strdup; a subject that cannot be copied is none),

@@ -108,6 +108,8 @@ const std::vector<const char *> &fault_ops() {
         "yfw_debug_should_log",
         "yfw_map_free_trim_path_list_ctx",
         "yfw_remove_from_output_list_ctx",
+        // every allocation of request memory, whichever its operation (yfwhost::kAllocation)
+        "allocation",
     };
     return ops;
 }
@@ -329,18 +331,20 @@ void decode(const uint8_t *data, size_t size, Arena &arena, Case &c, size_t max_
         for (uint8_t &b : c.select_flags) b = r.u8();
         for (uint8_t &b : c.select_node) b = r.u8();
     }
-    if (h & 0x10) {
+    auto faults = [&r](std::vector<Fault> &out, bool later) {
         const uint8_t n = r.u8() % 4;
         for (uint8_t i = 0; i < n; ++i) {
             Fault f;
             f.op = static_cast<uint8_t>(r.u8() % fault_ops().size());
+            if (later) f.call = r.word();
             f.times = r.u8() % 5;
             f.status = r.u8() % 8;
             if (f.status == 7) f.word = r.word();
-            c.faults.push_back(f);
+            out.push_back(f);
         }
-    }
-    if (h & 0x20) c.args = r.u8() & 0x0fu;
+    };
+    if (h & 0x10) faults(c.faults, false);
+    if (h & 0x20) c.args = r.u8() & 0x1fu;
     if (c.args & 0x04) {
         const uint8_t lists = r.u8() % 8;
         for (uint8_t i = 0; i < lists; ++i) {
@@ -362,6 +366,7 @@ void decode(const uint8_t *data, size_t size, Arena &arena, Case &c, size_t max_
             c.ifaces.push_back(std::move(f));
         }
     }
+    if (c.args & 0x10) faults(c.later, true);
     c.messages = (h & 0x40) != 0;
     c.keep_top = (h & 0x80) != 0;
     c.top = arena.nodes(1);
@@ -373,6 +378,11 @@ void decode(const uint8_t *data, size_t size, Arena &arena, Case &c, size_t max_
         Decoder(r, arena).node(*step.top, nullptr, 0);
         c.steps.push_back(step);
     }
+}
+
+const char *fault_op(const Fault &f) { return fault_ops()[f.op % fault_ops().size()]; }
+uint32_t fault_status(const Fault &f) {
+    return f.status == 7 ? f.word : fault_statuses()[f.status % fault_statuses().size()];
 }
 
 uint32_t op_code(const Case &c, uint32_t usual) {
@@ -422,14 +432,14 @@ void apply(const Case &c, yfwhost::Session &session) {
         rq->select_node.fw_sel_c = (c.select_node[2] >> 7) & 0x01u;
     }
     for (const Fault &f : c.faults) {
-        const uint32_t status = f.status == 7 ? f.word : fault_statuses()[f.status % fault_statuses().size()];
-        const char *op = fault_ops()[f.op % fault_ops().size()];
-        if (is_plugin(op)) {
-            yfwhost::set_plugin_status(op, status);
+        if (is_plugin(fault_op(f))) {
+            yfwhost::set_plugin_status(fault_op(f), fault_status(f));
         } else {
-            yfwhost::fail(op, status, f.times == 0 ? -1 : f.times);
+            yfwhost::fail(fault_op(f), fault_status(f), f.times == 0 ? -1 : f.times);
         }
     }
+    for (const Fault &f : c.later)
+        yfwhost::fail_at(fault_op(f), uint64_t(f.call) + 1, fault_status(f), f.times == 0 ? -1 : f.times);
     if (c.messages) {
         yfwhost::set_gate(0, true);
         yfwhost::set_gate(3, true);
@@ -532,7 +542,7 @@ std::vector<uint8_t> encode(const Case &c) {
     uint32_t h = c.op_choice & 0x07u;
     if (c.have_words) h |= 0x08;
     if (!c.faults.empty()) h |= 0x10;
-    if (c.args != 0) h |= 0x20;
+    if (c.args != 0 || !c.later.empty()) h |= 0x20;
     if (c.messages) h |= 0x40;
     if (c.keep_top) h |= 0x80;
     w.u8(h);
@@ -546,17 +556,20 @@ std::vector<uint8_t> encode(const Case &c) {
         for (uint8_t b : c.select_flags) w.u8(b);
         for (uint8_t b : c.select_node) w.u8(b);
     }
-    if (!c.faults.empty()) {
-        w.u8(static_cast<uint32_t>(std::min<size_t>(c.faults.size(), 3)));
-        for (size_t i = 0; i < c.faults.size() && i < 3; ++i) {
-            const Fault &f = c.faults[i];
+    auto faults = [&w](const std::vector<Fault> &list, bool later) {
+        w.u8(static_cast<uint32_t>(std::min<size_t>(list.size(), 3)));
+        for (size_t i = 0; i < list.size() && i < 3; ++i) {
+            const Fault &f = list[i];
             w.u8(f.op);
+            if (later) w.word(f.call);
             w.u8(f.times);
             w.u8(f.status);
             if (f.status == 7) w.word(f.word);
         }
-    }
-    if (c.args != 0) w.u8(c.args);
+    };
+    if (!c.faults.empty()) faults(c.faults, false);
+    const uint8_t args = static_cast<uint8_t>((c.args & 0x1fu) | (c.later.empty() ? 0u : 0x10u));
+    if (args != 0) w.u8(args);
     if (c.args & 0x04) {
         w.u8(static_cast<uint32_t>(std::min<size_t>(c.sub_lists.size(), 7)));
         for (size_t i = 0; i < c.sub_lists.size() && i < 7; ++i) {
@@ -576,6 +589,7 @@ std::vector<uint8_t> encode(const Case &c) {
             w.word(f.ifindex);
         }
     }
+    if (args & 0x10) faults(c.later, true);
     if (c.top != nullptr) encode_node(w, *c.top);
     for (const Case::Step &step : c.steps) {
         w.u8(step.selector);

@@ -11,7 +11,8 @@
  *                     the target's usual code; bit 3 request words follow;
  *                     bit 4 faults follow; bit 5 an argument byte follows
  *                     (bit 0 no node, bit 1 no tree, bit 2 a device section
- *                     follows, bit 3 router type 7); bit 6 messages on
+ *                     follows, bit 3 router type 7, bit 4 later faults
+ *                     follow); bit 6 messages on
  *                     (gates open, trace buffer on); bit 7 the top node
  *                     keeps its decoded tag and namespace (else it takes the
  *                     root's own)
@@ -22,7 +23,16 @@
  *                     walk_flags | fw_sel bits)
  *   faults  n         n % 4 entries of: operation (index into fault_ops()),
  *                     times (0: every call, else 1..4), status (index into
- *                     the status table; 7: a word follows)
+ *                     the status table; 7: a word follows); each fails the
+ *                     first calls of its operation
+ *   later faults n    (argument bit 4) n % 4 entries of: operation, call
+ *                     word k, times, status (as for faults): each fails
+ *                     the (k + 1)-th call of its operation in the run and
+ *                     the times - 1 calls after it (times 0: every call
+ *                     from then on), the calls before it passing; beside
+ *                     the faults above, and among each other (each counts
+ *                     the calls on its own).  The operation "allocation"
+ *                     counts every allocation of request memory
  *   device            sub-interface lists: n % 8 of (parent text, m % 8 of
  *                     sub-interface texts); then interfaces: n % 4 of (name
  *                     text, status byte (0 found, 1 virtual not yet known,
@@ -97,6 +107,7 @@ struct Fault {
     uint8_t times = 0;       // 0 every call, else that many calls
     uint8_t status = 0;      // index into fault_statuses(), 7 the word
     uint32_t word = 0;
+    uint32_t call = 0;       // a later fault: the calls of its operation that pass first
 };
 
 // Platform data of a case: the system database's sub-interfaces and the
@@ -126,8 +137,9 @@ struct Case {
     uint32_t edit_pass_flags = 0;
     uint8_t select_flags[3] = {0, 0, 0};
     uint8_t select_node[3] = {0, 0, 0};
-    std::vector<Fault> faults;
-    uint8_t args = 0;        // bit 0 no node, bit 1 no tree, bit 2 device, bit 3 router type 7
+    std::vector<Fault> faults;     // at the first calls of their operations
+    std::vector<Fault> later;      // at a later call (argument bit 4)
+    uint8_t args = 0;        // bit 0 no node, bit 1 no tree, bit 2 device, bit 3 router type 7, bit 4 later faults
     std::vector<SubList> sub_lists;
     std::vector<Iface> ifaces;
     bool messages = false;
@@ -157,6 +169,10 @@ private:
 // Decodes data into c (tree memory from arena), with up to max_steps further
 // steps after the first tree.  Never fails.
 void decode(const uint8_t *data, size_t size, Arena &arena, Case &c, size_t max_steps = 0);
+
+// The operation of a fault (an entry of fault_ops()) and its status.
+const char *fault_op(const Fault &f);
+uint32_t fault_status(const Fault &f);
 
 // The operation code of the case for a target whose usual code is usual.
 uint32_t op_code(const Case &c, uint32_t usual);

@@ -2,6 +2,7 @@
 // database, interface manager, interface-index service, type conversions,
 // router type and time stamp.
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -19,8 +20,8 @@
 using namespace yfwhost;
 using namespace yfwhost::detail;
 
-// A list the system database hands out; freed by sysdb_list_free, which keeps it for the next find (its
-// storage reused, so that a find in steady state allocates nothing).
+// A list the system database hands out; freed by sysdb_list_free, which keeps it for the next find of the
+// thread (its storage reused, so that a find in steady state allocates nothing).
 struct sysdb_list {
     std::vector<std::string> names;
     size_t pos = 0;
@@ -39,23 +40,37 @@ struct Device {
     std::unordered_map<std::string, std::vector<std::string>> subs;  // parent service form -> service forms
     uint32_t router_type = 0;
     uint64_t time_stamp_ns = 1700000000ull * 1000000000ull;
-    // The name looked up last and its answer (the library asks for one interface several times in a row);
-    // cleared whenever the interfaces change.
-    std::string last_name;
-    const Interface *last_found = nullptr;
-    bool last_valid = false;
 };
 
+// The device model: changed between requests, only read while they run (by any number of threads).
 Device &dev() {
     static Device *d = new Device();
     return *d;
 }
 
-// The lists freed so far, and the path of the last find (both kept for their storage).
-sysdb_list *g_free_lists = nullptr;
-std::string &find_path() {
-    static std::string *p = new std::string();
-    return *p;
+// Counts the changes of the interfaces, so that a thread's last answer is known to be current.
+std::atomic<uint64_t> g_device_version{1};
+
+// What one thread keeps for its lookups: the name looked up last and its answer (the library asks for one
+// interface several times in a row), the lists freed so far and the path of the last find (both kept for
+// their storage).
+struct ThreadLookups {
+    uint64_t version = 0;  // g_device_version of the last answer; 0: none
+    std::string last_name;
+    const Interface *last_found = nullptr;
+    sysdb_list *free_lists = nullptr;
+    std::string find_path;
+    ~ThreadLookups() {
+        while (free_lists != nullptr) {
+            sysdb_list *next = free_lists->next_free;
+            delete free_lists;
+            free_lists = next;
+        }
+    }
+};
+ThreadLookups &lookups() {
+    static thread_local ThreadLookups t;
+    return t;
 }
 
 std::string service_form(const std::string &name) {
@@ -67,7 +82,7 @@ std::string service_form(const std::string &name) {
 
 void reindex() {
     Device &d = dev();
-    d.last_valid = false;
+    g_device_version.fetch_add(1);
     d.by_service.clear();
     d.by_handle.clear();
     for (size_t i = 0; i < d.itfs.size(); ++i) {
@@ -79,12 +94,14 @@ void reindex() {
 const Interface *lookup_name(const char *name) {
     if (!name) return nullptr;
     Device &d = dev();
-    if (d.last_valid && d.last_name == name) return d.last_found;
+    ThreadLookups &t = lookups();
+    const uint64_t version = g_device_version.load(std::memory_order_relaxed);
+    if (t.version == version && t.last_name == name) return t.last_found;
     auto it = d.by_service.find(service_form(name));
-    d.last_name = name;
-    d.last_found = it == d.by_service.end() ? nullptr : &d.itfs[it->second];
-    d.last_valid = true;
-    return d.last_found;
+    t.last_name = name;
+    t.last_found = it == d.by_service.end() ? nullptr : &d.itfs[it->second];
+    t.version = version;
+    return t.last_found;
 }
 
 const Interface *lookup_handle(uint32_t h) {
@@ -393,7 +410,7 @@ private:
     std::string err_;
 };
 
-#define FAULT(op) YFWHOST_FAULT(op)
+#define FAULT(op) YFWHOST_FAULT_OF(nullptr, op)
 
 }  // namespace
 
@@ -438,6 +455,7 @@ bool device_load_json(const std::string &text, std::string *err) {
         return false;
     }
     dev() = std::move(nd);
+    g_device_version.fetch_add(1);
     return true;
 }
 
@@ -499,7 +517,7 @@ extern "C" {
 // ---------------------------------------------------------------- system database
 
 uint32_t _sysdb_bind(uint64_t *conn, const char *path, uint32_t flags) {
-    if (jon()) jf("_sysdb_bind path=%s flags=%u", s_or_dash(path), flags);
+    if (jon()) jf(nullptr, "_sysdb_bind path=%s flags=%u", s_or_dash(path), flags);
     FAULT("_sysdb_bind");
     if (!conn || !path) return kBadArgs;
     *conn = kSysdbConn;
@@ -507,7 +525,7 @@ uint32_t _sysdb_bind(uint64_t *conn, const char *path, uint32_t flags) {
 }
 
 uint32_t _sysdb_unbind(uint64_t conn) {
-    if (jon()) jf("_sysdb_unbind conn=0x%llx", static_cast<unsigned long long>(conn));
+    if (jon()) jf(nullptr, "_sysdb_unbind conn=0x%llx", static_cast<unsigned long long>(conn));
     FAULT("_sysdb_unbind");
     return conn == kSysdbConn ? 0u : kServiceFail;
 }
@@ -515,17 +533,18 @@ uint32_t _sysdb_unbind(uint64_t conn) {
 uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32_t *count, sysdb_list **list,
                     uint32_t a, uint32_t b) {
     if (jon())
-        jf("sysdb_find conn=0x%llx path=%s pattern=%s count=%u a=%u b=%u", static_cast<unsigned long long>(conn),
+        jf(nullptr, "sysdb_find conn=0x%llx path=%s pattern=%s count=%u a=%u b=%u", static_cast<unsigned long long>(conn),
            s_or_dash(path), s_or_dash(pattern), count ? *count : 0u, a, b);
     FAULT("sysdb_find");
     if (!path || !count || !list) return kBadArgs;
-    std::string &p = find_path();
+    ThreadLookups &t = lookups();
+    std::string &p = t.find_path;
     p.assign(path);
     if (p.empty() || p.back() != '.') return kServiceFail;
     p.pop_back();
-    sysdb_list *l = g_free_lists;
+    sysdb_list *l = t.free_lists;
     if (l != nullptr) {
-        g_free_lists = l->next_free;
+        t.free_lists = l->next_free;
         l->next_free = nullptr;
         l->pos = 0;
     } else {
@@ -543,7 +562,7 @@ uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32
 
 uint32_t sysdb_list_next(sysdb_list *list, const char **name, const void **second, uint32_t zero) {
     (void)zero;
-    if (jon()) jf("sysdb_list_next");
+    if (jon()) jf(nullptr, "sysdb_list_next");
     FAULT("sysdb_list_next");
     if (!list || !name) return kBadArgs;
     if (list->pos >= list->names.size()) return kNotFound;
@@ -553,16 +572,17 @@ uint32_t sysdb_list_next(sysdb_list *list, const char **name, const void **secon
 }
 
 void sysdb_list_free(sysdb_list *list) {
-    if (jon()) jf("sysdb_list_free");
+    if (jon()) jf(nullptr, "sysdb_list_free");
     if (list == nullptr) return;
-    list->next_free = g_free_lists;
-    g_free_lists = list;
+    ThreadLookups &t = lookups();
+    list->next_free = t.free_lists;
+    t.free_lists = list;
 }
 
 // ---------------------------------------------------------------- interface manager
 
 uint32_t imc_db_bind(const uint32_t *request, uint32_t b, uint64_t *conn) {
-    if (jon()) jf("imc_db_bind request=%u b=%u", request ? *request : 0u, b);
+    if (jon()) jf(nullptr, "imc_db_bind request=%u b=%u", request ? *request : 0u, b);
     FAULT("imc_db_bind");
     if (!request || !conn) return kBadArgs;
     *conn = kImConn;
@@ -571,7 +591,7 @@ uint32_t imc_db_bind(const uint32_t *request, uint32_t b, uint64_t *conn) {
 
 uint32_t imc_db_unbind(uint64_t *conn, uint32_t zero) {
     (void)zero;
-    if (jon()) jf("imc_db_unbind conn=0x%llx", conn ? static_cast<unsigned long long>(*conn) : 0ull);
+    if (jon()) jf(nullptr, "imc_db_unbind conn=0x%llx", conn ? static_cast<unsigned long long>(*conn) : 0ull);
     FAULT("imc_db_unbind");
     if (!conn) return kBadArgs;
     return 0;
@@ -586,7 +606,7 @@ uint32_t imc_interface_find(uint64_t conn, uint32_t count, const imc_ifname_requ
             memcpy(name, request->name, IMC_IFNAME_LEN);
             name[IMC_IFNAME_LEN] = '\0';
         }
-        jf("imc_interface_find conn=0x%llx count=%u name=%s", static_cast<unsigned long long>(conn), count, name);
+        jf(nullptr, "imc_interface_find conn=0x%llx count=%u name=%s", static_cast<unsigned long long>(conn), count, name);
     }
     FAULT("imc_interface_find");
     if (!request || !response) return kBadArgs;
@@ -608,7 +628,7 @@ uint32_t imc_interface_get_type(uint64_t conn, uint32_t count, const imc_iftype_
                                 imc_iftype_response *response) {
     (void)zero;
     if (jon())
-        jf("imc_interface_get_type conn=0x%llx count=%u handle=0x%x", static_cast<unsigned long long>(conn), count,
+        jf(nullptr, "imc_interface_get_type conn=0x%llx count=%u handle=0x%x", static_cast<unsigned long long>(conn), count,
            request ? request->handle : 0u);
     FAULT("imc_interface_get_type");
     if (!request || !response) return kBadArgs;
@@ -622,7 +642,7 @@ uint32_t imc_interface_get_type(uint64_t conn, uint32_t count, const imc_iftype_
 
 uint32_t imc_s_interface_get_flags(uint64_t conn, uint32_t handle, uint32_t zero, uint64_t *flags) {
     (void)zero;
-    if (jon()) jf("imc_s_interface_get_flags conn=0x%llx handle=0x%x", static_cast<unsigned long long>(conn), handle);
+    if (jon()) jf(nullptr, "imc_s_interface_get_flags conn=0x%llx handle=0x%x", static_cast<unsigned long long>(conn), handle);
     FAULT("imc_s_interface_get_flags");
     if (!flags) return kBadArgs;
     const Interface *itf = lookup_handle(handle);
@@ -633,7 +653,7 @@ uint32_t imc_s_interface_get_flags(uint64_t conn, uint32_t handle, uint32_t zero
 
 uint32_t imc_ifname_parse(const char *name, uint32_t zero, imc_ifname_parse_record *record) {
     (void)zero;
-    if (jon()) jf("imc_ifname_parse name=%s", s_or_dash(name));
+    if (jon()) jf(nullptr, "imc_ifname_parse name=%s", s_or_dash(name));
     FAULT("imc_ifname_parse");
     if (!name || !record) return kBadArgs;
     const Interface *itf = lookup_name(name);
@@ -644,13 +664,13 @@ uint32_t imc_ifname_parse(const char *name, uint32_t zero, imc_ifname_parse_reco
 // ---------------------------------------------------------------- ifindex and type conversion
 
 uint32_t ifindex_initialize(uint32_t mode) {
-    if (jon()) jf("ifindex_initialize mode=%u", mode);
+    if (jon()) jf(nullptr, "ifindex_initialize mode=%u", mode);
     FAULT("ifindex_initialize");
     return 0;
 }
 
 uint32_t ifname_to_index(const char *name, uint32_t *ifindex) {
-    if (jon()) jf("ifname_to_index name=%s", s_or_dash(name));
+    if (jon()) jf(nullptr, "ifname_to_index name=%s", s_or_dash(name));
     FAULT("ifname_to_index");
     if (!name || !ifindex) return kBadArgs;
     const Interface *itf = lookup_name(name);
@@ -660,7 +680,7 @@ uint32_t ifname_to_index(const char *name, uint32_t *ifindex) {
 }
 
 uint32_t convert_imtype_to_ifmibtype(uint32_t imtype, uint32_t a, uint32_t b) {
-    if (jon()) jf("convert_imtype_to_ifmibtype imtype=%u a=%u b=%u", imtype, a, b);
+    if (jon()) jf(nullptr, "convert_imtype_to_ifmibtype imtype=%u a=%u b=%u", imtype, a, b);
     FAULT("convert_imtype_to_ifmibtype");
     switch (imtype) {
     case 15: return 6;     // ethernetCsmacd
@@ -673,7 +693,7 @@ uint32_t convert_imtype_to_ifmibtype(uint32_t imtype, uint32_t a, uint32_t b) {
 }
 
 const char *convert_ifmibtype_to_string(uint32_t ifmibtype) {
-    if (jon()) jf("convert_ifmibtype_to_string ifmibtype=%u", ifmibtype);
+    if (jon()) jf(nullptr, "convert_ifmibtype_to_string ifmibtype=%u", ifmibtype);
     uint32_t fs;
     if (fault_hit("convert_ifmibtype_to_string", &fs)) return nullptr;
     switch (ifmibtype) {
@@ -689,13 +709,13 @@ const char *convert_ifmibtype_to_string(uint32_t ifmibtype) {
 // ---------------------------------------------------------------- router type and time
 
 uint32_t platform_get_router_type(void) {
-    if (jon()) jf("platform_get_router_type");
+    if (jon()) jf(nullptr, "platform_get_router_type");
     FAULT("platform_get_router_type");
     return dev().router_type;
 }
 
 uint64_t fts_get_stamp_fast(void) {
-    if (jon()) jf("fts_get_stamp_fast");
+    if (jon()) jf(nullptr, "fts_get_stamp_fast");
     uint32_t fs;
     if (fault_hit("fts_get_stamp_fast", &fs)) return fs;
     return dev().time_stamp_ns;

@@ -1,8 +1,10 @@
 // Journal, logger and trace buffer, system-log capture, fault injection and
 // plug-in statuses of the stand-in.
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,10 +15,10 @@
 
 namespace yfwhost::detail {
 
-bool g_journal_on = true;
-bool g_journal_verbose = false;
-bool g_faults_any = false;
-bool g_null_mode = false;
+std::atomic<bool> g_journal_on{true};
+std::atomic<bool> g_journal_verbose{false};
+std::atomic<bool> g_null_mode{false};
+YFWHOST_TLS bool t_faults_any = false;
 
 yfw_map_datatree *null_entry() {
     static char empty_tag[1] = "";
@@ -29,52 +31,85 @@ yfw_map_datatree *null_entry() {
     return reinterpret_cast<yfw_map_datatree *>(&blank);
 }
 
-namespace {
-
-struct Fault {
-    uint32_t status;
-    int times;  // -1: forever
-};
-
-struct State {
-    std::vector<std::string> journal;
-    std::vector<LogRecord> logs;
-    std::vector<std::string> traces;
-    std::vector<std::string> syslogs;
-    std::unordered_map<std::string, Fault> faults;
-    std::unordered_map<std::string, uint32_t> plugin_status;
-    bool gate[8] = {true, true, true, true, true, true, true, true};
-    bool keep_logs = true;
-    std::string last_error;
-    uint32_t trace_index = 1;
-    bool marker = false;
-    size_t fired = 0;  // faults that fired since the last reset
-    std::unordered_map<std::string, size_t> fired_by_op;  // the same, by operation
-};
-
-State &st() {
-    static State *s = new State();  // lives to the end of the process
-    return *s;
+void Records::clear() {
+    journal.clear();
+    logs.clear();
+    traces.clear();
+    syslogs.clear();
+    last_error.clear();
 }
 
-// The logger's handles: distinct host objects.
+void Records::take(Records &from) {
+    auto append = [](auto &to, auto &more) {
+        if (to.empty()) {
+            to.swap(more);
+        } else {
+            to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        }
+        more.clear();
+    };
+    append(journal, from.journal);
+    append(logs, from.logs);
+    append(traces, from.traces);
+    append(syslogs, from.syslogs);
+    if (!from.last_error.empty()) last_error.swap(from.last_error);
+    from.last_error.clear();
+}
+
+namespace {
+
+// One armed fault of an operation: the calls it lets pass first, then the calls it fails.
+struct Fault {
+    uint32_t status;
+    int times;        // -1: every call from the first it fails on
+    uint64_t pass;    // calls of the operation still to let pass
+};
+
+// What one thread arms and counts: faults by operation (each fault counting the calls on its own), the
+// plug-in statuses, the faults fired.
+struct ThreadFaults {
+    std::unordered_map<std::string, std::vector<Fault>> faults;
+    std::unordered_map<std::string, uint32_t> plugin_status;
+    size_t fired = 0;
+    std::unordered_map<std::string, size_t> fired_by_op;
+};
+
+ThreadFaults &tf() {
+    static thread_local ThreadFaults t;
+    return t;
+}
+
+// The process's switches and logger state, set between requests.
+std::atomic<bool> g_gate[8] = {true, true, true, true, true, true, true, true};
+std::atomic<bool> g_keep_logs{true};
+std::atomic<bool> g_marker{false};
+std::atomic<uint32_t> g_trace_index{1};
+
+// The logger's handles outside any session: distinct host objects (a session has its own, host_tree.cpp).
 char g_err_log_obj[16] = "err_log";
 char g_trace_log_obj[16] = "trace_log";
 char g_lstrace_obj[16] = "lstrace";
 
+void count_fired(const char *op) {
+    ThreadFaults &t = tf();
+    ++t.fired;
+    ++t.fired_by_op[op];
+}
+
 }  // namespace
 
-void jline(std::string line) { st().journal.push_back(std::move(line)); }
+void jline(SessionImpl *s, std::string line) { records_of(s).journal.push_back(std::move(line)); }
 
-void jf(const char *fmt, ...) {
+void jf(SessionImpl *s, const char *fmt, ...) {
     char buf[1024];
     va_list ap;
     va_start(ap, fmt);
     int n = vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     if (n < 0) return;
+    std::vector<std::string> &journal = records_of(s).journal;
     if (static_cast<size_t>(n) < sizeof buf) {
-        st().journal.emplace_back(buf, static_cast<size_t>(n));
+        journal.emplace_back(buf, static_cast<size_t>(n));
         return;
     }
     std::string big(static_cast<size_t>(n) + 1, '\0');
@@ -82,61 +117,90 @@ void jf(const char *fmt, ...) {
     vsnprintf(big.data(), big.size(), fmt, ap);
     va_end(ap);
     big.resize(static_cast<size_t>(n));
-    st().journal.push_back(std::move(big));
+    journal.push_back(std::move(big));
 }
 
 const char *s_or_dash(const char *s) { return s ? s : "-"; }
 
-void jfault(uint32_t status) {
-    if (!g_journal_on || st().journal.empty()) return;
+void jfault(SessionImpl *s, uint32_t status) {
+    std::vector<std::string> &journal = records_of(s).journal;
+    if (!jon() || journal.empty()) return;
     char buf[32];
     snprintf(buf, sizeof buf, " fault=0x%x", status);
-    st().journal.back() += buf;
+    journal.back() += buf;
 }
 
 bool fault_hit_slow(const char *op, uint32_t *status) {
-    auto &f = st().faults;
-    auto it = f.find(op);
-    if (it == f.end()) return false;
-    *status = it->second.status;
-    ++st().fired;
-    ++st().fired_by_op[it->first];
-    if (it->second.times > 0 && --it->second.times == 0) {
-        f.erase(it);
-        g_faults_any = !f.empty();
+    ThreadFaults &t = tf();
+    auto it = t.faults.find(op);
+    if (it == t.faults.end()) return false;
+    bool hit = false;
+    std::vector<Fault> &list = it->second;
+    for (size_t i = 0; i < list.size();) {
+        Fault &f = list[i];
+        if (f.pass > 0) {
+            --f.pass;
+            ++i;
+            continue;
+        }
+        if (!hit) *status = f.status;
+        hit = true;
+        if (f.times > 0 && --f.times == 0) {
+            list.erase(list.begin() + static_cast<long>(i));
+            continue;
+        }
+        ++i;
     }
-    return true;
+    if (hit) count_fired(it->first.c_str());
+    if (list.empty()) {
+        t.faults.erase(it);
+        t_faults_any = !t.faults.empty();
+    }
+    return hit;
+}
+
+bool request_memory_fails(const char *op, uint32_t *status) {
+    if (!t_faults_any) return false;
+    uint32_t any = 0;
+    const bool own = fault_hit_slow(op, status);
+    const bool counted = t_faults_any && fault_hit_slow(kAllocation, &any);
+    if (counted && !own) {
+        *status = any;
+        count_fired(op);
+    }
+    return own || counted;
 }
 
 void plugins_reset_internal() {
-    st().plugin_status.clear();
-    st().marker = false;
+    tf().plugin_status.clear();
+    g_marker = false;
 }
 
 }  // namespace yfwhost::detail
 
 using namespace yfwhost::detail;
+using yfwhost::SessionImpl;
 
 namespace yfwhost {
 
 // ---------------------------------------------------------------- journal
 
 void journal_enable(bool on) { g_journal_on = on; }
-bool journal_enabled() { return g_journal_on; }
+bool journal_enabled() { return jon(); }
 void journal_verbose(bool on) { g_journal_verbose = on; }
-void journal_clear() { st().journal.clear(); }
-const std::vector<std::string> &journal() { return st().journal; }
+void journal_clear() { records_of(nullptr).journal.clear(); }
+const std::vector<std::string> &journal() { return records_of(nullptr).journal; }
 
 std::vector<std::string> journal_grep(const std::string &prefix) {
     std::vector<std::string> out;
-    for (const auto &l : st().journal)
+    for (const auto &l : journal())
         if (l.compare(0, prefix.size(), prefix) == 0) out.push_back(l);
     return out;
 }
 
 std::string journal_text() {
     std::string out;
-    for (const auto &l : st().journal) {
+    for (const auto &l : journal()) {
         out += l;
         out += '\n';
     }
@@ -144,7 +208,7 @@ std::string journal_text() {
 }
 
 void journal_line(std::string line) {
-    if (g_journal_on) jline(std::move(line));
+    if (jon()) jline(nullptr, std::move(line));
 }
 
 std::string ns_module(const char *ns) {
@@ -168,26 +232,26 @@ std::string ns_module(const char *ns) {
 // ---------------------------------------------------------------- logger
 
 void set_gate(int level, bool on) {
-    if (level >= 0 && level < 8) st().gate[level] = on;
+    if (level >= 0 && level < 8) g_gate[level] = on;
 }
 void set_lstrace(yfw_map_ctx *ctx, bool on) {
     if (ctx) ctx->lstrace_on = on ? 1u : 0u;
 }
-void log_keep(bool on) { st().keep_logs = on; }
-const std::vector<LogRecord> &log_records() { return st().logs; }
-const std::vector<std::string> &trace_records() { return st().traces; }
-const std::vector<std::string> &syslog_records() { return st().syslogs; }
-const std::string &last_error_record() { return st().last_error; }
-void error_record_clear() { st().last_error.clear(); }
-uint32_t trace_index() { return st().trace_index; }
+void log_keep(bool on) { g_keep_logs = on; }
+const std::vector<LogRecord> &log_records() { return records_of(nullptr).logs; }
+const std::vector<std::string> &trace_records() { return records_of(nullptr).traces; }
+const std::vector<std::string> &syslog_records() { return records_of(nullptr).syslogs; }
+const std::string &last_error_record() { return records_of(nullptr).last_error; }
+void error_record_clear() { records_of(nullptr).last_error.clear(); }
+uint32_t trace_index() { return g_trace_index.load(); }
 void *err_log_handle() { return g_err_log_obj; }
 void *trace_log_handle() { return g_trace_log_obj; }
 void *lstrace_handle() { return g_lstrace_obj; }
 
 void quiet() {
     g_journal_on = false;
-    for (bool &g : st().gate) g = false;
-    st().keep_logs = false;
+    for (auto &g : g_gate) g = false;
+    g_keep_logs = false;
 }
 
 void set_null_mode(bool on) { g_null_mode = on; }
@@ -197,40 +261,48 @@ bool null_mode() { return g_null_mode; }
 
 void fail(const std::string &op, uint32_t status, int times) {
     if (times == 0) return;
-    st().faults[op] = Fault{status, times < 0 ? -1 : times};
-    g_faults_any = true;
+    tf().faults[op] = {Fault{status, times < 0 ? -1 : times, 0}};
+    t_faults_any = true;
+}
+
+void fail_at(const std::string &op, uint64_t nth, uint32_t status, int times) {
+    if (times == 0 || nth == 0) return;
+    tf().faults[op].push_back(Fault{status, times < 0 ? -1 : times, nth - 1});
+    t_faults_any = true;
 }
 
 void clear_faults() {
-    st().faults.clear();
-    st().fired = 0;
-    st().fired_by_op.clear();
-    g_faults_any = false;
+    ThreadFaults &t = tf();
+    t.faults.clear();
+    t.fired = 0;
+    t.fired_by_op.clear();
+    t_faults_any = false;
 }
 
-size_t faults_fired() { return st().fired; }
+size_t faults_fired() { return tf().fired; }
 size_t faults_fired(const std::string &op) {
-    auto it = st().fired_by_op.find(op);
-    return it == st().fired_by_op.end() ? 0 : it->second;
+    const ThreadFaults &t = tf();
+    auto it = t.fired_by_op.find(op);
+    return it == t.fired_by_op.end() ? 0 : it->second;
 }
 
 // ---------------------------------------------------------------- plug-in statuses
 
-void set_plugin_status(const std::string &fn, uint32_t status) { st().plugin_status[fn] = status; }
+void set_plugin_status(const std::string &fn, uint32_t status) { tf().plugin_status[fn] = status; }
 uint32_t plugin_status(const std::string &fn) {
-    auto it = st().plugin_status.find(fn);
-    return it == st().plugin_status.end() ? 0u : it->second;
+    const ThreadFaults &t = tf();
+    auto it = t.plugin_status.find(fn);
+    return it == t.plugin_status.end() ? 0u : it->second;
 }
 // Without any status set nothing is looked up (no name is copied on the way).
 uint32_t plugin_status(const char *fn) {
-    return st().plugin_status.empty() || fn == nullptr ? 0u : plugin_status(std::string(fn));
+    return tf().plugin_status.empty() || fn == nullptr ? 0u : plugin_status(std::string(fn));
 }
 uint32_t plugin_answer(const char *fn) {
-    const uint32_t status = plugin_status(fn);
-    if (status != 0) {
-        ++st().fired;
-        ++st().fired_by_op[fn];
-    }
+    uint32_t status = 0;
+    if (fn != nullptr && fault_hit(fn, &status)) return status;  // a fault armed with fail() or fail_at()
+    status = plugin_status(fn);
+    if (status != 0) count_fired(fn);
     return status;
 }
 
@@ -239,22 +311,17 @@ uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_dat
         journal_line(std::string(fn) + " node=" + (node && node->tag ? node->tag : "-") + " tree=" + tree_kind(tree));
     return plugin_answer(fn);
 }
-void set_plugin_marker(bool on) { st().marker = on; }
-bool plugin_marker() { return st().marker; }
+void set_plugin_marker(bool on) { g_marker = on; }
+bool plugin_marker() { return g_marker; }
 
 // ---------------------------------------------------------------- reset
 
 void reset_all() {
-    State &s = st();
-    s.journal.clear();
-    s.logs.clear();
-    s.traces.clear();
-    s.syslogs.clear();
-    s.last_error.clear();
+    records_of(nullptr).clear();
     clear_faults();
-    for (bool &g : s.gate) g = true;
-    s.keep_logs = true;
-    s.trace_index = 1;
+    for (auto &g : g_gate) g = true;
+    g_keep_logs = true;
+    g_trace_index = 1;
     g_journal_on = true;
     g_journal_verbose = false;
     g_null_mode = false;
@@ -274,7 +341,7 @@ int yfw_debug_should_log(yfw_debug_ctx *debug_ctx, int level) {
     uint32_t status;
     if (fault_hit("yfw_debug_should_log", &status)) return static_cast<int>(status);
     if (level < 0 || level >= 8) return 0;
-    return st().gate[level] ? 1 : 0;
+    return g_gate[level].load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_t e, uint32_t *filter_slot,
@@ -284,9 +351,13 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     (void)c;
     (void)d;
     (void)e;
-    State &s = st();
-    const bool error_log = log_handle == g_err_log_obj;
-    if (!fmt || (!s.keep_logs && !error_log)) return 0;
+    int level = -1;
+    SessionImpl *owner = session_of_handle(log_handle, &level);
+    if (owner == nullptr) level = log_handle == g_err_log_obj ? 0 : log_handle == g_trace_log_obj ? 3 : -1;
+    const bool error_log = level == 0;
+    const bool keep = g_keep_logs.load(std::memory_order_relaxed);
+    if (!fmt || (!keep && !error_log)) return 0;
+    Records &s = records_of(owner);
     char buf[2048];
     va_list ap, ap2;
     va_start(ap, fmt);
@@ -294,7 +365,7 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     int n = vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     yfwhost::LogRecord r;
-    r.level = log_handle == g_err_log_obj ? 0 : log_handle == g_trace_log_obj ? 3 : -1;
+    r.level = level;
     if (n < 0) {
         n = 0;
     } else if (static_cast<size_t>(n) >= sizeof buf) {  // the logger keeps the whole text
@@ -307,17 +378,20 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     va_end(ap2);
     r.slot = filter_slot;
     if (error_log) s.last_error = r.text;
-    if (s.keep_logs) s.logs.push_back(std::move(r));
-    if (g_journal_on && g_journal_verbose) jf("_ubo_dt_log_filter_adv slot=%p", static_cast<void *>(filter_slot));
+    if (keep) s.logs.push_back(std::move(r));
+    if (jon() && jverbose()) jf(owner, "_ubo_dt_log_filter_adv slot=%p", static_cast<void *>(filter_slot));
     return 0;
 }
 
-uint32_t ret_nc_yfw_trace_index_incr(void) { return st().trace_index++; }
+uint32_t ret_nc_yfw_trace_index_incr(void) { return g_trace_index.fetch_add(1, std::memory_order_relaxed); }
 
 int _lstrace(void *lstrace_handle, uint64_t constant, const char *record) {
-    State &s = st();
     if (!record) return -1;
-    if (lstrace_handle != g_lstrace_obj || constant != YFW_LSTRACE_CONST) {
+    int level = -1;
+    SessionImpl *owner = session_of_handle(lstrace_handle, &level);
+    Records &s = records_of(owner);
+    if ((owner == nullptr && lstrace_handle != g_lstrace_obj) || (owner != nullptr && level != 4) ||
+        constant != YFW_LSTRACE_CONST) {
         // Kept, but marked, so tests see a wrong handle or constant.
         char head[96];
         snprintf(head, sizeof head, "[handle=%p const=0x%llx] ", lstrace_handle,
@@ -336,8 +410,8 @@ static void syslog_keep(int priority, const char *fmt, va_list ap) {
     if (n < 0) n = 0;
     std::string line = std::to_string(priority) + ": ";
     line.append(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
-    if (g_journal_on) jline("syslog " + line);
-    st().syslogs.push_back(std::move(line));
+    if (jon()) jline(nullptr, "syslog " + line);
+    records_of(nullptr).syslogs.push_back(std::move(line));
 }
 
 void syslog(int priority, const char *fmt, ...) {

@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -22,6 +25,7 @@
 #include "ocifmgr/namespaces.h"
 #include "yfwhost/host.h"
 #include "yfwhost/internal.h"
+#include "yfwhost/arena.h"
 #include "yfwhost/hash_table.h"
 
 // A sanitizer build gives each block of request memory its own allocation (SessionImpl::block).
@@ -42,57 +46,6 @@ namespace {
 
 // ---------------------------------------------------------------- memory
 
-
-// Bump allocator of one request: blocks that grow with the request, freed
-// together.  Texts are NUL-terminated copies.
-class Arena {
-public:
-    Arena() = default;
-    Arena(const Arena &) = delete;
-    Arena &operator=(const Arena &) = delete;
-    ~Arena() {
-        for (char *c : chunks_) free(c);
-    }
-    void *alloc(size_t n, size_t align = alignof(std::max_align_t)) {
-        size_t pad = (align - (reinterpret_cast<uintptr_t>(cur_) & (align - 1))) & (align - 1);
-        if (n + pad > room_) {
-            grow(n + align);
-            pad = (align - (reinterpret_cast<uintptr_t>(cur_) & (align - 1))) & (align - 1);
-        }
-        char *p = cur_ + pad;
-        cur_ = p + n;
-        room_ -= n + pad;
-        return p;
-    }
-    template <typename T>
-    T *make_array(size_t n) {
-        T *p = static_cast<T *>(alloc(sizeof(T) * n, alignof(T)));
-        for (size_t i = 0; i < n; ++i) new (&p[i]) T();
-        return p;
-    }
-    char *dup(const char *s, size_t n) {
-        char *p = static_cast<char *>(alloc(n + 1, 1));
-        memcpy(p, s, n);
-        p[n] = '\0';
-        return p;
-    }
-    char *dup(const char *s) { return s ? dup(s, strlen(s)) : nullptr; }
-
-private:
-    void grow(size_t need) {
-        size_t sz = next_ < need ? need : next_;
-        if (next_ < (size_t(32) << 20)) next_ *= 2;
-        char *c = static_cast<char *>(malloc(sz));
-        if (!c) throw std::bad_alloc();
-        chunks_.push_back(c);
-        cur_ = c;
-        room_ = sz;
-    }
-    std::vector<char *> chunks_;
-    char *cur_ = nullptr;
-    size_t room_ = 0;
-    size_t next_ = 16384;
-};
 
 struct ONode;
 struct ListIndex;
@@ -315,12 +268,20 @@ struct SplitPath {
 
 }  // namespace
 
+// A log or trace handle of one session: the logger finds the session by it.
+struct LogHandle {
+    char name[16];
+    int level;  // 0 error log, 3 trace log, 4 trace buffer
+};
+
 class SessionImpl {
 public:
     yfw_map_ctx ctx{};
     yfw_map_request_state state{};
     yfw_map_request request{};
     Arena texts;     // request-node texts, output values, interned texts, records and arrays
+    detail::Records records;  // the journal, logs, traces, system-log lines and last error of this request
+    LogHandle err_log{"err_log", 0}, trace_log{"trace_log", 3}, lstrace{"lstrace", 4};
     NodePool pool;   // output nodes
     Interner names{texts};
     ONode *root = nullptr;
@@ -355,14 +316,14 @@ public:
         request.op_code = op_code;
         state.request = &request;
         ctx.request_state = &state;
-        ctx.err_log = err_log_handle();
-        ctx.trace_log = trace_log_handle();
-        ctx.lstrace_handle = lstrace_handle();
+        ctx.err_log = &err_log;
+        ctx.trace_log = &trace_log;
+        ctx.lstrace_handle = &lstrace;
         ctx.fw_private = this;
         root = pool.make();
         root->tag = names.get("");
         materialize(root);
-        detail::null_index_reset();  // a new request: null mode's index starts empty
+        if (detail::g_null_index) detail::null_index_reset();  // a new request: null mode's index starts empty
     }
 #if YFWHOST_OWN_BLOCKS
     ~SessionImpl() {
@@ -376,16 +337,11 @@ public:
         return p;
     }
 #else
+    // Request memory that cannot be had is none, as the platform answers it.
     void *block(size_t n) {
-        if (n == 0) n = 1;
-        try {
-            void *p = texts.alloc(n);
-            memset(p, 0, n);
-            ++block_count;
-            return p;
-        } catch (const std::bad_alloc &) {
-            return nullptr;  // request memory that cannot be had is none, as the platform's answers it
-        }
+        void *p = texts.zeroed(n ? n : 1);
+        if (p) ++block_count;
+        return p;
     }
 #endif
     char *block_dup(const char *s) {
@@ -925,26 +881,81 @@ public:
     }
 };
 
-// ---------------------------------------------------------------- session registry
+// ---------------------------------------------------------------- sessions and threads
 
 namespace detail {
 
+YFWHOST_TLS SessionImpl *t_serving = nullptr;
+
 namespace {
+
+// What one thread keeps: the sessions it serves (innermost last) and the records of its calls outside any.
+struct ThreadSessions {
+    std::vector<SessionImpl *> serving;
+    Records outside;
+};
+ThreadSessions &thread_sessions() {
+    static thread_local ThreadSessions t;
+    return t;
+}
+
+// Every live session, for a context or handle that is not of a session the calling thread serves.
+std::mutex g_live_lock;
 std::vector<SessionImpl *> &live_sessions() {
     static std::vector<SessionImpl *> *v = new std::vector<SessionImpl *>();
     return *v;
 }
-}  // namespace
+bool live(const SessionImpl *s) {
+    std::lock_guard<std::mutex> hold(g_live_lock);
+    const auto &v = live_sessions();
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
 
-SessionImpl *current_impl() { return live_sessions().empty() ? nullptr : live_sessions().back(); }
+void serve(SessionImpl *s) {
+    ThreadSessions &t = thread_sessions();
+    t.serving.push_back(s);
+    t_serving = s;
+}
+// s stops serving the calling thread; false when it did not serve it.
+bool unserve(SessionImpl *s) {
+    ThreadSessions &t = thread_sessions();
+    auto it = std::find(t.serving.rbegin(), t.serving.rend(), s);
+    if (it == t.serving.rend()) return false;
+    t.serving.erase(std::next(it).base());
+    t_serving = t.serving.empty() ? nullptr : t.serving.back();
+    return true;
+}
+
+}  // namespace
 
 SessionImpl *session_of(yfw_map_ctx *ctx) {
     if (ctx) {
         auto *s = static_cast<SessionImpl *>(ctx->fw_private);
-        for (SessionImpl *l : live_sessions())
-            if (l == s) return s;
+        if (s != nullptr && (s == t_serving || live(s))) return s;
     }
-    return current_impl();
+    return t_serving;
+}
+
+Records &records_of(SessionImpl *s) {
+    if (s == nullptr) s = t_serving;
+    return s ? s->records : thread_sessions().outside;
+}
+
+SessionImpl *session_of_handle(const void *handle, int *level) {
+    auto owns = [handle, level](SessionImpl *s) {
+        for (const LogHandle *h : {&s->err_log, &s->trace_log, &s->lstrace})
+            if (handle == h) {
+                *level = h->level;
+                return true;
+            }
+        return false;
+    };
+    if (handle == nullptr) return nullptr;
+    if (t_serving != nullptr && owns(t_serving)) return t_serving;
+    std::lock_guard<std::mutex> hold(g_live_lock);
+    for (SessionImpl *s : live_sessions())
+        if (owns(s)) return s;
+    return nullptr;
 }
 
 }  // namespace detail
@@ -988,14 +999,32 @@ const char *identity_ns(const yfw_map_node *node) {
 
 Session::Session(uint32_t op_code) : impl_(new SessionImpl(op_code)) {
     impl_->owner = this;
-    live_sessions().push_back(impl_);
+    {
+        std::lock_guard<std::mutex> hold(g_live_lock);
+        live_sessions().push_back(impl_);
+    }
+    serve(impl_);
 }
 
 Session::~Session() {
-    auto &v = live_sessions();
-    v.erase(std::remove(v.begin(), v.end(), impl_), v.end());
+    if (!unserve(impl_)) {
+        fprintf(stderr, "yfwhost: a session ends on another thread than the one that made it\n");
+        abort();
+    }
+    {
+        std::lock_guard<std::mutex> hold(g_live_lock);
+        auto &v = live_sessions();
+        v.erase(std::remove(v.begin(), v.end(), impl_), v.end());
+    }
+    records_of(nullptr).take(impl_->records);  // what it kept goes to the thread (or the session it serves now)
     delete impl_;
 }
+
+Session::Serve::Serve(Session &s) : impl_(s.impl()) { serve(impl_); }
+Session::Serve::~Serve() { unserve(impl_); }
+
+const std::vector<std::string> &Session::journal() const { return impl_->records.journal; }
+const std::string &Session::last_error_record() const { return impl_->records.last_error; }
 
 yfw_map_ctx *Session::ctx() { return &impl_->ctx; }
 yfw_map_request_state *Session::state() { return &impl_->state; }
@@ -1173,7 +1202,7 @@ const char *tree_word(SessionImpl *s, const void *tree) {
 
 const char *tag_of(const yfw_map_node *n) { return n && n->tag ? n->tag : "-"; }
 
-#define FAULT(op) YFWHOST_FAULT(op)
+#define FAULT_OF(s, op) YFWHOST_FAULT_OF(s, op)
 
 }  // namespace
 
@@ -1189,10 +1218,10 @@ uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *t
     }
     SessionImpl *s = session_of(ctx);
     if (jon())
-        jf("add_path path=%s ns=%s value=%s node=%s list=%u flags=0x%x tree=%s", s_or_dash(path),
+        jf(s, "add_path path=%s ns=%s value=%s node=%s list=%u flags=0x%x tree=%s", s_or_dash(path),
            ns ? ns_module(ns).c_str() : "-", s_or_dash(value), req_node ? tag_of(req_node) : "-",
            list_flag ? 1u : 0u, flags, tree_word(s, tree));
-    FAULT("yfw_map_datatree_add_path_flagged");
+    FAULT_OF(s, "yfw_map_datatree_add_path_flagged");
     if (!ctx || !s || !tree || !path) return kBadArgs;
     return s->add_path(tree, path, ns, value, req_node, out_entry, list_flag, flags);
 }
@@ -1202,9 +1231,9 @@ uint32_t yfw_map_datatree_add_data_ns(yfw_map_ctx *ctx, yfw_map_datatree *entry,
     if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     if (jon())
-        jf("add_data_ns path=%s ns=%s tree=%s", s_or_dash(rel_path), ns ? ns_module(ns).c_str() : "-",
+        jf(s, "add_data_ns path=%s ns=%s tree=%s", s_or_dash(rel_path), ns ? ns_module(ns).c_str() : "-",
            tree_word(s, entry));
-    FAULT("yfw_map_datatree_add_data_ns");
+    FAULT_OF(s, "yfw_map_datatree_add_data_ns");
     if (!ctx || !s || !entry || !rel_path || !ns) return kBadArgs;
     yfwhost::ONode *e = s->resolve(entry);
     if (!e) return kNotFound;
@@ -1225,9 +1254,9 @@ uint32_t yfw_map_add_to_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node, uin
         if (ns && node) ns->hierarchy.emplace_back(node, kind);
         return 0;
     }
-    if (jon()) jf("hierarchy_add node=%s kind=%u", tag_of(node), kind);
-    FAULT("yfw_map_add_to_node_hierarchy");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "hierarchy_add node=%s kind=%u", tag_of(node), kind);
+    FAULT_OF(s, "yfw_map_add_to_node_hierarchy");
     if (!ctx || !s || !node) return kBadArgs;
     s->hierarchy.emplace_back(node, kind);
     return 0;
@@ -1239,17 +1268,17 @@ uint32_t yfw_map_remove_from_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node
         if (ns && !ns->hierarchy.empty() && ns->hierarchy.back().first == node) ns->hierarchy.pop_back();
         return 0;
     }
-    if (jon()) jf("hierarchy_remove node=%s", tag_of(node));
-    FAULT("yfw_map_remove_from_node_hierarchy");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "hierarchy_remove node=%s", tag_of(node));
+    FAULT_OF(s, "yfw_map_remove_from_node_hierarchy");
     if (!ctx || !s || !node) return kBadArgs;
     if (s->hierarchy.empty()) {
-        if (jon()) jf("hierarchy_error remove node=%s: hierarchy empty", tag_of(node));
+        if (jon()) jf(s, "hierarchy_error remove node=%s: hierarchy empty", tag_of(node));
         return kHierarchyEmpty;
     }
     if (s->hierarchy.back().first != node) {
         if (jon())
-            jf("hierarchy_error remove node=%s: top is %s", tag_of(node), tag_of(s->hierarchy.back().first));
+            jf(s, "hierarchy_error remove node=%s: top is %s", tag_of(node), tag_of(s->hierarchy.back().first));
         return kHierarchyNotTop;
     }
     s->hierarchy.pop_back();
@@ -1257,13 +1286,13 @@ uint32_t yfw_map_remove_from_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node
 }
 
 int yfw_map_do_these_match(const char *a, const char *b) {
-    if (jon() && g_journal_verbose) jf("do_these_match a=%s b=%s", s_or_dash(a), s_or_dash(b));
+    if (jon() && jverbose()) jf(nullptr, "do_these_match a=%s b=%s", s_or_dash(a), s_or_dash(b));
     if (!a || !b) return 0;
     return strcmp(a, b) == 0 ? 1 : 0;
 }
 
 int yfw_map_is_request_add(const yfw_map_node *node) {
-    if (jon() && g_journal_verbose) jf("is_request_add node=%s", tag_of(node));
+    if (jon() && jverbose()) jf(nullptr, "is_request_add node=%s", tag_of(node));
     if (!node) return 0;
     // A read request adds nothing, whatever the operation of its filter nodes.
     if (SessionImpl *s = current_impl()) {
@@ -1274,15 +1303,15 @@ int yfw_map_is_request_add(const yfw_map_node *node) {
 }
 
 int yfw_map_is_request_delete(const yfw_map_node *node) {
-    if (jon() && g_journal_verbose) jf("is_request_delete node=%s", tag_of(node));
+    if (jon() && jverbose()) jf(nullptr, "is_request_delete node=%s", tag_of(node));
     if (!node) return 0;
     return node->op == YFW_MAP_OP_DELETE || node->op == YFW_MAP_OP_REMOVE;
 }
 
 uint32_t yfw_map_update_current_list_node(yfw_map_ctx *ctx, const char *list_schema_path) {
-    if (jon()) jf("update_current_list_node path=%s", s_or_dash(list_schema_path));
-    FAULT("yfw_map_update_current_list_node");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "update_current_list_node path=%s", s_or_dash(list_schema_path));
+    FAULT_OF(s, "yfw_map_update_current_list_node");
     if (!ctx || !s || !list_schema_path) return kBadArgs;
     if (s->hierarchy.empty()) return kHierarchyEmpty;
     *s->current_slot(list_schema_path, true) = s->hierarchy.back().first;
@@ -1292,8 +1321,8 @@ uint32_t yfw_map_update_current_list_node(yfw_map_ctx *ctx, const char *list_sch
 uint32_t yfw_add_to_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
-    if (jon()) jf("output_list_push node=%s tree=%s", tag_of(node), tree_word(s, tree));
-    FAULT("yfw_add_to_output_list_ctx");
+    if (jon()) jf(s, "output_list_push node=%s tree=%s", tag_of(node), tree_word(s, tree));
+    FAULT_OF(s, "yfw_add_to_output_list_ctx");
     if (!ctx || !s || !node) return kBadArgs;
     if (ctx->request_state && ctx->request_state->out_list_depth == 255) return 0;  // full: not pushed
     s->out_list.push_back(node);
@@ -1304,8 +1333,8 @@ uint32_t yfw_add_to_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_ma
 uint32_t yfw_remove_from_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
-    if (jon()) jf("output_list_pop node=%s tree=%s", tag_of(node), tree_word(s, tree));
-    FAULT("yfw_remove_from_output_list_ctx");
+    if (jon()) jf(s, "output_list_pop node=%s tree=%s", tag_of(node), tree_word(s, tree));
+    FAULT_OF(s, "yfw_remove_from_output_list_ctx");
     if (!ctx || !s) return kBadArgs;
     if (s->out_list.empty()) return kHierarchyEmpty;
     s->out_list.pop_back();
@@ -1314,9 +1343,9 @@ uint32_t yfw_remove_from_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, y
 }
 
 uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf, char **out_text) {
-    if (jon()) jf("get_node_info path=%s key=%s", s_or_dash(list_path), s_or_dash(key_leaf));
-    FAULT("yfw_map_get_node_info");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "get_node_info path=%s key=%s", s_or_dash(list_path), s_or_dash(key_leaf));
+    FAULT_OF(s, "yfw_map_get_node_info");
     if (!ctx || !s || !list_path || !key_leaf || !out_text) return kBadArgs;
     yfw_map_node *e = nullptr;
     if (yfw_map_node **cur = s->current_slot(list_path, false)) e = *cur;
@@ -1359,9 +1388,9 @@ uint32_t yfw_map_search_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_d
     }
     SessionImpl *s = session_of(ctx);
     if (jon())
-        jf("search_list path=%s key=%s=%s ns=%s tree=%s", s_or_dash(list_path), s_or_dash(key_leaf),
+        jf(s, "search_list path=%s key=%s=%s ns=%s tree=%s", s_or_dash(list_path), s_or_dash(key_leaf),
            s_or_dash(key_value), ns ? ns_module(ns).c_str() : "-", tree_word(s, tree));
-    FAULT("yfw_map_search_list");
+    FAULT_OF(s, "yfw_map_search_list");
     if (!ctx || !s || !tree || !out_entry || !list_path || !key_value || !key_leaf) return kBadArgs;
     return s->search(tree, out_entry, list_path, key_value, key_leaf, ns, false);
 }
@@ -1377,9 +1406,9 @@ uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yf
     }
     SessionImpl *s = session_of(ctx);
     if (jon())
-        jf("search_or_add_list path=%s key=%s=%s ns=%s tree=%s", s_or_dash(list_path), s_or_dash(key_leaf),
+        jf(s, "search_or_add_list path=%s key=%s=%s ns=%s tree=%s", s_or_dash(list_path), s_or_dash(key_leaf),
            s_or_dash(key_value), ns ? ns_module(ns).c_str() : "-", tree_word(s, tree));
-    FAULT("yfw_map_search_or_add_list");
+    FAULT_OF(s, "yfw_map_search_or_add_list");
     if (!ctx || !s || !tree || !out_entry || !list_path || !key_value || !key_leaf) return kBadArgs;
     return s->search(tree, out_entry, list_path, key_value, key_leaf, ns, true);
 }
@@ -1389,9 +1418,9 @@ uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) {
         if (g_null_index) null_trim(prefix);
         return 0;
     }
-    if (jon()) jf("trim_set prefix=%s", s_or_dash(prefix));
-    FAULT("yfw_map_copy_trim_path_list_ctx");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "trim_set prefix=%s", s_or_dash(prefix));
+    FAULT_OF(s, "yfw_map_copy_trim_path_list_ctx");
     if (!ctx || !s || !prefix) return kBadArgs;
     s->trim = prefix;
     while (s->trim.size() > 1 && s->trim.back() == '/') s->trim.pop_back();
@@ -1404,9 +1433,9 @@ uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) {
         if (g_null_index) null_trim(nullptr);
         return 0;
     }
-    if (jon()) jf("trim_free");
-    FAULT("yfw_map_free_trim_path_list_ctx");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "trim_free");
+    FAULT_OF(s, "yfw_map_free_trim_path_list_ctx");
     if (!ctx || !s) return kBadArgs;
     s->trim.clear();
     s->trim_on = false;
@@ -1416,10 +1445,11 @@ uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) {
 uint32_t yfw_map_check_oc_leafref(yfw_map_ctx *ctx, const char *list_path, const char *container,
                                   const char *key_tag, yfw_map_node *list_node) {
     if (g_null_mode) return 0;
+    SessionImpl *s = session_of(ctx);
     if (jon())
-        jf("check_oc_leafref path=%s container=%s key=%s node=%s", s_or_dash(list_path), s_or_dash(container),
+        jf(s, "check_oc_leafref path=%s container=%s key=%s node=%s", s_or_dash(list_path), s_or_dash(container),
            s_or_dash(key_tag), tag_of(list_node));
-    FAULT("yfw_map_check_oc_leafref");
+    FAULT_OF(s, "yfw_map_check_oc_leafref");
     if (!ctx || !container || !key_tag || !list_node) return kBadArgs;
     if (!(list_node->flags & YFW_MAP_NF_CHILDREN) || !list_node->children) return 0;
     const char *key = nullptr;
@@ -1443,9 +1473,10 @@ uint32_t yfw_map_check_oc_leafref(yfw_map_ctx *ctx, const char *list_path, const
 
 uint32_t yfw_map_validate_data_ns(yfw_map_ctx *ctx, yfw_map_node *node, const char *ns, void *none) {
     if (g_null_mode) return 0;
+    SessionImpl *s = session_of(ctx);
     (void)none;
-    if (jon()) jf("validate_data_ns node=%s ns=%s", tag_of(node), ns ? ns_module(ns).c_str() : "-");
-    FAULT("yfw_map_validate_data_ns");
+    if (jon()) jf(s, "validate_data_ns node=%s ns=%s", tag_of(node), ns ? ns_module(ns).c_str() : "-");
+    FAULT_OF(s, "yfw_map_validate_data_ns");
     if (!ctx || !node) return kBadArgs;
     const char *have = identity_ns(node);
     if (!have) return 0;
@@ -1453,9 +1484,9 @@ uint32_t yfw_map_validate_data_ns(yfw_map_ctx *ctx, yfw_map_node *node, const ch
 }
 
 uint32_t yfw_map_util_itree_stack_push(yfw_map_ctx *ctx, yfw_map_node *nodes, uint32_t count, yfw_map_itree_cb cb) {
-    if (jon()) jf("itree_push count=%u cb=%s", count, cb ? "yes" : "none");
-    FAULT("yfw_map_util_itree_stack_push");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "itree_push count=%u cb=%s", count, cb ? "yes" : "none");
+    FAULT_OF(s, "yfw_map_util_itree_stack_push");
     if (!ctx || !s) return kItreeFail;
     s->itree.push_back(yfw_map_itree_entry{nodes, count, cb});
     return 0;
@@ -1463,15 +1494,15 @@ uint32_t yfw_map_util_itree_stack_push(yfw_map_ctx *ctx, yfw_map_node *nodes, ui
 
 uint32_t yfw_map_util_itree_stack_size(yfw_map_ctx *ctx) {
     SessionImpl *s = session_of(ctx);
-    if (jon()) jf("itree_size size=%zu", s ? s->itree.size() : static_cast<size_t>(0));
+    if (jon()) jf(s, "itree_size size=%zu", s ? s->itree.size() : static_cast<size_t>(0));
     if (!ctx || !s) return 0;
     return static_cast<uint32_t>(s->itree.size());
 }
 
 uint32_t yfw_map_util_itree_stack_peak(yfw_map_ctx *ctx, yfw_map_itree_entry **out_entry) {
-    if (jon()) jf("itree_peak");
-    FAULT("yfw_map_util_itree_stack_peak");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "itree_peak");
+    FAULT_OF(s, "yfw_map_util_itree_stack_peak");
     if (!ctx || !s || !out_entry) return kItreeFail;
     if (s->itree.empty()) {
         *out_entry = nullptr;
@@ -1482,9 +1513,9 @@ uint32_t yfw_map_util_itree_stack_peak(yfw_map_ctx *ctx, yfw_map_itree_entry **o
 }
 
 uint32_t yfw_map_util_itree_stack_peak_level(yfw_map_ctx *ctx, uint32_t level, yfw_map_itree_entry **out_entry) {
-    if (jon()) jf("itree_peak_level level=%u", level);
-    FAULT("yfw_map_util_itree_stack_peak_level");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "itree_peak_level level=%u", level);
+    FAULT_OF(s, "yfw_map_util_itree_stack_peak_level");
     if (!ctx || !s || !out_entry) return kItreeFail;
     if (level < 1 || level > s->itree.size()) {
         *out_entry = nullptr;
@@ -1495,35 +1526,35 @@ uint32_t yfw_map_util_itree_stack_peak_level(yfw_map_ctx *ctx, uint32_t level, y
 }
 
 uint32_t yfw_map_util_itree_stack_pop(yfw_map_ctx *ctx) {
-    if (jon()) jf("itree_pop");
-    FAULT("yfw_map_util_itree_stack_pop");
     SessionImpl *s = session_of(ctx);
+    if (jon()) jf(s, "itree_pop");
+    FAULT_OF(s, "yfw_map_util_itree_stack_pop");
     if (!ctx || !s || s->itree.empty()) return kItreeFail;
     s->itree.pop_back();
     return 0;
 }
 
 char *yfw_strdup(const char *text, const char *alloc_tag) {
-    if (jon()) jf("yfw_strdup text=%s tag=%s", s_or_dash(text), s_or_dash(alloc_tag));
-    uint32_t fs;
-    if (fault_hit("yfw_strdup", &fs)) {
-        jfault(fs);
+    SessionImpl *s = current_impl();
+    if (jon()) jf(s, "yfw_strdup text=%s tag=%s", s_or_dash(text), s_or_dash(alloc_tag));
+    uint32_t fs = 0;
+    if (request_memory_fails("yfw_strdup", &fs)) {
+        if (jon()) jfault(s, fs);
         return nullptr;
     }
-    SessionImpl *s = current_impl();
     if (!s || !text) return nullptr;
     return s->block_dup(text);
 }
 
 void *ubo_named_calloc_(size_t count, size_t size, const char *alloc_tag, uint32_t zero) {
     (void)zero;
-    if (jon()) jf("ubo_named_calloc_ count=%zu size=%zu tag=%s", count, size, s_or_dash(alloc_tag));
-    uint32_t fs;
-    if (fault_hit("ubo_named_calloc_", &fs)) {
-        jfault(fs);
+    SessionImpl *s = current_impl();
+    if (jon()) jf(s, "ubo_named_calloc_ count=%zu size=%zu tag=%s", count, size, s_or_dash(alloc_tag));
+    uint32_t fs = 0;
+    if (request_memory_fails("ubo_named_calloc_", &fs)) {
+        if (jon()) jfault(s, fs);
         return nullptr;
     }
-    SessionImpl *s = current_impl();
     if (!s) return nullptr;
     if (size && count > SIZE_MAX / size) return nullptr;
     return s->block(count * size);

@@ -543,9 +543,6 @@ std::vector<std::vector<uint8_t>> inputs_of(const ocif_fuzz::Target &t) {
     return out;
 }
 
-// Whether a run may fail without a subject: a fault of the input keeps the
-// subject's copy from being made, or hands a failure status of the library's
-// to the walk as a platform status.
 // The number of bytes an input's walker selector takes.
 size_t selector_size(const ocif_fuzz::Target &t, const std::vector<uint8_t> &in) {
     const uint8_t *data = in.data();
@@ -553,18 +550,6 @@ size_t selector_size(const ocif_fuzz::Target &t, const std::vector<uint8_t> &in)
     bool entry_tree = false;
     (void)ocif_fuzz::select(t, data, size, entry_tree);
     return in.size() - size;
-}
-
-bool subject_may_be_lost(const ocif_fuzz::Target &t, const std::vector<uint8_t> &in) {
-    const size_t skip = selector_size(t, in);
-    ocif_fuzz::Arena arena;
-    ocif_fuzz::Case c;
-    ocif_fuzz::decode(in.data() + skip, in.size() - skip, arena, c, t.steps);
-    for (const ocif_fuzz::Fault &f : c.faults) {
-        const char *op = ocif_fuzz::fault_ops()[f.op % ocif_fuzz::fault_ops().size()];
-        if (std::strcmp(op, "yfw_strdup") == 0 || (f.status == 7 && is_failure(f.word))) return true;
-    }
-    return false;
 }
 
 // Where a failure came from: the function and line of the last error record
@@ -598,7 +583,9 @@ TEST(FailureSubjects, EveryFailureOfTheKeptAndMadeInputsNamesItsSubject) {
     for (const ocif_fuzz::Target &t : ocif_fuzz::targets()) {
         for (const std::vector<uint8_t> &in : inputs_of(t)) {
             std::string unnamed;  // the walker and status of a failure without subject
+            bool excused = false;  // a fault of the input that fired may have taken it (subject_excused)
             ocif_fuzz::run(t, in.data(), in.size(), [&](const ocif_fuzz::Outcome &o, yfwhost::Session &s) {
+                excused = o.subject_excused;
                 if (!is_failure(o.status)) return;
                 ++all.failures;
                 const char *subject = s.state()->error_subject;
@@ -611,7 +598,7 @@ TEST(FailureSubjects, EveryFailureOfTheKeptAndMadeInputsNamesItsSubject) {
                 unnamed = std::string(o.entry != nullptr ? o.entry->walker : "-") + " " + status;
             });
             if (unnamed.empty()) continue;
-            if (subject_may_be_lost(t, in))
+            if (excused)
                 ++all.excused;
             else
                 ++all.unnamed[unnamed + " at " + origin_of(t, in)];

@@ -105,6 +105,13 @@ TEST(FuzzDecoder, EncodeGivesBackTheSameRequest) {
             EXPECT_EQ(c1.faults[k].op, c2.faults[k].op);
             EXPECT_EQ(c1.faults[k].status, c2.faults[k].status);
         }
+        ASSERT_EQ(c1.later.size(), c2.later.size());
+        for (size_t k = 0; k < c1.later.size(); ++k) {
+            EXPECT_EQ(c1.later[k].op, c2.later[k].op);
+            EXPECT_EQ(c1.later[k].call, c2.later[k].call);
+            EXPECT_EQ(c1.later[k].times, c2.later[k].times);
+            EXPECT_EQ(c1.later[k].status, c2.later[k].status);
+        }
         EXPECT_EQ(c1.args, c2.args);
         ASSERT_EQ(c1.sub_lists.size(), c2.sub_lists.size());
         for (size_t k = 0; k < c1.sub_lists.size(); ++k) {
@@ -336,9 +343,10 @@ std::set<std::string> words_after(const std::string &text, std::initializer_list
     return out;
 }
 
-// Every operation the stand-in can fail (FAULT / fault_hit in host/) and every
-// plug-in stand-in (a function of host/plugins/ or host_ip.cpp answering
-// plugin_answer) is in the fault table, once.
+// Every operation the stand-in can fail (FAULT / FAULT_OF / fault_hit /
+// request_memory_fails in host/, and the allocation that counts every
+// allocation) and every plug-in stand-in (a function of host/plugins/ or
+// host_ip.cpp answering plugin_answer) is in the fault table, once.
 TEST(FuzzFaults, TableHoldsEveryOperationTheStandInCanFail) {
     const fs::path host = fs::path(OCIFMGR_SOURCE_DIR) / "host";
     std::set<std::string> can_fail, plugins;
@@ -349,10 +357,12 @@ TEST(FuzzFaults, TableHoldsEveryOperationTheStandInCanFail) {
     for (const fs::path &f : files) {
         if (f.extension() != ".cpp") continue;
         const std::string text = read_text(f);
-        can_fail.merge(words_after(text, {"FAULT(\"", "fault_hit(\""}, kName));
+        can_fail.merge(words_after(text, {"FAULT(\"", "FAULT_OF(s, \"", "fault_hit(\"", "request_memory_fails(\""},
+                                   kName));
         if (f.parent_path().filename() == "plugins" || f.filename() == "host_ip.cpp")
             plugins.merge(words_after(text, {"\nuint32_t ymap_", "\nYFWHOST_IP_WALKER(ymap_"}, kPlugin));
     }
+    can_fail.insert(yfwhost::kAllocation);
     std::set<std::string> named;
     for (const std::string &fn : plugins) named.insert("ymap_" + fn);
     plugins.swap(named);

@@ -9,7 +9,32 @@
  * C++ API below to build requests, read the output tree, read the journal
  * of calls and the log, inject faults and change the device.
  *
- * Not thread-safe: one thread drives the stand-in at a time.
+ * ---------------------------------------------------------------- sessions and threads
+ *
+ * Several requests may run at once, each on its own thread with its own
+ * Session, as a framework serving several clients runs them:
+ *   - a session owns its request memory, output tree, stacks, trim prefix,
+ *     and its records: journal, log records, trace records, system-log
+ *     lines and last error record.  A call that names a context goes to the
+ *     context's session; a call without one (yfw_strdup, ubo_named_calloc_,
+ *     the services, the system log, the plug-in stand-ins' journal lines)
+ *     to the session serving the calling thread: the one the thread made
+ *     last (a Session serves the thread that makes it, from its start to
+ *     its end) or took with Session::Serve, still alive.  With no session
+ *     serving the thread, allocations answer none and the records go to the
+ *     thread's own (journal(), log_records(), ... read the same: those of
+ *     the session serving the calling thread, else the thread's own).  A
+ *     session ends on the thread that made it; what it recorded then goes
+ *     to the session serving that thread after it, else to the thread.
+ *   - a thread owns the faults and plug-in statuses it arms (fail, fail_at,
+ *     set_plugin_status, clear_faults, faults_fired): they concern the
+ *     calls made on it, whatever the session.
+ *   - the process owns the device model, the logger's gates, the journal,
+ *     verbose, null-mode and plug-in-marker switches and the trace index:
+ *     set them (and call reset_all) while no request runs; requests only
+ *     read them (the trace index counts for all).
+ * The library's start and stop hooks run while no request runs.  Null mode
+ * and its index serve one request at a time.
  *
  * ---------------------------------------------------------------- output tree
  *
@@ -127,15 +152,14 @@
  * recorded identity namespace (see Spec::id_ns, stored by the builder in
  * the node's reserved bytes) or it equals ns; kBadIdentityNs otherwise.
  * yfw_map_is_request_add: op 0 (none), 1 (replace) or 2 (create), and never in a read
- *   request (op_code 0 or 10 of the most recent live session).
+ *   request (op_code 0 or 10 of the session serving the calling thread).
  * yfw_map_is_request_delete: op 3 (delete) or 4 (remove).
  * yfw_map_do_these_match: 1 when both texts are given and equal, else 0.
  *
- * yfw_strdup and ubo_named_calloc_ allocate from the current Session (the
- * one most recently constructed and still alive): zeroed blocks of the
- * session's arena (a sanitizer build: one allocation each, so that a write
- * past a block is caught); all of it is freed when the Session ends.
- * Without a session they answer none.
+ * yfw_strdup and ubo_named_calloc_ allocate from the session serving the
+ * calling thread: zeroed blocks of the session's arena (a sanitizer build:
+ * one allocation each, so that a write past a block is caught); all of it
+ * is freed when the Session ends.  Without a session they answer none.
  *
  * ---------------------------------------------------------------- device JSON
  *
@@ -327,7 +351,25 @@ public:
     // Identity namespace declared with yfw_map_datatree_add_data_ns at the node of abs_path.
     const char *identity_ns_at(const char *abs_path);
 
-    static Session *current();         // the session the context-free operations use
+    // What this session recorded (the free functions journal() and last_error_record() read the records
+    // of the session serving the calling thread).
+    const std::vector<std::string> &journal() const;
+    const std::string &last_error_record() const;
+
+    static Session *current();         // the session serving the calling thread: the context-free operations'
+
+    // While a Serve lives, the session serves the thread that made the Serve (for a session made on another
+    // thread); it ends before the session does.
+    class YFWHOST_EXPORT Serve {
+    public:
+        explicit Serve(Session &s);
+        ~Serve();
+        Serve(const Serve &) = delete;
+        Serve &operator=(const Serve &) = delete;
+
+    private:
+        SessionImpl *impl_;
+    };
 
     SessionImpl *impl() { return impl_; }
 
@@ -406,18 +448,31 @@ YFWHOST_EXPORT bool null_mode();
 YFWHOST_EXPORT void set_null_index(bool on);
 
 // ---------------------------------------------------------------- faults
+// Faults of the calling thread's calls (whatever the session).
 // The next `times` calls (-1: every call) of operation op (its C name, e.g.
-// "imc_interface_find", "yfw_map_datatree_add_path_flagged", "sysdb_find")
-// return status.  Operations returning a pointer (yfw_strdup,
+// "imc_interface_find", "yfw_map_datatree_add_path_flagged", "sysdb_find",
+// or a plug-in stand-in's function) return status; it replaces the faults
+// armed for op before.  Operations returning a pointer (yfw_strdup,
 // ubo_named_calloc_, convert_ifmibtype_to_string) return none instead;
 // yfw_debug_should_log / do_these_match / is_request_* return status as int.
 // "imc_interface_find.response" sets the response status instead of the
 // call's.  A failing call is journaled with " fault=0x<hex>".
 YFWHOST_EXPORT void fail(const std::string &op, uint32_t status, int times = -1);
+// The nth call of op from now (1: the next) and the times - 1 calls after it
+// (times -1: every call from the nth on) return status, the calls before
+// it pass; it adds to the faults armed for op (each counts the calls on
+// its own: a call fails when one of them fails it).
+YFWHOST_EXPORT void fail_at(const std::string &op, uint64_t nth, uint32_t status, int times = 1);
+// The operation every allocation of request memory counts as, beside its
+// own: the calls of yfw_strdup and ubo_named_calloc_ together, so that
+// fail_at(kAllocation, n, ...) fails the nth allocation whichever it is.
+constexpr const char *kAllocation = "allocation";
 YFWHOST_EXPORT void clear_faults();
 // How many injected faults fired since reset_all or clear_faults: calls that
-// fail() failed, and answers of plug-in stand-ins whose status
+// fail() or fail_at() failed, and answers of plug-in stand-ins whose status
 // set_plugin_status made non-zero.  A fault only configured counts nothing.
+// An allocation failed by a kAllocation fault counts as a fault of its own
+// operation too.
 YFWHOST_EXPORT size_t faults_fired();
 // The faults of operation op (as fail() or set_plugin_status() names it) that fired.
 YFWHOST_EXPORT size_t faults_fired(const std::string &op);
@@ -443,19 +498,23 @@ YFWHOST_EXPORT void device_set_subinterfaces(const std::string &parent, const st
 YFWHOST_EXPORT const Interface *device_interface(const std::string &name);
 YFWHOST_EXPORT void set_router_type(uint32_t type);
 YFWHOST_EXPORT void set_time_stamp(uint64_t ns);
-// Status returned by a plug-in stand-in function (full C name).
+// Status returned by every call of a plug-in stand-in function (full C name), the calling thread's.
 YFWHOST_EXPORT void set_plugin_status(const std::string &fn, uint32_t status);
 YFWHOST_EXPORT uint32_t plugin_status(const std::string &fn);
 YFWHOST_EXPORT uint32_t plugin_status(const char *fn);
-// What a plug-in stand-in function answers when called: plugin_status(fn),
-// a non-zero answer counted as a fault fired (faults_fired).
+// What a plug-in stand-in function answers when called: the status of a
+// fault armed for fn with fail() or fail_at() when one is due, else
+// plugin_status(fn); a non-zero answer counted as a fault fired
+// (faults_fired).
 YFWHOST_EXPORT uint32_t plugin_answer(const char *fn);
 // Ethernet augment stand-ins add one marker path "/interfaces/interface/ethernet/<tag>" below the tree when on.
 YFWHOST_EXPORT void set_plugin_marker(bool on);
 YFWHOST_EXPORT bool plugin_marker();
 
-// Journal, logs, trace index, faults, device, statuses back to defaults
-// (tests call it in SetUp).  Journal stays enabled.
+// Journal and logs (the calling thread's, or its serving session's), trace
+// index, the thread's faults and plug-in statuses, the device and the
+// process's switches back to defaults (tests call it in SetUp); while no
+// request runs on another thread.  Journal stays enabled.
 YFWHOST_EXPORT void reset_all();
 
 // Used by the plug-in stand-ins.

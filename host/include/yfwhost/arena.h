@@ -1,0 +1,87 @@
+/*
+ * The bump arena of the stand-in and of the ocifmap decoder: memory taken in
+ * blocks that grow with what is asked and freed together when the arena
+ * ends, never piece by piece.
+ *
+ * Growth: the first block has the size the arena is made with; each further
+ * block doubles the last, up to kMaxBlock; a request larger than the next
+ * block gets a block of its own size (its alignment included).  Each block
+ * carries its link to the one before, so taking memory allocates nothing
+ * else.
+ *
+ * One arena serves one thread at a time.
+ */
+#ifndef YFWHOST_ARENA_H
+#define YFWHOST_ARENA_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#ifndef YFWHOST_EXPORT
+#define YFWHOST_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace yfwhost {
+
+class YFWHOST_EXPORT Arena {
+public:
+    static constexpr size_t kMaxBlock = size_t(64) << 20;
+
+    explicit Arena(size_t first_block = 16384) : next_(first_block ? first_block : 1) {}
+    ~Arena();
+    Arena(const Arena &) = delete;
+    Arena &operator=(const Arena &) = delete;
+
+    // n bytes aligned to align (a power of two); none when no memory can be had.
+    void *take(size_t n, size_t align = alignof(std::max_align_t)) noexcept {
+        const uintptr_t at = (reinterpret_cast<uintptr_t>(cur_) + (align - 1)) & ~(uintptr_t(align) - 1);
+        if (cur_ == nullptr || at > end_ || n > end_ - at) return grow(n, align);
+        cur_ = reinterpret_cast<char *>(at + n);
+        return reinterpret_cast<void *>(at);
+    }
+    // The same, std::bad_alloc when no memory can be had.
+    void *alloc(size_t n, size_t align = alignof(std::max_align_t)) {
+        void *p = take(n, align);
+        if (p == nullptr) throw std::bad_alloc();
+        return p;
+    }
+    // n zeroed bytes; none when no memory can be had.
+    void *zeroed(size_t n, size_t align = alignof(std::max_align_t)) noexcept {
+        void *p = take(n, align);
+        if (p != nullptr && n != 0) std::memset(p, 0, n);
+        return p;
+    }
+    // A NUL-terminated copy of s (std::bad_alloc when no memory can be had).
+    char *dup(std::string_view s) {
+        char *p = static_cast<char *>(alloc(s.size() + 1, 1));
+        if (!s.empty()) std::memcpy(p, s.data(), s.size());
+        p[s.size()] = '\0';
+        return p;
+    }
+    char *dup(const char *s, size_t n) { return dup(std::string_view(s, n)); }
+    char *dup(const char *s) { return s ? dup(std::string_view(s)) : nullptr; }
+    // n value-initialised objects of T.
+    template <typename T>
+    T *make_array(size_t n) {
+        T *p = static_cast<T *>(alloc(sizeof(T) * n, alignof(T)));
+        for (size_t i = 0; i < n; ++i) new (&p[i]) T();
+        return p;
+    }
+
+private:
+    void *grow(size_t n, size_t align) noexcept;
+    struct Block {
+        Block *prev;
+    };
+    Block *last_ = nullptr;
+    char *cur_ = nullptr;
+    uintptr_t end_ = 0;
+    size_t next_;
+};
+
+}  // namespace yfwhost
+
+#endif /* YFWHOST_ARENA_H */

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Requests side by side under ThreadSanitizer: builds the library, the
+# stand-in and the concurrent-request test with clang and -fsanitize=thread
+# in BUILD (default build-tsan) and runs the test, with the stand-in's own
+# session test; any report fails the run.
+#   scripts/tsan.sh [BUILD]
+# Without clang it prints why and exits 1 (CI has it).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-tsan}
+rc=0
+./scripts/clang-configure.sh "$build" "-fsanitize=thread -fno-omit-frame-pointer" -fsanitize=thread || rc=$?
+if [ "$rc" = 3 ]; then echo "tsan: the ThreadSanitizer build needs clang" >&2; exit 1; fi
+[ "$rc" = 0 ] || exit "$rc"
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target test_concurrent_requests test_host_context test_host_sessions
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+"$build/tests/test_concurrent_requests"
+"$build/tests/test_host_context"
+"$build/tests/test_host_sessions"
+echo "tsan: no report"
