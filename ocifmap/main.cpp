@@ -60,8 +60,21 @@ struct Library {
     }
 };
 
+// The library loaded without --lib: the one built beside the command, or,
+// run from anywhere else (installed), the one installed with it
+// (OCIFMAP_INSTALLED_LIB, relative to the command's directory).
+const std::string &default_library() {
+    static const std::string path = [] {
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec || std::filesystem::equivalent(self, OCIFMAP_BUILT_COMMAND, ec)) return std::string(OCIFMAP_DEFAULT_LIB);
+        return (self.parent_path() / OCIFMAP_INSTALLED_LIB).lexically_normal().string();
+    }();
+    return path;
+}
+
 struct Options {
-    std::string lib = OCIFMAP_DEFAULT_LIB;
+    std::string lib = default_library();
     std::string models;                  // empty: the compiled-in directory
     std::optional<uint32_t> op_code;     // default per verb
     bool journal = false;
@@ -502,11 +515,13 @@ void usage(FILE *out) {
             "                     $OCIFMAP_MODELS, the build's OCIFMAP_MODELS_DIR, ../shared/models/openconfig\n"
             "                     beside the repository, models/openconfig below the build directory;\n"
             "                     here: %s)\n"
+            "  --version          print the version and exit\n"
+            "  -h, --help         print this text and exit\n"
             "\nFILE is RFC 7951 JSON.  Operations of an edit are RFC 7952 annotations holding\n"
             "{\"ietf-netconf:operation\": OP}: \"@\" inside a container or list entry, \"@name\" beside a\n"
             "leaf; OP is merge (op 0), replace (1), create (2), delete (3) or remove (4).\n"
             "\nexit status: 0 done, 1 the mapping failed, 2 bad command line or input, 3 refused by --validate\n",
-            OCIFMAP_DEFAULT_LIB, ocifmap::describe(ocifmap::models_places()).c_str());
+            default_library().c_str(), ocifmap::describe(ocifmap::models_places()).c_str());
 }
 
 bool parse_u32(const std::string &text, uint32_t &out) {
@@ -546,6 +561,10 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
         };
         if (a == "-h" || a == "--help") {
             usage(stdout);
+            return kExitOk;
+        }
+        if (a == "--version") {
+            printf("ocifmap %s\n", OCIFMAP_VERSION);
             return kExitOk;
         }
         if (a == "--lib" || a == "--models" || a == "--device" || a == "--op-code" || a == "--router-type" ||

@@ -1,0 +1,17 @@
+# The plug-in's dynamic section: exactly the needed libraries the framework's
+# process can give it, no search path, nothing of the build tree
+# (scripts/check-links.sh; the installed plug-in is checked the same way by
+# scripts/check-install.sh).
+set(_links_args "")
+if(OCIFMGR_SANITIZE)
+  set(_links_args --sanitize)
+endif()
+add_test(NAME library_links
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-links.sh ${_links_args} $<TARGET_FILE:ocifmgr>
+                 ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+# ocifmap --version prints the project's version.
+if(TARGET ocifmap)
+  add_test(NAME ocifmap_version COMMAND ocifmap --version)
+  string(REPLACE "." "\\." _version_pattern "${PROJECT_VERSION}")
+  set_tests_properties(ocifmap_version PROPERTIES PASS_REGULAR_EXPRESSION "^ocifmap ${_version_pattern}\n$")
+endif()
