@@ -1,77 +1,113 @@
-# make test   installs what is missing, builds, runs every test
-# make demo   installs what is missing, builds, runs ocifmap on the examples
-# make deps   installs the packages the build needs, configures, and fetches the published models
+# make demo   installs what is missing, builds the library, the stand-in and ocifmap, runs ocifmap on the examples
+# make test   installs what is missing, builds everything the tests need, runs every test
+# make install PREFIX=P   builds what make demo builds and installs it below P (cmake/Install.cmake)
+# make install-check      installs into a temporary prefix and checks it, with two consumers (scripts/check-install.sh)
+# make deps   installs the packages the tests need, configures, and fetches the published models
 #             (scripts/fetch-models.sh) when no directory holds them
 # make bench  builds in Release and runs the benchmarks
 # make bench-e2e  builds in Release and runs ocifmap end to end beside yanglint and a Python peer
 # make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 600)
 # make fuzz-coverage  the fuzz targets' coverage of the library (scripts/fuzz-coverage.sh, fuzz/README.md)
 # make tsan   requests side by side under ThreadSanitizer (clang, build-tsan/, scripts/tsan.sh)
+# Every target first installs the Debian packages its job needs (setup.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 SYSDB_STAND_IN = $(abspath $(BUILD))/stand-in/libsysdb.so
 # Where the published models are (the lookup ocifmap and the tests use).
 MODELS = $(BUILD)/ocifmap/ocifmap-models
+SETUP = sh ./setup.sh
+# What make demo and make install build: the library, the stand-in and ocifmap.
+DEMO_TARGETS = ocifmgr ocifmap ocifmap-models
+# A build directory that make demo configures first holds no tests; make test
+# turns them on (and leaves the benchmarks to make bench).
+DEMO_SETTINGS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=OFF)
+TEST_SETTINGS = -DOCIFMGR_TESTS=ON -DOCIFMGR_BENCH=OFF
 
-.PHONY: all packages deps configure build test demo bench bench-release bench-e2e fuzz fuzz-coverage asan tsan clean
+.PHONY: all packages configure deps build test demo install install-check bench bench-release bench-e2e \
+        fuzz fuzz-coverage asan tsan clean
 
 all: build
 
-packages:
-	@./scripts/install-deps.sh
+# $(call configure,JOB,SETTINGS): the packages of JOB, then BUILD configured with SETTINGS.
+define configure
+	@$(SETUP) $(1)
+	cmake -S . -B $(BUILD) -G Ninja -DOCIFMGR_SYSDB_LIB=$(SYSDB_STAND_IN) $(2) $(CMAKE_FLAGS)
+endef
 
-configure: packages
-	cmake -S . -B $(BUILD) -G Ninja -DOCIFMGR_SYSDB_LIB=$(SYSDB_STAND_IN) $(CMAKE_FLAGS)
-
-# The lookup is built first (it needs nothing else); a failed build is run
-# again to show why.  Without the ocifmap command there is nothing to look for.
-deps: configure
+# The published models, fetched when no place holds them.  The lookup is
+# built first (it needs nothing else); a failed build is run again to show
+# why.  Without the ocifmap command there is nothing to look for.
+define models
 	@[ ! -d $(BUILD)/ocifmap ] || { \
 	  { cmake --build $(BUILD) --target ocifmap-models >/dev/null || cmake --build $(BUILD) --target ocifmap-models; } && \
 	  { $(MODELS) >/dev/null 2>&1 || ./scripts/fetch-models.sh $(BUILD); }; }
+endef
+
+packages:
+	@$(SETUP) test
+
+configure:
+	$(call configure,test,$(TEST_SETTINGS))
+
+deps: configure
+	$(models)
 
 build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Without the published models the tests that need them skip: how many and
-# why is said once, at the end (counted in CTest's JUnit report).
+# why is said once, at the end (scripts/test-summary.sh).
 test: build
 	@rc=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --output-junit $(abspath $(BUILD))/ctest.xml || rc=$$?; \
-	 if [ -x $(MODELS) ] && ! why=$$($(MODELS) 2>&1 >/dev/null); then \
-	   n=$$(awk '/<testcase /{s=/status="notrun"/} /published models not found/{if(s)n++;s=0} END{print n+0}' \
-	        $(BUILD)/ctest.xml); \
-	   echo "$$n tests that need the published models skipped: $$why"; fi; \
-	 exit $$rc
+	 ./scripts/test-summary.sh $(BUILD); exit $$rc
 
-demo: build
+demo:
+	$(call configure,demo,$(DEMO_SETTINGS))
+	$(models)
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	./scripts/demo.sh $(BUILD)
 
-bench-release: packages
-	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF \
+install:
+	$(call configure,demo,$(DEMO_SETTINGS))
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+install-check:
+	$(call configure,demo,$(DEMO_SETTINGS))
+	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
+	./scripts/check-install.sh $(BUILD)
+
+bench-release:
+	@$(SETUP) bench
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=ON \
 	      -DOCIFMGR_SYSDB_LIB=$(abspath build-release)/stand-in/libsysdb.so
 	cmake --build build-release -j $(JOBS)
 
 bench: bench-release
 	./scripts/bench.sh build-release
 
-# The peers (yanglint, a Python 3) come with scripts/install-deps.sh --bench; the
+# The peers (yanglint, a Python 3) come with setup.sh bench-e2e; the
 # published models with make deps.
 bench-e2e: bench-release
-	@./scripts/install-deps.sh --bench
+	@$(SETUP) bench-e2e
 	@build-release/ocifmap/ocifmap-models >/dev/null 2>&1 || ./scripts/fetch-models.sh build-release
 	./scripts/bench-e2e.sh build-release
 
-fuzz: packages
+fuzz:
+	@$(SETUP) fuzz
 	./fuzz/run.sh
 
-fuzz-coverage: packages
+fuzz-coverage:
+	@$(SETUP) fuzz-coverage
 	JOBS=$(JOBS) ./scripts/fuzz-coverage.sh
 
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DOCIFMGR_SANITIZE=ON -DOCIFMGR_BENCH=OFF"
 
-tsan: packages
+tsan:
+	@$(SETUP) tsan
 	JOBS=$(JOBS) ./scripts/tsan.sh build-tsan
 
 clean:

@@ -67,7 +67,7 @@ fi
 timer=/usr/bin/time
 for p in yanglint "$python" "$timer"; do
   if [ -z "$p" ] || ! command -v "$p" >/dev/null; then
-    echo "bench-e2e.sh: ${p:-python3} is missing (scripts/install-deps.sh --bench installs it)" >&2
+    echo "bench-e2e.sh: ${p:-python3} is missing (sh setup.sh bench-e2e installs it)" >&2
     exit 1
   fi
 done
