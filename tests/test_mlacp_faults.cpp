@@ -7,6 +7,7 @@
 // YFW_MAP_SKIP_ENTRY, which the container above turns into 0.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,48 @@ TEST_F(MlacpFaults, AChildWithoutTagEndsTheWalkAtEveryLevelAboveIt) {
         // Every walker that started ended.
         for (const auto &st : records_by_function("Start"))
             EXPECT_EQ(st.second, lacpv::count(st.first, "End")) << st.first;
+        expect_balanced();
+    }
+}
+
+// The walkers of the mLACP bundle counters take a child's tag text as its tag, whatever its tag-present
+// flag says; those of the mLACP data take the flag with the text.  A child whose flag alone is cleared is
+// walked as any other below mlacp-bundle-counters, and has no tag in the mLACP data.
+TEST_F(MlacpFaults, AChildWhoseTagFlagAloneIsClearedIsTaggedInTheBundleCountersOnly) {
+    struct Case {
+        const char *what;
+        Walker walker;
+        Road road;
+        std::vector<uint32_t> path;  // to the child
+        const char *parent_walker;   // the walker of its parent (after the prefix)
+        bool counters;               // below mlacp-bundle-counters
+    };
+    const Case cases[] = {
+        {"a node-data entry of ICCP group data", BM(lvla_bundleinformation_mlacpdata_iccpgroupdata),
+         iccp_group_data(kGroupData[0]), {3, 2}, "lvla_bundleinformation_iccpgroupdata_nodedata", false},
+        {"a bundle item of the counters' bundle view", BM(lvla_bundleinformation_mlacpbundlecounters),
+         bundle_counters(), {1, 0, 0, 1}, "lvla_bundleinformation_bundle_bundleitem", true},
+        {"a node of the counters' node view", BM(lvla_bundleinformation_mlacpbundlecounters_nodes), nodes_view(),
+         {1, 0}, "lvla_bundleinformation_nodes_node", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        const uint32_t whole = run_edited(c.walker, c.road.data, [](yfw_map_node *) {});
+        const std::map<std::string, size_t> walked = records_by_function("Start");
+        fresh();
+        const uint32_t status = run_edited(c.walker, c.road.data, [&](yfw_map_node *top) {
+            at(top, c.path)->flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
+        });
+        if (c.counters) {
+            EXPECT_EQ(whole, status);
+            EXPECT_EQ(0u, lacpv::count(kBm + c.parent_walker, "Tag name is not available!"));
+            EXPECT_TRUE(hosttest::log_texts(0).empty());
+            EXPECT_EQ(walked, records_by_function("Start"));
+        } else {
+            EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, status);
+            EXPECT_EQ(1u, lacpv::count(kBm + c.parent_walker, "Tag name is not available!"));
+        }
         expect_balanced();
     }
 }

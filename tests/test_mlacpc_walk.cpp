@@ -276,7 +276,10 @@ TEST_F(MlacpCounters, TagsAreTheModelsExactTexts) {
 }
 
 // A child without tag ends the walk of its parent and of every ancestor with YFW_MAP_ERR_NO_SUBTREE: the
-// children before it have been walked, nothing after it is.
+// children before it have been walked, nothing after it is.  The walkers of the member counters take a
+// child's tag text as its tag, whatever its tag-present flag says; those of the ICCP group counters take
+// the flag with the text.  So a child whose flag alone is cleared is walked as any other below
+// mlacp-member-counters, and has no tag below mlacp-iccp-group-counters.
 TEST_F(MlacpCounters, ChildWithoutTagEndsTheWalkUpToTheRoot) {
     const ItemsTwin &t = kView[3].twin;
     struct Case {
@@ -284,12 +287,19 @@ TEST_F(MlacpCounters, ChildWithoutTagEndsTheWalkUpToTheRoot) {
         Desc subtree;
         std::string parent;  // walker of the node whose child has no tag
         size_t before;       // its children walked before that child
+        bool flag_alone;     // that child (the one at `before`) keeps its text and loses its flag; else a
+                             // child without text and flag stands there
+        bool walked;         // the child counts as tagged: the whole subtree is walked, 0 answered
     };
     const Case cases[] = {
-        {"first child of a member-data entry below node-data", member_counters({view(kView[3])}),
-         walker(t.mn, "nodedata", "memberdata"), 0},
-        {"third child of the first counter view's iccp-group-counters", iccp_counters(),
-         walker("a", kCounterView[0].word, "iccpgroupcounters"), 2},
+        {"first child of a member-data entry below node-data, no text", member_counters({view(kView[3])}),
+         walker(t.mn, "nodedata", "memberdata"), 0, false, false},
+        {"first child of a member-data entry below node-data, its flag alone cleared",
+         member_counters({view(kView[3])}), walker(t.mn, "nodedata", "memberdata"), 0, true, true},
+        {"third child of the first counter view's iccp-group-counters, no text", iccp_counters(),
+         walker("a", kCounterView[0].word, "iccpgroupcounters"), 2, false, false},
+        {"third child of the first counter view's iccp-group-counters, its flag alone cleared", iccp_counters(),
+         walker("a", kCounterView[0].word, "iccpgroupcounters"), 2, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -300,15 +310,31 @@ TEST_F(MlacpCounters, ChildWithoutTagEndsTheWalkUpToTheRoot) {
         for (auto [d, n] : nodes_of(c.subtree, &root->children[0]))
             if (d->walker == c.parent) parent = n, parent_desc = d;
         ASSERT_NE(nullptr, parent);
-        std::vector<yfw_map_node *> kids;
-        for (uint32_t i = 0; i < parent->child_count; ++i) kids.push_back(&parent->children[i]);
-        yfw_map_node *untagged = s->node("x");
-        kids.insert(kids.begin() + static_cast<long>(c.before), untagged);
-        yfw_map_node *arr = s->set_children(parent, kids);
-        arr[c.before].tag = nullptr;
-        arr[c.before].flags &= ~YFW_MAP_NF_TAG;
-        EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE,
-                  ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation(s->ctx(), root, s->tree()));
+        if (c.flag_alone) {
+            ASSERT_LT(c.before, parent->child_count);
+            ASSERT_NE(nullptr, parent->children[c.before].tag);
+            parent->children[c.before].flags &= ~YFW_MAP_NF_TAG;
+        } else {
+            std::vector<yfw_map_node *> kids;
+            for (uint32_t i = 0; i < parent->child_count; ++i) kids.push_back(&parent->children[i]);
+            yfw_map_node *untagged = s->node("x");
+            kids.insert(kids.begin() + static_cast<long>(c.before), untagged);
+            yfw_map_node *arr = s->set_children(parent, kids);
+            arr[c.before].tag = nullptr;
+            arr[c.before].flags &= ~YFW_MAP_NF_TAG;
+        }
+        const uint32_t status =
+            ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation(s->ctx(), root, s->tree());
+        EXPECT_EQ(0u, s->hierarchy_depth());
+        EXPECT_EQ(0u, s->state()->out_list_depth);
+        if (c.walked) {
+            EXPECT_EQ(0u, status);
+            EXPECT_EQ(0u, count(kBm + c.parent, "Tag name is not available!"));
+            EXPECT_EQ(with_root({&c.subtree}), started());
+            EXPECT_EQ(0u, s->output_node_count());
+            continue;
+        }
+        EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, status);
         EXPECT_EQ(1u, count(kBm + c.parent, "Tag name is not available!"));
         EXPECT_EQ(1u, count(kBm + c.parent, "End"));
         // Walked: everything up to the parent and its children before the untagged one; the last of them
@@ -324,8 +350,6 @@ TEST_F(MlacpCounters, ChildWithoutTagEndsTheWalkUpToTheRoot) {
             }
         });
         EXPECT_EQ(want, started());
-        EXPECT_EQ(0u, s->hierarchy_depth());
-        EXPECT_EQ(0u, s->state()->out_list_depth);
     }
 }
 

@@ -87,6 +87,9 @@ REC_WALKER(list_lvla_top_zlist_nested, "znested")
 REC_WALKER(leaf_lvla_bare_leafy, "leafy")
 REC_WALKER(leaf_lvla_box_size, "size")
 REC_WALKER(lvla_top_item_parse_augments, "item-hook")
+REC_CONT(cont_lvla_textual_box, "textual-box")
+REC_WALKER(list_lvla_textual_row, "row")
+REC_WALKER(leaf_lvla_textual_row_id, "id")
 
 extern "C" uint32_t rtest_external_walker(WALKER_ARGS) {
     (void)ctx;
@@ -223,6 +226,70 @@ TEST_F(ReadEngine, ChildWithoutTagEndsTheLoop) {
     EXPECT_EQ((std::vector<std::string>{"Start", "Tag name is not available!", "End"}),
               records_of("ymap_qo_tst_rtest_lvla_top"));
     EXPECT_EQ(0u, s->hierarchy_depth());
+}
+
+// When a child bears its tag, at a container and at a list entry under each rule: the model's rows take
+// the tag-present flag with the tag text, the rows below a node flagged tag-text the text alone.  A child
+// that bears no tag ends the walk of its parent ("Tag name is not available!", the parent's tag the
+// subject); one that does is walked.
+TEST_F(ReadEngine, ChildBearsItsTagByItsParentRowsRule) {
+    enum class Tag { BitAndText, TextWithoutBit, BitWithoutText };
+    struct Case {
+        const char *what;
+        bool text_rule;  // below the tag-text node "textual", else below "top"
+        bool in_entry;   // the child of a list entry, else of the root container
+        Tag tag;
+        bool walked;
+    };
+    const Case cases[] = {
+        {"flag rule, container, bit and text", false, false, Tag::BitAndText, true},
+        {"flag rule, container, text without bit", false, false, Tag::TextWithoutBit, false},
+        {"flag rule, container, bit without text", false, false, Tag::BitWithoutText, false},
+        {"flag rule, list entry, bit and text", false, true, Tag::BitAndText, true},
+        {"flag rule, list entry, text without bit", false, true, Tag::TextWithoutBit, false},
+        {"flag rule, list entry, bit without text", false, true, Tag::BitWithoutText, false},
+        {"text rule, container, bit and text", true, false, Tag::BitAndText, true},
+        {"text rule, container, text without bit", true, false, Tag::TextWithoutBit, true},
+        {"text rule, container, bit without text", true, false, Tag::BitWithoutText, false},
+        {"text rule, list entry, bit and text", true, true, Tag::BitAndText, true},
+        {"text rule, list entry, text without bit", true, true, Tag::TextWithoutBit, true},
+        {"text rule, list entry, bit without text", true, true, Tag::BitWithoutText, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        // The child tested: a container below the root, or the leaf of a list entry below it.
+        const Spec child = c.in_entry ? N(c.text_rule ? "id" : "name", "v1") : N(c.text_rule ? "box" : "cfg");
+        const char *root_tag = c.text_rule ? "textual" : "top";
+        Spec spec = c.in_entry ? N(root_tag, {N(c.text_rule ? "row" : "item", {child})}) : N(root_tag, {child});
+        yfw_map_node *root = build(spec.with_ns(kOwnNs));
+        yfw_map_node *parent = c.in_entry ? &root->children[0] : root;
+        yfw_map_node &tested = parent->children[0];
+        if (c.tag == Tag::TextWithoutBit) tested.flags &= static_cast<uint8_t>(~YFW_MAP_NF_TAG);
+        if (c.tag == Tag::BitWithoutText) tested.tag = nullptr;
+        const uint32_t status = c.text_rule ? ymap_qo_tst_rtest_lvla_textual(s->ctx(), root, s->tree()) : walk_top(root);
+        const std::string walker = std::string("ymap_qo_tst_rtest_lvla_") + root_tag + (c.in_entry ? c.text_rule ? "_row" : "_item" : "");
+        const std::string call = c.in_entry ? std::string("call ") + (c.text_rule ? "id" : "name") + " v1"
+                                            : std::string("call ") + (c.text_rule ? "textual-box box" : "cfg cfg") + " count=0";
+        const std::vector<std::string> made = calls();
+        const bool child_called = std::find(made.begin(), made.end(), call) != made.end();
+        const std::vector<std::string> recs = records_of(walker);
+        const bool refused = std::find(recs.begin(), recs.end(), "Tag name is not available!") != recs.end();
+        if (c.walked) {
+            EXPECT_EQ(0u, status);
+            EXPECT_TRUE(child_called);
+            EXPECT_FALSE(refused);
+            EXPECT_EQ(nullptr, s->state()->error_subject);
+        } else {
+            EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, status);
+            EXPECT_FALSE(child_called);
+            EXPECT_TRUE(refused);
+            EXPECT_STREQ(c.in_entry ? c.text_rule ? "row" : "item" : root_tag, s->state()->error_subject);
+        }
+        EXPECT_EQ(0u, s->hierarchy_depth());
+        EXPECT_EQ(0u, s->state()->out_list_depth);
+    }
 }
 
 struct DispatchCase {

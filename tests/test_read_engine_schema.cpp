@@ -166,6 +166,9 @@ TEST(ReadBackend, RefusesInconsistentSchemas) {
         {"leaf-wrappers  t  2\n+-- t  container  walker=w\n", "leaf-wrappers TOP INVALID END"},
         {"leaf-wrappers  t  2 256\n+-- t  container  walker=w\n", "line distances from 0 to 255"},
         {"leaf-wrappers  t  two 7\n+-- t  container  walker=w\n", "line distances from 0 to 255"},
+        {"+-- a  container  walker=w\n   +-- b  leaf  handler=h  tag-text\n",
+         "dir/m.read.schema:7: tag-text names a subtree: a container, list or augment"},
+        {"+-- a  container  walker=w\n   +-- b  call  call=f  tag-text\n", "tag-text names a subtree"},
     };
     for (const auto &c : cases) {
         ocifgen::Output o;
@@ -173,6 +176,36 @@ TEST(ReadBackend, RefusesInconsistentSchemas) {
         EXPECT_FALSE(gen(c.body, o, err)) << c.body;
         EXPECT_NE(std::string::npos, err.find(c.msg)) << err;
     }
+}
+
+// The flag tag-text: the node's row and every container, list entry and augment row below it take a
+// child's tag text alone as its tag; leaves, and rows outside the subtree, keep the tag-present flag.
+TEST(TagTextFlag, MarksTheDispatchingRowsOfTheSubtreeOnly) {
+    ocifgen::Output o;
+    std::string err;
+    ASSERT_TRUE(gen("+-- top  container  walker=$lvla_top  export\n"
+                    "   +-- counted  container  state  tag-text  walker=$lvla_counted\n"
+                    "      +-- e  list  walker=$lvla_counted_e  path=/top/counted/e\n"
+                    "         +-- box  container  walker=$lvla_e_box\n"
+                    "         +-- k  leaf  walker=$lvla_e_k  handler=$leaf_lvla_e_k\n"
+                    "   +-- other  container  walker=$lvla_other\n",
+                    o, err))
+        << err;
+    const std::string &s = o.source;
+    // The flags of the row of the walker named.
+    auto flags = [&](const std::string &walker) {
+        size_t at = s.find("{.sites = {.name = \"" + walker + "\"");
+        if (at == std::string::npos) return std::string("no row");
+        size_t from = s.find(".flags = ", at);
+        return s.substr(from, s.find(',', from) - from);
+    };
+    EXPECT_EQ(".flags = ocif::walk::F_NO_HANDLER", flags("ymap_qo_t_m_lvla_top"));
+    EXPECT_EQ(".flags = ocif::walk::F_STATE | ocif::walk::F_NO_HANDLER | ocif::walk::F_TAG_TEXT",
+              flags("ymap_qo_t_m_lvla_counted"));
+    EXPECT_EQ(".flags = ocif::walk::F_TAG_TEXT", flags("ymap_qo_t_m_lvla_counted_e"));
+    EXPECT_EQ(".flags = ocif::walk::F_NO_HANDLER | ocif::walk::F_TAG_TEXT", flags("ymap_qo_t_m_lvla_e_box"));
+    EXPECT_EQ(".flags = 0", flags("ymap_qo_t_m_lvla_e_k"));
+    EXPECT_EQ(".flags = ocif::walk::F_NO_HANDLER", flags("ymap_qo_t_m_lvla_other"));
 }
 
 // The header key leaf-wrappers: below the named top every leaf row is a wrapper, its invalid-arguments

@@ -266,6 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown flag 'keys-required'"},
         Refusal{"attribute_of_the_other_direction", kEdit, "+-- a  container  walker=w  extra-hooks=h\n", 6,
                 "unknown attribute 'extra-hooks'"},
+        Refusal{"read_presence_rule_in_an_edit", kEdit, "+-- a  container  walker=w  tag-text\n", 6,
+                "unknown flag 'tag-text'"},
         Refusal{"decoration_without_meaning", kEdit, "+-- a  container  walker=w  callable\n", 6, "unknown flag 'callable'"},
         Refusal{"duplicate_attribute", kRead, "+-- a  leaf  handler=h\n|   bind=gen  handler=g\n", 7,
                 "attribute 'handler' given twice: handler=g"},

@@ -193,6 +193,15 @@ struct ReadGen : Backend {
         return "K_CONTAINER";
     }
 
+    // The flag "tag-text" on a container, list entry or augment: it and every such row below it take a
+    // child's tag text alone as its tag (the tag-present flag not consulted).
+    static bool tag_text(const Node &n) {
+        if (n.is_leafy() || n.kind == Kind::Call) return false;
+        for (const Node *p = &n; p != nullptr; p = p->parent)
+            if (p->flag("tag-text")) return true;
+        return false;
+    }
+
     RowText row(const Node &n) {
         RowText r;
         r.below = wrapper_below(n);
@@ -202,6 +211,7 @@ struct ReadGen : Backend {
         if (n.flag("no-handler") || (n.kind == Kind::Container && n.handler.empty()))
             f.push_back("ocif::walk::F_NO_HANDLER");
         if (n.flag("skip-zero")) f.push_back("ocif::walk::F_SKIP_ZERO");
+        if (tag_text(n)) f.push_back("ocif::walk::F_TAG_TEXT");
         r.flags = flags_text(f);
         // An augment walker has no handler of its own: it dispatches its node among its children.
         if (!n.handler.empty() && n.bind != Bind::None && n.kind != Kind::Augment)
@@ -223,6 +233,8 @@ struct ReadGen : Backend {
             if (n.kind == Kind::Container && n.flag("no-handler") && !n.handler.empty())
                 return fail(&n, "no-handler and handler= together");
             if (n.is_leafy() && n.handler.empty()) return fail(&n, "a leaf needs handler=");
+            if ((n.is_leafy() || n.kind == Kind::Call) && n.flag("tag-text"))
+                return fail(&n, "tag-text names a subtree: a container, list or augment");
             if (n.kind == Kind::Call) extern_decl(n.call, false, false);
             if (!commented(n, [&] { return gen_handler(n) && gen_hook(n) && gen_when(n); })) return false;
             rows.push_back(row(n));
@@ -246,7 +258,7 @@ const Vocabulary &read_vocabulary() {
     static const Vocabulary v{
         {{"defaults", {Val::OneOf, "generate|none"}}, {"leaf-wrappers", {}}},
         {{"extra-hooks", {Val::Names}}, {"when", name}},
-        {"state", "export", "no-handler", "skip-zero", "when"},
+        {"state", "export", "no-handler", "skip-zero", "tag-text", "when"},
         {{"add",
           {{{Val::Path}},
            {{"ns", {}},

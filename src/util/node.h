@@ -5,6 +5,8 @@
  * the same to all of them:
  *
  *   has_tag(n)          the tag-present flag is set and the tag text is there
+ *   has_tag_text(n)     the tag text is there, whatever the tag-present flag says
+ *                       (the presence rule of the walks whose rows say so, walk/tables.h F_TAG_TEXT)
  *   has_value(n)        the value-present flag is set and the value text is there
  *   value_of(n)         the value text when has_value, else none
  *   tag_of(n)           the tag text when has_tag, else none
@@ -25,6 +27,8 @@
 namespace ocif {
 
 inline bool has_tag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_TAG) != 0 && n->tag != nullptr; }
+
+inline bool has_tag_text(const yfw_map_node *n) { return n->tag != nullptr; }
 
 inline bool has_value(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_VALUE) != 0 && n->value != nullptr; }
 

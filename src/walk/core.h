@@ -90,11 +90,26 @@ struct NsTest {
 };
 
 /*
- * Child dispatch by tag.  first_tagged gives the position among r's schema
- * children of the first one, in schema order, whose tag the child bears,
- * next_tagged the next one after position k (rows with one tag twice, told
- * apart by the state gate); -1 when there is none.  The row's lookup
- * (tables.h TagLookup) names the one candidate, which the framework's
+ * Whether a child of row r bears a tag, by the presence rule of r's walk:
+ * the tag-present flag with the text, or (F_TAG_TEXT) the text alone.  A
+ * child that bears none ends the walk ("Tag name is not available!").
+ */
+inline bool tag_present(const Row &r, const yfw_map_node *child) {
+    return (r.flags & F_TAG_TEXT) != 0 ? has_tag_text(child) : has_tag(child);
+}
+
+/* The child's tag text is `tag` as the framework compares them; the child bears a tag (tag_present). */
+inline bool tag_text_is(const yfw_map_node *child, const char *tag) {
+    return tag != nullptr && yfw_map_do_these_match(child->tag, tag) != 0;
+}
+
+/*
+ * Child dispatch by tag, for a child that bears a tag by its parent's rule
+ * (tag_present; the callers test it first).  first_tagged gives the position
+ * among r's schema children of the first one, in schema order, whose tag the
+ * child bears, next_tagged the next one after position k (rows with one tag
+ * twice, told apart by the state gate); -1 when there is none.  The row's
+ * lookup (tables.h TagLookup) names the one candidate, which the framework's
  * comparison confirms; a tag the lookup places nowhere is compared with the
  * first child, so that every child meets the comparison once.  A row
  * without lookup compares its children in order.
@@ -109,23 +124,23 @@ inline int32_t lookup_candidate(const TagLookup &l, const char *tag) {
 
 inline int32_t scan_tagged(const Model &m, const Row &r, const yfw_map_node *child, uint32_t from) {
     for (uint32_t k = from; k < r.child_count; ++k)
-        if (tag_is(child, m.rows[r.children[k]].tag)) return static_cast<int32_t>(k);
+        if (tag_text_is(child, m.rows[r.children[k]].tag)) return static_cast<int32_t>(k);
     return -1;
 }
 
 inline int32_t first_tagged(const Model &m, const Row &r, const yfw_map_node *child) {
-    if (r.child_count == 0 || !has_tag(child)) return -1;
+    if (r.child_count == 0 || child->tag == nullptr) return -1;
     if (r.lookup.slots == nullptr) return scan_tagged(m, r, child, 0);
     const int32_t hit = lookup_candidate(r.lookup, child->tag);
     const int32_t asked = hit >= 0 ? hit : 0;
-    return tag_is(child, m.rows[r.children[asked]].tag) ? asked : -1;
+    return tag_text_is(child, m.rows[r.children[asked]].tag) ? asked : -1;
 }
 
 inline int32_t next_tagged(const Model &m, const Row &r, const yfw_map_node *child, int32_t k) {
     if (r.lookup.slots == nullptr) return scan_tagged(m, r, child, static_cast<uint32_t>(k) + 1);
     if (r.lookup.twins == nullptr) return -1;
     for (uint32_t t = r.lookup.twins[k]; t != 0; t = r.lookup.twins[t - 1])
-        if (tag_is(child, m.rows[r.children[t - 1]].tag)) return static_cast<int32_t>(t - 1);
+        if (tag_text_is(child, m.rows[r.children[t - 1]].tag)) return static_cast<int32_t>(t - 1);
     return -1;
 }
 
@@ -164,13 +179,14 @@ inline uint32_t enter(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_ma
 
 /*
  * The entry step of an augment walker: enter(), then the augmenting node's
- * own tag ("Tag name is not available!" and "End" without one), traced
- * "Processing tag '%s'".  0, else the status to return.
+ * own tag, by the row's presence rule ("Tag name is not available!" and
+ * "End" without one), traced "Processing tag '%s'".  0, else the status to
+ * return.
  */
 inline uint32_t enter_augment(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree,
                               Children &kids, Gate &g) {
     if (const uint32_t bad = enter(r, ctx, node, tree, kids, g)) return bad;
-    if (!has_tag(node)) {
+    if (!tag_present(r, node)) {
         WALK_ERR(ctx, r.sites, S_NO_TAG, "Tag name is not available!");
         WALK_TRC(g, r.sites, S_NO_TAG_END, "End");
         return fail_at(r, ctx, node, YFW_MAP_ERR_NO_SUBTREE);

@@ -63,13 +63,14 @@ __attribute__((always_inline)) inline uint32_t take(const Model &m, const Row &p
     return parent.hook != nullptr ? parent.hook(ctx, child, tree) : 0;
 }
 
-// Child dispatch of row `parent`: its children in order, until one fails.
+// Child dispatch of row `parent`: its children in order, until one fails; a child bears its tag by the
+// parent row's presence rule (core.h tag_present).
 uint32_t dispatch(const Model &m, const Row &parent, const Gate &g, const Children &kids, yfw_map_datatree *tree) {
     const bool skip_zero = parent.kind == K_CONTAINER || (parent.flags & F_SKIP_ZERO) != 0;
     const bool get = is_get(g.ctx);
     NsTest own;
     for (yfw_map_node &child : kids) {
-        if (!has_tag(&child)) {
+        if (!tag_present(parent, &child)) {
             WALK_ERR(g.ctx, parent.sites, S_NO_TAG, "Tag name is not available!");
             return fail_at(parent, g.ctx, nullptr, YFW_MAP_ERR_NO_SUBTREE);
         }

@@ -45,6 +45,8 @@ enum Flag : uint16_t {
     F_DELETE_EXPANDS = 0x08, /* edit container with config children: a childless deletion expands */
     F_KEYS_REQUIRED = 0x10,  /* edit list: a childless entry is refused in every edit, not only with op_code 1 */
     F_LOOSE_KEYS = 0x20,     /* edit list: no childless message or refusal, no key-count, empty-key or deleted-key test */
+    F_TAG_TEXT = 0x40,       /* read: a child (an augment walker: its node) bears its tag when the tag text is there,
+                                the tag-present flag not consulted */
 };
 
 /*

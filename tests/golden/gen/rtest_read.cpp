@@ -266,6 +266,42 @@ extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_l
 }
 extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_box_valued(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_leaf_lvla_box_valued")));
 
+// [25] /textual, line 57
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvla_textual(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_container")));
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_textual_parse_augments_slots;
+static const ocif::walk::Body lvla_textual_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_textual_parse_augments", .slots = lvla_textual_parse_augments_slots.slot, .line = 57u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_textual_parse_augments};
+extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_textual_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return ocif::walk::body(lvla_textual_parse_augments_body, ctx, node, tree);
+}
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_textual_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_textual_parse_augments")));
+
+// [26] /textual/box, line 59
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_cont_lvla_textual_box(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_container")));
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_textual_box_parse_augments_slots;
+static const ocif::walk::Body lvla_textual_box_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_textual_box_parse_augments", .slots = lvla_textual_box_parse_augments_slots.slot, .line = 59u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_textual_box_parse_augments};
+extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_textual_box_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return ocif::walk::body(lvla_textual_box_parse_augments_body, ctx, node, tree);
+}
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_textual_box_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_textual_box_parse_augments")));
+
+// [27] /textual/row, line 61
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_list_lvla_textual_row(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_list")));
+static constinit ocif::walk::Slots<ocif::walk::kBodySites> lvla_textual_row_parse_augments_slots;
+static const ocif::walk::Body lvla_textual_row_parse_augments_body = {
+    .sites = {.name = "__ymap_qo_tst_rtest_lvla_textual_row_parse_augments", .slots = lvla_textual_row_parse_augments_slots.slot, .line = 61u},
+    .form = ocif::walk::FORM_CHECKED, .adds = nullptr, .add_count = 0u, .fn = __ymap_qo_tst_rtest_lvla_textual_row_parse_augments};
+extern "C" __attribute__((visibility("default"))) uint32_t __ymap_qo_tst_rtest_lvla_textual_row_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return ocif::walk::body(lvla_textual_row_parse_augments_body, ctx, node, tree);
+}
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_textual_row_parse_augments(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("__ymap_qo_tst_rtest_lvla_textual_row_parse_augments")));
+
+// [28] /textual/row/id, line 63
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_leaf_lvla_textual_row_id(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) __attribute__((weak, alias("ymap_qo_tst_rtest_duck_map_leaf")));
+
 static const uint32_t lvla_top_kids[] = {1u, 6u, 7u, 8u, 16u, 18u};  // cfg, twin, twin, item, zlist, stat
 static const ocif::walk::TagSlot lvla_top_kid_slots[] = {{}, {0x7473737304ull, 6u}, {}, {}, {}, {0x6763636303ull, 1u}, {0x6d69696904ull, 4u}, {}, {0x6e74747404ull, 2u}, {0x747a7a7a05ull, 5u}, {}, {}, {}, {}, {}, {}};  // /top
 static const uint16_t lvla_top_kid_twins[] = {0, 3, 0, 0, 0, 0};
@@ -306,9 +342,16 @@ static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_AUGMENT)
 static const uint32_t lvla_box_kids[] = {23u, 24u};  // size, valued
 static const ocif::walk::TagSlot lvla_box_kid_slots[] = {{}, {}, {0x6476767606ull, 2u}, {0x6573737304ull, 1u}};  // /host-entry/box
 static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_box_slots;
+static const uint32_t lvla_textual_kids[] = {26u, 27u};  // box, row
+static const ocif::walk::TagSlot lvla_textual_kid_slots[] = {{}, {0x7862626203ull, 1u}, {0x7772727203ull, 2u}, {}};  // /textual
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_textual_slots;
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_CONTAINER)> lvla_textual_box_slots;
+static const uint32_t lvla_textual_row_kids[] = {28u};  // id
+static const ocif::walk::TagSlot lvla_textual_row_kid_slots[] = {{}, {0x6469696902ull, 1u}};  // /textual/row
+static constinit ocif::walk::Slots<ocif::walk::site_count(ocif::walk::K_LIST)> lvla_textual_row_slots;
 
 // The node table: one row per schema node, in schema pre-order.
-static const ocif::walk::Row kRows[25] = {
+static const ocif::walk::Row kRows[29] = {
     // [0] /top, line 9
     {.sites = {.name = "ymap_qo_tst_rtest_lvla_top", .slots = lvla_top_slots.slot, .line = 9u}, .tag = "top", .kind = ocif::walk::K_CONTAINER, .flags = 0,
      .container_handler = ymap_qo_tst_rtest_cont_lvla_top, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_top_parse_augments,
@@ -441,11 +484,33 @@ static const ocif::walk::Row kRows[25] = {
      .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_box_valued, .hook = nullptr,
      .list_path = nullptr, .children = nullptr, .child_count = 0u,
      .handler_body = &leaf_lvla_box_valued_body},
+    // [25] /textual, line 57
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_textual", .slots = lvla_textual_slots.slot, .line = 57u}, .tag = "textual", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_TAG_TEXT,
+     .container_handler = ymap_qo_tst_rtest_cont_lvla_textual, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_textual_parse_augments,
+     .list_path = nullptr, .children = lvla_textual_kids, .child_count = 2u,
+     .lookup = {.slots = lvla_textual_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 2, .p = 0, .q = 0},
+     .handler_body = &duck_map_container_body},
+    // [26] /textual/box, line 59
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_textual_box", .slots = lvla_textual_box_slots.slot, .line = 59u}, .tag = "box", .kind = ocif::walk::K_CONTAINER, .flags = ocif::walk::F_TAG_TEXT,
+     .container_handler = ymap_qo_tst_rtest_cont_lvla_textual_box, .handler = nullptr, .hook = ymap_qo_tst_rtest_lvla_textual_box_parse_augments,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_container_body},
+    // [27] /textual/row, line 61
+    {.sites = {.name = "ymap_qo_tst_rtest_lvla_textual_row", .slots = lvla_textual_row_slots.slot, .line = 61u}, .tag = "row", .kind = ocif::walk::K_LIST, .flags = ocif::walk::F_TAG_TEXT,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_list_lvla_textual_row, .hook = ymap_qo_tst_rtest_lvla_textual_row_parse_augments,
+     .list_path = "/textual/row", .children = lvla_textual_row_kids, .child_count = 1u,
+     .lookup = {.slots = lvla_textual_row_kid_slots, .twins = nullptr, .seed = 11400714819323198485ull, .bits = 1, .p = 0, .q = 0},
+     .handler_body = &duck_map_list_body},
+    // [28] /textual/row/id, line 63
+    {.sites = {.name = nullptr, .slots = nullptr, .line = 63u}, .tag = "id", .kind = ocif::walk::K_LEAF, .flags = 0,
+     .container_handler = nullptr, .handler = ymap_qo_tst_rtest_leaf_lvla_textual_row_id, .hook = nullptr,
+     .list_path = nullptr, .children = nullptr, .child_count = 0u,
+     .handler_body = &duck_map_leaf_body},
 };
 // The model, by a name of the library's own (not exported) for programs linked with its objects.
 namespace ocif::walk::models {
 extern const Model rtest_read __attribute__((visibility("hidden")));
-const Model rtest_read = {.direction = ocif::walk::DIR_READ, .ns = "urn:test:rtest", .rows = kRows, .row_count = 25u};
+const Model rtest_read = {.direction = ocif::walk::DIR_READ, .ns = "urn:test:rtest", .rows = kRows, .row_count = 29u};
 }  // namespace ocif::walk::models
 static const ocif::walk::Model &kModel = ocif::walk::models::rtest_read;
 
@@ -505,4 +570,13 @@ extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_aug
 }
 extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_box(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     return ocif::walk::walk(kModel, 22u, ctx, node, tree);
+}
+extern "C" __attribute__((visibility("default"))) uint32_t ymap_qo_tst_rtest_lvla_textual(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return ocif::walk::walk(kModel, 25u, ctx, node, tree);
+}
+extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_textual_box(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return ocif::walk::walk(kModel, 26u, ctx, node, tree);
+}
+extern "C" __attribute__((visibility("hidden"))) uint32_t ymap_qo_tst_rtest_lvla_textual_row(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    return ocif::walk::walk(kModel, 27u, ctx, node, tree);
 }
