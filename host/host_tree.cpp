@@ -68,7 +68,15 @@ struct Inner {
     ListIndex *indexes = nullptr;   // key indexes of the lists below this node
     const char *key_leaf = nullptr; // list entries: the key leaf, when known
     ONode *dirty_kids = nullptr;    // children that are stale or have stale nodes below
+    // List entries the walk opened (SessionImpl::mark_opened): the node at the bottom of the node
+    // hierarchy then (the walk's top; none outside a walk), the native list entry nearest its top and its
+    // place (none: no list entry on it).
+    const yfw_map_node *opened_walk = nullptr;
+    const yfw_map_node *opened_under = nullptr;
+    uint32_t opened_at = 0;
+    uint8_t opened_state = 0;  // kOpened once opened
 };
+constexpr uint8_t kOpened = 1;
 
 // The output tree's node.  OutNode (host.h) is its public view.
 struct ONode : OutNode {
@@ -641,6 +649,179 @@ public:
         return false;
     }
 
+    // ------------------------------------------------------------ keyless adds (rule 4, host.h)
+    // The published lists an absolute add may cross without naming an entry, with their key leaf and module.
+    struct PublishedList {
+        const char *path;
+        const char *key;
+        const char *ns;
+    };
+    static constexpr PublishedList kPublishedLists[] = {
+        {"/interfaces/interface", "name", OCIF_NS_OC_INTERFACES},
+        {"/interfaces/interface/subinterfaces/subinterface", "index", OCIF_NS_OC_INTERFACES},
+        {"/lacp/interfaces/interface", "name", OCIF_NS_OC_LACP},
+        {"/lacp/interfaces/interface/members/member", "interface", OCIF_NS_OC_LACP},
+    };
+    static constexpr size_t kListCount = sizeof kPublishedLists / sizeof kPublishedLists[0];
+    // The key leaves of the native lists whose entries the walks put on the output list, by list path.
+    struct NativeKey {
+        const char *list;
+        const char *key;
+    };
+    static constexpr NativeKey kNativeKeys[] = {
+        {"/bundles/bundles/bundle", "bundle-interface"},
+        {"/bundles/bundles/bundle/members/member", "member-interface"},
+        {"/lacp-bundles/bundles/bundle", "bundle-interface"},
+        {"/lacp-bundles/bundles/bundle/members/member", "member-interface"},
+        {"/lacp-bundle-members/members/member", "member-interface"},
+        {"/bundle-information/bundle/bundle-bundles/bundle-bundle", "bundle-interface"},
+        {"/interfaces/interface-qv/interface", "interface-name"},
+        {"/infra-statistics/interfaces/interface", "interface-name"},
+        {"/interface-configurations/interface-configuration", "interface-name"},
+    };
+    // The published lists' paths as interned elements (made at the first absolute add).
+    std::vector<const char *> list_segs[kListCount];
+    bool list_segs_made = false;
+
+    // The published list whose path is the first k + 1 elements of segs, or none.
+    const PublishedList *published_list(const std::vector<const char *> &segs, size_t k) {
+        if (!list_segs_made) {
+            for (size_t l = 0; l < kListCount; ++l) list_segs[l] = split_owned(kPublishedLists[l].path);
+            list_segs_made = true;
+        }
+        for (size_t l = 0; l < kListCount; ++l) {
+            const std::vector<const char *> &ls = list_segs[l];
+            if (ls.size() == k + 1 && std::equal(ls.begin(), ls.end(), segs.begin())) return &kPublishedLists[l];
+        }
+        return nullptr;
+    }
+    // The interned elements of path, apart from the split cache (whose slots the add in progress holds).
+    std::vector<const char *> split_owned(std::string_view path) {
+        std::vector<const char *> out;
+        for (size_t i = 0; i < path.size();) {
+            size_t j = path.find('/', i);
+            if (j == std::string_view::npos) j = path.size();
+            if (j > i) out.push_back(names.get(path.substr(i, j - i)));
+            i = j + 1;
+        }
+        return out;
+    }
+    // The walk opened list entry e (a search found or made it, a list add or rule 4 made it) while the
+    // walk's native entries now on the node hierarchy were on it: it stays open as long as the native
+    // list entry nearest the top of the hierarchy then (the one being handled) is still there, for the
+    // rest of the walk when there was none, and for the rest of the request when no walk was going on (the
+    // hierarchy empty).  A walk is known by the node at the bottom of the hierarchy.  An entry stays open
+    // as long as any of its openings holds.
+    struct Opening {
+        const yfw_map_node *walk;   // none: outside any walk
+        const yfw_map_node *under;  // none: no native list entry on the hierarchy
+        uint32_t at;                // its place on the hierarchy
+    };
+    Opening opening() const {
+        Opening o{hierarchy.empty() ? nullptr : hierarchy.front().first, nullptr, 0};
+        for (size_t i = hierarchy.size(); i-- > 0;)
+            if (hierarchy[i].second == YFW_MAP_HIER_LIST_ENTRY) {
+                o.under = hierarchy[i].first;
+                o.at = static_cast<uint32_t>(i);
+                break;
+            }
+        return o;
+    }
+    void mark_opened(ONode *e) {
+        Inner &in = inner(e);
+        const Opening now = opening();
+        if (opened(e) && (in.opened_walk == nullptr ||
+                          (in.opened_walk == now.walk && (in.opened_under == nullptr || in.opened_at <= now.at))))
+            return;
+        in.opened_walk = now.walk;
+        in.opened_under = now.under;
+        in.opened_at = now.walk != nullptr ? now.at : 0;
+        in.opened_state = kOpened;
+    }
+    bool opened(const ONode *e) const {
+        const Inner *in = e->in;
+        if (in == nullptr || in->opened_state != kOpened) return false;
+        if (in->opened_walk == nullptr) return true;
+        if (hierarchy.empty() || hierarchy.front().first != in->opened_walk) return false;
+        return in->opened_under == nullptr ||
+               (in->opened_at < hierarchy.size() && hierarchy[in->opened_at].first == in->opened_under);
+    }
+
+    // Rule 4: the key of the native entry on top of the output list (the key leaf of the list it was recorded
+    // under as the current list node), or none, with an error record that names the path.
+    const char *native_key(const char *path, const PublishedList &list) {
+        const yfw_map_node *top = out_list.empty() ? nullptr : out_list.back();
+        const char *native_list = nullptr;
+        for (const auto &c : current_list)
+            if (top != nullptr && c.second == top) native_list = c.first.c_str();
+        const char *key_leaf = nullptr;
+        for (const NativeKey &k : kNativeKeys)
+            if (native_list != nullptr && strcmp(native_list, k.list) == 0) key_leaf = k.key;
+        if (key_leaf != nullptr && (top->flags & YFW_MAP_NF_CHILDREN) != 0 && top->children != nullptr)
+            for (uint32_t i = 0; i < top->child_count; ++i) {
+                const yfw_map_node &c = top->children[i];
+                if (c.tag != nullptr && strcmp(c.tag, key_leaf) == 0 && c.value != nullptr && c.value[0] != '\0')
+                    return c.value;
+            }
+        static uint32_t slot = 0xFFFFFFFFu;
+        if (top == nullptr)
+            (void)_ubo_dt_log_filter_adv(ctx.err_log, 0, 0, 0, 0, 0, &slot,
+                                         "add of %s refused: no open entry of %s holds it and no native entry is on "
+                                         "the output list",
+                                         path, list.path);
+        else
+            (void)_ubo_dt_log_filter_adv(ctx.err_log, 0, 0, 0, 0, 0, &slot,
+                                         "add of %s refused: no open entry of %s holds it and the native entry %s on "
+                                         "the output list has no %s",
+                                         path, list.path, native_list != nullptr ? native_list : top->tag,
+                                         key_leaf != nullptr ? key_leaf : "key the framework knows");
+        return nullptr;
+    }
+
+    // Rule 4: where the absolute path segs crosses published lists that no open entry holds.  0 and *key
+    // (none when every list crossed has an open entry) when at most one such list and a native key, else
+    // kUnplaced after its error record; nothing is made either way.
+    uint32_t plan_keyless(const std::vector<const char *> &segs, const char *path, const char **key) {
+        *key = nullptr;
+        const ONode *cur = root;
+        const PublishedList *unheld = nullptr;
+        for (size_t i = 0; i + 1 < segs.size(); ++i) {
+            const ONode *c = cur != nullptr ? latest_of(cur, segs[i]) : nullptr;
+            const PublishedList *list = published_list(segs, i);
+            if (list != nullptr && !(c != nullptr && c->entry && opened(c))) {
+                if (unheld != nullptr) {
+                    static uint32_t slot = 0xFFFFFFFFu;
+                    (void)_ubo_dt_log_filter_adv(ctx.err_log, 0, 0, 0, 0, 0, &slot,
+                                                 "add of %s refused: no open entry of %s holds it and the native key "
+                                                 "places one list only",
+                                                 path, list->path);
+                    return kUnplaced;
+                }
+                unheld = list;
+                c = nullptr;  // the entry to come is the native key's
+            }
+            cur = c;
+        }
+        if (unheld != nullptr && (*key = native_key(path, *unheld)) == nullptr) return kUnplaced;
+        return 0;
+    }
+
+    // Rule 4: the entry of list (the element `tag` below parent) keyed by key, made when missing; then open.
+    ONode *keyed_entry(ONode *parent, const char *tag, const PublishedList &list, const char *key) {
+        const char *ns = names.get(list.ns);
+        const char *leaf = names.get(list.key);
+        ListIndex *ix = index_for(parent, tag, leaf);
+        ONode *e = ix->find(key);
+        if (e == nullptr) {
+            e = new_node(parent, tag, ns);
+            e->entry = true;
+            set_value(new_node(e, leaf, ns), key);
+        }
+        if (!inner(e).key_leaf) e->in->key_leaf = leaf;
+        mark_opened(e);
+        return e;
+    }
+
     uint32_t add_path(yfw_map_datatree *tree, const char *path, const char *ns_in, const char *value,
                       yfw_map_node *req, yfw_map_datatree **out, uint32_t list_flag, uint32_t flags) {
         std::string_view p(path);
@@ -650,6 +831,7 @@ public:
         ONode *start = base;
         std::string_view rel = p;
         std::string_view rest;
+        bool from_root = false;  // rule 3
         if (flags & YFW_MAP_ADD_RELATIVE) {
             if (trim_on && (p == trim || below_prefix(p, trim, &rest))) {
                 rel = p == trim ? std::string_view() : rest;
@@ -663,21 +845,42 @@ public:
             rel = rest;
         } else if (!p.empty() && p[0] == '/') {
             start = root;
+            from_root = true;
         }
         const std::vector<const char *> &segs = split(rel);
         if (segs.empty()) return kBadPath;
         const char *ns = names.get(ns_in);
 
+        // The published lists the path crosses from the root (rule 4): the containers above the first one
+        // are that list's module's, and a list no open entry holds takes the native key's entry.
+        const char *above = nullptr;
+        size_t first_list = 0;
+        const char *key = nullptr;
+        if (from_root) {
+            for (size_t i = 0; i + 1 < segs.size() && above == nullptr; ++i)
+                if (const PublishedList *l = published_list(segs, i)) {
+                    above = names.get(l->ns);
+                    first_list = i;
+                }
+            if (above != nullptr)
+                if (const uint32_t refused = plan_keyless(segs, path, &key)) return refused;
+        }
         ONode *cur = start;
         for (size_t i = 0; i + 1 < segs.size(); ++i) {
             ONode *c = latest_of(cur, segs[i]);
-            cur = c ? c : new_node(cur, segs[i], ns);
+            const PublishedList *list = key != nullptr ? published_list(segs, i) : nullptr;
+            if (list != nullptr && !(c != nullptr && c->entry && opened(c))) {
+                cur = keyed_entry(cur, segs[i], *list, key);
+                continue;
+            }
+            cur = c ? c : new_node(cur, segs[i], above != nullptr && i < first_list ? above : ns);
         }
         const char *last = segs.back();
         ONode *n = nullptr;
         if (list_flag && !value) {
             n = new_node(cur, last, ns);
             n->entry = true;
+            mark_opened(n);
         } else if (list_flag && published_leaf_list(cur, last, ns)) {
             n = new_node(cur, last, ns);  // one more entry of the leaf-list, duplicates kept
             set_value(n, value);
@@ -773,6 +976,7 @@ public:
             set_value(k, key_value);
         }
         if (!inner(e).key_leaf) e->in->key_leaf = key_leaf;
+        mark_opened(e);
         touch(e);
         refresh(e);
         *out = reinterpret_cast<yfw_map_datatree *>(materialize(e));

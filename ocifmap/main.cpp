@@ -152,6 +152,7 @@ constexpr StatusName kStatusNames[] = {
     {yfwhost::kBadPath, "HOST_BAD_PATH"},
     {yfwhost::kItreeFail, "HOST_ITREE_FAIL"},
     {yfwhost::kServiceFail, "HOST_SERVICE_FAIL"},
+    {yfwhost::kUnplaced, "HOST_UNPLACED"},
 };
 
 std::string status_name(uint32_t status) {

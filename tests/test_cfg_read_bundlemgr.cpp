@@ -39,6 +39,7 @@ class BundleLeaf : public CfgReadTest, public ::testing::WithParamInterface<Leaf
 TEST_P(BundleLeaf, WritesItsPublishedLeaves) {
     const LeafCase &c = GetParam();
     start(c.op_code, c.withhold);
+    open_interface();
     EXPECT_EQ(0u, run(c.fn, c.leaf));
     EXPECT_EQ(c.adds, hosttest::add_paths());
 }
@@ -116,6 +117,7 @@ TEST_F(BundleRead, AFailedAddIsNotHiddenByALaterSuccess) {
     for (WalkFn fn : fns) {
         yfwhost::reset_all();
         start(YFW_MAP_OP_CODE_GET);
+        open_interface();
         yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x3131u, 1);  // the first add of the handler
         EXPECT_EQ(0x3131u, run(fn, N("leaf", "on")));
         EXPECT_GE(hosttest::add_paths().size(), 2u);  // the later adds were still made
@@ -126,6 +128,7 @@ TEST_F(BundleRead, HandlersRefuseAMissingNodeOrTreeAndDefaultsDoNot) {
     const WalkFn fns[] = {kBundleId, kMinLinks, kMode, kPeriod, kGlobalPrio, kIfPrio, kIfMac,
                           ymap_qo_ocif_zarvokelqvbundlemgrcfg_man_leaf_lvla_bundlemember_id_portactivity};
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     for (WalkFn fn : fns) EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, fn(s().ctx(), nullptr, s().tree()));
     EXPECT_EQ(sizeof fns / sizeof fns[0], hosttest::log_texts(0).size());
     EXPECT_EQ(0u, ymap_qo_ocif_zarvokelqvbundlemgrcfg_duck_map_leaf(s().ctx(), nullptr, nullptr));
@@ -150,6 +153,7 @@ class BundleWalk : public CfgReadTest, public ::testing::WithParamInterface<Walk
 TEST_P(BundleWalk, WalksItsContainerAndMapsOnlyItsMappedLeaves) {
     const WalkCase &c = GetParam();
     start(YFW_MAP_OP_CODE_GET_CONFIG);
+    open_interface();
     EXPECT_EQ(0u, run(c.fn, c.node));
     EXPECT_EQ(c.paths, added_paths());
     EXPECT_EQ(0u, s().hierarchy_depth());
@@ -224,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BundleRead, AMissingChildArrayInsideTheBfdSubtreeFailsAndEveryPushIsPopped) {
     start(YFW_MAP_OP_CODE_GET_CONFIG);
+    open_interface();
     yfw_map_node *bfd = s().build(bm("bfd", {N("address-family", {N("ipv4", {N("interval", "1"), N("fast-detect", "t")})})}));
     bfd->children[0].children[0].children = nullptr;  // "ipv4": a count and no array
     EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, kLvlA(s().ctx(), bfd, s().tree()));
@@ -233,6 +238,7 @@ TEST_F(BundleRead, AMissingChildArrayInsideTheBfdSubtreeFailsAndEveryPushIsPoppe
 
 TEST_F(BundleRead, AChildWithoutTagEndsTheWalkAfterWhatWasWritten) {
     start(YFW_MAP_OP_CODE_GET_CONFIG);
+    open_interface();
     yfw_map_node *lacp = s().build(bm("lacp", {N("system-priority", "7"), N("x"), N("period", "true")}));
     lacp->children[1].tag = nullptr;
     EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, kLvlC(s().ctx(), lacp, s().tree()));
@@ -252,6 +258,7 @@ TEST_F(BundleRead, TheEightBfdAugmentsHooksAnswerZeroAndRefuseMissingArguments) 
         ymap_qo_ocif_zarvokelqvbundlemgrcfg_lvla_bfd_ipv4_timers_parse_augments,
     };
     start(YFW_MAP_OP_CODE_GET_CONFIG);
+    open_interface();
     yfw_map_node *n = s().build(N("x", "1").with_ns("urn:elsewhere"));
     for (WalkFn h : hooks) {
         EXPECT_EQ(0u, h(s().ctx(), n, s().tree()));
@@ -262,6 +269,7 @@ TEST_F(BundleRead, TheEightBfdAugmentsHooksAnswerZeroAndRefuseMissingArguments) 
 
 TEST_F(BundleRead, AForeignChildInsideBfdGoesToItsContainersHook) {
     start(YFW_MAP_OP_CODE_GET_CONFIG);
+    open_interface();
     yfwhost::set_lstrace(s().ctx(), true);
     EXPECT_EQ(0u, run(kLvlA, full_bfd()));
     size_t n = 0;

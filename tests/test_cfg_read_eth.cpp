@@ -37,6 +37,7 @@ class CarrierDelay : public CfgReadTest, public ::testing::WithParamInterface<De
 TEST_P(CarrierDelay, BecomesTheHoldTime) {
     const DelayCase &c = GetParam();
     start(c.op_code, c.withhold);
+    open_interface();
     EXPECT_EQ(0u, run(kEthWalker, ethernet({N("speed", "100G"), delays(), N("duplex", "full")})));
     EXPECT_EQ(c.adds, hosttest::add_paths());
     EXPECT_EQ(0u, s().hierarchy_depth());
@@ -62,6 +63,7 @@ using EthRead = CfgReadTest;
 
 TEST_F(EthRead, TheRestOfTheContainerIsWalkedAndWritesNothing) {
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     EXPECT_EQ(0u, run(kEthWalker, ethernet({N("signal-fail-bit-error-rate", {N("signal-remote-fault"),
                                                                              N("signal-fail-threshold", "3"),
                                                                              N("signal-fail-report-disable")}),
@@ -77,6 +79,7 @@ TEST_F(EthRead, TheRestOfTheContainerIsWalkedAndWritesNothing) {
 
 TEST_F(EthRead, AugmentingNodesOtherThanEthernet) {
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     EXPECT_EQ(0u, run(kEthWalker, N("other", {delays()}).with_ns(OCIF_NS_ETH_CFG)));   // own module: ignored
     EXPECT_EQ(0u, run(kEthWalker, N("other", {delays()}).with_ns("urn:elsewhere")));  // the walker's hook
     EXPECT_EQ(0u, run(kEthWalker, N("ethernet", {delays()}).with_ns("urn:elsewhere"))); // the tag decides
@@ -86,6 +89,7 @@ TEST_F(EthRead, AugmentingNodesOtherThanEthernet) {
 
 TEST_F(EthRead, StructuralFailures) {
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, kEthWalker(s().ctx(), nullptr, s().tree()));
     yfw_map_node *untagged = s().build(ethernet({delays()}));
     untagged->tag = nullptr;
@@ -101,6 +105,7 @@ TEST_F(EthRead, StructuralFailures) {
 
 TEST_F(EthRead, AFailedStateAddIsNotHiddenByTheNextDelay) {
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x2121u, 1);  // config up
     EXPECT_EQ(0x2121u, run(kEthWalker, ethernet({delays()})));
     EXPECT_EQ(2u, hosttest::add_paths().size());  // the failure ends the carrier-delay walk after "up"
@@ -108,6 +113,7 @@ TEST_F(EthRead, AFailedStateAddIsNotHiddenByTheNextDelay) {
 
 TEST_F(EthRead, ASubInterfacesCarrierDelaysNeverReachItsParentsHoldTime) {
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     ASSERT_EQ(0u, run(ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations,
                       configurations({entry("Eth0/1/3", {ethernet({delays()})}),
                                       entry("Eth0/1/3.10", {ethernet({N("carrier-delay",
@@ -121,6 +127,7 @@ TEST_F(EthRead, ASubInterfacesCarrierDelaysNeverReachItsParentsHoldTime) {
 
 TEST_F(EthRead, TheGeneratedCarrierDelayBodiesStayBehindTheHandwrittenNames) {
     start(YFW_MAP_OP_CODE_GET, true);
+    open_interface();
     EXPECT_EQ(0u, run(__ymap_qo_ocif_zarvokelqvdriversmediaethcfg_leaf_lvla_ethernet_carrierdelay_carrierdelayup,
                       N("carrier-delay-up", "5")));
     EXPECT_TRUE(hosttest::add_paths().empty());  // both generated paths follow the configuration-leaf test

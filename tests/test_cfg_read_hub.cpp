@@ -51,6 +51,7 @@ class HubDispatch : public CfgReadTest, public ::testing::WithParamInterface<Hub
 TEST_P(HubDispatch, EachChildReachesTheWalkerOfItsNamespaceAndTag) {
     const HubCase &c = GetParam();
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     yfwhost::set_lstrace(s().ctx(), true);
     EXPECT_EQ(0u, run(kHub, N(c.tag).with_ns(c.ns)));
     EXPECT_EQ(c.walkers, reached());
@@ -85,6 +86,7 @@ using Hub = CfgReadTest;
 
 TEST_F(Hub, ASiblingWalkersStatusIsTheHubsStatus) {
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     const char *vlan = "ymap_qo_oc_vlan_zarvokelqvl2ethinfracfg_augment_lvla_interface_configuration";
     yfwhost::set_plugin_status(vlan, 0x4242u);
     EXPECT_EQ(0x4242u, run(kHub, N("encapsulation").with_ns(OCIF_NS_L2_ETH_CFG)));
@@ -92,6 +94,7 @@ TEST_F(Hub, ASiblingWalkersStatusIsTheHubsStatus) {
 
 TEST_F(Hub, TheEthernetPluginsFailureIsKeptAndTheCarrierDelaysAreStillRead) {
     start(YFW_MAP_OP_CODE_GET_CONFIG);
+    open_interface();
     yfwhost::set_plugin_status(
         "ymap_qo_oc_ethernet_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration", 0x5151u);
     EXPECT_EQ(0x5151u,
@@ -101,6 +104,7 @@ TEST_F(Hub, TheEthernetPluginsFailureIsKeptAndTheCarrierDelaysAreStillRead) {
 
 TEST_F(Hub, TheLibrarysEthernetWalkerFailureStandsWhenThePluginSucceeds) {
     start(YFW_MAP_OP_CODE_GET_CONFIG);
+    open_interface();
     yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x6161u, 1);
     EXPECT_EQ(0x6161u,
               run(kHub, N("ethernet", {N("carrier-delay", {N("carrier-delay-up", "100")})}).with_ns(OCIF_NS_ETH_CFG)));
@@ -108,6 +112,7 @@ TEST_F(Hub, TheLibrarysEthernetWalkerFailureStandsWhenThePluginSucceeds) {
 
 TEST_F(Hub, AMissingNodeOrTreeIsRefused) {
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, kHub(s().ctx(), nullptr, s().tree()));
     yfw_map_node *n = s().build(N("bundle").with_ns(OCIF_NS_BUNDLEMGR_CFG));
     EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, kHub(s().ctx(), n, nullptr));
@@ -134,6 +139,7 @@ class LacpMode : public CfgReadTest, public ::testing::WithParamInterface<ModeCa
 TEST_P(LacpMode, TheModeBecomesTheLagType) {
     const ModeCase &c = GetParam();
     start(c.op_code, c.withhold);
+    open_interface();
     EXPECT_EQ(0u, run(ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode, c.lacp));
     EXPECT_EQ(c.adds, hosttest::add_paths());
     EXPECT_EQ(0u, s().hierarchy_depth());
@@ -164,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Hub, TheLacpReaderStopsAtAChildWithoutTagAndAtAMissingChildArray) {
     start(YFW_MAP_OP_CODE_GET_CONFIG);
+    open_interface();
     yfw_map_node *kids = s().build(lacp({N("mode", "on"), N("x"), N("mode", "active")}));
     kids->children[1].tag = nullptr;
     EXPECT_EQ(YFW_MAP_ERR_NO_SUBTREE, ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(s().ctx(), kids, s().tree()));
@@ -180,6 +187,7 @@ TEST_F(Hub, TheLacpReaderStopsAtAChildWithoutTagAndAtAMissingChildArray) {
 
 TEST_F(Hub, AFailedLagTypeAddIsTheReadersStatus) {
     start(YFW_MAP_OP_CODE_GET);
+    open_interface();
     yfwhost::fail("yfw_map_datatree_add_path_flagged", 0x7171u, 1);  // the config leaf
     EXPECT_EQ(0x7171u, run(ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode, lacp({N("mode", "on")})));
     EXPECT_EQ(2u, hosttest::add_paths().size());  // the state leaf was still added

@@ -85,6 +85,9 @@ TEST_F(LeafListTest, OtherAddsWithAValueStayLeaves) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Session fresh{YFW_MAP_OP_CODE_GET};
+        yfw_map_datatree *entry = nullptr;  // the interface entry a read's list handler opens
+        ASSERT_EQ(0u, yfw_map_search_or_add_list(fresh.ctx(), fresh.tree(), &entry, "/interfaces/interface", "Eth0",
+                                                 "name", OCIF_NS_OC_INTERFACES));
         ASSERT_EQ(0u, yfw_map_datatree_add_path_flagged(fresh.ctx(), fresh.tree(), c.path, c.ns, "one", nullptr,
                                                         nullptr, c.list, 0));
         ASSERT_EQ(0u, yfw_map_datatree_add_path_flagged(fresh.ctx(), fresh.tree(), c.path, c.ns, "two", nullptr,

@@ -335,6 +335,7 @@ TEST_F(ServicesTest, PluginStandInsRecordCallsAndReturnTheirStatus) {
                                                                                                          s.tree()));
     EXPECT_EQ(0u, s.output_node_count());
     set_plugin_marker(true);
+    hosttest::open_interface(s);  // the interface entry whose walk calls the augment
     EXPECT_EQ(0u, ymap_qo_oc_ethernet_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration(s.ctx(), n,
                                                                                                          s.tree()));
     EXPECT_STREQ("10", s.value_at("/interfaces/interface/ethernet/carrier-delay"));

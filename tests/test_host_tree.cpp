@@ -279,3 +279,170 @@ TEST_F(TreeTest, HandlesStayValidWhileTheTreeGrows) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- keyless adds across a published list
+
+constexpr const char *kMinLinks = "/interfaces/interface/aggregation/state/min-links";
+constexpr const char *kBundleList = "/bundles/bundles/bundle";
+
+class KeylessAdd : public TreeTest {
+protected:
+    // The walk of native entry e of list_path below the walk's top node, as the read engine walks one: on
+    // the node hierarchy, the current entry of its list, on the output list.
+    void enter(yfw_map_node *top, yfw_map_node *e, const char *list_path) {
+        if (s.hierarchy_depth() == 0) {
+            ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), top, YFW_MAP_HIER_CONTAINER));
+        }
+        ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), e, YFW_MAP_HIER_LIST_ENTRY));
+        ASSERT_EQ(0u, yfw_map_update_current_list_node(s.ctx(), list_path));
+        ASSERT_EQ(0u, yfw_add_to_output_list_ctx(s.ctx(), e, s.tree()));
+    }
+    void leave(yfw_map_node *e) {
+        ASSERT_EQ(0u, yfw_map_remove_from_node_hierarchy(s.ctx(), e));
+        ASSERT_EQ(0u, yfw_remove_from_output_list_ctx(s.ctx(), e, s.tree()));
+    }
+    void end_walk(yfw_map_node *top) { ASSERT_EQ(0u, yfw_map_remove_from_node_hierarchy(s.ctx(), top)); }
+    uint32_t min_links(const char *value) {
+        return add(kMinLinks, value, 0, YFW_MAP_ADD_AUGMENT, nullptr, nullptr, nullptr, OCIF_NS_OC_AGGREGATE);
+    }
+};
+
+// The min-links of a bundle walked where no interface entry is open lands in the entry keyed by the
+// bundle's key, made with it; without a native entry on the output list, or without a usable key, the add
+// is refused with an error record that names the path, and nothing is added.
+TEST_F(KeylessAdd, LandsInTheEntryOfTheNativeEntrysKeyOrIsRefused) {
+    struct Case {
+        const char *what;
+        bool on_list;          // the bundle entry is on the output list
+        const char *list;      // the list it is recorded under
+        std::vector<Spec> kids;
+        const char *refusal;   // none: placed in the entry of Bundle-Ether1
+    };
+    const Case cases[] = {
+        {"a key from the output list", true, kBundleList, {N("data"), N("bundle-interface", "Bundle-Ether1")}, nullptr},
+        {"no native entry on the output list", false, kBundleList, {N("bundle-interface", "Bundle-Ether1")},
+         "no native entry is on the output list"},
+        {"no key leaf", true, kBundleList, {N("data")}, "the native entry /bundles/bundles/bundle on the output list has no bundle-interface"},
+        {"an empty key", true, kBundleList, {N("bundle-interface", "")}, "has no bundle-interface"},
+        {"a key leaf without value", true, kBundleList, {N("bundle-interface")}, "has no bundle-interface"},
+        {"a list whose key the stand-in does not know", true, "/elsewhere/bundle", {N("bundle-interface", "Bundle-Ether1")},
+         "has no key the framework knows"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_all();
+        Session fresh{YFW_MAP_OP_CODE_GET};
+        Spec b = N("bundle");
+        b.kids = c.kids;
+        yfw_map_node *top = fresh.build(N("bundles", {N("bundles", {b})}));
+        yfw_map_node *bundle = &top->children[0].children[0];
+        ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(fresh.ctx(), top, YFW_MAP_HIER_CONTAINER));
+        ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(fresh.ctx(), bundle, YFW_MAP_HIER_LIST_ENTRY));
+        ASSERT_EQ(0u, yfw_map_update_current_list_node(fresh.ctx(), c.list));
+        if (c.on_list) {
+            ASSERT_EQ(0u, yfw_add_to_output_list_ctx(fresh.ctx(), bundle, fresh.tree()));
+        }
+        const uint32_t status = yfw_map_datatree_add_path_flagged(fresh.ctx(), fresh.tree(), kMinLinks, OCIF_NS_OC_AGGREGATE,
+                                                                  "2", nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
+        if (c.refusal == nullptr) {
+            EXPECT_EQ(0u, status);
+            EXPECT_STREQ("2", fresh.value_at("/interfaces/interface[name=Bundle-Ether1]/aggregation/state/min-links"));
+            EXPECT_EQ(1u, fresh.count("/interfaces/interface"));
+            // The containers down to the entry and its key are the interfaces model's.
+            EXPECT_EQ("interfaces [openconfig-interfaces]\n"
+                      "  interface[name=Bundle-Ether1]\n"
+                      "    name = Bundle-Ether1\n"
+                      "    aggregation [openconfig-if-aggregate]\n"
+                      "      state\n"
+                      "        min-links = 2\n",
+                      fresh.dump());
+            EXPECT_TRUE(hosttest::log_texts(0).empty());
+        } else {
+            EXPECT_EQ(kUnplaced, status);
+            EXPECT_EQ(0u, fresh.output_node_count());
+            const std::string record = last_error_record();
+            EXPECT_EQ(0u, record.find(std::string("add of ") + kMinLinks + " refused: no open entry of /interfaces/interface holds it and "))
+                << record;
+            EXPECT_NE(std::string::npos, record.find(c.refusal)) << record;
+            EXPECT_EQ(1u, hosttest::log_texts(0).size());
+        }
+    }
+}
+
+// Each bundle gets the entry of its own key: the entry the first one made is not open once that bundle
+// left the output list.  An entry an earlier walk made is found, not made twice; an entry of another
+// interface that an earlier walk opened last takes nothing.
+TEST_F(KeylessAdd, EachNativeEntryFindsOrMakesItsOwnEntry) {
+    yfw_map_node *earlier = s.build(N("interface-configurations"));
+    ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), earlier, YFW_MAP_HIER_CONTAINER));
+    entry("Bundle-Ether2");
+    entry("Eth0/1/2");  // the most recent entry of the list
+    end_walk(earlier);
+
+    yfw_map_node *top = s.build(N("bundles", {N("bundles", {N("bundle", {N("bundle-interface", "Bundle-Ether1")}),
+                                                          N("bundle", {N("bundle-interface", "Bundle-Ether2")})})}));
+    for (uint32_t k = 0; k < 2; ++k) {
+        yfw_map_node *bundle = &top->children[0].children[k];
+        enter(top, bundle, kBundleList);
+        ASSERT_EQ(0u, min_links(k == 0 ? "2" : "3"));
+        leave(bundle);
+    }
+    end_walk(top);
+    EXPECT_STREQ("2", s.value_at("/interfaces/interface[name=Bundle-Ether1]/aggregation/state/min-links"));
+    EXPECT_STREQ("3", s.value_at("/interfaces/interface[name=Bundle-Ether2]/aggregation/state/min-links"));
+    EXPECT_EQ(nullptr, s.find("/interfaces/interface[name=Eth0/1/2]/aggregation"));
+    EXPECT_EQ(3u, s.count("/interfaces/interface"));
+}
+
+// Entries the walk opened take the absolute adds as before (rule 3): the LACP interface a bundle's walk
+// opened and the member below it that the member's walk opened.  Once the member left the output list its
+// entry is not open: the next member's add lands in the entry of its own key, below the LACP interface that
+// is still open.  A path that crosses two lists no open entry holds is refused: the key places one.
+TEST_F(KeylessAdd, OpenEntriesTakeTheAddsTheNativeKeyPlacesTheRest) {
+    constexpr const char *kState = "/lacp/interfaces/interface/members/member/state/oper-key";
+    constexpr const char *kMembers = "/lacp-bundles/bundles/bundle/members/member";
+    yfw_map_node *top = s.build(N("lacp-bundles", {N("bundles", {N("bundle", {N("bundle-interface", "Bundle-Ether1"),
+        N("members", {N("member", {N("member-interface", "Eth0/1/2")}), N("member", {N("member-interface", "Eth0/1/3")})})})})}));
+    yfw_map_node *bundle = &top->children[0].children[0];
+    yfw_map_node *m1 = &bundle->children[1].children[0];
+    yfw_map_node *m2 = &bundle->children[1].children[1];
+    auto lacp_add = [&](const char *value) {
+        return add(kState, value, 0, 0, nullptr, nullptr, nullptr, OCIF_NS_OC_LACP);
+    };
+    ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), top, YFW_MAP_HIER_CONTAINER));
+    ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), bundle, YFW_MAP_HIER_LIST_ENTRY));
+    ASSERT_EQ(0u, yfw_map_update_current_list_node(s.ctx(), "/lacp-bundles/bundles/bundle"));
+    // A path below two lists that no open entry holds.
+    ASSERT_EQ(0u, yfw_add_to_output_list_ctx(s.ctx(), bundle, s.tree()));
+    EXPECT_EQ(kUnplaced, lacp_add("0"));
+    EXPECT_NE(std::string::npos, last_error_record().find("the native key places one list only")) << last_error_record();
+    ASSERT_EQ(0u, yfw_remove_from_output_list_ctx(s.ctx(), bundle, s.tree()));
+    // The bundle's list handler opens its LACP interface, then the bundle goes on the output list.
+    yfw_map_datatree *lacp = nullptr;
+    ASSERT_EQ(0u, yfw_map_search_or_add_list(s.ctx(), s.tree(), &lacp, "/lacp/interfaces/interface", "Bundle-Ether1",
+                                             "name", OCIF_NS_OC_LACP));
+    ASSERT_EQ(0u, yfw_add_to_output_list_ctx(s.ctx(), bundle, s.tree()));
+    // The first member's handler opens its member entry.
+    ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), m1, YFW_MAP_HIER_LIST_ENTRY));
+    ASSERT_EQ(0u, yfw_map_update_current_list_node(s.ctx(), kMembers));
+    yfw_map_datatree *member = nullptr;
+    ASSERT_EQ(0u, yfw_map_search_or_add_list(s.ctx(), lacp, &member, "/members/member", "Eth0/1/2", "interface",
+                                             OCIF_NS_OC_LACP));
+    ASSERT_EQ(0u, yfw_add_to_output_list_ctx(s.ctx(), m1, s.tree()));
+    ASSERT_EQ(0u, lacp_add("1"));
+    leave(m1);
+    // The second member opens nothing: its add lands in the member of its key.
+    enter(top, m2, kMembers);
+    ASSERT_EQ(0u, lacp_add("2"));
+    leave(m2);
+    leave(bundle);
+    end_walk(top);
+    EXPECT_STREQ("1", s.value_at("/lacp/interfaces/interface[name=Bundle-Ether1]/members/member[interface=Eth0/1/2]/state/oper-key"));
+    EXPECT_STREQ("2", s.value_at("/lacp/interfaces/interface[name=Bundle-Ether1]/members/member[interface=Eth0/1/3]/state/oper-key"));
+    EXPECT_EQ(1u, s.count("/lacp/interfaces/interface"));
+    EXPECT_EQ(2u, s.count("/lacp/interfaces/interface/members/member"));
+}
+
+}  // namespace

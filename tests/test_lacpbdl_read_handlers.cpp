@@ -33,6 +33,17 @@ std::string lacp_state(const std::string &leaf, const std::string &value, const 
     return add_line(kMemberState + leaf, "openconfig-lacp", value, flags);
 }
 
+// What a bundle entry and one of its members open before the member's leaves are handled: the bundle's
+// LACP interface with the member below it, and the bundle's interface entry, whose trim prefix is left in
+// force.  The journal then starts afresh.
+void open_member(yfwhost::Session &s) {
+    yfw_map_datatree *lacp = hosttest::open_entry(s, "/lacp/interfaces/interface", "name", "Bundle-Ether1", OCIF_NS_OC_LACP);
+    ASSERT_NE(nullptr, hosttest::open_entry(s, "/members/member", "interface", "Eth0/1/2", OCIF_NS_OC_LACP, lacp));
+    ASSERT_NE(nullptr, hosttest::open_entry(s, "/interfaces/interface", "name", "Bundle-Ether1", OCIF_NS_OC_INTERFACES));
+    ASSERT_EQ(0u, yfw_map_copy_trim_path_list_ctx(s.ctx(), "/interfaces/interface"));
+    yfwhost::journal_clear();
+}
+
 struct LeafCase {
     const char *name;
     LeafFn fn;
@@ -45,6 +56,7 @@ class MappedLeaf : public hosttest::HostTest, public ::testing::WithParamInterfa
 TEST_P(MappedLeaf, AddsItsPublishedPathWithTheNativeText) {
     const LeafCase &c = GetParam();
     yfwhost::Session s(YFW_MAP_OP_CODE_GET);
+    open_member(s);
     EXPECT_EQ(0u, c.fn(s.ctx(), s.build(c.node), s.tree()));
     EXPECT_EQ(c.adds, hosttest::add_paths());
 }
@@ -157,6 +169,7 @@ class PortState : public hosttest::HostTest, public ::testing::WithParamInterfac
 TEST_P(PortState, SixWordsOfAnOctetOrNothing) {
     const PortStateCase &c = GetParam();
     yfwhost::Session s(YFW_MAP_OP_CODE_GET);
+    open_member(s);
     yfw_map_node *n = s.build(c.value != nullptr ? N("actor-port-state", c.value) : N("actor-port-state"));
     EXPECT_EQ(0u,
               ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundles_linkdata_actorportstate(s.ctx(), n, s.tree()));
@@ -176,9 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PortStateCase{"leading_zeros", "0061", {"ACTIVE", "LONG", "IN_SYNC", "true", "true", "true"}},
                       PortStateCase{"no_value", nullptr, {}}, PortStateCase{"empty", "", {}},
                       PortStateCase{"text", "abc", {}}, PortStateCase{"trailing_text", "61x", {}},
-                      PortStateCase{"blank", " 61", {}}, PortStateCase{"out_of_range", "317", {}},
-                      PortStateCase{"just_above", "256", {}}, PortStateCase{"negative", "-1", {}},
-                      PortStateCase{"signed", "+61", {}}, PortStateCase{"long_digits", "99999999999999999999999", {}}),
+                      PortStateCase{"leading_blank", " 61", {"ACTIVE", "LONG", "IN_SYNC", "true", "true", "true"}},
+                      PortStateCase{"leading_white_space", "\t\n\v\f\r 63",
+                                    {"ACTIVE", "SHORT", "IN_SYNC", "true", "true", "true"}},
+                      PortStateCase{"plus_sign", "+61", {"ACTIVE", "LONG", "IN_SYNC", "true", "true", "true"}},
+                      PortStateCase{"blank_then_sign", " +2", {"PASSIVE", "SHORT", "OUT_SYNC", "false", "false", "false"}},
+                      PortStateCase{"minus_zero", "-0", {"PASSIVE", "LONG", "OUT_SYNC", "false", "false", "false"}},
+                      PortStateCase{"out_of_range", "317", {}}, PortStateCase{"just_above", "256", {}},
+                      PortStateCase{"negative", "-1", {}}, PortStateCase{"sign_alone", "+", {}},
+                      PortStateCase{"blank_alone", " ", {}}, PortStateCase{"blank_after_sign", "+ 61", {}},
+                      PortStateCase{"two_signs", "+-61", {}}, PortStateCase{"trailing_blank", "61 ", {}},
+                      PortStateCase{"long_digits", "99999999999999999999999", {}}),
     [](const ::testing::TestParamInfo<PortStateCase> &i) { return std::string(i.param.name); });
 
 // ---------------------------------------------------------------- first failure of several adds

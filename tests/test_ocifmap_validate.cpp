@@ -1,9 +1,7 @@
 // The libyang check of the examples: every read case of tests/golden/cases.txt
-// runs with --validate, and everything the published models refuse in its
-// answer must be one of the known refusals below (a value the mapping pins in
-// a form the models do not take), each with its reason (an answer refused is
-// not printed); the input of every edit case must be valid edit-config
-// content, and every filter case a valid get filter.
+// runs with --validate and its answer is one the published models take
+// whole; the input of every edit case must be valid edit-config content, and
+// every filter case a valid get filter.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,20 +21,6 @@ namespace {
 
 using ocifmaptest::lines_of;
 using ocifmaptest::Result;
-
-struct KnownRefusal {
-    const char *within;  // a text the refused path holds
-    const char *ending;  // how the refused path ends
-    const char *reason;  // a text of libyang's reason
-    const char *why;     // why the answer holds it
-};
-
-const KnownRefusal kKnown[] = {
-    {"/openconfig-if-aggregate:interfaces", "/openconfig-if-aggregate:interfaces", "the model has no node \"interfaces\" here",
-     "the unregistered bundles root adds min-links at the absolute path /interfaces/interface/aggregation/state/min-links "
-     "in the namespace of openconfig-if-aggregate, naming no interface entry; the stand-in places the whole path in "
-     "that namespace"},
-};
 
 struct Case {
     std::string name;
@@ -76,44 +60,20 @@ std::vector<std::string> problems(const std::string &err) {
     return out;
 }
 
-// Whether a "refused: <path> = <value>: <reason>" line is the known refusal.
-bool matches(const std::string &line, const KnownRefusal &k) {
-    if (line.rfind("refused: ", 0) != 0 || line.find(" = ") == std::string::npos) return false;
-    const std::string path = line.substr(9, line.find(" = ") - 9);
-    const std::string ending = k.ending;
-    return path.find(k.within) != std::string::npos && path.size() >= ending.size() &&
-           path.compare(path.size() - ending.size(), ending.size(), ending) == 0 &&
-           line.find(k.reason, line.find(" = ")) != std::string::npos;
-}
-
 class ModelsTest : public ::testing::Test {
 protected:
     void SetUp() override { OCIFMAP_NEED_MODELS(); }
 };
 
-TEST_F(ModelsTest, EveryReadExampleAnswersWhatTheModelsTakeBarTheKnownRefusals) {
+TEST_F(ModelsTest, EveryReadExampleAnswersWhatTheModelsTake) {
     const std::vector<Case> reads = cases("read");
     ASSERT_FALSE(reads.empty());
-    std::vector<bool> seen(std::size(kKnown), false);
     for (const Case &c : reads) {
         const Result r = validate(c);
-        const std::vector<std::string> found = problems(r.err);
-        for (const std::string &p : found) {
-            bool known = false;
-            for (size_t k = 0; k < std::size(kKnown); ++k)
-                if (matches(p, kKnown[k])) {
-                    known = true;
-                    seen[k] = true;
-                }
-            EXPECT_TRUE(known) << c.name << ": " << p;
-        }
-        EXPECT_EQ(found.empty() ? 0 : 3, r.rc) << c.name << "\n" << r.err;
-        EXPECT_EQ(found.empty(), !r.out.empty()) << c.name << ": a refused answer is not printed";
+        EXPECT_EQ(0, r.rc) << c.name << "\n" << r.err;
+        EXPECT_TRUE(problems(r.err).empty()) << c.name << "\n" << r.err;
+        EXPECT_FALSE(r.out.empty()) << c.name << ": the answer is printed";
     }
-    // A refusal the examples no longer show is taken off the list.
-    for (size_t k = 0; k < std::size(kKnown); ++k)
-        EXPECT_TRUE(seen[k]) << "no read example shows the known refusal " << kKnown[k].within << "..." << kKnown[k].ending << " (" << kKnown[k].why
-                             << "): remove it from the list";
 }
 
 TEST_F(ModelsTest, EveryEditExampleIsValidEditConfigContentAndEveryFilterAValidGetFilter) {

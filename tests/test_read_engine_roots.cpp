@@ -144,6 +144,7 @@ TEST_P(ReadRoots, WalkWhatTheSchemaHolds) {
     const RootCase &c = GetParam();
     yfwhost::Session s(YFW_MAP_OP_CODE_GET);
     yfwhost::set_lstrace(s.ctx(), true);
+    hosttest::open_interface(s);  // for the augment walkers, which an interface entry's walk calls
     yfw_map_node *top = s.build(c.data);
     EXPECT_EQ(0u, c.fn(s.ctx(), top, s.tree()));
     std::vector<std::string> got = started();
@@ -254,6 +255,7 @@ TEST_P(ProductGenerated, AddsTheirPublishedPaths) {
         s.request()->data_type = YFW_MAP_DATA_TYPE_SELECTIVE;
         s.request()->select_flags[0] = 0x01;
     }
+    hosttest::open_interface(s, "Bundle-Ether1");
     yfw_map_node *n = s.build(c.node);
     EXPECT_EQ(0u, c.fn(s.ctx(), n, s.tree()));
     EXPECT_EQ(c.adds, hosttest::add_paths());

@@ -288,6 +288,7 @@ TEST_F(StatsWalk, SnapshotCounterBodyChecksItsArgumentsAndWritesNothing) {
 // The bodies whose names the hand-written handlers hold still do what they were generated to do.
 TEST_F(StatsWalk, UnboundBodiesAddTheNativeValueUnchanged) {
     start();
+    hosttest::open_interface(*s);  // where the counter's absolute path lands
     yfw_map_node *leaf = s->node("bytes-received", "0042");
     EXPECT_EQ(0u, __ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytesreceived(
                       s->ctx(), leaf, s->tree()));

@@ -221,14 +221,18 @@ TEST_F(Unregistered, MinLinksAddsOnlyALeafThatCarriesAValue) {
         Spec ml = N("minimum-active-links", "4");
         ml.has_value = c.has_value;
         if (!c.has_value) ml.value.clear();
-        yfw_map_node *root = s->build(
-            hosttest::in_namespace(N("bundles", {N("bundles", {N("bundle", {N("data", {ml})})})}), OCIF_NS_BUNDLEMGR_OPER));
+        yfw_map_node *root = s->build(hosttest::in_namespace(
+            N("bundles", {N("bundles", {N("bundle", {N("data", {ml}), N("bundle-interface", "Bundle-Ether1")})})}),
+            OCIF_NS_BUNDLEMGR_OPER));
         yfw_map_node *leafn = &root->children[0].children[0].children[0].children[0];
         if (c.value_flag) leafn->flags |= YFW_MAP_NF_VALUE;
         else leafn->flags &= static_cast<uint8_t>(~YFW_MAP_NF_VALUE);
         EXPECT_EQ(0u, ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundles(s->ctx(), root, s->tree()));
         EXPECT_EQ(c.adds, hosttest::add_paths());
         EXPECT_EQ(1u, count(kMinLinksBody, "End"));
+        // The min-links lands in the entry of the bundle's interface.
+        const char *placed = s->value_at("/interfaces/interface[name=Bundle-Ether1]/aggregation/state/min-links");
+        EXPECT_EQ(c.adds.empty() ? "<none>" : "4", std::string(placed != nullptr ? placed : "<none>"));
     }
 }
 
@@ -491,6 +495,7 @@ TEST_F(Unregistered, GeneratedBodiesCheckTheirArgumentsAndOnlyMinLinksAdds) {
         SCOPED_TRACE(b.name);
         restart();
         const std::string name = "__" + kBm + b.name;
+        hosttest::open_interface(*s, "Bundle-Ether1");  // where the min-links lands
         yfw_map_node *n = s->node("x", "5", kForeign.c_str());
         EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, b.fn(s->ctx(), n, nullptr));
         EXPECT_EQ(YFW_MAP_ERR_INVALID_ARGS, b.fn(s->ctx(), nullptr, s->tree()));

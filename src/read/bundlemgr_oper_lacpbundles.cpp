@@ -48,19 +48,25 @@ constexpr const char *kIfList = "/interfaces/interface";
 constexpr const char *kLacpIfList = "/lacp/interfaces/interface";
 constexpr const char *kMembersBelowLacpIf = "/members/member";
 
-bool is_text(const char *t) { return t != nullptr && *t != '\0'; }
 
-// The native actor port state as the LACP state octet: a decimal number of
-// 0 to 255, digits only.  False for no value and for any other text, which
-// then gives no state at all.
+// The native actor port state as the LACP state octet: a decimal number read
+// as strtol reads it (leading blanks skipped, a sign honoured), whose value is
+// 0 to 255 and after whose digits the text ends.  False for no value, no
+// digits, a value outside 0..255 (a negative one included) and trailing
+// characters, which then give no state at all.
 bool port_state_octet(const char *text, int32_t *octet) {
-    if (!is_text(text)) return false;
+    if (text == nullptr) return false;
+    const char *p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') return false;
     int32_t v = 0;
-    for (const char *p = text; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') return false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
         v = v * 10 + (*p - '0');
         if (v > 0xFF) return false;
     }
+    if (*p != '\0' || (negative && v != 0)) return false;
     *octet = v;
     return true;
 }

@@ -15,6 +15,8 @@ yfwhost::Session &CfgReadTest::start(uint32_t op_code, bool withhold) {
     return *session_;
 }
 
+void CfgReadTest::open_interface(const char *name) { hosttest::open_interface(*session_, name); }
+
 uint32_t CfgReadTest::run(WalkFn fn, const yfwhost::Spec &spec) {
     yfw_map_node *n = session_->build(spec);
     return fn(session_->ctx(), n, session_->tree());

@@ -26,6 +26,8 @@ protected:
     // Starts the request (op 0 get-config, 10 get); withhold arms the configuration-leaf test.
     yfwhost::Session &start(uint32_t op_code, bool withhold = false);
     yfwhost::Session &s() { return *session_; }
+    // What the configuration reads open for the entry of `name` before its handlers run (hosttest::open_interface).
+    void open_interface(const char *name = "Eth0/1/2");
     // Builds the described tree in the session and hands it to fn with the output tree.
     uint32_t run(WalkFn fn, const yfwhost::Spec &spec);
     // The "interface-configurations" node around the entries, in the interface-configuration namespace.

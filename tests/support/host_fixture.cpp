@@ -1,7 +1,25 @@
 // Test helpers over the platform stand-in.
 #include "host_fixture.h"
 
+#include "ocifmgr/namespaces.h"
+
 namespace hosttest {
+
+yfw_map_datatree *open_entry(yfwhost::Session &s, const char *list_path, const char *key_leaf, const char *key,
+                             const char *ns, yfw_map_datatree *below) {
+    yfw_map_datatree *entry = nullptr;
+    if (yfw_map_search_or_add_list(s.ctx(), below != nullptr ? below : s.tree(), &entry, list_path, key, key_leaf, ns) !=
+        0)
+        return nullptr;
+    return entry;
+}
+
+void open_interface(yfwhost::Session &s, const char *name) {
+    ASSERT_NE(nullptr, open_entry(s, "/lacp/interfaces/interface", "name", name, OCIF_NS_OC_LACP));
+    ASSERT_NE(nullptr, open_entry(s, "/interfaces/interface", "name", name, OCIF_NS_OC_INTERFACES));
+    ASSERT_EQ(0u, yfw_map_copy_trim_path_list_ctx(s.ctx(), "/interfaces/interface"));
+    yfwhost::journal_clear();
+}
 
 std::vector<std::string> add_paths() { return yfwhost::journal_grep("add_path "); }
 

@@ -35,6 +35,18 @@ bool log_has(int level, const std::string &text);
 // True when a system-log record holds text.
 bool syslog_has(const std::string &text);
 
+// The published entry list_path[key_leaf = key] (module ns) below `below` (none: the root), found or made as
+// a read's list handler opens it before the entry's own handlers run, and so open for the request: the
+// absolute adds of handlers called one by one land in it.  It is left in list_slot.  The entry, or none.
+yfw_map_datatree *open_entry(yfwhost::Session &s, const char *list_path, const char *key_leaf, const char *key,
+                             const char *ns, yfw_map_datatree *below = nullptr);
+
+// What the reads open for the interface `name` before the handlers of its native entry run: its LACP
+// interface, and its interface entry with the trim prefix "/interfaces/interface" in force (as the
+// configuration read leaves them); the journal then starts afresh.  A handler called on its own adds its
+// absolute paths to them.
+void open_interface(yfwhost::Session &s, const char *name = "Eth0/1/2");
+
 // s, and every node below it that has no namespace, in the namespace ns.
 yfwhost::Spec in_namespace(yfwhost::Spec s, const std::string &ns);
 

@@ -70,6 +70,32 @@
  *      handle belongs to; each list on the way resolves to its most recently
  *      added or found entry (below the node reached so far), each container
  *      to the existing one.
+ *   4. A published list that a path of rule 3 crosses without its key
+ *      ("/interfaces/interface", its sub-interfaces, "/lacp/interfaces/
+ *      interface" and its members) resolves so only to an entry the walk has
+ *      opened: one that yfw_map_search_list or yfw_map_search_or_add_list
+ *      found or made, or that a list add (or this rule) made, in the walk
+ *      going on (the node at the bottom of the node hierarchy is the same),
+ *      while the native list entry then nearest the top of the hierarchy
+ *      (the one whose handlers opened it) is still on it (with none: for the
+ *      rest of the walk; opened outside any walk: for the rest of the
+ *      request).  Where
+ *      no open entry covers the path, it is attached to the entry of that
+ *      list keyed by the key of the native entry on top of the output list
+ *      (the key leaf of that entry's list, e.g. "bundle-interface" of
+ *      "/bundles/bundles/bundle", "member-interface" of a bundle's members,
+ *      "interface-name" of the interface lists; the list is the one the
+ *      entry was recorded under as current list node), created with that
+ *      key when missing and then open; the containers above a published
+ *      list that the add creates are in the list's module.  With no native
+ *      entry on the output list, none of a list whose key the stand-in
+ *      knows, a key leaf without value or with an empty one, or a second
+ *      such list on the same path, the add is refused: kUnplaced, and an
+ *      error record (err_log) "add of <path> refused: no open entry of
+ *      <list> holds it and ..." saying which.  So the min-links a bundle of
+ *      the unregistered bundles root adds lands in the interface entry of
+ *      that bundle's "bundle-interface", while the adds of the registered
+ *      reads, which open their entries first, land as rule 3 says.
  *   - tree may be a REQUEST node (one the stand-in did not allocate): the
  *     path is appended as a chain of children of that node (its children
  *     array is reallocated from request memory), the returned entry is the
@@ -253,6 +279,7 @@ constexpr uint32_t kBadPath = 0x70a10008u;          // empty or malformed path
 constexpr uint32_t kItreeFail = 0xe0000001u;        // itree stack failure (top bits set)
 constexpr uint32_t kImNotFound = 0x409a0100u;       // interface manager: no such interface
 constexpr uint32_t kServiceFail = 0x70a10009u;      // a service refused (no such entry)
+constexpr uint32_t kUnplaced = 0x70a1000au;         // an add crossing a published list that no entry takes (rule 4)
 
 // Declarative request-node description, built into 200-byte records by
 // Session::build.  N("interface", {N("name", "Eth0/1/2"), N("config", {N("mtu", "1500")})})
