@@ -243,6 +243,17 @@ TEST_F(IfmgrRead, OnlyANameWithAnIndexOtherThanZeroIsASubInterface) {
     EXPECT_EQ(1u, s().count("/interfaces/interface"));
     EXPECT_EQ(1u, s().count("/interfaces/interface/subinterfaces/subinterface"));
     EXPECT_EQ("7", at("/interfaces/interface[name=Eth0/1/3]/subinterfaces/subinterface[index=7]/config/index"));
+    // Each skip is traced with the entry's name and why.
+    std::vector<std::string> skips;
+    for (const std::string &t : hosttest::log_texts(3))
+        if (t.find(",Skipping interface") != std::string::npos) skips.push_back(t.substr(t.find(",Skipping") + 1));
+    const std::string grammar = ": its name is no interface or sub-interface name";
+    const std::string zero = ": sub-interface 0 is the interface itself";
+    EXPECT_EQ((std::vector<std::string>{"Skipping interface Eth0/1/3.10.5" + grammar, "Skipping interface Eth0/1/2.0" + zero,
+                                        "Skipping interface Eth0/1/2.00" + zero, "Skipping interface .5" + grammar,
+                                        "Skipping interface Eth0/1/4." + grammar,
+                                        "Skipping interface Eth0/1/3.4294967296" + grammar}),
+              skips);
 }
 
 // ------------------------------------------------------------ description and mtu

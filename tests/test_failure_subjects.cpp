@@ -500,6 +500,88 @@ TEST(FailureSubjects, EveryFailurePathNamesWhatItConcerns) {
     }
 }
 
+// Failures that name their subject and leave exactly one error record saying why: a native entry whose key
+// cannot be read, a type the interface cannot take (an identity the interface is not, an interface the
+// interface manager does not find, a name too long for it).
+TEST(FailureSubjects, EachFailureLeavesOneErrorRecord) {
+    struct Case {
+        Path path;
+        std::string record;  // the error record's text (after the logger's head)
+    };
+    const std::string no_name = "Data interface name does not exists";
+    auto bm = [](const Spec &spec) { return hosttest::in_namespace(spec, OCIF_NS_BUNDLEMGR_OPER); };
+    const Case cases[] = {
+        {{"operational interface entry without interface-name", 10,
+          [](Req &r) {
+              return kPfiRoot(r.ctx(), r.build(N("interfaces", {N("interface-qv", {N("interface", {N("mtu", "1")})})}), kPfi),
+                              r.tree());
+          },
+          yfwhost::kNotFound, "interface-name"},
+         no_name},
+        {{"statistics interface entry without interface-name", 10,
+          [](Req &r) {
+              return ymap_qo_ocif_zarvokelqvinfrastatsdoper_lvla_infrastatistics(
+                  r.ctx(), r.build(N("infra-statistics", {N("interfaces", {N("interface", {N("protocols")})})}),
+                                   OCIF_NS_STATSD_OPER),
+                  r.tree());
+          },
+          yfwhost::kNotFound, "interface-name"},
+         no_name},
+        {{"interface configuration without interface-name", 0,
+          [](Req &r) {
+              return kIfcfgRoot(
+                  r.ctx(), r.build(N("interface-configurations", {N("interface-configuration", {N("active", "act")})}), kIfmgr),
+                  r.tree());
+          },
+          YFW_MAP_ERR_UNSUPPORTED, "interface-name"},
+         no_name},
+        {{"lacp-bundles bundle without bundle-interface", 10,
+          [&](Req &r) {
+              return ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles(
+                  r.ctx(), r.build(bm(N("lacp-bundles", {N("bundles", {N("bundle", {N("members")})})})), ""), r.tree());
+          },
+          yfwhost::kNotFound, "bundle-interface"},
+         no_name},
+        {{"bundle-information bundle without bundle-interface", 10,
+          [&](Req &r) {
+              return ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation(
+                  r.ctx(),
+                  r.build(bm(N("bundle-information", {N("bundle", {N("bundle-bundles", {N("bundle-bundle", {N("data")})})})})),
+                          ""),
+                  r.tree());
+          },
+          yfwhost::kNotFound, "bundle-interface"},
+         no_name},
+        {{"config/type of an interface name of 64 characters", 2,
+          call(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_config_type,
+               N("type", "ethernetCsmacd").with_id_ns(OCIF_NS_IANA_IF_TYPE), kOcIf, long_name(64)),
+          YFW_MAP_ERR_UNSUPPORTED, long_name(64)},
+         "Interface name length is greater than MAX"},
+        {{"config/type: an identity the interface is not", 2,
+          call(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_config_type,
+               N("type", "fooBar").with_id_ns(OCIF_NS_IANA_IF_TYPE), kOcIf, "Eth0/1/2"),
+          YFW_MAP_ERR_UNSUPPORTED, "Eth0/1/2"},
+         "Interface type fooBar differs from the interface's own type ethernetCsmacd"},
+        {{"config/type: an interface the interface manager does not find", 2,
+          call(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_config_type,
+               N("type", "ethernetCsmacd").with_id_ns(OCIF_NS_IANA_IF_TYPE), kOcIf, "Eth9/9/9"),
+          YFW_MAP_ERR_UNSUPPORTED, "Eth9/9/9"},
+         "Get iftype: IM_FIND failed for interface Eth9/9/9, rc = 0, rstatus = 1083834624\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.where);
+        yfwhost::reset_all();
+        yfwhost::Session s(c.path.op_code);
+        Req r{s};
+        EXPECT_EQ(c.path.status, c.path.run(r));
+        const char *subject = s.state()->error_subject;
+        EXPECT_EQ(c.path.subject, subject != nullptr ? subject : "(none)");
+        const std::vector<std::string> errors = hosttest::log_texts(0);
+        ASSERT_EQ(1u, errors.size());
+        EXPECT_EQ(c.record, errors[0].substr(errors[0].find(',') + 1));
+    }
+}
+
 // A lookup whose "not found" the walk answers on its own is no failure: the
 // summer of a counter creates the interface nobody published yet, and the
 // read names no subject.

@@ -158,8 +158,11 @@ TEST_F(Walk, TwoBundlesAndTheKeyAfterTheMembers) {
     expect_balanced();
 }
 
-// Entries that cannot be placed are skipped and add nothing; the walk goes
-// on with the next entry.
+// Entries that cannot be placed are skipped and add nothing, each with a
+// trace record that says why; the walk goes on with the next entry.  A member
+// without member-interface has no entry of its own and adds none of its state,
+// but its bandwidth is the bundle's lag-speed (each member writes its own: the
+// last one stands).
 TEST_F(Walk, EntriesWithoutAPlaceAreSkipped) {
     ASSERT_EQ(
         0u,
@@ -175,7 +178,21 @@ TEST_F(Walk, EntriesWithoutAPlaceAreSkipped) {
     EXPECT_EQ(1u, s->count("/interfaces/interface"));
     EXPECT_EQ(1u, s->count(lacp_if("Bundle-Ether1", "/members/member").c_str()));
     EXPECT_EQ("6", at(iface("Bundle-Ether1", "/aggregation/state/lag-speed")));
-    EXPECT_EQ(1u, hosttest::journal_count("add_path path=/interfaces/interface/aggregation/state/lag-speed "));
+    const std::vector<std::string> speeds = hosttest::journal_lines("add_path path=/interfaces/interface/aggregation/state/lag-speed ");
+    ASSERT_EQ(4u, speeds.size());
+    for (size_t i = 0; i < speeds.size(); ++i)
+        EXPECT_NE(std::string::npos, speeds[i].find(" value=" + std::to_string(3 + i) + " ")) << speeds[i];
+    EXPECT_EQ(0u, hosttest::journal_count("add_path path=/lacp/interfaces/interface/members/member/state/interface "
+                                          "ns=openconfig-lacp value= "));
+    auto traced = [](const std::string &text) {
+        size_t n = 0;
+        for (const std::string &t : hosttest::log_texts(3)) n += t.find(text) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(1u, traced(",Skipping bundle Bundle-Ether1.100: its name is a sub-interface name"));
+    EXPECT_EQ(1u, traced(",Skipping bundle entry: its name is empty"));
+    EXPECT_EQ(3u, traced(",Skipping a member of bundle Bundle-Ether1 without member-interface (its bandwidth is read)"));
+    EXPECT_TRUE(hosttest::log_texts(0).empty());
     EXPECT_EQ(1u, hosttest::journal_count("search_or_add_list path=/lacp/interfaces/interface "));
     EXPECT_EQ(1u, hosttest::journal_count("search_or_add_list path=/interfaces/interface "));
     EXPECT_EQ(1u, hosttest::journal_count("search_or_add_list path=/members/member "));

@@ -180,6 +180,23 @@ TEST_F(Entry, ASkippedKeyIsTracedWithItsNameCut) {
     EXPECT_STREQ("Eth0/0/1", s->value_at(ifp("Eth0/0/1", "/name").c_str()));
 }
 
+// An entry whose name has no published entry of its own, sub-interface 0 or
+// a name of no interface grammar, is skipped with a trace record that names
+// it (a long name by its first 64 characters) and says why.
+TEST_F(Entry, ANameWithoutEntryOfItsOwnIsTracedAtItsSkip) {
+    const std::string long_malformed = std::string(70, 'E') + ".x";
+    ASSERT_EQ(0u, run(qv({entry("Eth0/1/2.0"), entry("Eth0/1/3.x"), entry(long_malformed), entry("Eth0/0/1")})));
+    std::vector<std::string> skips;
+    for (const std::string &t : hosttest::log_texts(3))
+        if (t.find(",Skipping interface") != std::string::npos) skips.push_back(t.substr(t.find(",Skipping") + 1));
+    EXPECT_EQ((std::vector<std::string>{"Skipping interface Eth0/1/2.0: sub-interface 0 is the interface itself",
+                                        "Skipping interface Eth0/1/3.x: its name is no interface or sub-interface name",
+                                        "Skipping interface " + std::string(64, 'E') +
+                                            "...: its name is no interface or sub-interface name"}),
+              skips);
+    EXPECT_EQ(1u, s->count("/interfaces/interface"));
+}
+
 // Failures of the entry's adds end the walk with their status.
 TEST_F(Entry, FailedAddsOfTheEntryAreReturned) {
     struct Case {

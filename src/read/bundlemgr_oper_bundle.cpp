@@ -4,9 +4,10 @@
 // Each bundle-bundle entry opens its bundle's published interface entry
 // (found when an earlier read root made it, else created) and leaves it in
 // list_slot; the entry's name leaf (a generated handler) and the member names
-// below it are absolute adds that land in that entry.  A bundle without a
-// name, or whose name is a sub-interface name, is skipped whole, so that
-// nothing of it lands in another bundle's entry.  A member name is turned
+// below it are absolute adds that land in that entry.  A bundle with an empty
+// name, or whose name is a sub-interface name, is skipped whole (its trace
+// record says why), so that nothing of it lands in another bundle's entry;
+// one whose name cannot be read ends the walk with an error record.  A member name is turned
 // into the published form ("_" becomes "/") and added as one entry of the
 // aggregation state's member leaf-list; a member without a name, or with one
 // that the conversion cannot hold, adds nothing.
@@ -41,12 +42,9 @@ extern "C" {
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_bundleinformation_bundlebundles_bundlebundle(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
-    uint32_t status = 0;
-    const char *name = ocif::hu::bundle_entry_name(ctx, kBundleList, kBundleKey, &status);
-    if (name != nullptr)
-        status = yfw_map_search_or_add_list(ctx, tree, &ctx->request_state->list_slot, kOcIf, name, kOcIfKey,
-                                            OCIF_NS_OC_INTERFACES);
-    OCIF_RETURN(ctx, status);
+    OCIF_BUNDLE_NAME_OR_RETURN(ctx, name, kBundleList, kBundleKey);
+    OCIF_RETURN(ctx, yfw_map_search_or_add_list(ctx, tree, &ctx->request_state->list_slot, kOcIf, name, kOcIfKey,
+                                                OCIF_NS_OC_INTERFACES));
 }
 
 // Member of a bundle: one entry of the aggregation state's member leaf-list, in the published name form.

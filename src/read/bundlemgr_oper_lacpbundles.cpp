@@ -17,10 +17,13 @@
 // member, which the two searches left as the most recent entries of their
 // lists.  No member handler moves list_slot.
 //
-// Entries that cannot be placed are skipped (YFW_MAP_SKIP_ENTRY): a bundle
-// whose key is missing, empty or names a sub-interface, and a member whose key
-// is missing or empty, or whose bundle has no published LACP interface.  A
-// failed read of the bundle's key ends the walk with its status.
+// Entries that cannot be placed are skipped (YFW_MAP_SKIP_ENTRY), each with a
+// trace record that names it and says why: a bundle whose key is empty or
+// names a sub-interface, and a member whose bundle has no published LACP
+// interface.  A member whose key is missing or empty has no entry of its own:
+// its state leaves are left out, but its bandwidth is the bundle's lag-speed
+// all the same.  A failed read of the bundle's key ends the walk with its
+// status and an error record.
 #include <stdint.h>
 
 #include "frame/msg.h"
@@ -32,7 +35,6 @@
 #include "read/bundlemgr_oper_lacpbundles.h"
 #include "util/handler_util.h"
 
-using ocif::hu::bundle_entry_name;
 using ocif::hu::entry_key_text;
 using ocif::hu::FirstFailure;
 using ocif::hu::rs;
@@ -85,6 +87,19 @@ constexpr PortStateLeaf kPortStateLeaves[] = {
     {"/lacp/interfaces/interface/members/member/state/distributing", yfw_get_lacp_state_distributing},
 };
 
+// A member that has no entry of its own (no member-interface): the leaves below
+// its entry are left out, each of its "bandwidth" children still goes through
+// its leaf walker, as the member's walk hands it on, to the bundle's
+// lag-speed.  The first failure, else YFW_MAP_SKIP_ENTRY.
+uint32_t bandwidth_only(yfw_map_ctx *ctx, yfw_map_node *member, yfw_map_datatree *tree) {
+    for (yfw_map_node &c : ocif::children_of(member)) {
+        if (!ocif::tag_is(&c, "bandwidth")) continue;
+        if (const uint32_t status = ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles_member_bandwidth(ctx, &c, tree))
+            return status;
+    }
+    return YFW_MAP_SKIP_ENTRY;
+}
+
 }  // namespace
 
 extern "C" {
@@ -93,12 +108,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
-    uint32_t rc = 0;
-    const char *name = bundle_entry_name(ctx, kBundleList, kBundleKey, &rc);
-    if (name == nullptr) OCIF_RETURN(ctx, rc);
+    OCIF_BUNDLE_NAME_OR_RETURN(ctx, name, kBundleList, kBundleKey);
 
     yfw_map_datatree *lacp_if = nullptr;
-    rc = yfw_map_search_or_add_list(ctx, tree, &lacp_if, kLacpIfList, name, "name", OCIF_NS_OC_LACP);
+    uint32_t rc = yfw_map_search_or_add_list(ctx, tree, &lacp_if, kLacpIfList, name, "name", OCIF_NS_OC_LACP);
     if (rc != 0) OCIF_RETURN(ctx, rc);
     rc = yfw_map_search_or_add_list(ctx, tree, &st->list_slot, kIfList, name, "name", OCIF_NS_OC_INTERFACES);
     if (rc != 0) OCIF_RETURN(ctx, rc);
@@ -111,14 +124,21 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
     yfw_map_request_state *st = rs(ctx);
     uint32_t rc = 0;
     const char *member = entry_key_text(ctx, kMemberList, kMemberKey, &rc);
-    if (member == nullptr) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    if (member == nullptr) {
+        const char *bundle = entry_key_text(ctx, kBundleList, kBundleKey, &rc);
+        YFW_TRC(ctx, "Skipping a member of bundle %.*s%s without member-interface (its bandwidth is read)",
+                OCIF_TRACED_NAME(bundle));
+        OCIF_RETURN(ctx, bandwidth_only(ctx, node, tree));
+    }
     // The bundle's LACP interface, which its list handler opened.
     const char *bundle = entry_key_text(ctx, kBundleList, kBundleKey, &rc);
     yfw_map_datatree *lacp_if = nullptr;
     if (bundle == nullptr ||
         yfw_map_search_list(ctx, tree, &lacp_if, kLacpIfList, bundle, "name", OCIF_NS_OC_LACP) != 0 ||
-        lacp_if == nullptr)
+        lacp_if == nullptr) {
+        YFW_TRC(ctx, "Skipping member %.*s%s: its bundle has no published LACP interface", OCIF_TRACED_NAME(member));
         OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    }
 
     // The bundle's interface entry stays in list_slot for its lag-speed and name.
     yfw_map_datatree *const slot = st->list_slot;

@@ -56,11 +56,13 @@ const char *take_name(yfw_map_request_state *st, const yfw_map_node *leaf) {
 // interface name, or none with the handler's answer.  A pre-configured entry
 // is skipped and an entry whose key has no text refused, both answered
 // without "End" (`without_end`); a failed key lookup is answered with its
-// status.
+// status.  A key that gives no name is the failure's subject (`unnamed`:
+// the handler writes its record).
 struct EntryKey {
     char *name = nullptr;
     uint32_t status = 0;
     bool without_end = false;
+    bool unnamed = false;
 };
 
 EntryKey entry_key(yfw_map_ctx *ctx, const yfw_map_node *entry) {
@@ -72,19 +74,24 @@ EntryKey entry_key(yfw_map_ctx *ctx, const yfw_map_node *entry) {
     }
     const uint32_t rc = yfw_map_get_node_info(ctx, kIfcfgListPath, "interface-name", &key.name);
     if (key.name == nullptr) {
-        key.status = fail(ctx, YFW_MAP_ERR_UNSUPPORTED, "interface-name");
+        key.status = YFW_MAP_ERR_UNSUPPORTED;
         key.without_end = true;
     } else if (rc != 0) {
         key.name = nullptr;
         key.status = rc;
     }
+    if (key.name == nullptr) {
+        key.unnamed = true;
+        set_subject(ctx, "interface-name");
+    }
     return key;
 }
 
-// A list handler's answer when its entry key gives no name (entry_key),
-// without "End" where the key says so.
+// A list handler's answer when its entry key gives no name (entry_key), with
+// the record of a key that cannot be read, without "End" where the key says so.
 #define IFCFG_RETURN_UNLESS_NAMED(ctx, key)                                                                            \
     do {                                                                                                               \
+        if ((key).unnamed) YFW_ERR(ctx, "Data interface name does not exists");                                        \
         if ((key).without_end) OCIF_RETURN_WITHOUT_END((key).status);                                                  \
         if ((key).name == nullptr) OCIF_RETURN(ctx, (key).status);                                                     \
     } while (0)
@@ -199,7 +206,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigur
         OCIF_RETURN(ctx, adds.status());
     }
     // Sub-interface 0 is the interface itself, and a malformed name no sub-interface: no entry of their own.
-    if (!ifname::own_subinterface(form)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    if (!ifname::own_subinterface(form)) {
+        OCIF_TRC_NO_ENTRY_OF_ITS_OWN(ctx, name, form);
+        OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    }
     OCIF_RETURN(ctx, open_subinterface(ctx, st, tree, name, form));
 }
 

@@ -61,7 +61,6 @@ using ocif::hu::kCurIfnameMax;
 using ocif::hu::rs;
 
 constexpr size_t kServiceField = 64;   // the services' name form: 63 characters and the terminator
-constexpr int kTracedName = 64;        // the most characters of a skipped entry's name that its trace record shows
 
 // Status numbers that the state conversion did not set.
 constexpr uint32_t kNoStatus = 0xFFFFFFFFu;
@@ -113,9 +112,10 @@ extern "C" {
 
 // Opens the published entry of one native interface entry.  Entries that
 // cannot be published consistently are skipped (YFW_MAP_SKIP_ENTRY): a key
-// that is empty or longer than cur_ifname holds (each drop traced as an error
+// that is empty or longer than cur_ifname holds (each drop written as an error
 // record, a long name shown by its first characters), a name holding "." that
-// is no sub-interface, and sub-interface 0, which is the interface itself.  A
+// is no sub-interface, and sub-interface 0, which is the interface itself
+// (each traced with the name).  A key that cannot be read ends the walk.  A
 // deleted entry adds its deletion and is skipped too: its children would
 // otherwise land in the entry that the previous native entry opened.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_interfaceqv_interface(
@@ -125,15 +125,18 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
     yfw_map_request_state *st = rs(ctx);
     char *key = nullptr;
     uint32_t status = yfw_map_get_node_info(ctx, kQvList, "interface-name", &key);
-    if (status != 0) OCIF_RETURN(ctx, status);
-    if (key == nullptr || st == nullptr) OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, "interface-name");
+    if (status != 0 || key == nullptr || st == nullptr) {
+        YFW_ERR(ctx, "Data interface name does not exists");
+        OCIF_FAIL(ctx, status != 0 ? status : YFW_MAP_ERR_NO_SUBTREE, "interface-name");
+    }
     const size_t len = strnlen(key, kCurIfnameMax + 1);
     if (len == 0) {
         YFW_ERR(ctx, "Skipping interface entry: its name is empty");
         OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     }
     if (len > kCurIfnameMax) {
-        YFW_ERR(ctx, "Skipping interface %.*s...: its name passes %zu characters", kTracedName, key, kCurIfnameMax);
+        YFW_ERR(ctx, "Skipping interface %.*s...: its name passes %zu characters", ocif::hu::kTracedName, key,
+                kCurIfnameMax);
         OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     }
     ocif::hu::set_cur_ifname_len(st, key, len);
@@ -153,7 +156,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
         OCIF_RETURN(ctx, add(ctx, tree, kIf, nullptr, &st->list_slot, 1, YFW_MAP_ADD_CREATED));
     }
 
-    if (!ifname::own_subinterface(form)) OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    if (!ifname::own_subinterface(form)) {
+        OCIF_TRC_NO_ENTRY_OF_ITS_OWN(ctx, key, form);
+        OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
+    }
     const char *index = form.index;
     char parent[kCurIfnameMax + 1];
     memcpy(parent, key, form.parent_len);

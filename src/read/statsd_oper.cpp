@@ -126,15 +126,18 @@ uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tre
 
 extern "C" {
 
-// Interface entry: sub-interfaces are skipped; an entry whose name cannot be read ends the walk.
+// Interface entry: sub-interfaces are skipped; an entry whose name cannot be read ends the walk, the key
+// its subject.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvla_infrastatistics_interfaces_interface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
     char *name = nullptr;
-    uint32_t status = yfw_map_get_node_info(ctx, kStatsIf, kStatsIfKey, &name);
-    if (status == 0 && name == nullptr) status = fail(ctx, YFW_MAP_ERR_NO_SUBTREE, kStatsIfKey);
-    if (status == 0 && yfw_is_subinterface(name)) status = YFW_MAP_SKIP_ENTRY;
-    OCIF_RETURN(ctx, status);
+    const uint32_t status = yfw_map_get_node_info(ctx, kStatsIf, kStatsIfKey, &name);
+    if (status != 0 || name == nullptr) {
+        YFW_ERR(ctx, "Data interface name does not exists");
+        OCIF_FAIL(ctx, status != 0 ? status : YFW_MAP_ERR_NO_SUBTREE, kStatsIfKey);
+    }
+    OCIF_RETURN(ctx, yfw_is_subinterface(name) ? YFW_MAP_SKIP_ENTRY : 0);
 }
 
 // The interface key: the published entry and its name come from the summers.

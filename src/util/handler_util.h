@@ -24,6 +24,7 @@
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
+#include "util/if_name.h"
 #include "util/node.h"
 #include "util/request.h"
 
@@ -117,20 +118,37 @@ static inline const char *entry_key_text(yfw_map_ctx *ctx, const char *list_path
 /*
  * The interface name of the current bundle entry of list_path (key leaf
  * key_leaf), or none with *answer the entry's answer: the read's status when
- * it failed, YFW_MAP_SKIP_ENTRY for a bundle without a name or named like a
- * sub-interface, nothing of which may land in the entries that earlier
- * bundles or roots left open.
+ * it failed (the key leaf then the failure's subject), YFW_MAP_SKIP_ENTRY for
+ * a bundle with an empty name or named like a sub-interface, nothing of which
+ * may land in the entries that earlier bundles or roots left open; *skipped
+ * then holds the skipped name ("" for an empty one), else none.  The handler
+ * writes the records (OCIF_BUNDLE_NAME_OR_RETURN).
  */
 static inline const char *bundle_entry_name(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf,
-                                            uint32_t *answer) {
-    const char *name = entry_key_text(ctx, list_path, key_leaf, answer);
-    if (*answer != 0) return nullptr;
-    if (name == nullptr || yfw_is_subinterface(name)) {
+                                            uint32_t *answer, const char **skipped) {
+    *skipped = nullptr;
+    char *text = nullptr;
+    *answer = yfw_map_get_node_info(ctx, list_path, key_leaf, &text);
+    if (*answer != 0) {
+        set_subject(ctx, key_leaf);
+        return nullptr;
+    }
+    if (text == nullptr || *text == '\0' || yfw_is_subinterface(text)) {
+        *skipped = text != nullptr ? text : "";
         *answer = YFW_MAP_SKIP_ENTRY;
         return nullptr;
     }
-    return name;
+    return text;
 }
+
+/* The most characters of a native entry's name that the record of its skip shows. */
+inline constexpr int kTracedName = 64;
+
+/* The "%.*s%s" arguments of a name in a record: its first kTracedName characters, then "..." when it has more. */
+static inline const char *traced_cut(const char *name) {
+    return name != nullptr && strnlen(name, kTracedName + 1) > static_cast<size_t>(kTracedName) ? "..." : "";
+}
+#define OCIF_TRACED_NAME(name) ocif::hu::kTracedName, ((name) != nullptr ? (name) : ""), ocif::hu::traced_cut(name)
 
 /* The first len characters of name (len at most kCurIfnameMax) into the request's cur_ifname, the rest zero. */
 static inline void set_cur_ifname_len(yfw_map_request_state *st, const char *name, size_t len) {
@@ -292,6 +310,42 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
         if (invalid) YFW_ERR(ctx, "Invalid input");                                                                    \
         OCIF_RETURN(ctx, status);                                                                                      \
     }
+
+/*
+ * In a bundle entry's list handler: `name` (a const char *) the bundle's
+ * interface name (hu::bundle_entry_name), or the handler returns the
+ * entry's answer: a failed read of the key with its error record, a skipped
+ * bundle with the trace record of its skip.
+ */
+#define OCIF_BUNDLE_NAME_OR_RETURN(ctx, name, list_path, key_leaf)                                                    \
+    uint32_t ocif_bundle_answer_ = 0;                                                                                  \
+    const char *ocif_bundle_skipped_ = nullptr;                                                                        \
+    const char *name = ocif::hu::bundle_entry_name(ctx, list_path, key_leaf, &ocif_bundle_answer_,                     \
+                                                   &ocif_bundle_skipped_);                                             \
+    if (name == nullptr) {                                                                                             \
+        if (ocif_bundle_skipped_ == nullptr)                                                                           \
+            YFW_ERR(ctx, "Data interface name does not exists");                                                       \
+        else if (ocif_bundle_skipped_[0] == '\0')                                                                      \
+            YFW_TRC(ctx, "Skipping bundle entry: its name is empty");                                                  \
+        else                                                                                                           \
+            YFW_TRC(ctx, "Skipping bundle %.*s%s: its name is a sub-interface name",                                   \
+                    OCIF_TRACED_NAME(ocif_bundle_skipped_));                                                           \
+        OCIF_RETURN(ctx, ocif_bundle_answer_);                                                                         \
+    }
+
+/*
+ * In a read's list handler: the trace record of an entry skipped because its
+ * interface name (its ifname::Form form) has no published entry of its own,
+ * sub-interface 0 or a name of no interface grammar.
+ */
+#define OCIF_TRC_NO_ENTRY_OF_ITS_OWN(ctx, name, form)                                                                  \
+    do {                                                                                                               \
+        if ((form).kind == ocif::ifname::Kind::SubInterface)                                                           \
+            YFW_TRC(ctx, "Skipping interface %.*s%s: sub-interface 0 is the interface itself", OCIF_TRACED_NAME(name)); \
+        else                                                                                                           \
+            YFW_TRC(ctx, "Skipping interface %.*s%s: its name is no interface or sub-interface name",                  \
+                    OCIF_TRACED_NAME(name));                                                                           \
+    } while (0)
 
 /* An exported handler (ctx, node, tree) that checks its arguments and maps nothing. */
 #define OCIF_NOOP_HANDLER(fn)                                                                                          \

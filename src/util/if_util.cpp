@@ -215,30 +215,64 @@ OCIF_EXPORT uint16_t yfw_ocifmgr_util_get_iftype_for_ifhandle(uint32_t handle) {
     return response.type;
 }
 
-OCIF_EXPORT uint16_t yfw_ocifmgr_util_get_iftype_for_ifname(yfw_map_ctx *ctx, const char *name) {
+}  // extern "C"
+
+namespace {
+
+// The interface-manager type of a name that fits the service form; *found false (after the lookup's
+// error record) when the interface manager does not find it, the type then 0.
+uint16_t iftype_of(yfw_map_ctx *ctx, const char *name, bool *found) {
     char service_name[kIfnameBuf];
+    *found = false;
     if (!to_service_form(service_name, name)) return 0;
     imc_ifhandle_response response;
     uint32_t rc = im_find(service_name, &response);
-    if (rc == 0 && response.status == 0) return yfw_ocifmgr_util_get_iftype_for_ifhandle(response.handle);
-    YFW_ERR(ctx, "Get iftype: IM_FIND failed for interface %s, rc = %u, rstatus = %u\n", name, rc, response.status);
+    if (rc == 0 && response.status == 0) {
+        *found = true;
+        return yfw_ocifmgr_util_get_iftype_for_ifhandle(response.handle);
+    }
+    YFW_ERR_AS(ctx, "yfw_ocifmgr_util_get_iftype_for_ifname",
+               "Get iftype: IM_FIND failed for interface %s, rc = %u, rstatus = %u\n", name, rc, response.status);
     return 0;
 }
 
-OCIF_EXPORT const char *yfw_get_interface_type(yfw_map_ctx *ctx, const char *name) {
-    if (!fits_service_form(name)) return nullptr;
-    uint32_t imtype = yfw_ocifmgr_util_get_iftype_for_ifname(ctx, name);
+// The IANA type text of an interface-manager type.
+const char *iana_type_of(uint32_t imtype) {
     uint32_t mibtype = convert_imtype_to_ifmibtype(imtype, 0, 1);
     if (imtype == 28 || imtype == 29 || imtype == 78) mibtype = kIanaIeee8023adLag;
     return convert_ifmibtype_to_string(mibtype);
 }
 
-// A type that does not fit the interface (or an interface the manager does not find) concerns that interface.
+}  // namespace
+
+extern "C" {
+
+OCIF_EXPORT uint16_t yfw_ocifmgr_util_get_iftype_for_ifname(yfw_map_ctx *ctx, const char *name) {
+    bool found = false;
+    return iftype_of(ctx, name, &found);
+}
+
+OCIF_EXPORT const char *yfw_get_interface_type(yfw_map_ctx *ctx, const char *name) {
+    if (!fits_service_form(name)) return nullptr;
+    return iana_type_of(yfw_ocifmgr_util_get_iftype_for_ifname(ctx, name));
+}
+
+// A type that does not fit the interface (or an interface the manager does not find, or a name too long
+// for it) concerns that interface; each refusal leaves one error record saying why.
 OCIF_EXPORT uint32_t yfw_validate_interface_type(yfw_map_ctx *ctx, const char *type, const char *name) {
     uint32_t known = 0;
     if (yfw_ocifmgr_util_is_virtual(name, &known) && known == 0) return 0;
-    const char *derived = yfw_get_interface_type(ctx, name);
+    if (!fits_service_form(name)) {
+        YFW_ERR(ctx, "Interface name length is greater than MAX");
+        return ocif::fail(ctx, YFW_MAP_ERR_UNSUPPORTED, name, "type");
+    }
+    bool found = false;
+    const char *derived = iana_type_of(iftype_of(ctx, name, &found));
     if (derived != nullptr && type != nullptr && strcmp(derived, type) == 0) return 0;
+    // A name the interface manager does not find has its record from the lookup.
+    if (found)
+        YFW_ERR(ctx, "Interface type %s differs from the interface's own type %s", type != nullptr ? type : "(none)",
+                derived != nullptr ? derived : "(none)");
     return ocif::fail(ctx, YFW_MAP_ERR_UNSUPPORTED, name, "type");
 }
 

@@ -76,7 +76,14 @@ inline bool config_leaves_withheld(const yfw_map_ctx *ctx) {
  *   nothing: the framework knows its own failures.  Where the library
  *   reports one with a message of its own as the walk's failure (a failed
  *   leafref check of a list key, a failed lookup of an interface's
- *   sub-interfaces), it names the subject as for a failure of its own.
+ *   sub-interfaces, a native entry whose key cannot be read), it names the
+ *   subject as for a failure of its own.
+ * - A failure also says why in an error record, written once where it
+ *   arises: a native entry whose key cannot be read ("Data interface name
+ *   does not exists"), an interface type check that refuses (its reason;
+ *   an interface-manager lookup that failed has written its own), beside
+ *   the records the walks and handlers write at their own failures.  A
+ *   caller that passes a status up writes none of its own.
  *
  * A copy that cannot be made leaves the subject none; the status is the
  * same.  A context without request state names nothing, and a function
