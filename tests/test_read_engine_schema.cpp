@@ -178,6 +178,16 @@ TEST(ReadBackend, RefusesInconsistentSchemas) {
     }
 }
 
+// A field of the generated row of the walker named (none: the row of a leaf without wrapper) in source s:
+// the text from `field` to the first `until` after it, or "no row".
+std::string row_field(const std::string &s, const std::string &walker, const std::string &field, char until) {
+    const std::string start = "{.sites = {.name = " + (walker.empty() ? "nullptr" : "\"" + walker + "\"");
+    const size_t at = s.find(start);
+    if (at == std::string::npos) return "no row";
+    const size_t from = s.find(field, at);
+    return s.substr(from, s.find(until, from) - from);
+}
+
 // The flag tag-text: the node's row and every container, list entry and augment row below it take a
 // child's tag text alone as its tag; leaves, and rows outside the subtree, keep the tag-present flag.
 TEST(TagTextFlag, MarksTheDispatchingRowsOfTheSubtreeOnly) {
@@ -192,13 +202,7 @@ TEST(TagTextFlag, MarksTheDispatchingRowsOfTheSubtreeOnly) {
                     o, err))
         << err;
     const std::string &s = o.source;
-    // The flags of the row of the walker named.
-    auto flags = [&](const std::string &walker) {
-        size_t at = s.find("{.sites = {.name = \"" + walker + "\"");
-        if (at == std::string::npos) return std::string("no row");
-        size_t from = s.find(".flags = ", at);
-        return s.substr(from, s.find(',', from) - from);
-    };
+    auto flags = [&](const std::string &walker) { return row_field(s, walker, ".flags = ", ','); };
     EXPECT_EQ(".flags = ocif::walk::F_NO_HANDLER", flags("ymap_qo_t_m_lvla_top"));
     EXPECT_EQ(".flags = ocif::walk::F_STATE | ocif::walk::F_NO_HANDLER | ocif::walk::F_TAG_TEXT",
               flags("ymap_qo_t_m_lvla_counted"));
@@ -226,13 +230,7 @@ TEST(LeafWrappersKey, PlacesTheSitesOfTheLeavesBelowTheNamedTopOnly) {
     const std::string &s = o.source;
     // The sites of the row of the walker named (none: the row of the leaf without wrapper): its line and,
     // for a leaf wrapper, how far below it its sites stand.
-    auto sites = [&](const std::string &walker) {
-        const std::string start = "{.sites = {.name = " + (walker.empty() ? "nullptr" : "\"" + walker + "\"");
-        size_t at = s.find(start);
-        if (at == std::string::npos) return std::string("no row");
-        size_t from = s.find(".line = ", at);
-        return s.substr(from, s.find('}', from) - from);
-    };
+    auto sites = [&](const std::string &walker) { return row_field(s, walker, ".line = ", '}'); };
     EXPECT_EQ(".line = 8u, .below = kSitesBelow_0_2_7", sites("ymap_qo_t_m_lvla_wrapped_a"));
     EXPECT_EQ(".line = 10u, .below = kSitesBelow_0_2_7", sites("ymap_qo_t_m_lvla_l_b"));
     EXPECT_EQ(".line = 9u", sites("ymap_qo_t_m_lvla_wrapped_l"));  // not a leaf
