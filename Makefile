@@ -9,6 +9,8 @@
 # make fuzz   builds the fuzz targets with clang and runs each for FUZZ_SECONDS (default 600)
 # make fuzz-coverage  the fuzz targets' coverage of the library (scripts/fuzz-coverage.sh, fuzz/README.md)
 # make tsan   requests side by side under ThreadSanitizer (clang, build-tsan/, scripts/tsan.sh)
+# make tidy   clang-tidy (.clang-tidy) over the sources of TIDY_DIRS; fails on any finding (scripts/tidy.sh)
+# make format clang-format (.clang-format) over the sources of TIDY_DIRS: rewrites them in place, checks nothing
 # Every target first installs the Debian packages its job needs (setup.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -24,9 +26,13 @@ DEMO_TARGETS = ocifmgr ocifmap ocifmap-models
 # turns them on (and leaves the benchmarks to make bench).
 DEMO_SETTINGS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=OFF)
 TEST_SETTINGS = -DOCIFMGR_TESTS=ON -DOCIFMGR_BENCH=OFF
+# The folders make tidy and make format read, with their subfolders (a folder named with
+# --skip=DIR in TIDY_SKIP is left out): one more folder is one more word here.
+TIDY_DIRS = src tools host
+TIDY_SKIP =
 
 .PHONY: all packages configure deps build test demo install install-check bench bench-release bench-e2e \
-        fuzz fuzz-coverage asan tsan clean
+        fuzz fuzz-coverage asan tsan tidy format clean
 
 all: build
 
@@ -109,6 +115,16 @@ asan:
 tsan:
 	@$(SETUP) tsan
 	JOBS=$(JOBS) ./scripts/tsan.sh build-tsan
+
+# clang-tidy reads the build's compile commands and the generated headers the sources include.
+tidy:
+	$(call configure,tidy,$(DEMO_SETTINGS))
+	cmake --build $(BUILD) -j $(JOBS) --target ocifmgr_generate
+	JOBS=$(JOBS) ./scripts/tidy.sh $(BUILD) $(TIDY_DIRS) $(addprefix --skip=,$(TIDY_SKIP))
+
+format:
+	@$(SETUP) format
+	./scripts/tidy.sh --format $(TIDY_DIRS) $(addprefix --skip=,$(TIDY_SKIP))
 
 clean:
 	rm -rf build build-asan build-release build-fuzz build-cov build-tsan

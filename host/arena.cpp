@@ -24,7 +24,7 @@ void *Arena::grow(size_t n, size_t align) noexcept {
     b->prev = last_;
     last_ = b;
     cur_ = reinterpret_cast<char *>(b) + head;
-    end_ = reinterpret_cast<uintptr_t>(b) + size;
+    end_ = reinterpret_cast<char *>(b) + size;
     return take(n, align);
 }
 

@@ -114,7 +114,7 @@ void jf(SessionImpl *s, const char *fmt, ...) {
     }
     std::string big(static_cast<size_t>(n) + 1, '\0');
     va_start(ap, fmt);
-    vsnprintf(big.data(), big.size(), fmt, ap);
+    (void)vsnprintf(big.data(), big.size(), fmt, ap);  // the length the first pass measured
     va_end(ap);
     big.resize(static_cast<size_t>(n));
     journal.push_back(std::move(big));
@@ -126,7 +126,7 @@ void jfault(SessionImpl *s, uint32_t status) {
     std::vector<std::string> &journal = records_of(s).journal;
     if (!jon() || journal.empty()) return;
     char buf[32];
-    snprintf(buf, sizeof buf, " fault=0x%x", status);
+    (void)snprintf(buf, sizeof buf, " fault=0x%x", status);  // at most 17 characters
     journal.back() += buf;
 }
 
@@ -362,17 +362,16 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     va_list ap, ap2;
     va_start(ap, fmt);
     va_copy(ap2, ap);
-    int n = vsnprintf(buf, sizeof buf, fmt, ap);
+    const int n = vsnprintf(buf, sizeof buf, fmt, ap);
     va_end(ap);
     yfwhost::LogRecord r;
     r.level = level;
-    if (n < 0) {
-        n = 0;
-    } else if (static_cast<size_t>(n) >= sizeof buf) {  // the logger keeps the whole text
+    // A format error (n < 0) keeps no text.
+    if (n >= 0 && static_cast<size_t>(n) >= sizeof buf) {  // the logger keeps the whole text
         r.text.resize(static_cast<size_t>(n) + 1);
-        vsnprintf(r.text.data(), r.text.size(), fmt, ap2);
+        (void)vsnprintf(r.text.data(), r.text.size(), fmt, ap2);  // the length the first pass measured
         r.text.resize(static_cast<size_t>(n));
-    } else {
+    } else if (n > 0) {
         r.text.assign(buf, static_cast<size_t>(n));
     }
     va_end(ap2);
@@ -394,8 +393,8 @@ int _lstrace(void *lstrace_handle, uint64_t constant, const char *record) {
         constant != YFW_LSTRACE_CONST) {
         // Kept, but marked, so tests see a wrong handle or constant.
         char head[96];
-        snprintf(head, sizeof head, "[handle=%p const=0x%llx] ", lstrace_handle,
-                 static_cast<unsigned long long>(constant));
+        (void)snprintf(head, sizeof head, "[handle=%p const=0x%llx] ", lstrace_handle,  // at most 53 characters
+                       static_cast<unsigned long long>(constant));
         s.traces.push_back(std::string(head) + record);
         return 0;
     }
@@ -423,6 +422,9 @@ void syslog(int priority, const char *fmt, ...) {
 
 void vsyslog(int priority, const char *fmt, va_list ap) { syslog_keep(priority, fmt, ap); }
 
+// The C library's names of syslog and vsyslog in a program built with _FORTIFY_SOURCE: the stand-in keeps those
+// messages too.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the C library's header calls
 void __syslog_chk(int priority, int flag, const char *fmt, ...) {
     (void)flag;
     va_list ap;
@@ -431,6 +433,7 @@ void __syslog_chk(int priority, int flag, const char *fmt, ...) {
     va_end(ap);
 }
 
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the name the C library's header calls
 void __vsyslog_chk(int priority, int flag, const char *fmt, va_list ap) {
     (void)flag;
     syslog_keep(priority, fmt, ap);

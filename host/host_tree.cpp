@@ -214,6 +214,7 @@ struct ListIndex {
     Slot *slots = nullptr;
     size_t cap = 0, used = 0;  // used counts live and erased slots
 
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): a mark only compared with, never dereferenced
     static ONode *tomb() { return reinterpret_cast<ONode *>(uintptr_t(1)); }
 
     ONode *find(const char *key) const {
@@ -1212,7 +1213,7 @@ Session::Session(uint32_t op_code) : impl_(new SessionImpl(op_code)) {
 
 Session::~Session() {
     if (!unserve(impl_)) {
-        fprintf(stderr, "yfwhost: a session ends on another thread than the one that made it\n");
+        (void)fprintf(stderr, "yfwhost: a session ends on another thread than the one that made it\n");
         abort();
     }
     {

@@ -25,8 +25,8 @@ std::string control_message(unsigned char c) {
     char buf[128];
     const char *alt = c == 0x08 ? " or \\b" : c == 0x09 ? " or \\t" : c == 0x0a ? " or \\n" : c == 0x0c ? " or \\f"
                     : c == 0x0d ? " or \\r" : "";
-    snprintf(buf, sizeof buf, "invalid string: control character U+%04X (%s) must be escaped to \\u%04X%s", c,
-             kControlNames[c], c, alt);
+    (void)snprintf(buf, sizeof buf, "invalid string: control character U+%04X (%s) must be escaped to \\u%04X%s", c,
+                   kControlNames[c], c, alt);  // under 80 characters
     return buf;
 }
 
@@ -91,7 +91,7 @@ Reader::Lex Reader::bad(size_t consumed, const char *what) {
         const unsigned char c = static_cast<unsigned char>(in_[i]);
         if (c <= 0x1f) {
             char buf[16];
-            snprintf(buf, sizeof buf, "<U+%04X>", c);
+            (void)snprintf(buf, sizeof buf, "<U+%04X>", c);  // eight characters
             read += buf;
         } else {
             read += static_cast<char>(c);
@@ -447,7 +447,7 @@ std::string printable(std::string_view text, size_t max) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x20 || c == 0x7f) {
             char buf[8];
-            snprintf(buf, sizeof buf, "\\u%04x", c);
+            (void)snprintf(buf, sizeof buf, "\\u%04x", c);  // six characters
             out += buf;
         } else {
             out += static_cast<char>(c);

@@ -292,6 +292,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "attribute 'ns' given twice"},
         Refusal{"bad_action_number", kRead, "+-- a  leaf  handler=h  bind=gen\n=> add /x  flags=lots\n", 7,
                 "flags=N: N must be a number"},
+        // A number the backends would cut to 32 bits, or could not convert at all.
+        Refusal{"action_number_beyond_32_bits", kRead, "+-- a  leaf  handler=h  bind=gen\n=> add /x  flags=0x100000000\n",
+                7, "flags=N: N must be a number (decimal or 0x hex) up to 0xffffffff: flags=0x100000000"},
+        Refusal{"action_number_beyond_any_word", kEdit,
+                "+-- a  leaf  walker=w  handler=h  bind=gen\n=> add /x  flags=99999999999999999999999\n", 7,
+                "flags=N: N must be a number (decimal or 0x hex) up to 0xffffffff: flags=99999999999999999999999"},
         Refusal{"bad_action_choice", kEdit, "+-- a  leaf  walker=w  handler=h  bind=gen\n=> add /x  list=2\n", 7,
                 "list must be 0 or 1: list=2"},
         Refusal{"action_without_its_path", kRead, "+-- a  leaf  handler=h  bind=gen\n=> add  ns=pub\n", 7,

@@ -45,7 +45,8 @@ private:
 
 inline std::string fill_args(std::string_view tmpl, std::initializer_list<Arg> args) {
     auto fault = [&](const char *what) {
-        std::fprintf(stderr, "ocifgen: template fault (%s) in:\n%.*s\n", what, static_cast<int>(tmpl.size()), tmpl.data());
+        (void)std::fprintf(stderr, "ocifgen: template fault (%s) in:\n%.*s\n", what, static_cast<int>(tmpl.size()),
+                           tmpl.data());
         std::abort();
     };
     if (!tmpl.empty() && tmpl.front() == '\n') tmpl.remove_prefix(1);
@@ -121,8 +122,10 @@ inline std::string schema_place(const Model &m, const Node &n) {
 
 // The schema path of a node: its tag and those of its ancestors ("/interfaces/interface/config").
 inline std::string schema_path(const Node &n) {
+    std::vector<const Node *> up;
+    for (const Node *q = &n; q != nullptr; q = q->parent) up.push_back(q);
     std::string p;
-    for (const Node *q = &n; q != nullptr; q = q->parent) p = "/" + q->tag + p;
+    for (auto q = up.rbegin(); q != up.rend(); ++q) (p += '/') += (*q)->tag;
     return p;
 }
 

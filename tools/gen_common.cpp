@@ -154,6 +154,7 @@ extern "C" $0 uint32_t $1($2) {
 // The keys of tags with positions p and q.
 std::vector<uint64_t> keys_of(const std::vector<std::string> &tags, uint8_t p, uint8_t q) {
     std::vector<uint64_t> k;
+    k.reserve(tags.size());
     for (const std::string &t : tags) k.push_back(ocif::walk::tag_key(t.data(), t.size(), p, q));
     return k;
 }
@@ -195,6 +196,7 @@ bool tag_lookup(const std::vector<std::string> &tags, TagLookupPlan &plan) {
         for (uint64_t k = 1; k <= 4096; ++k) {
             const uint64_t seed = (k * 0x9E3779B97F4A7C15ull) | 1u;
             std::vector<uint32_t> at;
+            at.reserve(keys.size());
             for (uint64_t key : keys) at.push_back(ocif::walk::tag_slot(key, seed, bits));
             if (!all_distinct(at)) continue;
             plan.seed = seed;
@@ -372,8 +374,8 @@ std::string Backend::lookup_of(const Node &n, const std::string &owner) {
     for (size_t k = 0; k < plan.slots.size(); ++k) {
         char text[48] = "{}";
         if (plan.slots[k].pos != 0)
-            std::snprintf(text, sizeof text, "{0x%010llxull, %uu}", static_cast<unsigned long long>(plan.slots[k].key),
-                          plan.slots[k].pos);
+            (void)std::snprintf(text, sizeof text, "{0x%010llxull, %uu}",  // at most 36 characters
+                                static_cast<unsigned long long>(plan.slots[k].key), plan.slots[k].pos);
         slots += (k ? ", " : "") + std::string(text);
     }
     const std::string slots_name = records(owner, "kid_slots");

@@ -2,12 +2,25 @@
 #include "schema.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
 namespace ocifgen {
+
+namespace {
+
+// A refusal's message: its parts appended into one text.
+template <typename... Parts>
+std::string concat(const Parts &...parts) {
+    std::string text;
+    ((text += parts), ...);
+    return text;
+}
+
+}  // namespace
 
 const char *kind_name(Kind k) {
     switch (k) {
@@ -59,7 +72,7 @@ std::string c_string(const std::string &s) {
             r += "\\n";
         } else if (static_cast<unsigned char>(c) < 0x20) {
             char b[8];
-            snprintf(b, sizeof b, "\\%03o", static_cast<unsigned char>(c));
+            (void)snprintf(b, sizeof b, "\\%03o", static_cast<unsigned char>(c));  // four characters
             r += b;
         } else {
             r += c;
@@ -283,11 +296,14 @@ struct Parser {
             return true;
         case Val::Path: need = "a path starting with '/'"; return !v.empty() && v[0] == '/';
         case Val::Number: {
-            need = "a number (decimal or 0x hex)";
+            // Every number the backends read is a 32-bit word: a larger one is refused here, not cut short or
+            // thrown at by their conversions.
+            need = "a number (decimal or 0x hex) up to 0xffffffff";
             char *end = nullptr;
             if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0]))) return false;
-            std::strtoul(v.c_str(), &end, 0);
-            return *end == 0;
+            errno = 0;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 0);
+            return *end == 0 && errno != ERANGE && n <= 0xffffffffull;
         }
         case Val::OneOf: {
             std::vector<std::string> c = split(w.choices, '|');
@@ -324,8 +340,8 @@ struct Parser {
                 auto it = words->find(k);
                 if (it != words->end()) known = &it->second;
             }
-            if (!known) return fail("unknown attribute '" + k + "': " + w);
-            if (n.attrs.count(k)) return fail("attribute '" + k + "' given twice: " + w);
+            if (!known) return fail(concat("unknown attribute '", k, "': ", w));
+            if (n.attrs.count(k)) return fail(concat("attribute '", k, "' given twice: ", w));
             std::string v = expand(w.substr(eq + 1));
             if (!check_value(k, *known, v)) return false;
             n.attrs[k] = v;
@@ -415,8 +431,8 @@ struct Parser {
             } else {
                 std::string k = w.substr(0, eq);
                 auto kw = verb.attrs.find(k);
-                if (kw == verb.attrs.end()) return fail("unknown attribute '" + k + "' of action '" + a.verb + "': " + w);
-                if (a.attrs.count(k)) return fail("attribute '" + k + "' given twice: " + w);
+                if (kw == verb.attrs.end()) return fail(concat("unknown attribute '", k, "' of action '", a.verb, "': ", w));
+                if (a.attrs.count(k)) return fail(concat("attribute '", k, "' given twice: ", w));
                 std::string v = expand(w.substr(eq + 1));
                 if (!check_value(k, kw->second, v)) return false;
                 a.attrs[k] = v;
@@ -534,16 +550,16 @@ struct Parser {
             std::string p = w.substr(0, eq), v = w.substr(eq + 1);
             bool declared = false;
             for (const std::string &q : tp.params) declared = declared || q == p;
-            if (!declared) return fail("template '" + name + "' has no parameter '" + p + "': " + w);
-            if (v.empty()) return fail("parameter '" + p + "' of template '" + name + "' given an empty value");
+            if (!declared) return fail(concat("template '", name, "' has no parameter '", p, "': ", w));
+            if (v.empty()) return fail(concat("parameter '", p, "' of template '", name, "' given an empty value"));
             if (v.find('"') != std::string::npos) return fail("a parameter value is one word without quotes: " + w);
             std::string q;
             if (find_placeholder(v, 0, q) != std::string::npos)
-                return fail("'{" + q + "}' outside a template: '" + q + "' is no parameter");
-            if (!vals.emplace(p, v).second) return fail("parameter '" + p + "' given twice: " + w);
+                return fail(concat("'{", q, "}' outside a template: '", q, "' is no parameter"));
+            if (!vals.emplace(p, v).second) return fail(concat("parameter '", p, "' given twice: ", w));
         }
         for (const std::string &p : tp.params)
-            if (!vals.count(p)) return fail("use of template '" + name + "' misses parameter '" + p + "'");
+            if (!vals.count(p)) return fail(concat("use of template '", name, "' misses parameter '", p, "'"));
         const std::string chain =
             "template " + name + " used at " + path + ":" + std::to_string(l.no) + (l.via.empty() ? "" : ", " + l.via);
         std::vector<Line> placed;
@@ -662,7 +678,7 @@ struct Parser {
                         on = on || t == name;
                         if (on) cycle += t + " uses ";
                     }
-                    return fail_at(b.no, "template recursion: " + cycle + name);
+                    return fail_at(b.no, concat("template recursion: ", cycle, name));
                 }
                 if (state[name] == 0 && !visit(it->second)) return false;
             }
@@ -712,8 +728,8 @@ struct Parser {
                 if (name.empty()) continue;
                 auto [it, fresh] = names.emplace(name, std::make_pair(n, role));
                 if (!fresh)
-                    return fail_node(n, role + " name used twice: " + name + " (already the " + it->second.second +
-                                            " of the row at " + where(it->second.first) + ")");
+                    return fail_node(n, concat(role, " name used twice: ", name, " (already the ", it->second.second,
+                                               " of the row at ", where(it->second.first), ")"));
             }
         }
         return true;

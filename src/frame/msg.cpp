@@ -13,8 +13,9 @@ extern "C" void yfw_assert_fail(const char *file, int line, const char *cond) {
     const char *base = file ? strrchr(file, '/') : nullptr;
     base = base ? base + 1 : (file ? file : "");
     flockfile(stderr);
-    fprintf(stderr, "%s%s: %d %s -- assertion failed\n", kSourceRoot, base, line, cond);
-    fflush(stderr);
+    // The process ends next: a failed write has nowhere to be told.
+    (void)fprintf(stderr, "%s%s: %d %s -- assertion failed\n", kSourceRoot, base, line, cond);
+    (void)fflush(stderr);
     // The stream lock stays held: the process ends here.
     abort();
 }

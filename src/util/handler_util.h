@@ -320,9 +320,9 @@ static inline uint32_t lacp_interval_edit(yfw_map_ctx *ctx, yfw_map_node *node, 
 #define OCIF_BUNDLE_NAME_OR_RETURN(ctx, name, list_path, key_leaf)                                                    \
     uint32_t ocif_bundle_answer_ = 0;                                                                                  \
     const char *ocif_bundle_skipped_ = nullptr;                                                                        \
-    const char *name = ocif::hu::bundle_entry_name(ctx, list_path, key_leaf, &ocif_bundle_answer_,                     \
-                                                   &ocif_bundle_skipped_);                                             \
-    if (name == nullptr) {                                                                                             \
+    const char *name /* NOLINT(bugprone-macro-parentheses): the name of the variable declared here */ =                \
+        ocif::hu::bundle_entry_name(ctx, list_path, key_leaf, &ocif_bundle_answer_, &ocif_bundle_skipped_);            \
+    if ((name) == nullptr) {                                                                                           \
         if (ocif_bundle_skipped_ == nullptr)                                                                           \
             YFW_ERR(ctx, "Data interface name does not exists");                                                       \
         else if (ocif_bundle_skipped_[0] == '\0')                                                                      \

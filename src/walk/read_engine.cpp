@@ -116,6 +116,7 @@ uint32_t walk_list(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
     if (status == 0 && !kids.empty()) status = dispatch(m, r, g, kids, tree);
     (void)yfw_map_remove_from_node_hierarchy(ctx, node);
     if (pushed) (void)yfw_remove_from_output_list_ctx(ctx, node, tree);
+    // NOLINTNEXTLINE(clang-analyzer-core.NullDereference): g.ctx is ctx, which enter() asserted (yfw_gate_at)
     WALK_TRC(g, r.sites, S_END, "End");
     return status;
 }

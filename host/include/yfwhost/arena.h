@@ -37,10 +37,17 @@ public:
 
     // n bytes aligned to align (a power of two); none when no memory can be had.
     void *take(size_t n, size_t align = alignof(std::max_align_t)) noexcept {
-        const uintptr_t at = (reinterpret_cast<uintptr_t>(cur_) + (align - 1)) & ~(uintptr_t(align) - 1);
-        if (cur_ == nullptr || at > end_ || n > end_ - at) return grow(n, align);
-        cur_ = reinterpret_cast<char *>(at + n);
-        return reinterpret_cast<void *>(at);
+        if (cur_ != nullptr) {
+            // The pointer moves by the padding to the alignment, counted as a number.
+            const size_t pad = (align - (reinterpret_cast<uintptr_t>(cur_) & (align - 1))) & (align - 1);
+            const size_t room = static_cast<size_t>(end_ - cur_);
+            if (pad <= room && n <= room - pad) {
+                char *at = cur_ + pad;
+                cur_ = at + n;
+                return at;
+            }
+        }
+        return grow(n, align);
     }
     // The same, std::bad_alloc when no memory can be had.
     void *alloc(size_t n, size_t align = alignof(std::max_align_t)) {
@@ -78,7 +85,7 @@ private:
     };
     Block *last_ = nullptr;
     char *cur_ = nullptr;
-    uintptr_t end_ = 0;
+    char *end_ = nullptr;
     size_t next_;
 };
 
