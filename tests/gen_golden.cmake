@@ -7,3 +7,8 @@ add_test(NAME generator_golden COMMAND ${CMAKE_SOURCE_DIR}/scripts/gen-golden.sh
 if(TARGET test_gen_emit)
   target_include_directories(test_gen_emit PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 endif()
+# The occurrence letters (tools/letters.h): the rule and the placeholders, tested in their own program.
+if(TARGET test_gen_letters)
+  target_sources(test_gen_letters PRIVATE ${OCIFGEN_LIB_SOURCES})
+  target_include_directories(test_gen_letters PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+endif()

@@ -43,32 +43,32 @@ TEST(SchemaTemplates, SubstituteTagsAttributesPathsAndActions) {
     std::string err;
     ASSERT_TRUE(parse(std::string(kRead) +
                           "define bdl-entry L W\n"                                                   // 6
-                          "+-- {W}-entry  list  state  walker=$lvl{L}_{W}entry  path=/top/{W}-entry\n"  // 7
-                          "|      handler=$list_lvl{L}_{W}entry  bind=gen\n"                        // 8
+                          "+-- {W}-entry  list  state  walker=$lvl@_{W}entry  path=/top/{W}-entry\n"  // 7
+                          "|      handler=$list_lvl@_{W}entry  bind=gen\n"                        // 8
                           "=> add /pub/{W}/entry  ns=pub  no-value list=1\n"                         // 9
-                          "   +-- name  leaf  handler=\"$leaf_lvl{L}_{W}entry_name\"  bind=gen\n"    // 10
+                          "   +-- name  leaf  handler=\"$leaf_lvl@_{W}entry_name\"  bind=gen\n"    // 10
                           "   => add /pub/{W}/name  ns=pub  value={W}-{L}\n"                         // 11
                           "end\n"                                                                    // 12
                           "+-- top  container  walker=$lvla_top  export\n"                           // 13
-                          "   +-- use bdl-entry L=b W=member\n",                                     // 14
+                          "   +-- use bdl-entry L=a W=member\n",                                     // 14
                       m, err))
         << err;
     ASSERT_EQ(3u, m.preorder.size());
     const ocifgen::Node &e = *m.preorder[1];
     EXPECT_EQ("member-entry", e.tag);
     EXPECT_EQ(ocifgen::Kind::List, e.kind);
-    EXPECT_EQ("p_lvlb_memberentry", e.walker);
-    EXPECT_EQ("p_list_lvlb_memberentry", e.handler);
+    EXPECT_EQ("p_lvla_memberentry", e.walker);
+    EXPECT_EQ("p_list_lvla_memberentry", e.handler);
     EXPECT_EQ("/top/member-entry", e.list_path);
     EXPECT_TRUE(e.config_false);
     ASSERT_EQ(1u, e.actions.size());
     EXPECT_EQ(std::vector<std::string>{"/pub/member/entry"}, e.actions[0].args);
     EXPECT_EQ("1", e.actions[0].get("list"));
     const ocifgen::Node &name = *m.preorder[2];
-    EXPECT_EQ("p_leaf_lvlb_memberentry_name", name.handler);  // quoted, prefix completed after substitution
+    EXPECT_EQ("p_leaf_lvla_memberentry_name", name.handler);  // quoted, prefix completed after substitution
     ASSERT_EQ(1u, name.actions.size());
     EXPECT_EQ(std::vector<std::string>{"/pub/member/name"}, name.actions[0].args);
-    EXPECT_EQ("member-b", name.actions[0].get("value"));
+    EXPECT_EQ("member-a", name.actions[0].get("value"));
     // A row keeps the line of its node in the template body; where it was placed is told beside.
     EXPECT_EQ(7, e.line);
     EXPECT_EQ(10, name.line);
@@ -83,43 +83,43 @@ TEST(SchemaTemplates, SubstituteTagsAttributesPathsAndActions) {
 // parameters on, and a define between a node and its children: the same tree as written out.
 TEST(SchemaTemplates, PlaceBodiesWhereTheUseStandsAsTheWrittenOutTree) {
     const std::string with = std::string(kRead) +
-                             "define t-counter L W C\n"
-                             "+-- {C}  leaf  state  handler=$leaf_lvl{L}_{W}_{C}\n"
+                             "define t-counter W C\n"
+                             "+-- {C}  leaf  state  handler=$leaf_lvl@_{W}_{C}\n"
                              "end\n"
-                             "define t-group L W\n"
+                             "define t-group W\n"
                              "   # comment lines and '|' in front of +-- are kept out of the columns\n"
-                             "   +-- {W}  container  state  walker=$lvl{L}_{W}\n"
-                             "   |  +-- use t-counter L={L} W={W} C=sent\n"
-                             "      +-- use t-counter L={L} W={W} C=received\n"
-                             "      +-- deep  container  walker=$lvl{L}_{W}_deep\n"
-                             "         +-- use t-counter L={L} W={W}deep C=drops\n"
-                             "   +-- {W}-last  leaf  state  handler=$leaf_lvl{L}_{W}last\n"
+                             "   +-- {W}  container  state  walker=$lvl@_{W}\n"
+                             "   |  +-- use t-counter W={W} C=sent\n"
+                             "      +-- use t-counter W={W} C=received\n"
+                             "      +-- deep  container  walker=$lvl@_{W}_deep\n"
+                             "         +-- use t-counter W={W}deep C=drops\n"
+                             "   +-- {W}-last  leaf  state  handler=$leaf_lvl@_{W}last\n"
                              "end\n"
-                             "+-- use t-counter L=a W=root C=up\n"
+                             "+-- use t-counter W=root C=up\n"
                              "+-- top  container  walker=$lvla_top\n"
                              "define t-unused-here X\n"
                              "+-- {X}  leaf  handler=$leaf_{X}\n"
                              "end\n"
-                             "   +-- use t-group L=b W=rx\n"
-                             "   +-- mid  container  walker=$lvlb_mid\n"
-                             "            +-- use t-group L=c W=tx\n"
+                             "   +-- use t-group W=rx\n"
+                             "   +-- mid  container  walker=$lvla_mid\n"
+                             "            +-- use t-group W=tx\n"
                              "   +-- after  leaf  handler=$leaf_after\n";
     const std::string without = std::string(kRead) +
                                 "+-- up  leaf  state  handler=$leaf_lvla_root_up\n"
                                 "+-- top  container  walker=$lvla_top\n"
-                                "   +-- rx  container  state  walker=$lvlb_rx\n"
-                                "      +-- sent  leaf  state  handler=$leaf_lvlb_rx_sent\n"
-                                "      +-- received  leaf  state  handler=$leaf_lvlb_rx_received\n"
-                                "      +-- deep  container  walker=$lvlb_rx_deep\n"
-                                "         +-- drops  leaf  state  handler=$leaf_lvlb_rxdeep_drops\n"
-                                "   +-- rx-last  leaf  state  handler=$leaf_lvlb_rxlast\n"
-                                "   +-- mid  container  walker=$lvlb_mid\n"
-                                "      +-- tx  container  state  walker=$lvlc_tx\n"
-                                "         +-- sent  leaf  state  handler=$leaf_lvlc_tx_sent\n"
-                                "         +-- received  leaf  state  handler=$leaf_lvlc_tx_received\n"
-                                "         +-- deep  container  walker=$lvlc_tx_deep\n"
-                                "            +-- drops  leaf  state  handler=$leaf_lvlc_txdeep_drops\n"
-                                "      +-- tx-last  leaf  state  handler=$leaf_lvlc_txlast\n"
+                                "   +-- rx  container  state  walker=$lvla_rx\n"
+                                "      +-- sent  leaf  state  handler=$leaf_lvla_rx_sent\n"
+                                "      +-- received  leaf  state  handler=$leaf_lvla_rx_received\n"
+                                "      +-- deep  container  walker=$lvla_rx_deep\n"
+                                "         +-- drops  leaf  state  handler=$leaf_lvla_rxdeep_drops\n"
+                                "   +-- rx-last  leaf  state  handler=$leaf_lvla_rxlast\n"
+                                "   +-- mid  container  walker=$lvla_mid\n"
+                                "      +-- tx  container  state  walker=$lvla_tx\n"
+                                "         +-- sent  leaf  state  handler=$leaf_lvla_tx_sent\n"
+                                "         +-- received  leaf  state  handler=$leaf_lvla_tx_received\n"
+                                "         +-- deep  container  walker=$lvla_tx_deep\n"
+                                "            +-- drops  leaf  state  handler=$leaf_lvla_txdeep_drops\n"
+                                "      +-- tx-last  leaf  state  handler=$leaf_lvla_txlast\n"
                                 "   +-- after  leaf  handler=$leaf_after\n";
     ocifgen::Model a, b;
     std::string err;
@@ -143,8 +143,8 @@ TEST(SchemaTemplates, WorkInEditFiles) {
     std::string err;
     ASSERT_TRUE(parse(std::string(kEdit) +
                           "define oc-cfg L\n"
-                          "+-- config  container  walker=$lvl{L}_config\n"
-                          "   +-- name  leaf  walker=$lvl{L}_config_name  handler=$leaf_lvl{L}_config_name  bind=gen\n"
+                          "+-- config  container  walker=$lvl@_config\n"
+                          "   +-- name  leaf  walker=$lvl@_config_name  handler=$leaf_lvl@_config_name  bind=gen\n"
                           "   => add /native/{L}/name  ns=pub  flags=0x2\n"
                           "end\n"
                           "+-- top  container  walker=$lvla_top  export\n"
@@ -152,15 +152,15 @@ TEST(SchemaTemplates, WorkInEditFiles) {
                           "   |      handler=$list_lvla_item  bind=man\n"
                           "      +-- name  leaf  walker=$lvla_item_name  handler=$leaf_lvla_item_name  bind=gen  key\n"
                           "      => add /native/item/name  ns=pub\n"
-                          "      +-- use oc-cfg L=b\n",
+                          "      +-- use oc-cfg L=a\n",
                       m, err))
         << err;
     ASSERT_EQ(5u, m.preorder.size());
-    EXPECT_EQ("q_lvlb_config_name", m.preorder[4]->walker);
+    EXPECT_EQ("q_lvla_config_name", m.preorder[4]->walker);
     ocifgen::Output o;
     o.header = "t/g.h";
     EXPECT_TRUE(ocifgen::generate_edit(m, o, err)) << err;
-    EXPECT_NE(std::string::npos, o.source.find("__q_leaf_lvlb_config_name")) << o.source;
+    EXPECT_NE(std::string::npos, o.source.find("__q_leaf_lvla_config_name")) << o.source;
 }
 
 // A backend's refusal of a row from a template names the body line and the use.
@@ -169,8 +169,8 @@ TEST(SchemaTemplates, BackendErrorsNameTheBodyLineAndTheUse) {
     std::string err;
     ASSERT_TRUE(parse(std::string(kRead) +
                           "define t-bad L\n"
-                          "+-- {L}  container  walker=$lvl{L}\n"
-                          "   +-- broken  leaf  walker=$lvl{L}_broken\n"
+                          "+-- {L}  container  walker=$lvl@_{L}\n"
+                          "   +-- broken  leaf  walker=$lvl@_{L}_broken\n"
                           "end\n"
                           "+-- use t-bad L=a\n",
                       m, err))
@@ -223,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"empty_value", kRead, LEAF_T "+-- use t L=\n", 9, "given an empty value"},
         Refusal{"nested_use_misses_a_parameter", kRead, LEAF_T "define u\n+-- use t\nend\n+-- use u\n", 10,
                 "misses parameter 'L' (template u used at s.schema:12)"},
+        Refusal{"letter_parameter", kRead, "define t L\n+-- a  leaf  handler=$leaf_lvl{L}_a\nend\n", 7,
+                "'lvl{L}' in template 't': an occurrence letter is no parameter, write lvl@"},
         Refusal{"recursion_direct", kRead, "define t\n+-- a  container\n   +-- use t\nend\n", 8,
                 "template recursion: t uses t"},
         Refusal{"recursion_indirect", kRead, "define t\n+-- use u\nend\ndefine u\n+-- use t\nend\n", 10,

@@ -12,7 +12,8 @@
 // file's name prefix, DEPTH 0 for a top node, KIND as the schema writes it),
 // the rows the fuzz targets build their trees and dictionaries from.  Files are rewritten only when their text
 // changes.  On stdout it prints one line
-// per file: its nodes by the binding of their handler.
+// per file: its nodes by the binding of their handler; and one line for each
+// name the occurrence-letter rule leaves out (letters.h).
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -94,6 +95,9 @@ int main(int argc, char **argv) {
             rows += m.prefix + "\t" + m.module + "\t" + m.direction + "\t" + std::to_string(n->depth) + "\t" +
                     ocifgen::kind_name(n->kind) + "\t" + n->tag + "\n";
         std::printf("%s\n", ocifgen::binding_summary(m).c_str());
+        for (const ocifgen::LetterLeftOut &l : m.letters_left_out)
+            std::printf("%s: %s:%d: %s %s left out of the occurrence letters: bound extern with another model's prefix\n",
+                        m.basename.c_str(), f.c_str(), l.line, l.role.c_str(), l.name.c_str());
     }
     if (!write_if_changed(out_dir + "/rows.txt", rows)) {
         (void)std::fprintf(stderr, "ocifgen: cannot write %s/rows.txt\n", out_dir.c_str());

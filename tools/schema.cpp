@@ -8,6 +8,8 @@
 #include <functional>
 #include <sstream>
 
+#include "letters.h"
+
 namespace ocifgen {
 
 namespace {
@@ -282,11 +284,11 @@ struct Parser {
     bool value_ok(const Word &w, const std::string &v, std::string &need) const {
         switch (w.val) {
         case Val::Text: return true;
-        case Val::Name: need = "a C name"; return is_ident(expand(v));
+        case Val::Name: need = "a C name"; return is_ident(with_any_letter(expand(v)));
         case Val::Names:
             need = "C names separated by ','";
             for (const std::string &e : split(v, ','))
-                if (!is_ident(expand(e))) return false;
+                if (!is_ident(with_any_letter(expand(e)))) return false;
             return true;
         case Val::Tag: need = "a tag"; return !v.empty() && v.find(',') == std::string::npos;
         case Val::Tags:
@@ -645,6 +647,8 @@ struct Parser {
                 bool declared = false;
                 for (const std::string &q : tp.params) declared = declared || q == p;
                 if (!declared) return fail("'{" + p + "}' in template '" + tp.name + "' is not one of its parameters");
+                if (at >= 3 && b.text.compare(at - 3, 3, "lvl") == 0)
+                    return fail("'lvl{" + p + "}' in template '" + tp.name + "': an occurrence letter is no parameter, write lvl@");
                 used.insert(p);
             }
         }
@@ -747,6 +751,7 @@ struct Parser {
         m.default_list = h("default-list").empty() ? m.prefix + "duck_map_list" : h("default-list");
         m.default_container = h("default-container").empty() ? m.prefix + "duck_map_container" : h("default-container");
         for (auto &t : m.tops) collect_nodes(t.get());
+        if (!assign_letters(m, err)) return false;
         for (Node *n : m.preorder) {
             if (n->kind == Kind::Call && n->call.empty()) return fail_node(n, "a call node needs call=NAME");
             if (n->kind == Kind::List && n->list_path.empty() && m.direction == "read")

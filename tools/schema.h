@@ -11,7 +11,7 @@
 // hook-body, path, config, call) and refuses every word that the backend of
 // the file's direction does not read (its Vocabulary).  Names beginning with
 // "$" are completed with the model prefix while parsing; nothing else is
-// derived.
+// derived but the occurrence letters that a name writes as "lvl@" (letters.h).
 #ifndef OCIFGEN_SCHEMA_H
 #define OCIFGEN_SCHEMA_H
 
@@ -129,6 +129,15 @@ struct Node {
     bool is_leafy() const { return kind == Kind::Leaf || kind == Kind::LeafList; }
 };
 
+// A stored name that the occurrence-letter rule leaves out: bound extern with another model's prefix, it
+// names a row of that model (letters.h).
+struct LetterLeftOut {
+    const Node *node = nullptr;
+    int line = 0;
+    std::string role;  // "handler", "hook", "call", ...
+    std::string name;
+};
+
 struct Model {
     std::string path;       // file path as given
     std::string basename;   // file name without directory and without ".schema" (e.g. "zarvo-kel-qv-ifmgr-cfg.read")
@@ -142,6 +151,7 @@ struct Model {
 
     std::vector<std::unique_ptr<Node>> tops;      // top nodes in file order
     std::vector<Node *> preorder;                 // every node, schema pre-order
+    std::vector<LetterLeftOut> letters_left_out;  // names the letter rule leaves out, in schema order
 
     // The three default handler names (header "default-leaf" etc., else prefix + "duck_map_*").
     std::string default_leaf, default_list, default_container;
