@@ -1,12 +1,15 @@
 // The in-memory device model and the services backed by it: system
 // database, interface manager, interface-index service, type conversions,
 // router type and time stamp.
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -418,7 +421,26 @@ namespace yfwhost {
 
 namespace detail {
 void device_reset_internal() { device_reset_default(); }
+
+void note_device_miss(const char *name) {
+    if (name == nullptr || *name == '\0') return;
+    std::string slash = name;
+    if (slash.find('/') == std::string::npos)
+        for (char &c : slash)
+            if (c == '_') c = '/';
+    std::vector<std::string> &misses = records_of(nullptr).device_misses;
+    if (std::find(misses.begin(), misses.end(), slash) == misses.end()) misses.push_back(std::move(slash));
+}
 }  // namespace detail
+
+std::vector<std::string> device_interface_names() {
+    std::vector<std::string> out;
+    for (const Interface &i : dev().itfs) out.push_back(i.name);
+    return out;
+}
+
+const std::vector<std::string> &device_misses() { return records_of(nullptr).device_misses; }
+void device_misses_clear() { records_of(nullptr).device_misses.clear(); }
 
 void device_clear() {
     Device &d = dev();
@@ -460,15 +482,20 @@ bool device_load_json(const std::string &text, std::string *err) {
 }
 
 bool device_load_file(const std::string &path, std::string *err) {
-    std::ifstream f(path, std::ios::binary);
     std::string text;
-    if (f) {
-        std::ostringstream whole;  // read in blocks, not a character at a time
-        whole << f.rdbuf();
-        text = std::move(whole).str();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    int why = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    for (char block[65536]; why == 0;) {  // read in blocks, not a character at a time
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = errno;
+        if (n <= 0) break;
+        text.append(block, static_cast<size_t>(n));
     }
-    if (!f || f.bad()) {
-        if (err) *err = "cannot read the file";
+    if (fd >= 0) ::close(fd);
+    if (why != 0) {
+        if (err) *err = std::string("cannot read the file: ") + strerror(why);
         return false;
     }
     return device_load_json(text, err);
@@ -551,10 +578,12 @@ uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32
         l = new sysdb_list();
     }
     auto it = dev().subs.find(p);
-    if (it != dev().subs.end())
+    if (it != dev().subs.end()) {
         l->names.assign(it->second.begin(), it->second.end());
-    else
+    } else {
         l->names.clear();
+        if (!lookup_name(p.c_str())) note_device_miss(p.c_str());  // no sub-interfaces of an interface it lacks
+    }
     *count = static_cast<uint32_t>(l->names.size());
     *list = l;
     return 0;
@@ -616,6 +645,7 @@ uint32_t imc_interface_find(uint64_t conn, uint32_t count, const imc_ifname_requ
         memcpy(name, request[i].name, IMC_IFNAME_LEN);
         name[IMC_IFNAME_LEN] = '\0';
         const Interface *itf = lookup_name(name);
+        if (!itf) note_device_miss(name);
         response[i].handle = itf ? itf->handle : 0u;
         response[i].status = itf ? itf->status : kImNotFound;
         uint32_t rs;
@@ -657,6 +687,7 @@ uint32_t imc_ifname_parse(const char *name, uint32_t zero, imc_ifname_parse_reco
     FAULT("imc_ifname_parse");
     if (!name || !record) return kBadArgs;
     const Interface *itf = lookup_name(name);
+    if (!itf) note_device_miss(name);
     record->kind = itf ? itf->parse_kind : 0u;
     return 0;
 }
@@ -674,6 +705,7 @@ uint32_t ifname_to_index(const char *name, uint32_t *ifindex) {
     FAULT("ifname_to_index");
     if (!name || !ifindex) return kBadArgs;
     const Interface *itf = lookup_name(name);
+    if (!itf) note_device_miss(name);
     if (!itf || !itf->has_ifindex) return kServiceFail;
     *ifindex = itf->ifindex;
     return 0;

@@ -1,5 +1,6 @@
 // Journal, logger and trace buffer, system-log capture, fault injection and
 // plug-in statuses of the stand-in.
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -37,6 +38,9 @@ void Records::clear() {
     traces.clear();
     syslogs.clear();
     last_error.clear();
+    last_error_hierarchy.clear();
+    device_misses.clear();
+    plugin_calls.clear();
 }
 
 void Records::take(Records &from) {
@@ -54,6 +58,21 @@ void Records::take(Records &from) {
     append(syslogs, from.syslogs);
     if (!from.last_error.empty()) last_error.swap(from.last_error);
     from.last_error.clear();
+    last_error_hierarchy.clear();  // the nodes of an ended session
+    from.last_error_hierarchy.clear();
+    for (std::string &m : from.device_misses)
+        if (std::find(device_misses.begin(), device_misses.end(), m) == device_misses.end())
+            device_misses.push_back(std::move(m));
+    from.device_misses.clear();
+    for (const auto &[fn, n] : from.plugin_calls) {
+        auto it = std::find_if(plugin_calls.begin(), plugin_calls.end(), [fn = fn](const auto &c) { return c.first == fn; });
+        if (it == plugin_calls.end()) {
+            plugin_calls.emplace_back(fn, n);
+        } else {
+            it->second += n;
+        }
+    }
+    from.plugin_calls.clear();
 }
 
 namespace {
@@ -242,7 +261,11 @@ const std::vector<LogRecord> &log_records() { return records_of(nullptr).logs; }
 const std::vector<std::string> &trace_records() { return records_of(nullptr).traces; }
 const std::vector<std::string> &syslog_records() { return records_of(nullptr).syslogs; }
 const std::string &last_error_record() { return records_of(nullptr).last_error; }
-void error_record_clear() { records_of(nullptr).last_error.clear(); }
+const std::vector<const yfw_map_node *> &last_error_hierarchy() { return records_of(nullptr).last_error_hierarchy; }
+void error_record_clear() {
+    records_of(nullptr).last_error.clear();
+    records_of(nullptr).last_error_hierarchy.clear();
+}
 uint32_t trace_index() { return g_trace_index.load(); }
 void *err_log_handle() { return g_err_log_obj; }
 void *trace_log_handle() { return g_trace_log_obj; }
@@ -299,11 +322,28 @@ uint32_t plugin_status(const char *fn) {
     return tf().plugin_status.empty() || fn == nullptr ? 0u : plugin_status(std::string(fn));
 }
 uint32_t plugin_answer(const char *fn) {
+    if (fn != nullptr) {
+        // One more call of fn, in the records of the session serving the thread (the name's text is static).
+        auto &calls = records_of(nullptr).plugin_calls;
+        auto it = calls.begin();
+        while (it != calls.end() && it->first != fn && strcmp(it->first, fn) != 0) ++it;
+        if (it == calls.end()) {
+            calls.emplace_back(fn, 1);
+        } else {
+            ++it->second;
+        }
+    }
     uint32_t status = 0;
     if (fn != nullptr && fault_hit(fn, &status)) return status;  // a fault armed with fail() or fail_at()
     status = plugin_status(fn);
     if (status != 0) count_fired(fn);
     return status;
+}
+
+std::vector<std::pair<std::string, size_t>> plugin_calls() {
+    std::vector<std::pair<std::string, size_t>> out;
+    for (const auto &[fn, n] : records_of(nullptr).plugin_calls) out.emplace_back(fn, n);
+    return out;
 }
 
 uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_datatree *tree) {
@@ -376,7 +416,10 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     }
     va_end(ap2);
     r.slot = filter_slot;
-    if (error_log) s.last_error = r.text;
+    if (error_log) {
+        s.last_error = r.text;
+        current_hierarchy(owner, s.last_error_hierarchy);
+    }
     if (keep) s.logs.push_back(std::move(r));
     if (jon() && jverbose()) jf(owner, "_ubo_dt_log_filter_adv slot=%p", static_cast<void *>(filter_slot));
     return 0;

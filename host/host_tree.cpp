@@ -16,8 +16,10 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <new>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -302,6 +304,48 @@ public:
     std::vector<void *> blocks;
 #endif
     std::vector<std::pair<yfw_map_node *, uint32_t>> hierarchy;
+
+    // Native entries merged by key (Session::merged_entries).  The native key of a list entry is what
+    // yfw_map_get_node_info read of it (the most recent few kept).  Each search of an output list for a key
+    // remembers, by the list, the key and the hierarchy node above the native entry (its list's parent), the
+    // native entry whose native key it is.
+    std::vector<std::pair<const yfw_map_node *, const char *>> native_keys;
+    std::map<std::string, const yfw_map_node *> search_origin;
+    std::set<const yfw_map_node *> merged;
+
+    void note_native_key(const yfw_map_node *entry, const char *value) {
+        constexpr size_t kKept = 32;
+        for (auto &k : native_keys)
+            if (k.first == entry) {
+                k.second = value;
+                return;
+            }
+        if (native_keys.size() == kKept) native_keys.erase(native_keys.begin());
+        native_keys.emplace_back(entry, value);
+    }
+    // The native key read of entry, or none.
+    const char *native_key(const yfw_map_node *entry) const {
+        for (const auto &k : native_keys)
+            if (k.first == entry) return k.second;
+        return nullptr;
+    }
+    // A search of the list at list_path below tree for key_value, while the walk is in the native entry whose
+    // native key it is: when another native entry of the same tag below the same parent searched for it
+    // first, this one merges into that one's output entry.
+    void note_search(const yfw_map_datatree *tree, const char *list_path, const char *key_value) {
+        for (size_t i = hierarchy.size(); i-- > 0;) {
+            const yfw_map_node *n = hierarchy[i].first;
+            const char *key = hierarchy[i].second == YFW_MAP_HIER_LIST_ENTRY ? native_key(n) : nullptr;
+            if (key == nullptr || strcmp(key, key_value) != 0) continue;
+            const yfw_map_node *parent = i > 0 ? hierarchy[i - 1].first : nullptr;
+            char where[48];
+            snprintf(where, sizeof where, "%p %p ", static_cast<const void *>(tree), static_cast<const void *>(parent));
+            const auto [it, fresh] = search_origin.emplace(std::string(where) + list_path + '\0' + key_value, n);
+            if (!fresh && it->second != n && it->second->tag && n->tag && strcmp(it->second->tag, n->tag) == 0)
+                merged.insert(n);
+            return;
+        }
+    }
     // Current entry per list path: few distinct paths, compared in place (no allocation per entry).
     std::vector<std::pair<std::string, yfw_map_node *>> current_list;
 
@@ -962,6 +1006,7 @@ public:
 
     uint32_t search(yfw_map_datatree *tree, yfw_map_datatree **out, const char *list_path, const char *key_value,
                     const char *key_leaf_in, const char *ns_in, bool add) {
+        note_search(tree, list_path, key_value);
         const char *list_tag = nullptr;
         const char *ns = names.get(ns_in);
         ONode *p = list_parent(tree, list_path, add, ns, &list_tag);
@@ -1144,6 +1189,13 @@ SessionImpl *session_of(yfw_map_ctx *ctx) {
 Records &records_of(SessionImpl *s) {
     if (s == nullptr) s = t_serving;
     return s ? s->records : thread_sessions().outside;
+}
+
+void current_hierarchy(SessionImpl *s, std::vector<const yfw_map_node *> &out) {
+    out.clear();
+    if (s == nullptr) s = t_serving;
+    if (s != nullptr)
+        for (const auto &h : s->hierarchy) out.push_back(h.first);
 }
 
 SessionImpl *session_of_handle(const void *handle, int *level) {
@@ -1360,6 +1412,7 @@ size_t Session::count(const char *abs_path) {
 size_t Session::output_node_count() const { return impl_->pool.count() - 1; }
 size_t Session::live_allocations() const { return impl_->block_count; }
 size_t Session::hierarchy_depth() const { return impl_->hierarchy.size(); }
+size_t Session::merged_entries() const { return impl_->merged.size(); }
 size_t Session::itree_size() const { return impl_->itree.size(); }
 const char *Session::trim_prefix() const { return impl_->trim_on ? impl_->trim.c_str() : nullptr; }
 const char *Session::identity_ns_at(const char *abs_path) {
@@ -1578,6 +1631,7 @@ uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const ch
         const yfw_map_node &c = e->children[i];
         if (c.tag && c.tag[0] == k0 && strcmp(c.tag, key_leaf) == 0 && c.value) {
             *out_text = c.value;
+            if (!g_null_mode.load(std::memory_order_relaxed)) s->note_native_key(e, c.value);
             return 0;
         }
     }

@@ -1,12 +1,6 @@
 /* RFC 7951 JSON -> request tree of yfw_map_node records (see json_decode.h). */
 #include "json_decode.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,58 +12,6 @@
 #include "yfwhost/hash_table.h"
 
 namespace ocifmap {
-
-/* ------------------------------------------------------------ modules */
-
-const std::vector<ModuleInfo> &known_modules()
-{
-    static const std::vector<ModuleInfo> mods = {
-        {"openconfig-interfaces", OCIF_NS_OC_INTERFACES, true},
-        {"openconfig-if-aggregate", OCIF_NS_OC_AGGREGATE, true},
-        {"openconfig-lacp", OCIF_NS_OC_LACP, true},
-        {"openconfig-if-ethernet", OCIF_NS_OC_ETHERNET, true},
-        {"openconfig-vlan", OCIF_NS_OC_VLAN, true},
-        {"openconfig-if-ip", OCIF_NS_OC_IP, true},
-        {"iana-if-type", OCIF_NS_IANA_IF_TYPE, true},
-        {"ietf-interfaces", "urn:ietf:params:xml:ns:yang:ietf-interfaces", true},
-        {"openconfig-types", "http://openconfig.net/yang/openconfig-types", true},
-        {"openconfig-platform-types", "http://openconfig.net/yang/platform-types", true},
-        {"openconfig-transport-types", "http://openconfig.net/yang/transport-types", true},
-        {"ietf-netconf", "urn:ietf:params:xml:ns:netconf:base:1.0", true},
-        {"Zarvo-KEL-QV-ifmgr-cfg", OCIF_NS_IFMGR_CFG, false},
-        {"Zarvo-KEL-QV-drivers-media-eth-cfg", OCIF_NS_ETH_CFG, false},
-        {"Zarvo-KEL-QV-bundlemgr-cfg", OCIF_NS_BUNDLEMGR_CFG, false},
-        {"Zarvo-KEL-QV-pfi-im-cmd-oper", OCIF_NS_PFI_IM_OPER, false},
-        {"Zarvo-KEL-QV-infra-statsd-oper", OCIF_NS_STATSD_OPER, false},
-        {"Zarvo-KEL-QV-bundlemgr-oper", OCIF_NS_BUNDLEMGR_OPER, false},
-        {"Zarvo-KEL-QV-mdrv-lib-cfg", OCIF_NS_MDRV_LIB_CFG, false},
-        {"Zarvo-KEL-QV-l2-eth-infra-cfg", OCIF_NS_L2_ETH_CFG, false},
-        {"Zarvo-KEL-QV-ipv4-io-cfg", OCIF_NS_IPV4_IO_CFG, false},
-        {"Zarvo-KEL-QV-ipv6-ma-cfg", OCIF_NS_IPV6_MA_CFG, false},
-        {"Zarvo-KEL-QV-ipv6-nd-cfg", OCIF_NS_IPV6_ND_CFG, false},
-    };
-    return mods;
-}
-
-const ModuleInfo *find_module(std::string_view name)
-{
-    for (const ModuleInfo &m : known_modules()) {
-        if (name == m.name) {
-            return &m;
-        }
-    }
-    return nullptr;
-}
-
-const ModuleInfo *find_module_by_ns(std::string_view ns)
-{
-    for (const ModuleInfo &m : known_modules()) {
-        if (ns == m.ns) {
-            return &m;
-        }
-    }
-    return nullptr;
-}
 
 /* ------------------------------------------------------------ operations */
 
@@ -208,6 +150,19 @@ const char *stored_value_ns(const yfw_map_node *node)
     return ns;
 }
 
+void store_node_place(yfw_map_node *node, size_t offset) {
+    const uint64_t at = static_cast<uint64_t>(offset) + 1;
+    std::memcpy(node->reserved + sizeof(const char *), &at, sizeof at);
+}
+
+bool node_place(const yfw_map_node *node, size_t &offset) {
+    uint64_t at = 0;
+    if (node != nullptr) std::memcpy(&at, node->reserved + sizeof(const char *), sizeof at);
+    if (at == 0) return false;
+    offset = static_cast<size_t>(at - 1);
+    return true;
+}
+
 /* ------------------------------------------------------------ errors */
 
 std::string DecodeError::to_string() const
@@ -224,7 +179,9 @@ std::string DecodeError::to_string() const
         }
         where = where.substr(0, head) + "/.../" + where.substr(tail);
     }
-    return "at " + where + ": " + yfwhost::json::printable(message);
+    const std::string place = line == 0 ? std::string() : " (line " + std::to_string(line) + ", column " +
+                                                               std::to_string(column) + ")";
+    return "at " + where + place + ": " + yfwhost::json::printable(message);
 }
 
 DecodeOptions request_options(const Schema *schema)
@@ -251,6 +208,10 @@ ValueType Schema::value_type(const void *) const { return {}; }
 const char *Schema::identity_module_needed(const void *, std::string_view) const { return nullptr; }
 
 std::vector<std::string> Schema::keys(const void *) const { return {}; }
+
+const ModuleTable &Schema::modules() const { return library_modules(); }
+
+bool Schema::value_ok(const void *, std::string_view, std::string &) const { return true; }
 
 /* ------------------------------------------------------------ the streaming decoder */
 
@@ -313,6 +274,7 @@ struct Ann {
     const char *ns;
     const char *tag;
     std::string key;   /* "@name" as written */
+    size_t at;         /* its offset */
     enum Form : uint8_t { Object, Array, Other } form;
     const char *other; /* the JSON type of a value that is neither */
     size_t ops;        /* its first operation in the decoder's ann_ops_ */
@@ -335,6 +297,8 @@ struct Frame {
     bool has_key;
     long index;          /* arrays: the element read last, -1 before the first */
     std::string key;     /* objects: the member name read last, as written */
+    size_t at;           /* the offset of what names it: its member name, or itself as an array element */
+    size_t last_at;      /* the offset of the member name or element read last */
 
     /* Document and objects */
     size_t self;         /* its node in the scratch (kNone: the document) */
@@ -365,8 +329,8 @@ struct Frame {
 class Decoder {
 public:
     Decoder(std::string_view text, const DecodeOptions &o, NodeAllocator &a, DecodeError &e)
-        : rd_(text), opts_(o), alloc_(a), err_(e)
-    {
+        : rd_(text), opts_(o), mods_(o.schema != nullptr ? o.schema->modules() : library_modules()), alloc_(a),
+          err_(e) {
         /* Frames are taken by reference while a deeper one opens: no growth within the usual depths. */
         frames_.reserve(opts_.max_depth < 1024 ? opts_.max_depth + 1 : 1024);
     }
@@ -424,11 +388,18 @@ private:
         if (depth_ == frames_.size()) {
             frames_.emplace_back();
         }
+        // What names it: the member name read last in an object, else the token that opens it.
+        const size_t at = depth_ > 0 && frames_[depth_ - 1].kind != FrameKind::Array &&
+                                  frames_[depth_ - 1].kind != FrameKind::AnnArray && frames_[depth_ - 1].has_key
+                              ? frames_[depth_ - 1].last_at
+                              : rd_.token_offset();
         Frame &f = frames_[depth_++];
         f.kind = kind;
         f.has_key = false;
         f.index = -1;
         f.key.clear();
+        f.at = at;
+        f.last_at = at;
         f.self = kNone;
         f.ns = nullptr;
         f.snode = nullptr;
@@ -490,36 +461,52 @@ private:
         return p;
     }
 
+    /* A place of the document: its JSON pointer and the offset of what names it there. */
+    struct Place {
+        std::string pointer;
+        size_t offset;
+    };
+    /* The place read last. */
+    Place here() const { return {pointer(), depth_ > 0 ? frames_[depth_ - 1].last_at : rd_.token_offset()}; }
+    /* The innermost object or array itself. */
+    Place top_place() { return {pointer_of_top(), top().at}; }
+
+    void set_error(Place p, std::string msg) {
+        err_.pointer = std::move(p.pointer);
+        err_.message = std::move(msg);
+        rd_.line_column(p.offset, err_.line, err_.column);
+    }
+
     /* A fault of the JSON itself: reported at once. */
-    bool hard(std::string msg)
-    {
+    bool hard(std::string msg) {
         failed_ = true;
         tops_error_ = false;
-        err_.pointer = pointer();
-        err_.message = std::move(msg);
+        set_error(here(), std::move(msg));
         return false;
     }
 
     /*
-     * A fault of the document's meaning at the place read last (or at where):
+     * A fault of the document's meaning at the place read last (or at p):
      * building stops, the rest is only read, so that a fault of the JSON
      * after it is reported instead.
      */
-    bool semantic(std::string msg, std::string where = std::string(), bool here = true)
-    {
+    bool semantic(std::string msg) { return semantic_at(here(), std::move(msg)); }
+    bool semantic_at(Place p, std::string msg) {
         if (!failed_) {
             failed_ = true;
-            err_.pointer = here ? pointer() : std::move(where);
-            err_.message = std::move(msg);
+            set_error(std::move(p), std::move(msg));
         }
         return true;
     }
-    bool semantic_at(std::string where, std::string msg) { return semantic(std::move(msg), std::move(where), false); }
 
-    bool syntax()
-    {
-        return hard("not JSON: parse error at line " + std::to_string(rd_.error_line()) + ", column " +
-                    std::to_string(rd_.error_column()) + ": " + rd_.error());
+    bool syntax() {
+        failed_ = true;
+        tops_error_ = false;
+        err_.pointer = pointer();
+        err_.message = "not JSON: " + rd_.error();
+        err_.line = rd_.error_line();
+        err_.column = rd_.error_column();
+        return false;
     }
 
     /* Depth first, as every object or array opens. */
@@ -567,10 +554,11 @@ private:
         }
     }
 
-    /* A new node in the scratch; kNone when memory is exhausted. */
-    size_t new_node(const char *tag, const char *ns, uint32_t kind)
+    /* A new node in the scratch, standing at offset of the document. */
+    size_t new_node(const char *tag, const char *ns, uint32_t kind, size_t offset)
     {
         yfw_map_node &n = nodes_.emplace_back(); /* zeroed */
+        store_node_place(&n, offset);
         n.tag = const_cast<char *>(tag);
         n.flags = YFW_MAP_NF_TAG;
         n.ns = const_cast<char *>(ns);
@@ -592,10 +580,18 @@ private:
         return true;
     }
 
+    /* Whether the type of leaf snode takes the value as written (without a schema: every value); else a fault. */
+    bool type_takes(const void *snode, std::string_view text, const std::string &k) {
+        if (opts_.schema == nullptr || snode == nullptr) return true;
+        std::string why;
+        if (opts_.schema->value_ok(snode, text, why)) return true;
+        semantic(quote(k) + ": " + why);
+        return false;
+    }
+
     /* Fills a leaf's or leaf-list entry's value from a scalar. */
     bool set_value(size_t ni, Token t, const void *snode, const ValueType &vt, const char *node_ns,
-                   const std::string &k)
-    {
+                   const std::string &k) {
         const std::string_view s = rd_.text();
         if (t == Token::String && rd_.text_has_nul()) {
             return semantic("a string holding U+0000 (" + quote(s) + "): no value may hold it");
@@ -609,48 +605,55 @@ private:
         }
         if (t == Token::True || t == Token::False) {
             const char *b = intern(t == Token::True ? "true" : "false");
-            if (b == nullptr) {
-                return hard("out of memory");
-            }
+            if (b == nullptr) return hard("out of memory");
+            if (!type_takes(snode, b, k)) return true;
             nodes_[ni].value = const_cast<char *>(b);
             nodes_[ni].flags |= YFW_MAP_NF_VALUE;
             return true;
         }
         if (t == Token::Number) {
+            if (!type_takes(snode, s, k)) return true;
             return set_text_value(ni, s); /* exactly as written */
         }
+        return set_string_value(ni, s, snode, vt, node_ns, k);
+    }
+
+    /*
+     * A string value: an identity written "module:name" reaches the library
+     * as the bare name, its module's namespace recorded; one written bare
+     * is of the leaf's own module.
+     */
+    bool set_string_value(size_t ni, std::string_view s, const void *snode, const ValueType &vt, const char *node_ns,
+                          const std::string &k) {
         const bool schema = opts_.schema != nullptr && snode != nullptr;
         const bool identity = schema ? opts_.schema->identity_valued(snode) : true;
         const size_t colon = s.find(':');
+        const char *value_ns = nullptr;
+        std::string_view value = s;
         if (identity && colon != std::string_view::npos && colon > 0) {
-            const ModuleInfo *m = find_module(s.substr(0, colon));
+            const ModuleInfo *m = mods_.find(s.substr(0, colon));
             if (m != nullptr) {
-                if (!set_text_value(ni, s.substr(colon + 1))) {
-                    return false;
-                }
-                store_value_ns(&nodes_[ni], m->ns);
-                owner().value_ns++;
-                return true;
-            }
-            if (schema) {
+                value = s.substr(colon + 1);
+                value_ns = m->ns;
+            } else if (schema) {
                 return semantic("unknown module " + quote(s.substr(0, colon)) + " in identity value " + quote(s));
             }
         } else if (identity && schema && !s.empty()) {
-            /* An unprefixed identity is one of the leaf's own module. */
             if (vt.identity_only) {
                 if (const char *mod = opts_.schema->identity_module_needed(snode, s)) {
                     return semantic(quote(k) + " takes the identity " + quote(s) + " of module " + quote(mod) +
                                     ", written with its module: " + quote(std::string(mod) + ":" + std::string(s)));
                 }
             }
-            if (!set_text_value(ni, s)) {
-                return false;
-            }
-            store_value_ns(&nodes_[ni], node_ns);
-            owner().value_ns++;
-            return true;
+            value_ns = node_ns;
         }
-        return set_text_value(ni, s);
+        if (!type_takes(snode, s, k)) return true;
+        if (!set_text_value(ni, value)) return false;
+        if (value_ns != nullptr) {
+            store_value_ns(&nodes_[ni], value_ns);
+            owner().value_ns++;
+        }
+        return true;
     }
 
     /* ---------------------------------------------------------------- names */
@@ -669,7 +672,7 @@ private:
                 semantic("empty module name in " + quote(k));
                 return false;
             }
-            mod = find_module(module);
+            mod = mods_.find(module);
             if (mod == nullptr) {
                 semantic("unknown module " + quote(module));
                 return false;
@@ -710,9 +713,9 @@ private:
     }
 
     /* A member's name as written. */
-    static std::string written_name(const Member &m)
+    std::string written_name(const Member &m) const
     {
-        const ModuleInfo *mi = m.qualified ? find_module_by_ns(m.ns != nullptr ? m.ns : "") : nullptr;
+        const ModuleInfo *mi = m.qualified ? mods_.find_by_ns(m.ns != nullptr ? m.ns : "") : nullptr;
         return mi != nullptr ? std::string(mi->name) + ":" + m.tag : std::string(m.tag);
     }
 
@@ -724,6 +727,7 @@ private:
         const std::string_view k = rd_.text();
         f.key.assign(k.data(), k.size());
         f.has_key = true;
+        f.last_at = rd_.token_offset();
         if (f.kind == FrameKind::Document) {
             ++tops_;
         }
@@ -737,7 +741,7 @@ private:
             return semantic("a member name holding U+0000 (" + quote(k) + "): no name may hold it");
         }
         if (++f.members > opts_.max_members) {
-            return semantic_at(pointer_of_top(), "an object of more than " + std::to_string(opts_.max_members) +
+            return semantic_at(top_place(), "an object of more than " + std::to_string(opts_.max_members) +
                                                      " members");
         }
         if (f.kind == FrameKind::Ann) {
@@ -760,7 +764,7 @@ private:
     {
         if (opts_.single_top && tops_ == 2) {
             /* The message names how many there are: known at the end. */
-            semantic_at("", "");
+            semantic_at(Place{"", rd_.token_offset()}, "");
             tops_error_ = true;
             return true;
         }
@@ -784,7 +788,7 @@ private:
                 return semantic("unexpected top member " + quote(k) + " (expected " + list + ")");
             }
         }
-        const ModuleInfo *m = find_module(k.substr(0, colon));
+        const ModuleInfo *m = mods_.find(k.substr(0, colon));
         if (m != nullptr) {
             const bool want_published = opts_.kind == DocKind::Published;
             if (m->published != want_published) {
@@ -799,7 +803,7 @@ private:
     {
         if (f.sk == SchemaKind::Leaf) {
             const Frame &parent = frames_[depth_ - 2];
-            return semantic_at(pointer_of_top(), quote(parent.key) + " is a leaf: its value cannot be an object");
+            return semantic_at(top_place(), quote(parent.key) + " is a leaf: its value cannot be an object");
         }
         if (!k.empty() && k[0] == '@') {
             if (f.kind == FrameKind::Document) {
@@ -815,7 +819,7 @@ private:
             /* "@name": the member name after "@", qualified or not. */
             const std::string_view target = k.substr(1);
             const size_t colon = target.find(':');
-            const ModuleInfo *mod = colon != std::string_view::npos ? find_module(target.substr(0, colon)) : nullptr;
+            const ModuleInfo *mod = colon != std::string_view::npos ? mods_.find(target.substr(0, colon)) : nullptr;
             const char *ns = colon == std::string_view::npos ? f.ns : mod != nullptr ? mod->ns : nullptr;
             const char *tag = intern(mod != nullptr ? target.substr(colon + 1) : target);
             if (tag == nullptr) {
@@ -826,7 +830,7 @@ private:
                     return hard("duplicate member " + quote(k));
                 }
             }
-            anns_.push_back(Ann{ns, tag, std::string(k), Ann::Other, "null", ann_ops_.size(), 0});
+            anns_.push_back(Ann{ns, tag, std::string(k), rd_.token_offset(), Ann::Other, "null", ann_ops_.size(), 0});
             f.pending_ann = true;
             return true;
         }
@@ -854,9 +858,23 @@ private:
             snode_ = top_level ? opts_.schema->top(module, local) : opts_.schema->child(f.snode, module, local);
             if (snode_ != nullptr) {
                 sk_ = opts_.schema->kind(snode_);
+            } else if (top_level || f.sk == SchemaKind::Container || f.sk == SchemaKind::List) {
+                return unknown_member(f, k, mod);
             }
         }
         return true;
+    }
+
+    /* A member the models do not have where it stands: in its own module (qualified) or its parent's. */
+    bool unknown_member(const Frame &f, std::string_view k, const ModuleInfo *mod) {
+        const ModuleInfo *own = mod != nullptr ? mod : mods_.find_by_ns(f.ns != nullptr ? f.ns : "");
+        std::string where = f.kind == FrameKind::Document ? "at the top" : "below " + quote(frames_[depth_ - (f.entry ? 3 : 2)].key);
+        if (own != nullptr && !own->implemented) {
+            return semantic("unknown member " + quote(k) + ": module " + quote(own->name) +
+                            " is not implemented in the published models");
+        }
+        return semantic("unknown member " + quote(k) + ": the published models have no node of that name in module " +
+                        quote(own != nullptr ? own->name : "-") + " " + where);
     }
 
     /* ---------------------------------------------------------------- values */
@@ -866,6 +884,7 @@ private:
         Frame &f = top();
         if (f.kind == FrameKind::Array || f.kind == FrameKind::AnnArray) {
             f.index++;
+            f.last_at = rd_.token_offset();
         }
         if (t == Token::String && !text_size(rd_.text(), "a string of ")) {
             return false;
@@ -941,6 +960,10 @@ private:
         }
         switch (t) {
         case Token::BeginObject: {
+            if (sk == SchemaKind::Leaf) {
+                semantic(quote(k) + " is a leaf: its value cannot be an object");
+                return skip_container(t);
+            }
             if (sk == SchemaKind::List) {
                 semantic(quote(k) + " is a list: its value must be an array of entries");
                 return skip_container(t);
@@ -950,7 +973,7 @@ private:
                 return skip_container(t);
             }
             const uint32_t kind = sk == SchemaKind::Leaf ? YFW_MAP_KIND_LEAF : YFW_MAP_KIND_CONTAINER;
-            const size_t ni = new_node(members_[mi].tag, members_[mi].ns, kind);
+            const size_t ni = new_node(members_[mi].tag, members_[mi].ns, kind, f.last_at);
             members_[mi].shape = Shape::Container;
             members_[mi].nodes = 1;
             const char *ns = members_[mi].ns;
@@ -996,7 +1019,7 @@ private:
         if (sk == SchemaKind::LeafList) {
             return semantic(quote(k) + " is a leaf-list: its value must be an array of values, not " + json_type(t));
         }
-        const size_t ni = new_node(members_[mi].tag, members_[mi].ns, YFW_MAP_KIND_LEAF);
+        const size_t ni = new_node(members_[mi].tag, members_[mi].ns, YFW_MAP_KIND_LEAF, f.last_at);
         members_[mi].shape = Shape::Leaf;
         members_[mi].nodes = 1;
         const ValueType vt = opts_.schema != nullptr && snode != nullptr ? opts_.schema->value_type(snode) : ValueType{};
@@ -1012,13 +1035,13 @@ private:
             if (t == Token::BeginObject) {
                 a.mode = Frame::Entries;
                 if (a.sk != SchemaKind::Unknown && a.sk != SchemaKind::List) {
-                    semantic_at(pointer_of_top(), quote(k) + " is not a list: its value cannot be an array of objects");
+                    semantic_at(top_place(), quote(k) + " is not a list: its value cannot be an array of objects");
                     return skip_container(t);
                 }
             } else if (is_scalar(t)) {
                 a.mode = Frame::Values;
                 if (a.sk != SchemaKind::Unknown && a.sk != SchemaKind::LeafList) {
-                    return semantic_at(pointer_of_top(),
+                    return semantic_at(top_place(),
                                        quote(k) + " is not a leaf-list: its value cannot be an array of values");
                 }
             } else if (t == Token::Null) {
@@ -1041,7 +1064,7 @@ private:
         Member &m = members_[a.member];
         m.nodes++;
         if (a.mode == Frame::Entries) {
-            const size_t ni = new_node(m.tag, m.ns, YFW_MAP_KIND_LIST_ENTRY);
+            const size_t ni = new_node(m.tag, m.ns, YFW_MAP_KIND_LIST_ENTRY, a.last_at);
             const char *ns = m.ns;
             const void *snode = a.snode;
             Frame &e = push(FrameKind::Object);
@@ -1052,7 +1075,7 @@ private:
             e.entry = true;
             return true;
         }
-        const size_t ni = new_node(m.tag, m.ns, YFW_MAP_KIND_LEAF_LIST);
+        const size_t ni = new_node(m.tag, m.ns, YFW_MAP_KIND_LEAF_LIST, a.last_at);
         return set_value(ni, t, a.snode, a.vt, m.ns, k);
     }
 
@@ -1108,16 +1131,16 @@ private:
         const size_t n = static_cast<size_t>(a.index + 1);
         if (n == 0) {
             if (a.sk == SchemaKind::Leaf || a.sk == SchemaKind::Container) {
-                return semantic_at(pointer_of_top(), quote(k) + " cannot be an empty array");
+                return semantic_at(top_place(), quote(k) + " cannot be an empty array");
             }
             m.shape = Shape::NoValue;
         } else if (a.mode == Frame::NullFirst) {
             /* [null]: the empty leaf, no value. */
             if (a.sk == SchemaKind::Container || a.sk == SchemaKind::List || a.sk == SchemaKind::LeafList) {
-                return semantic_at(pointer_of_top(), "[null] stands only for an empty leaf");
+                return semantic_at(top_place(), "[null] stands only for an empty leaf");
             }
             m.first = nodes_.size();
-            new_node(m.tag, m.ns, YFW_MAP_KIND_LEAF);
+            new_node(m.tag, m.ns, YFW_MAP_KIND_LEAF, a.at);
             m.nodes = 1;
             m.shape = Shape::EmptyLeaf;
         } else {
@@ -1145,7 +1168,7 @@ private:
         }
         const size_t count = nodes_.size() - f.child_start;
         if (!failed_ && count > UINT32_MAX) {
-            semantic_at(pointer_of_top(), "too many members");
+            semantic_at(top_place(), "too many members");
         }
         if (failed_) {
             pop();
@@ -1192,7 +1215,7 @@ private:
     {
         for (size_t i = f.ann_start; i < anns_.size(); ++i) {
             const Ann &a = anns_[i];
-            auto at = [&] { return pointer_of_top() + "/" + pointer_token(a.key); };
+            auto at = [&] { return Place{pointer_of_top() + "/" + pointer_token(a.key), a.at}; };
             const size_t mi = find_member(f, a.ns, a.tag);
             if (mi == kNone) {
                 semantic_at(at(), "annotation of a member " + quote(std::string_view(a.key).substr(1)) +
@@ -1256,7 +1279,16 @@ private:
                 }
             }
             if (kv == nullptr || kv->value == nullptr) {
-                return; /* (a filter may leave keys out) */
+                /* A filter may leave keys out (it selects every entry); an edit names the entry it changes. */
+                if (opts_.require_keys) {
+                    const bool k = e.has_key;
+                    e.has_key = false;
+                    Place where{pointer(), e.at};
+                    e.has_key = k;
+                    semantic_at(where, "an entry of list " + quote(frames_[depth_ - 3].key) + " without its key " +
+                                           quote(kt) + (kv == nullptr ? "" : " (it has no value)"));
+                }
+                return;
             }
             keys += kv->value;
             keys += '\0';
@@ -1275,7 +1307,7 @@ private:
             /* The pointer of the entry itself. */
             const bool k = e.has_key;
             e.has_key = false;
-            std::string where = pointer();
+            Place where{pointer(), e.at};
             e.has_key = k;
             semantic_at(where, "a second entry of list " + quote(frames_[depth_ - 3].key) + " with the keys " + shown +
                                    " (the first is entry " + std::to_string(it->second) + ")");
@@ -1284,6 +1316,7 @@ private:
 
     Reader rd_;
     const DecodeOptions &opts_;
+    const ModuleTable &mods_;  /* the modules member names and identities may name */
     NodeAllocator &alloc_;
     DecodeError &err_;
 
@@ -1321,98 +1354,55 @@ bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &all
     return true;
 }
 
-namespace {
-
-/*
- * The whole file: a regular file mapped as it stands (its pages are the
- * system's file cache: nothing copied, nothing zeroed), anything else read
- * in chunks.
- */
-class WholeFile {
-public:
-    WholeFile() = default;
-    WholeFile(const WholeFile &) = delete;
-    WholeFile &operator=(const WholeFile &) = delete;
-    ~WholeFile()
-    {
-        if (mapped_ != nullptr) {
-            ::munmap(mapped_, size_);
+std::string place_text(std::string_view text, size_t offset) {
+    struct Open {
+        bool array;
+        long index;
+        std::string key;
+    };
+    std::vector<Open> open;
+    auto pointer = [&open] {
+        std::string p;
+        for (const Open &o : open) p += o.array ? "/" + std::to_string(o.index) : "/" + pointer_token(o.key);
+        return p;
+    };
+    Reader rd(text);
+    DecodeError at;
+    for (Token t = rd.next(); t != Token::End && t != Token::Error; t = rd.next()) {
+        const bool here = rd.token_offset() == offset;
+        if (t == Token::Key) {
+            open.back().key.assign(rd.text());
+        } else if (t == Token::EndObject || t == Token::EndArray) {
+            open.pop_back();
+            continue;
+        } else if (!open.empty() && open.back().array) {
+            ++open.back().index;
         }
+        if (here && !open.empty()) {
+            at.pointer = pointer();
+            break;
+        }
+        if (t == Token::BeginObject || t == Token::BeginArray) open.push_back(Open{t == Token::BeginArray, -1, {}});
     }
-
-    bool load(const std::string &path)
-    {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return false;
-        }
-        struct stat st {};
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (regular && st.st_size > 0) {
-            void *m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-            if (m != MAP_FAILED) {
-                ::close(fd);
-                mapped_ = m;
-                size_ = static_cast<size_t>(st.st_size);
-                text_ = std::string_view(static_cast<const char *>(m), size_);
-                return true;
-            }
-        }
-        const bool ok = read_all(fd, regular ? static_cast<size_t>(st.st_size) + 1 : 65536);
-        ::close(fd);
-        return ok;
-    }
-
-    std::string_view text() const { return text_; }
-
-private:
-    bool read_all(int fd, size_t cap)
-    {
-        buf_.reset(new char[cap]);
-        size_t size = 0;
-        for (;;) {
-            if (size == cap) {
-                std::unique_ptr<char[]> bigger(new char[cap * 2]);
-                std::memcpy(bigger.get(), buf_.get(), size);
-                buf_ = std::move(bigger);
-                cap *= 2;
-            }
-            const ssize_t n = ::read(fd, buf_.get() + size, cap - size);
-            if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return false;
-            }
-            if (n == 0) {
-                break;
-            }
-            size += static_cast<size_t>(n);
-        }
-        text_ = std::string_view(buf_.get(), size);
-        return true;
-    }
-
-    void *mapped_ = nullptr;
-    size_t size_ = 0;
-    std::unique_ptr<char[]> buf_;
-    std::string_view text_;
-};
-
-}  // namespace
+    rd.line_column(offset, at.line, at.column);
+    const std::string s = at.to_string();  // "at <pointer> (line L, column C): "
+    return s.substr(0, s.size() - 2);
+}
 
 bool decode_file(const std::string &path, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out,
-                 std::string &message)
-{
+                 std::string &message, InputFile *keep) {
     out = Decoded{};
-    WholeFile file;
-    if (!file.load(path)) {
-        message = path + ": cannot read the file";
+    InputFile own;
+    InputFile &file = keep != nullptr ? *keep : own;
+    const std::string name = InputFile::shown_name(path);
+    std::string why;
+    if (!file.load(path, opts.max_bytes, why)) {
+        message = name + ": " + why;
         return false;
     }
     DecodeError err;
     if (!decode(file.text(), opts, alloc, out, err)) {
-        message = path + ": " + err.to_string();
+        message = name + ": " + err.to_string();
         return false;
     }
     message.clear();

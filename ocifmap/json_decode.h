@@ -66,26 +66,11 @@
 #include <string_view>
 #include <vector>
 
+#include "modules.h"
 #include "ocifmgr/yfw_types.h"
 #include "yfwhost/json_reader.h"
 
 namespace ocifmap {
-
-/* ------------------------------------------------------------ modules */
-
-/* One module the command knows: its name and namespace text. */
-struct ModuleInfo {
-    const char *name;
-    const char *ns;
-    bool published;  /* an OpenConfig / IETF / IANA module (else native) */
-};
-
-/* The module of that name, or none. */
-const ModuleInfo *find_module(std::string_view name);
-/* The module of that namespace text, or none. */
-const ModuleInfo *find_module_by_ns(std::string_view ns);
-/* All known modules (for listings and tests). */
-const std::vector<ModuleInfo> &known_modules();
 
 /* ------------------------------------------------------------ schema */
 
@@ -132,6 +117,16 @@ public:
     virtual const char *identity_module_needed(const void *snode, std::string_view name) const;
     /* The key leaves of a list, in order (by default none: entries are not compared). */
     virtual std::vector<std::string> keys(const void *snode) const;
+    /* The modules members and identity values may name (by default the library's, modules.h). */
+    virtual const ModuleTable &modules() const;
+    /*
+     * Whether a leaf's or leaf-list's type takes the value as the document
+     * writes it (an identity with its module or without; a number's text
+     * as written), as libyang checks it while parsing: range, length,
+     * pattern, enumeration, identities.  why says why not.  By default
+     * every value.
+     */
+    virtual bool value_ok(const void *snode, std::string_view text, std::string &why) const;
 };
 
 /* ------------------------------------------------------------ allocation */
@@ -162,6 +157,16 @@ public:
  */
 void store_value_ns(yfw_map_node *node, const char *ns);
 const char *stored_value_ns(const yfw_map_node *node);
+
+/*
+ * Where a decoded node stands in its document: the byte offset of its
+ * member name (a list entry: of its object, a leaf-list value: of the
+ * value), kept plus one in the next 8 bytes of the reserved area (0: not
+ * known, as for a record the decoder did not make).  Copies of a record
+ * keep it.
+ */
+void store_node_place(yfw_map_node *node, size_t offset);
+bool node_place(const yfw_map_node *node, size_t &offset);
 
 /*
  * The default allocator: one bump arena of growing chunks, freed together;
@@ -195,6 +200,9 @@ private:
 
 /* ------------------------------------------------------------ decoding */
 
+/* The default of DecodeOptions::max_bytes: 256 MiB. */
+constexpr size_t kDefaultMaxBytes = size_t(256) << 20;
+
 enum class DocKind {
     Published,  /* top members of published modules */
     Native,     /* top members of native modules */
@@ -212,6 +220,10 @@ struct DecodeOptions {
     size_t max_text = 65536;
     /* Most members of one object accepted (annotations count). */
     size_t max_members = 100000;
+    /* Most bytes read from a file that is not a regular file (a pipe, a device); decode_file refuses more. */
+    size_t max_bytes = kDefaultMaxBytes;
+    /* Every list entry must give its keys (an edit; a filter may leave them out to select every entry). */
+    bool require_keys = false;
     /* Optional schema of the published modules. */
     const Schema *schema = nullptr;
 };
@@ -224,12 +236,21 @@ DecodeOptions native_options();
 struct DecodeError {
     std::string pointer;  /* JSON pointer of the place ("" is the whole document) */
     std::string message;
+    size_t line = 0;      /* 1-based line and column (bytes) of the place; 0 when not known */
+    size_t column = 0;
     /*
-     * "at <pointer>: <message>" (pointer shortened when very long), control
-     * characters written "\u00XX".
+     * "at <pointer> (line L, column C): <message>" (pointer shortened when
+     * very long), control characters written "\u00XX".
      */
     std::string to_string() const;
 };
+
+/*
+ * "at <pointer> (line L, column C)" of the node of a decoded document at
+ * offset of text (as node_place gives it): its JSON pointer as the
+ * document writes it, found by reading the document again up to there.
+ */
+std::string place_text(std::string_view text, size_t offset);
 
 /* The decoded document: one node per top member, contiguous. */
 struct Decoded {
@@ -245,12 +266,45 @@ bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &all
             DecodeError &err);
 
 /*
- * Reads the file at path (once, whole) and decodes it.  On failure message is one line
- * naming the file and the place: "<path>: at <pointer>: <message>" (or
- * "<path>: cannot read the file").
+ * The text of an input file, read once, whole: a regular file mapped as
+ * it stands, anything else (a pipe, a device, "-" for standard input) read
+ * in blocks up to a limit.
+ */
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile &) = delete;
+    InputFile &operator=(const InputFile &) = delete;
+
+    /*
+     * Reads path ("-": standard input), at most max_bytes of one that is
+     * not a regular file; false with one line in message ("cannot read the
+     * file: <reason>", "more than N bytes (...)").
+     */
+    bool load(const std::string &path, size_t max_bytes, std::string &message);
+    std::string_view text() const { return text_; }
+    /* How messages name the file: its path, "standard input" for "-". */
+    static std::string shown_name(const std::string &path);
+
+private:
+    bool read_all(int fd, size_t cap, size_t max_bytes, std::string &message);
+
+    void *mapped_ = nullptr;
+    size_t size_ = 0;
+    std::unique_ptr<char[]> buf_;
+    std::string_view text_;
+};
+
+/*
+ * Reads the file at path (once, whole; "-" standard input) and decodes it.
+ * On failure message is one line naming the file and the place:
+ * "<path>: at <pointer> (line L, column C): <message>" (or "<path>: cannot
+ * read the file: <reason>", "<path>: more than N bytes ...").  file, when
+ * given, keeps the text (for the places of later messages).
  */
 bool decode_file(const std::string &path, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out,
-                 std::string &message);
+                 std::string &message, InputFile *file = nullptr);
 
 /* The operation text of an op value ("merge" ... "remove"), or none. */
 const char *op_name(uint32_t op);

@@ -46,6 +46,8 @@ struct PrintOptions {
     EntryTest is_entry = is_list_entry_kind;
     int indent = 2;          /* -1: one line */
     size_t max_depth = 512;  /* deeper nodes are printed as "..." strings */
+    /* Published printing of a tree of records: the place in the input of a refused record (" at ..."), in its line. */
+    std::function<std::string(const yfw_map_node *)> place;
 };
 
 /* The module name used to qualify a namespace text (the text itself when unknown). */

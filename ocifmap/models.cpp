@@ -1,6 +1,8 @@
 /* Where the published models are (see models.h). */
 #include "models.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,11 +25,10 @@ namespace fs = std::filesystem;
 
 namespace ocifmap {
 
-const std::vector<PublishedModule> &published_modules()
-{
+const std::vector<PublishedModule> &published_modules() {
     static const std::vector<PublishedModule> mods = {
-        {"iana-if-type", false},           {"openconfig-interfaces", false},   {"openconfig-if-ethernet", false},
-        {"openconfig-if-aggregate", false}, {"openconfig-lacp", false},        {"openconfig-if-ip", true},
+        {"iana-if-type"},    {"openconfig-interfaces"}, {"openconfig-if-ethernet"},
+        {"openconfig-if-aggregate"}, {"openconfig-lacp"}, {"openconfig-if-ip"},
     };
     return mods;
 }
@@ -36,78 +37,149 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-bool ends_unquoted(const std::string &t, size_t i)
-{
+bool ends_unquoted(const std::string &t, size_t i) {
     const char c = t[i];
-    if (is_space(c) || c == '{' || c == '}' || c == ';' || c == '"' || c == '\'') {
+    if (is_space(c) || c == '{' || c == '}' || c == ';' || c == '"' || c == '\'' || c == '+') {
         return true;
     }
     return c == '/' && i + 1 < t.size() && (t[i + 1] == '/' || t[i + 1] == '*');
 }
 
-/*
- * The arguments of the import and include statements of a module's text:
- * the text is read as YANG tokens (comments and quoted strings skipped as
- * a whole), and a statement's first token is its keyword.
- */
-std::vector<std::string> dependencies(const std::string &t)
-{
-    std::vector<std::string> out;
-    const size_t n = t.size();
-    size_t i = 0;
-    bool statement_start = true;
-    bool argument = false;
-    while (i < n) {
-        const char c = t[i];
-        if (is_space(c)) {
-            ++i;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && t[i + 1] == '/') {
-            const size_t e = t.find('\n', i);
-            i = e == std::string::npos ? n : e + 1;
-            continue;
-        }
-        if (c == '/' && i + 1 < n && t[i + 1] == '*') {
-            const size_t e = t.find("*/", i + 2);
-            i = e == std::string::npos ? n : e + 2;
-            continue;
-        }
+// One token of a module's text: a word or string (quoted strings joined by "+" are one), "{", "}", ";" or the end.
+struct YangToken {
+    enum Kind : uint8_t { Text, Open, Close, Semicolon, End } kind;
+    std::string text;
+};
+
+// The tokens of a module's text, comments skipped and quoted strings read as a whole.
+class YangTokens {
+public:
+    explicit YangTokens(const std::string &t) : t_(t) {}
+
+    YangToken next() {
+        skip();
+        if (i_ >= t_.size()) return {YangToken::End, {}};
+        const char c = t_[i_];
         if (c == '{' || c == '}' || c == ';') {
-            statement_start = true;
-            argument = false;
-            ++i;
+            ++i_;
+            return {c == '{' ? YangToken::Open : c == '}' ? YangToken::Close : YangToken::Semicolon, {}};
+        }
+        std::string text = piece();
+        for (;;) {  // "a" + "b": one argument
+            const size_t at = i_;
+            skip();
+            if (i_ >= t_.size() || t_[i_] != '+') {
+                i_ = at;
+                break;
+            }
+            ++i_;
+            skip();
+            if (i_ < t_.size()) text += piece();
+        }
+        return {YangToken::Text, text};
+    }
+
+private:
+    void skip() {
+        const size_t n = t_.size();
+        while (i_ < n) {
+            if (is_space(t_[i_])) {
+                ++i_;
+            } else if (t_[i_] == '/' && i_ + 1 < n && t_[i_ + 1] == '/') {
+                const size_t e = t_.find('\n', i_);
+                i_ = e == std::string::npos ? n : e + 1;
+            } else if (t_[i_] == '/' && i_ + 1 < n && t_[i_ + 1] == '*') {
+                const size_t e = t_.find("*/", i_ + 2);
+                i_ = e == std::string::npos ? n : e + 2;
+            } else {
+                break;
+            }
+        }
+    }
+
+    std::string piece() {
+        const size_t n = t_.size();
+        std::string token;
+        const char c = t_[i_];
+        if (c == '"') {
+            for (++i_; i_ < n && t_[i_] != '"'; ++i_) {
+                if (t_[i_] == '\\' && i_ + 1 < n) ++i_;
+                token += t_[i_];
+            }
+            ++i_;
+        } else if (c == '\'') {
+            const size_t e = t_.find('\'', i_ + 1);
+            token = t_.substr(i_ + 1, (e == std::string::npos ? n : e) - i_ - 1);
+            i_ = e == std::string::npos ? n : e + 1;
+        } else {
+            const size_t s = i_;
+            while (i_ < n && !ends_unquoted(t_, i_)) ++i_;
+            if (i_ == s) ++i_;  // a "+" where no string stands before it
+            token = t_.substr(s, i_ - s);
+        }
+        return token;
+    }
+
+    const std::string &t_;
+    size_t i_ = 0;
+};
+
+// What the loading needs of one module or submodule text.
+struct ModuleText {
+    std::string module;                           // the module (of a submodule: the one it belongs to)
+    std::vector<std::string> dependencies;        // the arguments of its import and include statements
+    std::map<std::string, std::string> prefixes;  // prefix -> module: its own and those of its imports
+    std::vector<std::string> augments;            // the targets of its top-level augment statements
+};
+
+// The statement a keyword and its argument make, at depth (1: top level) inside the block of keyword `in`.
+void take_statement(ModuleText &m, const std::string &keyword, const std::string &argument, size_t depth,
+                    const std::string &in, std::string &block_module) {
+    if (depth == 0 && keyword == "module") {
+        m.module = argument;
+    } else if (depth == 1 && (keyword == "import" || keyword == "include")) {
+        m.dependencies.push_back(argument);
+        block_module = keyword == "import" ? argument : std::string();
+    } else if (depth == 1 && keyword == "belongs-to") {
+        m.module = argument;
+        block_module = argument;
+    } else if (depth == 1 && keyword == "prefix") {
+        m.prefixes[argument] = m.module;
+    } else if (depth == 2 && keyword == "prefix" && (in == "import" || in == "belongs-to") && !block_module.empty()) {
+        m.prefixes[argument] = block_module;
+    } else if (depth == 1 && keyword == "augment") {
+        m.augments.push_back(argument);
+    }
+}
+
+/*
+ * Reads a module's statements: a keyword, an optional argument, then ";"
+ * or a block.  The depth of the blocks tells the top-level statements (1)
+ * from those inside an import or belongs-to (2).
+ */
+ModuleText scan_module(const std::string &text) {
+    ModuleText m;
+    YangTokens tokens(text);
+    std::vector<std::string> open;  // the keyword of every open block
+    std::string keyword, argument, block_module;
+    bool have_keyword = false;
+    for (YangToken tok = tokens.next(); tok.kind != YangToken::End; tok = tokens.next()) {
+        if (tok.kind == YangToken::Text) {
+            if (have_keyword) {
+                argument = tok.text;
+            } else {
+                keyword = tok.text;
+                argument.clear();
+                have_keyword = true;
+            }
             continue;
         }
-        std::string token;
-        if (c == '"') {
-            for (++i; i < n && t[i] != '"'; ++i) {
-                if (t[i] == '\\' && i + 1 < n) {
-                    ++i;
-                }
-                token += t[i];
-            }
-            ++i;
-        } else if (c == '\'') {
-            const size_t e = t.find('\'', i + 1);
-            token = t.substr(i + 1, (e == std::string::npos ? n : e) - i - 1);
-            i = e == std::string::npos ? n : e + 1;
-        } else {
-            const size_t s = i;
-            while (i < n && !ends_unquoted(t, i)) {
-                ++i;
-            }
-            token = t.substr(s, i - s);
-        }
-        if (argument) {
-            out.push_back(token);
-            argument = false;
-        } else if (statement_start && (token == "import" || token == "include")) {
-            argument = true;
-        }
-        statement_start = false;
+        if (have_keyword) take_statement(m, keyword, argument, open.size(), open.empty() ? "" : open.back(), block_module);
+        if (tok.kind == YangToken::Open) open.push_back(have_keyword ? keyword : std::string());
+        if (tok.kind == YangToken::Close && !open.empty()) open.pop_back();
+        have_keyword = false;
     }
-    return out;
+    return m;
 }
 
 std::string read_text(const std::string &path)
@@ -212,8 +284,45 @@ std::vector<std::string> module_closure(const std::vector<std::string> &names, c
             continue;
         }
         files.push_back(it->second);
-        const std::vector<std::string> deps = dependencies(read_text(it->second));
+        const std::vector<std::string> deps = scan_module(read_text(it->second)).dependencies;
         todo.insert(todo.end(), deps.rbegin(), deps.rend());
+    }
+    return files;
+}
+
+std::vector<std::string> augmenting_modules(const std::vector<std::string> &names, const std::string &dir) {
+    const std::set<std::string> targets(names.begin(), names.end());
+    std::vector<std::string> out;
+    for (const auto &[file_name, path] : module_index({dir}, true)) {
+        const std::string text = read_text(path);
+        if (text.find("augment") == std::string::npos) continue;
+        const ModuleText m = scan_module(text);
+        if (m.module.empty() || targets.count(m.module) != 0) continue;
+        for (const std::string &target : m.augments) {
+            // "/prefix:top/...": the tree of the module the prefix names.
+            const size_t colon = target.find(':');
+            if (target.empty() || target[0] != '/' || colon == std::string::npos) continue;
+            const auto p = m.prefixes.find(target.substr(1, colon - 1));
+            if (p == m.prefixes.end() || targets.count(p->second) == 0) continue;
+            if (std::find(out.begin(), out.end(), m.module) == out.end()) out.push_back(m.module);
+            break;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> modules_to_load(const std::string &dir) {
+    std::vector<std::string> names = published_names();
+    for (const std::string &m : augmenting_modules(published_names(), dir)) names.push_back(m);
+    return names;
+}
+
+std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir) {
+    const std::map<std::string, std::string> index = module_index({dir}, true);
+    std::vector<std::string> files;
+    for (const std::string &n : names) {
+        const auto it = index.find(n);
+        if (it != index.end()) files.push_back(it->second);
     }
     return files;
 }

@@ -25,11 +25,34 @@ namespace ocifmap {
 
 struct PublishedModule {
     const char *name;
-    bool lazy;  /* loaded only for a document holding one of its nodes (its imports take long to compile) */
 };
 
-/* The published modules the project loads, in loading order. */
+/*
+ * The published modules the project serves and whose nodes its answers
+ * hold, in loading order: a directory of the models holds them and
+ * everything they import or include.
+ */
 const std::vector<PublishedModule> &published_modules();
+
+/*
+ * The modules below dir (searched recursively) that augment a tree of one
+ * of the named modules: a top-level augment statement whose target starts
+ * with a prefix the module binds to one of them ("/oc-if:interfaces/...").
+ * Submodules count as the module they belong to.  In the order of their
+ * file names.
+ */
+std::vector<std::string> augmenting_modules(const std::vector<std::string> &names, const std::string &dir);
+
+/*
+ * The modules the published models are loaded from, implemented: every
+ * module of published_modules(), then every module of dir that augments
+ * one of them.  What they import is loaded with them, implemented where an
+ * implemented module refers to it.
+ */
+std::vector<std::string> modules_to_load(const std::string &dir);
+
+/* The file of each named module below dir (as module_closure finds it); a module without one is left out. */
+std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir);
 
 /* A place the models are looked for. */
 struct ModelsPlace {

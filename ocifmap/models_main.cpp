@@ -5,6 +5,9 @@
 //                                   what is missing and how to provide it on stderr, exit 1
 //   ocifmap-models --files ROOT...  the files of the published modules and of everything they import,
 //                                   found below the ROOTs, one a line; exit 1 naming what none holds
+//   ocifmap-models --loaded [--models DIR]
+//                                   the files of the modules ocifmap loads implemented from the directory
+//                                   found (the published modules and the modules augmenting them), one a line
 //
 // Exit status: 0 found, 1 not found, 2 a bad command line.
 #include <cstdio>
@@ -16,7 +19,7 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: ocifmap-models [--models DIR]\n       ocifmap-models --files ROOT...\n");
+    std::fprintf(stderr, "usage: ocifmap-models [--loaded] [--models DIR]\n       ocifmap-models --files ROOT...\n");
     return 2;
 }
 
@@ -37,14 +40,17 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n", list.c_str());
         return 1;
     }
+    std::vector<std::string> rest = args;
+    const bool loaded = !rest.empty() && rest[0] == "--loaded";
+    if (loaded) rest.erase(rest.begin());
     std::string dir;
-    if (args.size() == 2 && args[0] == "--models") {
-        dir = args[1];
+    if (rest.size() == 2 && rest[0] == "--models") {
+        dir = rest[1];
         if (dir.empty()) return usage();
-    } else if (args.size() == 1 && args[0].rfind("--models=", 0) == 0) {
-        dir = args[0].substr(9);
+    } else if (rest.size() == 1 && rest[0].rfind("--models=", 0) == 0) {
+        dir = rest[0].substr(9);
         if (dir.empty()) return usage();
-    } else if (!args.empty()) {
+    } else if (!rest.empty()) {
         return usage();
     }
     const ocifmap::ModelsFound found = ocifmap::find_models(dir);
@@ -52,6 +58,11 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "%s\n", found.message.c_str());
         return 1;
     }
-    std::printf("%s\n", found.dir.c_str());
+    if (!loaded) {
+        std::printf("%s\n", found.dir.c_str());
+        return 0;
+    }
+    for (const std::string &f : ocifmap::module_files(ocifmap::modules_to_load(found.dir), found.dir))
+        std::printf("%s\n", f.c_str());
     return 0;
 }

@@ -6,6 +6,7 @@
 #ifndef OCIFMAP_OUT_STREAM_H
 #define OCIFMAP_OUT_STREAM_H
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,12 +55,15 @@ public:
     bool flush()
     {
         drain();
+        errno = 0;
         if (file_ != nullptr && std::fflush(file_) != 0) {
-            ok_ = false;
+            failed(errno);
         }
         return ok_;
     }
     bool ok() const { return ok_; }
+    /* The reason (an errno value) of the first failed write, 0 when none failed. */
+    int error() const { return error_; }
 
 private:
     void drain()
@@ -71,16 +75,25 @@ private:
     }
     void emit(const char *p, size_t n)
     {
+        errno = 0;
         if (text_ != nullptr) {
             text_->append(p, n);
         } else if (file_ != nullptr && std::fwrite(p, 1, n, file_) != n) {
-            ok_ = false;
+            failed(errno);
         }
+    }
+    void failed(int e)
+    {
+        if (ok_) {
+            error_ = e != 0 ? e : EIO;
+        }
+        ok_ = false;
     }
 
     FILE *file_ = nullptr;
     std::string *text_ = nullptr;
     bool ok_ = true;
+    int error_ = 0;
     size_t used_ = 0;
     char buf_[1 << 16];
 };

@@ -1,13 +1,13 @@
 /*
- * The published models through libyang: loading, the decoder's schema,
- * printing published documents and the --validate checks.
+ * The published models through libyang: loading (model_load.h), the
+ * decoder's schema (decoder_schema.h), printing published documents
+ * (publisher.h) and the --validate checks (filter_check.h for filters).
  *
- * The modules of published_modules() (models.h) are loaded from the
- * directory find_models() answers or the one given to load(), all features
- * enabled.  A lazy one (openconfig-if-ip, whose imports compile only when
- * every module is implemented, and take long to) is loaded, with every
- * module implemented, only when a document to print or validate holds one
- * of its nodes.
+ * The models are loaded from the directory find_models() answers or the
+ * one given to load(): the published modules and the modules of the
+ * directory that augment them, implemented with every feature enabled,
+ * with what they import.  The published side's modules are what the
+ * context then holds (modules()).
  *
  * A published document is made from the text values of a node tree (a
  * tree of records, or the stand-in's output tree read through its nodes)
@@ -22,6 +22,8 @@
  * a node the model does not have) is left out with its subtree and
  * reported as
  *     refused: <path> = <value or -> : <reason>
+ * (for a tree of records with the place PrintOptions::place gives before
+ * the reason)
  * in the order of the tree; the rest is printed as RFC 7951 JSON in schema
  * order, with libyang's layout, non-presence containers with nothing to
  * print left out.  Time and memory go in proportion to the document; the
@@ -31,11 +33,13 @@
 #ifndef OCIFMAP_YANG_CHECK_H
 #define OCIFMAP_YANG_CHECK_H
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "json_decode.h"
 #include "json_print.h"
+#include "modules.h"
 #include "ocifmgr/yfw_types.h"
 #include "out_stream.h"
 #include "yfwhost/host.h"
@@ -44,10 +48,17 @@ struct ly_ctx;
 
 namespace ocifmap {
 
-/* How a published document is checked by validate(). */
+/*
+ * How a published document is checked by validate(): parsed whole, strictly
+ * (every node one of the models'), as `yanglint -t get` and `-t edit` parse
+ * it.  Both are parts of a datastore, not the whole of it (a get answers a
+ * filter, an edit-config names what it changes): the nodes and values are
+ * checked, not the datastore's mandatory nodes, leafref targets or
+ * must/when conditions.
+ */
 enum class DataType {
     GetReply,     /* the read's output: a NETCONF get reply (configuration and state) */
-    EditContent,  /* the edit's input: edit-config content (configuration only, parsed, not validated) */
+    EditContent,  /* the edit's input: edit-config content */
 };
 
 class YangModels {
@@ -57,20 +68,22 @@ public:
     YangModels(const YangModels &) = delete;
     YangModels &operator=(const YangModels &) = delete;
 
-    /* Loads the modules from dir (empty: the directory find_models() answers). */
+    /* Loads the models from dir (empty: the directory find_models() answers). */
     bool load(std::string &err, const std::string &dir = std::string());
     bool loaded() const { return ctx_ != nullptr; }
     ly_ctx *ctx() const { return ctx_; }
 
     /* The decoder's schema (valid while this object lives and is loaded). */
     const Schema &schema() const;
+    /* The modules the context holds, then the library's native ones (while loaded). */
+    const ModuleTable &modules() const { return modules_; }
 
     /*
      * Prints the published tree below root (a record with tag "" is a tree
      * root, any other record the one top node) as RFC 7951 JSON.  Refused
      * nodes are appended to refused (one "refused: ..." line each) and left
      * out.  Returns false only when nothing could be printed for another
-     * reason, a lazy module among them (err says why).
+     * reason (err says why).
      */
     bool print(const yfw_map_node *root, std::string &out, std::vector<std::string> &refused, std::string &err,
                const PrintOptions &opts = PrintOptions()) const;
@@ -81,10 +94,12 @@ public:
     /*
      * Checks the whole published document below root: every node must be
      * taken (as for print), and the document as a whole must pass the
-     * checks of its data type.  Problems are appended, one line each;
-     * returns true when there are none.
+     * checks of its data type ("invalid: <path>: <reason>" when it does
+     * not).  Problems are appended, one line each; returns true when there
+     * are none.
      */
-    bool validate(const yfw_map_node *root, DataType type, std::vector<std::string> &problems) const;
+    bool validate(const yfw_map_node *root, DataType type, std::vector<std::string> &problems,
+                  const PrintOptions &opts = PrintOptions()) const;
     bool validate(const yfwhost::OutNode *root, DataType type, std::vector<std::string> &problems) const;
 
     /*
@@ -94,27 +109,20 @@ public:
      * value given (a content match, a list key) is one its leaf's type takes;
      * a leaf without value selects it.  Problems are appended as
      *     refused: <path> = <value or -> : <reason>
-     * returns true when there are none.
+     * (with opts.place of the node before the reason); returns true when there
+ * are none.
      */
-    bool validate_filter(const yfw_map_node *root, std::vector<std::string> &problems) const;
-
-    /* Whether the lazy module of that name is loaded. */
-    bool lazy_loaded(const char *name) const;
+    bool validate_filter(const yfw_map_node *root, std::vector<std::string> &problems,
+                         const PrintOptions &opts = PrintOptions()) const;
 
 private:
-    class SchemaImpl;
-    /* Loads the lazy modules the tree below root holds nodes of (V: a view of tree_view.h). */
     template <typename V>
-    bool load_lazy_for(typename V::N root, std::string &err) const;
-    template <typename V>
-    bool print_tree(typename V::N root, OutStream &out, std::vector<std::string> &refused, std::string &err,
-                    const PrintOptions &opts) const;
-    template <typename V>
-    bool validate_tree(typename V::N root, DataType type, std::vector<std::string> &problems) const;
+    bool validate_tree(typename V::N root, DataType type, std::vector<std::string> &problems,
+                       const PrintOptions &opts) const;
 
     ly_ctx *ctx_ = nullptr;
-    SchemaImpl *schema_ = nullptr;
-    mutable std::vector<const char *> lazy_loaded_;
+    std::unique_ptr<Schema> schema_;
+    ModuleTable modules_;
 };
 
 }  // namespace ocifmap

@@ -407,10 +407,10 @@ TEST(DecodeFile, MessageNamesTheFileAndThePlace)
     Decoded d;
     std::string msg;
     EXPECT_FALSE(decode_file(path, request_options(), a, d, msg));
-    EXPECT_EQ(msg, path + ": at /openconfig-interfaces:interfaces/interface/0/x: null is not a value (an empty leaf "
-                          "is written [null])");
+    EXPECT_EQ(msg, path + ": at /openconfig-interfaces:interfaces/interface/0/x (line 1, column 68): null is not a "
+                          "value (an empty leaf is written [null])");
     EXPECT_FALSE(decode_file(path + ".missing", request_options(), a, d, msg));
-    EXPECT_EQ(msg, path + ".missing: cannot read the file");
+    EXPECT_EQ(msg, path + ".missing: cannot read the file: No such file or directory");
     std::remove(path.c_str());
 }
 
@@ -454,7 +454,7 @@ TEST(DecodeFile, EveryKindOfFileGivesWhatItsTextGives)
     Decoded d;
     std::string msg;
     EXPECT_FALSE(decode_file(::testing::TempDir(), request_options(), a, d, msg));
-    EXPECT_EQ(msg, ::testing::TempDir() + ": cannot read the file");
+    EXPECT_EQ(msg, ::testing::TempDir() + ": cannot read the file: Is a directory");
 }
 
 // ---------------------------------------------------------------- texts, types and sizes
@@ -489,16 +489,16 @@ TEST_F(DecodeFixture, NulIsRefusedInNamesAndValuesAndEveryMessageEscapesControlC
         // Two names that differ after U+0000 would both reach the library as "mtu".
         {"names", R"({"Zarvo-KEL-QV-ifmgr-cfg:x": {"mtu\u0000x": 1, "mtu\u0000y": 2}})",
          std::string("/Zarvo-KEL-QV-ifmgr-cfg:x/mtu\0x", 31), "a member name holding U+0000",
-         "at /Zarvo-KEL-QV-ifmgr-cfg:x/mtu\\u0000x: a member name holding U+0000 (\"mtu\\u0000x\")"},
+         "at /Zarvo-KEL-QV-ifmgr-cfg:x/mtu\\u0000x (line 1, column 31): a member name holding U+0000 (\"mtu\\u0000x\")"},
         {"value", R"({"Zarvo-KEL-QV-ifmgr-cfg:x": {"name": "Eth0/1/2\u0000evil"}})", "/Zarvo-KEL-QV-ifmgr-cfg:x/name",
          "a string holding U+0000", "(\"Eth0/1/2\\u0000evil\")"},
         {"leaf_list_value", R"({"Zarvo-KEL-QV-ifmgr-cfg:x": {"m": ["a", "b\u0000"]}})", "/Zarvo-KEL-QV-ifmgr-cfg:x/m/1",
          "a string holding U+0000", "(\"b\\u0000\")"},
         {"top", R"({"Zarvo-KEL-QV-ifmgr-cfg:x\u0000y": {}})", std::string("/Zarvo-KEL-QV-ifmgr-cfg:x\0y", 27),
-         "a member name holding U+0000", "at /Zarvo-KEL-QV-ifmgr-cfg:x\\u0000y: "},
+         "a member name holding U+0000", "at /Zarvo-KEL-QV-ifmgr-cfg:x\\u0000y (line 1, column 2): "},
         {"control_characters", R"({"Zarvo-KEL-QV-ifmgr-cfg:x": {"ac\nme\u001b:y": 1}})",
          "/Zarvo-KEL-QV-ifmgr-cfg:x/ac\nme\x1b:y", "unknown module \"ac\\u000ame\\u001b\"",
-         "at /Zarvo-KEL-QV-ifmgr-cfg:x/ac\\u000ame\\u001b:y: unknown module \"ac\\u000ame\\u001b\""},
+         "at /Zarvo-KEL-QV-ifmgr-cfg:x/ac\\u000ame\\u001b:y (line 1, column 31): unknown module \"ac\\u000ame\\u001b\""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -609,7 +609,8 @@ TEST_F(DecodeFixture, WithTheSchemaEveryValueIsWrittenInItsJsonType)
         {"uint16_number", R"("config": {"mtu": 1500})", "", ""},
         {"uint16_string", R"("config": {"mtu": "1500"})", "/config/mtu",
          "\"mtu\" is of type uint16, written as a number, not a string"},
-        {"uint16_huge_number", R"("config": {"mtu": 100000000000000000000})", "", ""},
+        {"uint16_huge_number", R"("config": {"mtu": 100000000000000000000})", "/config/mtu",
+         "\"mtu\": Invalid type uint16 value \"100000000000000000000\"."},
         {"boolean", R"("config": {"enabled": false})", "", ""},
         {"boolean_string", R"("config": {"enabled": "false"})", "/config/enabled",
          "\"enabled\" is of type boolean, written as true or false, not a string"},

@@ -154,46 +154,37 @@ TEST_F(PrintFixture, PublishedNodesTheModelsDoNotHaveAreRefused)
     EXPECT_EQ(ojson::parse(out)["openconfig-interfaces:interfaces"]["interface"][0]["state"]["mtu"], 1500);
 }
 
-TEST_F(PrintFixture, IpNodesLoadTheirModuleOnlyWhenAnAnswerHoldsThem)
+TEST_F(PrintFixture, TheModulesAugmentingThePublishedOnesAreLoadedImplemented)
 {
     OCIFMAP_NEED_MODELS();
-    YangModels m;  // its own: no earlier case has loaded the module
-    std::string err;
-    ASSERT_TRUE(m.load(err)) << err;
-    const std::string head = R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/3",
-        "subinterfaces": {"subinterface": [{"index": 10, "config": {"index": 10})";
-    struct Case {
-        const char *name;
-        std::string text;
-        bool loads;
-    } cases[] = {
-        {"without", head + "}]}}]}}", false},
-        {"with", head + R"(, "openconfig-if-ip:ipv6": {"config": {"enabled": false}, "state": {"enabled": false}}}]}}]}})",
-         true},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Arena a;
-        Decoded d;
-        DecodeError e;
-        ASSERT_TRUE(decode(c.text, request_options(), a, d, e)) << e.to_string();
-        std::string out;
-        std::vector<std::string> refused;
-        ASSERT_TRUE(m.print(d.tops, out, refused, err)) << err;
-        EXPECT_TRUE(refused.empty()) << refused[0];
-        EXPECT_EQ(c.loads, m.lazy_loaded("openconfig-if-ip"));
-        std::vector<std::string> problems;
-        EXPECT_TRUE(m.validate(d.tops, DataType::GetReply, problems)) << problems[0];
-        if (c.loads) {
-            const ojson ipv6 = ojson::parse(out)["openconfig-interfaces:interfaces"]["interface"][0]["subinterfaces"]
-                                                ["subinterface"][0]["openconfig-if-ip:ipv6"];
-            EXPECT_EQ(ipv6["config"]["enabled"], false) << out;  // boolean
-            EXPECT_EQ(ipv6["state"]["enabled"], false) << out;
-        }
+    for (const char *name : {"openconfig-if-ip", "openconfig-vlan"}) {
+        const ModuleInfo *m = models().modules().find(name);
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_TRUE(m->implemented) << name;
     }
+    // Their nodes print typed, whatever else the answer holds.
+    const std::string text = R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/3",
+        "subinterfaces": {"subinterface": [{"index": 10, "config": {"index": 10},
+          "openconfig-if-ip:ipv6": {"config": {"enabled": false}, "state": {"enabled": false}},
+          "openconfig-vlan:vlan": {"config": {"vlan-id": 100}}}]}}]}})";
+    Arena a;
+    Decoded d;
+    DecodeError e;
+    ASSERT_TRUE(decode(text, request_options(), a, d, e)) << e.to_string();
+    std::string out, err;
+    std::vector<std::string> refused;
+    ASSERT_TRUE(models().print(d.tops, out, refused, err)) << err;
+    EXPECT_TRUE(refused.empty()) << refused[0];
+    std::vector<std::string> problems;
+    EXPECT_TRUE(models().validate(d.tops, DataType::GetReply, problems)) << problems[0];
+    const ojson sub =
+        ojson::parse(out)["openconfig-interfaces:interfaces"]["interface"][0]["subinterfaces"]["subinterface"][0];
+    EXPECT_EQ(sub["openconfig-if-ip:ipv6"]["config"]["enabled"], false) << out;  // boolean
+    EXPECT_EQ(sub["openconfig-if-ip:ipv6"]["state"]["enabled"], false) << out;
+    EXPECT_EQ(sub["openconfig-vlan:vlan"]["config"]["vlan-id"], 100) << out;  // number
 }
 
-TEST_F(PrintFixture, EditContentValidationRefusesStateAndBadValues)
+TEST_F(PrintFixture, EditContentValidationParsesAsYanglintEditDoesAndRefusesBadValues)
 {
     OCIFMAP_NEED_MODELS();
     struct Case {
@@ -208,9 +199,10 @@ TEST_F(PrintFixture, EditContentValidationRefusesStateAndBadValues)
         {"deletion", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
             "config": {"@mtu": {"ietf-netconf:operation": "delete"}, "mtu": [null]}}]}})",
          true, ""},
+        // Parsed, not validated, as `yanglint -t edit` parses it: state is taken.
         {"state", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
             "state": {"mtu": 1500}}]}})",
-         false, "invalid: "},
+         true, ""},
         {"bad_value", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
             "config": {"mtu": 70000}}]}})",
          false, "refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/config/mtu = 70000: "},
@@ -220,7 +212,8 @@ TEST_F(PrintFixture, EditContentValidationRefusesStateAndBadValues)
         Arena a;
         Decoded d;
         DecodeError e;
-        ASSERT_TRUE(decode(c.text, request_options(&models().schema()), a, d, e)) << e.to_string();
+        // Decoded without the schema, which would refuse the bad value itself.
+        ASSERT_TRUE(decode(c.text, request_options(), a, d, e)) << e.to_string();
         std::vector<std::string> problems;
         EXPECT_EQ(models().validate(d.tops, DataType::EditContent, problems), c.ok);
         if (!c.ok) {

@@ -256,6 +256,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ocifmgr/yfw_platform.h"
@@ -373,6 +374,10 @@ public:
     // Request memory statistics (for leak tests).
     size_t live_allocations() const;   // blocks handed out by yfw_strdup / ubo_named_calloc_ and internal arrays
     size_t hierarchy_depth() const;
+    // Native list entries merged by key: an output list entry a search found (or made) for a key that
+    // the native list entry being walked holds, first made or found for another entry of the same tag
+    // below the same hierarchy parent (a sibling in one native list), counts that entry once.
+    size_t merged_entries() const;
     size_t itree_size() const;
     const char *trim_prefix() const;   // none when no prefix is in force
     // Identity namespace declared with yfw_map_datatree_add_data_ns at the node of abs_path.
@@ -434,6 +439,11 @@ YFWHOST_EXPORT const std::vector<std::string> &syslog_records();   // "<priority
 // err_log handle), kept whether or not log_keep is on; empty when none
 // since reset_all or error_record_clear.
 YFWHOST_EXPORT const std::string &last_error_record();
+// The node hierarchy of the current session, bottom first, when the library
+// handed the error log that record: the node on top is the one the walk was
+// in (by the time the failed status returns, the walk has popped it again).
+// Empty when there is no record or no session.
+YFWHOST_EXPORT const std::vector<const yfw_map_node *> &last_error_hierarchy();
 YFWHOST_EXPORT void error_record_clear();
 YFWHOST_EXPORT uint32_t trace_index();          // value the next ret_nc_yfw_trace_index_incr gives
 YFWHOST_EXPORT void *err_log_handle();
@@ -517,12 +527,20 @@ struct Interface {
 };
 YFWHOST_EXPORT void device_reset_default();
 YFWHOST_EXPORT bool device_load_json(const std::string &text, std::string *err);
-YFWHOST_EXPORT bool device_load_file(const std::string &path, std::string *err);  // err "cannot read the file" or as above
+// err "cannot read the file: <the system's reason>" or as above.
+YFWHOST_EXPORT bool device_load_file(const std::string &path, std::string *err);
 YFWHOST_EXPORT void device_clear();                         // no interfaces, no sub-interfaces
 YFWHOST_EXPORT void device_add_interface(const Interface &itf);   // replaces one of the same name
 YFWHOST_EXPORT void device_remove_interface(const std::string &name);
 YFWHOST_EXPORT void device_set_subinterfaces(const std::string &parent, const std::vector<std::string> &subs);
 YFWHOST_EXPORT const Interface *device_interface(const std::string &name);
+// The names of the device's interfaces, in order.
+YFWHOST_EXPORT std::vector<std::string> device_interface_names();
+// The interface names the library asked the interface manager, the ifindex service or the system
+// database (sub-interfaces of) about that the device does not hold, each once, in the order first
+// asked, slash form (since reset_all or device_misses_clear).
+YFWHOST_EXPORT const std::vector<std::string> &device_misses();
+YFWHOST_EXPORT void device_misses_clear();
 YFWHOST_EXPORT void set_router_type(uint32_t type);
 YFWHOST_EXPORT void set_time_stamp(uint64_t ns);
 // Status returned by every call of a plug-in stand-in function (full C name), the calling thread's.
@@ -534,6 +552,9 @@ YFWHOST_EXPORT uint32_t plugin_status(const char *fn);
 // plugin_status(fn); a non-zero answer counted as a fault fired
 // (faults_fired).
 YFWHOST_EXPORT uint32_t plugin_answer(const char *fn);
+// The calls of the plug-in stand-in functions (plugin_answer) by function name, in the order first called
+// (since reset_all).
+YFWHOST_EXPORT std::vector<std::pair<std::string, size_t>> plugin_calls();
 // Ethernet augment stand-ins add one marker path "/interfaces/interface/ethernet/<tag>" below the tree when on.
 YFWHOST_EXPORT void set_plugin_marker(bool on);
 YFWHOST_EXPORT bool plugin_marker();

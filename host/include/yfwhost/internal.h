@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "yfwhost/host.h"
@@ -32,6 +33,13 @@ struct Records {
     std::vector<std::string> traces;
     std::vector<std::string> syslogs;
     std::string last_error;
+    // The node hierarchy of the session when the last error record was written (its own, never taken over:
+    // its nodes may end with it).
+    std::vector<const yfw_map_node *> last_error_hierarchy;
+    // The interface names the services were asked about that the device lacks (device_misses), each once.
+    std::vector<std::string> device_misses;
+    // The calls of the plug-in stand-ins by function name (few: compared in place; the names are static).
+    std::vector<std::pair<const char *, size_t>> plugin_calls;
 
     void clear();
     // Appends what from holds (an ended session's records going to its thread); from's last error, when it
@@ -49,6 +57,8 @@ inline SessionImpl *current_impl() { return t_serving; }
 Records &records_of(SessionImpl *s);
 // The session of a log or trace handle (a session's own handles), or none (the process's handles).
 SessionImpl *session_of_handle(const void *handle, int *level);
+// The node hierarchy of session s (none: the session serving the calling thread), bottom first; empty without one.
+void current_hierarchy(SessionImpl *s, std::vector<const yfw_map_node *> &out);
 
 // Journal: cheap test first, formatting only when on.
 extern std::atomic<bool> g_journal_on;
@@ -104,6 +114,8 @@ bool request_memory_fails(const char *op, uint32_t *status);
 // Device model reset (used by reset_all).
 void device_reset_internal();
 void plugins_reset_internal();
+// The name of an interface a service was asked about that the device does not hold (device_misses).
+void note_device_miss(const char *name);
 
 }  // namespace yfwhost::detail
 

@@ -1,0 +1,116 @@
+/*
+ * The ocifmap command's parts (main.cpp): its options, the library as
+ * loaded, the verbs, checked output, failure lines and notes.
+ */
+#ifndef OCIFMAP_CLI_H
+#define OCIFMAP_CLI_H
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json_decode.h"
+
+namespace ocifmap::cli {
+
+// Exit statuses.
+constexpr int kExitOk = 0;
+constexpr int kExitMapping = 1;  // the mapping (or the start hook, or loading the library) failed
+constexpr int kExitUsage = 2;    // a bad command line or a bad input file
+constexpr int kExitRefused = 3;  // --validate found something the published models refuse
+constexpr int kExitOutput = 4;   // an output could not be written
+
+// The library as loaded: its handle and the symbols the verbs look up.
+struct Library {
+    std::string path;
+    void *handle = nullptr;
+
+    template <typename T>
+    T sym(const char *name) const {
+        return reinterpret_cast<T>(dlsym(handle, name));
+    }
+};
+
+/*
+ * The library loaded without --lib: the one built beside the command, or,
+ * run from anywhere else (installed), the one installed with it.
+ */
+const std::string &default_library();
+
+struct Options {
+    std::string lib = default_library();
+    std::string models;                   // empty: the compiled-in directory
+    std::optional<uint32_t> op_code;      // default per verb
+    bool journal = false;
+    bool log = false;
+    bool validate = false;
+    std::string device;                   // empty: the embedded default device
+    std::optional<uint32_t> router_type;
+    std::string root;                     // read: the exported read root every top member goes to
+    std::optional<uint32_t> max_members;  // most members of one object in the input file
+    std::optional<uint64_t> max_bytes;    // most bytes read from an input that is not a regular file
+    std::vector<std::string> args;        // operands after the verb
+};
+
+enum class Mode { Edit, Filter, Read };
+
+int verb_hooks(const Library &lib, const Options &opt);
+int run_request(const Library &lib, const Options &opt, Mode mode);
+
+// ---------------------------------------------------------------- output (output.cpp)
+
+/*
+ * Every write to standard output and standard error is checked: the first
+ * failure of each stream is kept with its reason.  out() and err() write
+ * like printf; what() names what standard output carries now ("the
+ * answer", "the journal", ...), for the one line that reports a failure.
+ */
+void out(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void err(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
+void out_failed(int error);  // a write to standard output failed elsewhere (an OutStream) with errno error
+void set_out_what(const char *what);
+/*
+ * Flushes both streams; when a write failed, writes one line
+ * "ocifmap: cannot write <what> to standard output: <reason>" (or "the log
+ * to standard error") and answers kExitOutput, else rc.
+ */
+int finish_output(int rc);
+
+// ---------------------------------------------------------------- failures (failure.cpp)
+
+/* The name of a status word the library or the stand-in answers ("YFW_MAP_ERR_UNSUPPORTED", ...). */
+std::string status_name(uint32_t status);
+std::string hex32(uint32_t v);
+
+/*
+ * "error: NAME (0x...) subject 'S'[ at <pointer> (line L, column C)][: REASON]":
+ * the failed status, the subject the library left in the request state
+ * (control characters escaped, cut at 200 bytes), the place in the input of
+ * the node the walk was in when the library logged its last error record,
+ * and that record's text.
+ */
+std::string failure_line(uint32_t status, const char *subject, std::string_view input, const Decoded &doc);
+
+/* The device's interfaces as one text ("Eth0/1/2, Eth0/1/3, ..."), at most `most` named. */
+std::string device_names(size_t most = 12);
+/* Where the device comes from, for hints and notes: "the built-in device" or "the device of FILE". */
+std::string device_origin(const Options &opt);
+
+// ---------------------------------------------------------------- notes (notes.cpp)
+
+/*
+ * After a request: the hint of a failure on interfaces the device lacks
+ * (failed), else the notes of what the run did without a word: entries a
+ * filter or read could not walk because the device lacks them, nodes handed
+ * to the sibling plug-ins, native entries merged by key.  One line each on
+ * standard error, none for a count of 0.
+ */
+void print_notes(const Options &opt, Mode mode, bool failed, size_t merged_entries);
+
+}  // namespace ocifmap::cli
+
+#endif /* OCIFMAP_CLI_H */

@@ -1,0 +1,61 @@
+// Checked writes to standard output and standard error (cli.h).
+#include <errno.h>
+
+#include <cstdarg>
+#include <cstring>
+
+#include "cli.h"
+
+namespace ocifmap::cli {
+
+namespace {
+
+int g_out_errno = 0;  // the first failure of a write to standard output (its errno), 0 when none
+int g_err_errno = 0;
+const char *g_out_what = "the output";
+
+void vwrite(FILE *f, int &first, const char *fmt, va_list ap) {
+    errno = 0;
+    if (std::vfprintf(f, fmt, ap) < 0 && first == 0) first = errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
+void out(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vwrite(stdout, g_out_errno, fmt, ap);
+    va_end(ap);
+}
+
+void err(const char *fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    vwrite(stderr, g_err_errno, fmt, ap);
+    va_end(ap);
+}
+
+void out_failed(int error) {
+    if (g_out_errno == 0) g_out_errno = error != 0 ? error : EIO;
+}
+
+void set_out_what(const char *what) { g_out_what = what; }
+
+int finish_output(int rc) {
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && g_out_errno == 0) g_out_errno = errno != 0 ? errno : EIO;
+    if (std::ferror(stderr) && g_err_errno == 0) g_err_errno = EIO;
+    if (g_out_errno != 0) {
+        std::fprintf(stderr, "ocifmap: cannot write %s to standard output: %s\n", g_out_what,
+                     std::strerror(g_out_errno));
+        return kExitOutput;
+    }
+    if (g_err_errno != 0) {
+        // Said where it failed: it may still reach a reader of standard error that was only full for a while.
+        std::fprintf(stderr, "ocifmap: cannot write the log to standard error: %s\n", std::strerror(g_err_errno));
+        return kExitOutput;
+    }
+    return rc;
+}
+
+}  // namespace ocifmap::cli

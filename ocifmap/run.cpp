@@ -1,0 +1,270 @@
+// One request of the edit, filter and read verbs: the framework's host over one input file (cli.h).
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli.h"
+#include "json_print.h"
+#include "models.h"
+#include "ocifmgr/yfw_types.h"
+#include "requests.h"
+#include "yang_check.h"
+#include "yfwhost/host.h"
+
+#ifndef OCIFMAP_SYSDB_LIB
+#define OCIFMAP_SYSDB_LIB ""
+#endif
+
+namespace ocifmap::cli {
+
+namespace {
+
+using InitFn = uint32_t (*)();
+using CleanupFn = void (*)();
+
+// The top members of the native subtrees whose read roots are exported but
+// named by no registration record: a read accepts them with --root.
+const char *const kUnregisteredTops[] = {
+    "Zarvo-KEL-QV-bundlemgr-oper:lacp-data",
+    "Zarvo-KEL-QV-bundlemgr-oper:bundles",
+    "Zarvo-KEL-QV-bundlemgr-oper:lacp-bundle-members",
+    "Zarvo-KEL-QV-bundlemgr-oper:bundles-adjacency",
+};
+
+// What one request holds from its start to its end.
+struct Request {
+    Request(const Library &l, const Options &o, Mode m) : lib(l), opt(o), mode(m) {}
+
+    const Library &lib;
+    const Options &opt;
+    Mode mode;
+    yfw_map_walker_fn named_root = nullptr;  // --root
+    std::vector<Record> recs;
+    InitFn init = nullptr;
+    CleanupFn cleanup = nullptr;
+    YangModels models;
+    bool have_models = false;
+    InputFile file;
+    Arena arena;
+    Decoded doc;
+};
+
+// The stand-in of the platform's installed system-database library: the
+// start hook only tests that the file is readable.
+void ensure_sysdb_file() {
+    const std::string path = OCIFMAP_SYSDB_LIB;
+    if (path.empty() || access(path.c_str(), R_OK) == 0) return;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream f(path, std::ios::app);
+}
+
+// The library's parts a request needs: the read root --root names, the eight records, the start and stop hooks.
+int bind_library(Request &q) {
+    const Library &lib = q.lib;
+    if (!q.opt.root.empty()) {
+        q.named_root = lib.sym<yfw_map_walker_fn>(q.opt.root.c_str());
+        if (q.named_root == nullptr) {
+            err("ocifmap: --root: %s does not export %s\n", lib.path.c_str(), q.opt.root.c_str());
+            return kExitUsage;
+        }
+    }
+    std::string missing;
+    if (!register_all([&lib](const char *name) { return lib.sym<RegFn>(name); }, q.recs, missing)) {
+        err("ocifmap: %s does not export %s\n", lib.path.c_str(), missing.c_str());
+        return kExitMapping;
+    }
+    q.init = lib.sym<InitFn>("yfw_ifmgr_init");
+    q.cleanup = lib.sym<CleanupFn>("yfw_ifmgr_cleanup");
+    if (q.init == nullptr || q.cleanup == nullptr) {
+        err("ocifmap: %s does not export its start and stop hooks\n", lib.path.c_str());
+        return kExitMapping;
+    }
+    return -1;
+}
+
+// The published models: the decoder's schema of a request, the printer of a published answer, the --validate
+// checks.  Without them a read's answer is printed untyped and a request decoded untyped, after one warning
+// line; --validate cannot go on.
+int load_models(Request &q) {
+    const ModelsFound found = find_models(q.opt.models);
+    std::string why;
+    q.have_models = found.found() && q.models.load(why, found.dir);
+    if (q.have_models) return -1;
+    if (!found.found()) why = found.message;
+    else why = "published models not loaded: " + why;
+    if (q.opt.validate) {
+        err("ocifmap: %s\n", why.c_str());
+        return kExitUsage;
+    }
+    err("ocifmap: warning: %s; %s\n", why.c_str(),
+        q.mode == Mode::Read ? "the answer is printed untyped"
+                             : "the request is decoded untyped (names and values not checked against the models)");
+    return -1;
+}
+
+// The options of the decoder: the records decide which top members a document may hold.
+DecodeOptions decode_options(const Request &q) {
+    DecodeOptions d = q.mode == Mode::Read ? native_options()
+                                           : request_options(q.have_models ? &q.models.schema() : nullptr);
+    d.require_keys = q.mode == Mode::Edit;
+    d.allowed_tops.clear();
+    for (const Record &r : q.recs) {
+        const std::string top = q.mode == Mode::Read ? qualified_top(r.reg.native_ns, r.reg.native_top)
+                                                     : qualified_top(r.reg.published_ns, r.reg.published_top);
+        if (!top.empty() && std::find(d.allowed_tops.begin(), d.allowed_tops.end(), top) == d.allowed_tops.end())
+            d.allowed_tops.push_back(top);
+    }
+    if (q.named_root != nullptr)
+        for (const char *top : kUnregisteredTops) d.allowed_tops.push_back(top);
+    if (q.opt.max_members) d.max_members = *q.opt.max_members;
+    if (q.opt.max_bytes) d.max_bytes = static_cast<size_t>(*q.opt.max_bytes);
+    return d;
+}
+
+// Loads the stand-in's device from a file; false after one line saying why.
+bool load_device(const std::string &path) {
+    std::string why;
+    if (yfwhost::device_load_file(path, &why)) return true;
+    if (why.rfind("cannot read the file", 0) == 0) err("ocifmap: %s: %s\n", path.c_str(), why.c_str());
+    else err("ocifmap: %s: bad device file: %s\n", path.c_str(), why.c_str());
+    return false;
+}
+
+// The print options of the input document: a refused node's place in it.
+PrintOptions input_places(const Request &q) {
+    PrintOptions p;
+    const std::string_view text = q.file.text();
+    p.place = [text](const yfw_map_node *n) {
+        size_t offset = 0;
+        return node_place(n, offset) && offset < text.size() ? " " + place_text(text, offset) : std::string();
+    };
+    return p;
+}
+
+// A request the models refuse is not mapped: every refusal on standard error, exit 3.
+int validate_input(const Request &q) {
+    if (!q.opt.validate || q.mode == Mode::Read) return -1;
+    std::vector<std::string> problems;
+    if (q.mode == Mode::Edit)
+        q.models.validate(&q.doc.tops[0], DataType::EditContent, problems, input_places(q));
+    else
+        q.models.validate_filter(&q.doc.tops[0], problems, input_places(q));
+    if (problems.empty()) return -1;
+    for (const std::string &p : problems) err("%s\n", p.c_str());
+    return kExitRefused;
+}
+
+// The start hook, the roots the request concerns, the stop hook.
+int map(Request &q, yfwhost::Session &session) {
+    // The trace gate stays closed unless asked for; the error gate is open, so that a failure can say why
+    // (the stand-in keeps the last error record either way).
+    yfwhost::set_gate(0, true);
+    yfwhost::set_gate(3, q.opt.log);
+    yfwhost::log_keep(q.opt.log);
+    yfwhost::journal_enable(q.opt.journal);
+    if (q.opt.log) yfwhost::set_lstrace(session.ctx(), true);
+    yfwhost::journal_clear();
+    ensure_sysdb_file();
+    const uint32_t started = q.init();
+    int rc = kExitOk;
+    uint32_t status = 0;
+    if (started != 0) {
+        err("ocifmap: start hook yfw_ifmgr_init failed: %s (%s)\n", status_name(started).c_str(),
+            hex32(started).c_str());
+        rc = kExitMapping;
+    } else if (q.named_root != nullptr) {
+        for (uint32_t i = 0; i < q.doc.count && status == 0; ++i)
+            status = q.named_root(session.ctx(), &q.doc.tops[i], session.tree());
+    } else {
+        // Only the records the request concerns are asked.
+        const std::set<std::string> refused = refused_trees(q.recs, concerned(q.recs, q.doc, q.mode == Mode::Read));
+        std::string refused_tree;
+        if (q.mode == Mode::Read) {
+            std::vector<uint32_t> unserved;
+            status = run_read_roots(q.recs, refused, q.doc, session, &unserved);
+            for (uint32_t i : unserved)
+                err("ocifmap: note: no read root serves top member \"%s\" (its tree is refused)\n", q.doc.tops[i].tag);
+        } else if (!run_edit_root(q.recs, refused, &q.doc.tops[0], session, status, refused_tree)) {
+            err("ocifmap: the library refuses \"%s\" on this router type (capability callback of \"%s\")\n",
+                q.doc.tops[0].ns, refused_tree.c_str());
+            rc = kExitMapping;
+        }
+    }
+    if (status != 0) {
+        err("%s\n", failure_line(status, session.state()->error_subject, q.file.text(), q.doc).c_str());
+        rc = kExitMapping;
+    }
+    q.cleanup();
+    return rc;
+}
+
+// What the run prints: the journal or the answer on standard output, the log records on standard error.
+int print_results(Request &q, yfwhost::Session &session, int rc) {
+    std::vector<std::string> problems;
+    // A read's answer the models refuse is not printed.
+    if (rc == kExitOk && q.opt.validate && q.mode == Mode::Read) {
+        q.models.validate(session.out_root(), DataType::GetReply, problems);
+        if (!problems.empty()) rc = kExitRefused;
+    }
+    if (q.opt.journal && rc != kExitRefused) {
+        set_out_what("the journal");
+        for (const std::string &line : yfwhost::journal()) out("%s\n", line.c_str());
+    }
+    if (!q.opt.journal && rc == kExitOk) {
+        set_out_what("the answer");
+        // Written as it is printed: time and memory in proportion to the answer.
+        OutStream stream(stdout);
+        if (q.mode == Mode::Read && q.have_models) {
+            std::string why;
+            std::vector<std::string> refused;
+            if (!q.models.print(session.out_root(), stream, refused, why)) {
+                err("ocifmap: cannot print the answer: %s\n", why.c_str());
+                rc = kExitMapping;
+            }
+            for (const std::string &line : refused) err("%s\n", line.c_str());
+        } else {
+            print_plain(session.out_root(), stream);
+        }
+        if (!stream.flush()) out_failed(stream.error());
+    }
+    if (q.opt.log) {
+        for (const std::string &rec : yfwhost::trace_records()) err("%s\n", rec.c_str());
+        for (const std::string &rec : yfwhost::syslog_records()) err("syslog %s\n", rec.c_str());
+    }
+    for (const std::string &p : problems) err("%s\n", p.c_str());
+    return rc;
+}
+
+}  // namespace
+
+int run_request(const Library &lib, const Options &opt, Mode mode) {
+    Request q(lib, opt, mode);
+    int rc = bind_library(q);
+    if (rc < 0) rc = load_models(q);
+    if (rc >= 0) return rc;
+    std::string message;
+    if (!decode_file(opt.args[0], decode_options(q), q.arena, q.doc, message, &q.file)) {
+        err("ocifmap: %s\n", message.c_str());
+        return kExitUsage;
+    }
+    // The device the stand-in answers for.
+    if (!opt.device.empty() && !load_device(opt.device)) return kExitUsage;
+    if (opt.router_type) yfwhost::set_router_type(*opt.router_type);
+    rc = validate_input(q);
+    if (rc >= 0) return rc;
+
+    yfwhost::Session session(opt.op_code.value_or(mode == Mode::Edit ? YFW_MAP_OP_CODE_EDIT_KEYS : YFW_MAP_OP_CODE_GET));
+    yfwhost::device_misses_clear();
+    rc = map(q, session);
+    rc = print_results(q, session, rc);
+    if (rc == kExitOk || rc == kExitMapping) print_notes(opt, mode, rc == kExitMapping, session.merged_entries());
+    return rc;
+}
+
+}  // namespace ocifmap::cli
