@@ -11,7 +11,8 @@
 # Jobs (several may be named; default demo):
 #   demo       the library, the stand-in and ocifmap (make demo, make install): make, cmake,
 #              ninja, the compiler, git, libsafec, nlohmann-json, libyang, curl (make deps)
-#   test       and GoogleTest (make test, make asan)
+#   test       and GoogleTest, and yanglint (libyang2-tools: the decoder is compared with it) (make test,
+#              make asan)
 #   bench      and Google Benchmark (make bench)
 #   bench-e2e  and the end-to-end benchmark's peers: yanglint, Python 3, GNU time (make bench-e2e)
 #   fuzz       and clang with its fuzzer and sanitizer runtimes (make fuzz)
@@ -25,7 +26,7 @@ set -eu
 
 demo="make cmake ninja-build g++ pkg-config git binutils libsafec-dev nlohmann-json3-dev libyang2-dev
       curl ca-certificates"
-test="libgtest-dev libgmock-dev googletest"
+test="libgtest-dev libgmock-dev googletest libyang2-tools"
 bench="libbenchmark-dev"
 bench_e2e="libyang2-tools python3 time"
 fuzz="clang libclang-rt-14-dev"

@@ -45,14 +45,30 @@ constexpr StatusName kStatusNames[] = {
 constexpr size_t kSubjectShown = 200;
 constexpr size_t kReasonShown = 1024;
 
-// The place of the node the walk was in when the library logged its last error record: the topmost node of the
-// hierarchy then whose place the decoder recorded (records the library makes have none; a copy of one of the
-// decoder's keeps it); the first top member when none has one.
-std::string failure_place(std::string_view input, const Decoded &doc) {
+// Whether a child of n stands for the subject: its tag or its value is the subject's text.
+const yfw_map_node *child_named(const yfw_map_node *n, std::string_view subject) {
+    if (subject.empty() || n->child_count == 0 || n->children == nullptr) return nullptr;
+    for (uint32_t i = 0; i < n->child_count; ++i) {
+        const yfw_map_node &c = n->children[i];
+        if ((c.tag != nullptr && subject == c.tag) || (c.value != nullptr && subject == c.value)) return &c;
+    }
+    return nullptr;
+}
+
+// The place of the node a failure concerns: the node the walk was in when the library logged its last error
+// record (the topmost node of the hierarchy then whose place the decoder recorded: records the library makes
+// have none, a copy of one of the decoder's keeps it), or its child the subject names (a leaf is walked
+// without entering the hierarchy); the first top member when none is known.
+std::string failure_place(std::string_view subject, std::string_view input, const Decoded &doc) {
     const std::vector<const yfw_map_node *> &h = yfwhost::last_error_hierarchy();
     size_t offset = 0;
-    for (auto n = h.rbegin(); n != h.rend(); ++n)
-        if (node_place(*n, offset) && offset < input.size()) return place_text(input, offset);
+    for (auto n = h.rbegin(); n != h.rend(); ++n) {
+        if (!node_place(*n, offset) || offset >= input.size()) continue;
+        const yfw_map_node *c = child_named(*n, subject);
+        if (c != nullptr && node_place(c, offset) && offset < input.size()) return place_text(input, offset);
+        node_place(*n, offset);
+        return place_text(input, offset);
+    }
     if (doc.count > 0 && node_place(&doc.tops[0], offset) && offset < input.size()) return place_text(input, offset);
     return {};
 }
@@ -77,7 +93,7 @@ std::string failure_line(uint32_t status, const char *subject, std::string_view 
     std::string line = "error: " + status_name(status) + " (" + hex32(status) + ") subject '" +
                        yfwhost::json::printable(s, kSubjectShown) + "'";
     if (s.size() > kSubjectShown) line += " (" + std::to_string(s.size()) + " bytes)";
-    const std::string place = failure_place(input, doc);
+    const std::string place = failure_place(s, input, doc);
     if (!place.empty()) line += " " + place;
     // The record without the logger's "ERR: YFW: ctx=<address>," head and its line end.
     std::string_view reason = yfwhost::last_error_record();

@@ -72,19 +72,10 @@ for p in yanglint "$python" "$timer"; do
   fi
 done
 
-# The module files of the published models (ocifmap loads the same; the
-# configuration's answer holds openconfig-if-ip nodes, which compile only with
-# every module implemented, as ocifmap loads them).
-module_file() {
-  find "$models" \( -name "$1.yang" -o -name "$1@*.yang" \) -print | sort | head -1
-}
-yl_read=() yl_config=()
-for m in iana-if-type openconfig-interfaces openconfig-if-ethernet openconfig-if-aggregate openconfig-lacp; do
-  f=$(module_file "$m")
-  [ -n "$f" ] || { echo "bench-e2e.sh: no module file for $m below $models" >&2; exit 1; }
-  yl_read+=("$f")
-done
-yl_config=("${yl_read[@]}" "$(module_file openconfig-if-ip)")
+# The module files ocifmap loads implemented (the published modules and those augmenting them, as
+# ocifmap-models --loaded lists them); yanglint -i implements what they refer to, as ocifmap does.
+mapfile -t yl_modules < <("$build/ocifmap/ocifmap-models" --loaded --models "$models")
+[ ${#yl_modules[@]} -gt 0 ] || { echo "bench-e2e.sh: no module files listed for $models" >&2; exit 1; }
 
 if [ -z "$work" ]; then work=$(mktemp -d "${TMPDIR:-/tmp}/ocifmap-e2e.XXXXXX"); fi
 mkdir -p "$work"
@@ -147,10 +138,10 @@ for n in 3 "${ns[@]}"; do
   done
   for ((r = 1; r <= runs; ++r)); do
     pair "$r" "$n" oper read --device "$work/device-$n.json" "$work/oper-$n.json"
-    run yanglint "$n" oper "$work/oper-$n.yanglint.json" -- yanglint -Q -t get -f json -p "$models" "${yl_read[@]}" "$work/oper-$n.answer.json"
+    run yanglint "$n" oper "$work/oper-$n.yanglint.json" -- yanglint -Q -i -t get -f json -p "$models" "${yl_modules[@]}" "$work/oper-$n.answer.json"
     run python "$n" oper "$work/oper-$n.python.json" -- "$python" bench/naive_peer.py read "$work/oper-$n.json"
     pair "$r" "$n" config read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
-    run yanglint "$n" config "$work/config-$n.yanglint.json" -- yanglint -Q -i -i -t getconfig -f json -p "$models" "${yl_config[@]}" "$work/config-$n.answer.json"
+    run yanglint "$n" config "$work/config-$n.yanglint.json" -- yanglint -Q -i -t getconfig -f json -p "$models" "${yl_modules[@]}" "$work/config-$n.answer.json"
     run python "$n" config "$work/config-$n.python.json" -- "$python" bench/naive_peer.py read "$work/config-$n.json"
     pair "$r" "$n" edit edit --device "$work/device-$n.json" "$work/edit-$n.json"
     run python "$n" edit "$work/edit-$n.python.json" -- "$python" bench/naive_peer.py edit "$work/edit-$n.json"

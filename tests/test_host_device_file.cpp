@@ -169,7 +169,7 @@ TEST_F(DeviceFile, ATextIsNeverTakenForAPathNorAFileForText) {
     ASSERT_TRUE(device_load_file(real, &err)) << err;
     EXPECT_NE(nullptr, device_interface("Eth7/7/7"));
     EXPECT_FALSE(device_load_file(real + ".missing", &err));
-    EXPECT_EQ("cannot read the file", err);
+    EXPECT_EQ("cannot read the file: No such file or directory", err);
     remove(real.c_str());
     remove(pointing.c_str());
 }

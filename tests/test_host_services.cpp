@@ -190,7 +190,9 @@ TEST_F(ServicesTest, DeviceLoadsFromJsonTextAndFile) {
         EXPECT_FALSE(err.empty()) << bad;
     }
     EXPECT_FALSE(device_load_file("/nonexistent/device.json", &err));
-    EXPECT_EQ("cannot read the file", err);
+    EXPECT_EQ("cannot read the file: No such file or directory", err);
+    EXPECT_FALSE(device_load_file("/", &err));
+    EXPECT_EQ("cannot read the file: Is a directory", err);
     EXPECT_EQ(24u, imtype_of(find("Loopback0").handle));  // a failed load changes nothing
     device_reset_default();
     EXPECT_EQ(0u, find("Eth0_1_2").status);

@@ -24,6 +24,7 @@ using ocifmaptest::TempDir;
 constexpr int kMappingFailed = 1;
 constexpr int kBadInput = 2;
 constexpr int kRefused = 3;
+constexpr int kOutputFailed = 4;
 
 // Line forms, checked by hand (std::regex trips the compiler's warnings under the sanitizers).
 bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; }
@@ -236,10 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "a string of 1048576 bytes", false}),
     [](const ::testing::TestParamInfo<InputCase> &i) { return std::string(i.param.name); });
 
-TEST(OcifmapInput, MissingFileIsABadInput) {
+TEST(OcifmapInput, AFileThatCannotBeReadIsABadInputWithTheSystemsReason) {
     const Result r = ocifmap({"edit", "/nonexistent/request.json"});
     EXPECT_EQ(kBadInput, r.rc);
-    EXPECT_EQ("ocifmap: /nonexistent/request.json: cannot read the file\n", r.err);
+    EXPECT_EQ("ocifmap: /nonexistent/request.json: cannot read the file: No such file or directory\n", r.err);
+    const Result dir = ocifmap({"edit", "/"});
+    EXPECT_EQ(kBadInput, dir.rc);
+    EXPECT_EQ("ocifmap: /: cannot read the file: Is a directory\n", dir.err);
 }
 
 TEST(OcifmapInput, BadDeviceFileIsABadInput) {
@@ -276,21 +280,53 @@ TEST(OcifmapInput, BadDeviceFileIsABadInput) {
     }
     const Result missing = ocifmap({"edit", "--device", dir.path() + "/none.json", req});
     EXPECT_EQ(kBadInput, missing.rc);
-    EXPECT_NE(std::string::npos, missing.err.find("none.json: cannot read the file")) << missing.err;
+    EXPECT_NE(std::string::npos, missing.err.find("none.json: cannot read the file: No such file or directory"))
+        << missing.err;
 }
 
 // ---------------------------------------------------------------- mapping failures
 
-TEST(OcifmapMapping, AFailedRootPrintsItsStatusAndSubjectAndExitsOne) {
+TEST(OcifmapMapping, AFailedRootPrintsItsStatusSubjectAndPlaceAndExitsOne) {
+    // A leaf the models have and the library does not map.
     TempDir dir;
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
-      {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "bogus": 1}}]}})");
+      {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "loopback-mode": "NONE"}}]}})");
     const Result r = ocifmap({"edit", file});
     EXPECT_EQ(kMappingFailed, r.rc);
-    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'bogus': Unsupported tag is specified in the request.\n",
+    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'loopback-mode' at "
+              "/openconfig-interfaces:interfaces/interface/0/config/loopback-mode (line 2, column 98): Unsupported tag is "
+              "specified in the request.\n",
               r.err)
         << "the reason is the last error record the library logged, without --log";
     EXPECT_EQ("", r.out) << "no tree is printed for a failed request";
+}
+
+// The place of a library failure is that of the node the walk was in when the library logged its record, or
+// of its child the subject names: an interface the device lacks, a missing list key.
+TEST(OcifmapMapping, EveryFailureOfTheLibraryIsPlaced) {
+    TempDir dir;
+    struct Case {
+        const char *name;
+        const char *text;
+        const char *head;  // the line up to the reason
+    } cases[] = {
+        {"unknown_interface", R"({"openconfig-interfaces:interfaces": {"interface": [
+  {"name": "Eth0/1/5", "config": {"name": "Eth0/1/5", "type": "iana-if-type:ethernetCsmacd", "mtu": 1500}}]}})",
+         "error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'Eth0/1/5' at "
+         "/openconfig-interfaces:interfaces/interface/0/config/name (line 2, column 35): "},
+        {"no_type", R"({"openconfig-interfaces:interfaces": {"interface": [
+  {"name": "Eth0/9/9",
+   "config": {"name": "Eth0/9/9", "mtu": 1500}}]}})",
+         "error: YFW_MAP_ERR_NO_SUBTREE (0xaaf29e00) subject 'type' at "
+         "/openconfig-interfaces:interfaces/interface/0/config (line 3, column 4): "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = ocifmap({"edit", dir.write("in.json", c.text)});
+        EXPECT_EQ(kMappingFailed, r.rc);
+        ASSERT_FALSE(lines_of(r.err).empty());
+        EXPECT_EQ(0u, lines_of(r.err)[0].find(c.head)) << r.err;
+    }
 }
 
 TEST(OcifmapMapping, AFailureSaysWhyWithItsSubjectEscapedAndCut) {
@@ -298,21 +334,24 @@ TEST(OcifmapMapping, AFailureSaysWhyWithItsSubjectEscapedAndCut) {
     // record says so although the logger was not asked for.
     const Result why = ocifmap({"edit", "tests/golden/input/edit-no-type.json"});
     EXPECT_EQ(kMappingFailed, why.rc);
-    EXPECT_EQ("error: YFW_MAP_ERR_NO_SUBTREE (0xaaf29e00) subject 'type': Type is a Mandatory Arugment as Interface "
-              "is Being Created\n",
+    EXPECT_EQ("error: YFW_MAP_ERR_NO_SUBTREE (0xaaf29e00) subject 'type' at /openconfig-interfaces:interfaces/interface/0/config "
+              "(line 4, column 29): Type is a Mandatory Arugment as Interface is Being Created\n",
               why.err);
 
-    // An unsupported tag of 64 KiB holding control characters is the subject.
-    TempDir dir;
+    // An unsupported tag of 64 KiB holding control characters is the subject (decoded untyped: the models
+    // have no such member, and refuse it with the typed decoder).
+    TempDir dir, no_models;
     const std::string tag = "bog\\u0001us\\n" + std::string(65000, 'x');
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", ")" + tag + R"(": 1}}]}})");
-    const Result r = ocifmap({"edit", file});
+    const Result r = ocifmap({"edit", "--models", no_models.path(), file});
     EXPECT_EQ(kMappingFailed, r.rc) << r.err.substr(0, 300);
     ASSERT_EQ(1u, lines_of(r.err).size());
     const std::string shown = "bog\\u0001us\\u000a" + std::string(200 - 7, 'x') + "...";
-    EXPECT_EQ(0u, r.err.find("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject '" + shown + "' (65007 bytes): "))
+    EXPECT_EQ(0u, r.err.find("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject '" + shown +
+                             "' (65007 bytes) at /openconfig-interfaces:interfaces/interface/0/config/bog\\u0001us\\u000a"))
         << r.err.substr(0, 400);
+    EXPECT_NE(std::string::npos, r.err.find("/.../")) << "the pointer is cut too";
     EXPECT_LT(r.err.size(), 2000u) << "the subject is cut, in the line and in the reason";
     for (char c : r.err.substr(0, r.err.size() - 1))
         EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20) << "a control character is printed escaped";
@@ -320,14 +359,23 @@ TEST(OcifmapMapping, AFailureSaysWhyWithItsSubjectEscapedAndCut) {
 
 TEST(OcifmapMapping, TheIdentityNamespaceReachesTheLibrary) {
     OCIFMAP_NEED_MODELS();
-    // An identity of the right name in the wrong module: the decoder keeps the
-    // module's namespace, the library's identity check refuses it.
-    TempDir dir;
+    // An identity of the right name in the wrong module: the typed decoder refuses it as libyang does; decoded
+    // untyped, the decoder keeps the module's namespace and the library's identity check refuses it.
+    TempDir dir, no_models;
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "openconfig-interfaces:ethernetCsmacd"}}]}})");
-    const Result r = ocifmap({"edit", file});
+    const Result typed = ocifmap({"edit", file});
+    EXPECT_EQ(kBadInput, typed.rc);
+    EXPECT_EQ("ocifmap: " + file + ": at /openconfig-interfaces:interfaces/interface/0/config/type (line 2, column 59): "
+              "\"type\": Invalid identityref \"openconfig-interfaces:ethernetCsmacd\" value - identity not found in "
+              "module \"openconfig-interfaces\".\n",
+              typed.err);
+    const Result r = ocifmap({"edit", "--models", no_models.path(), file});
     EXPECT_EQ(kMappingFailed, r.rc);
-    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'type': Identityref node validation failed!\n", r.err);
+    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'type' at "
+              "/openconfig-interfaces:interfaces/interface/0/config/type (line 2, column 59): Identityref node "
+              "validation failed!\n",
+              r.err);
     const Result good = ocifmap({"edit", "--journal", dir.write("ok.json", kEdit)});
     EXPECT_EQ(0, good.rc) << good.err;
     EXPECT_NE(std::string::npos, good.out.find("validate_data_ns node=type ns=iana-if-type\n")) << good.out;
@@ -341,7 +389,8 @@ TEST(OcifmapMapping, OpCodeReachesTheRequest) {
     EXPECT_NE(std::string::npos, get.out.find("Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces"));
     const Result get_config = ocifmap({"filter", "--op-code", "0", "examples/oc-if-filter-state.json"});
     EXPECT_EQ(kMappingFailed, get_config.rc);
-    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'state': Unsupported tag is specified in the request.\n",
+    EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'state' at /openconfig-interfaces:interfaces/interface/0/state "
+              "(line 6, column 9): Unsupported tag is specified in the request.\n",
               get_config.err);
     // An edit's default is 1, whose list keys have their leafref checked.
     TempDir dir;
@@ -365,46 +414,60 @@ TEST(OcifmapMapping, ARefusedTreeServesNoReadEither) {
     EXPECT_NE(std::string::npos, r.err.find("no read root serves top member \"lacp\"")) << r.err;
 }
 
-TEST(OcifmapValidate, AnEditTheModelRefusesExitsThreeAndIsNotMapped) {
+// With the published models a value the models refuse is refused as the decoder reads it, with or without
+// --validate: exit 2, one line with its place, nothing mapped.
+TEST(OcifmapValidate, ARequestValueTheModelsRefuseIsABadInputAndIsNotMapped) {
     OCIFMAP_NEED_MODELS();
     TempDir dir;
-    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+    const std::string edit = dir.write("edit.json", R"({"openconfig-interfaces:interfaces": {"interface": [
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": 70000}}]}})");
-    const Result plain = ocifmap({"edit", file});
-    EXPECT_EQ(0, plain.rc) << "without --validate the request is the library's to judge";
-    EXPECT_NE("", plain.out);
-    for (const char *journal : {"", "--journal"}) {
-        SCOPED_TRACE(journal);
-        std::vector<std::string> args = {"edit", "--validate", file};
-        if (*journal != 0) args.push_back(journal);
-        const Result r = ocifmap(args);
-        EXPECT_EQ(kRefused, r.rc);
-        EXPECT_EQ("refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/config/mtu = 70000: Value "
-                  "\"70000\" is out of type uint16 min/max bounds.\n",
-                  r.err);
-        EXPECT_EQ("", r.out) << "the refused request is not mapped: no tree, no journal";
-    }
-}
-
-TEST(OcifmapValidate, AFilterTheModelsRefuseExitsThreeAndIsNotMapped) {
-    OCIFMAP_NEED_MODELS();
-    TempDir dir;
-    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+    const std::string filter = dir.write("filter.json", R"({"openconfig-interfaces:interfaces": {"interface": [
       {"name": "Eth0/1/2", "state": {"oper-status": "SIDEWAYS", "counters": {"in-octets": [null]}},
        "config": {"mtu": 70000}}]}})");
-    const Result plain = ocifmap({"filter", file});
-    EXPECT_EQ(0, plain.rc) << plain.err;
-    const Result r = ocifmap({"filter", "--validate", file});
-    EXPECT_EQ(kRefused, r.rc);
-    const std::string at = "refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/";
-    EXPECT_EQ(std::vector<std::string>({at + "state/oper-status = SIDEWAYS: Invalid enumeration value \"SIDEWAYS\".",
-                                        at + "config/mtu = 70000: Value \"70000\" is out of type uint16 min/max bounds."}),
-              lines_of(r.err));
-    EXPECT_EQ("", r.out);
+    struct Case {
+        const char *verb;
+        const std::string &file;
+        std::string message;
+    } cases[] = {
+        {"edit", edit,
+         "at /openconfig-interfaces:interfaces/interface/0/config/mtu (line 2, column 98): \"mtu\": Value \"70000\" is "
+         "out of type uint16 min/max bounds."},
+        {"filter", filter,
+         "at /openconfig-interfaces:interfaces/interface/0/state/oper-status (line 2, column 38): \"oper-status\": "
+         "Invalid enumeration value \"SIDEWAYS\"."},
+    };
+    for (const Case &c : cases) {
+        for (const std::vector<std::string> &extra : std::vector<std::vector<std::string>>{{}, {"--validate"},
+                                                                                           {"--validate", "--journal"}}) {
+            std::vector<std::string> args = {c.verb, c.file};
+            args.insert(args.end(), extra.begin(), extra.end());
+            SCOPED_TRACE(c.verb + std::string(" ") + (extra.empty() ? "" : extra.back()));
+            const Result r = ocifmap(args);
+            EXPECT_EQ(kBadInput, r.rc);
+            EXPECT_EQ("ocifmap: " + c.file + ": " + c.message + "\n", r.err);
+            EXPECT_EQ("", r.out) << "the refused request is not mapped: no tree, no journal";
+        }
+    }
     // A filter the models take passes: selections, content matches, keys.
     const Result good = ocifmap({"filter", "--validate", "examples/oc-if-filter-state.json"});
     EXPECT_EQ(0, good.rc) << good.err;
     EXPECT_NE("", good.out);
+}
+
+// What the decoder takes and the publisher cannot write (a key value holding both quote characters has no
+// path predicate) is refused by --validate, with its place in the input: exit 3, nothing mapped.
+TEST(OcifmapValidate, AnEditTheModelsCannotPublishExitsThreeWithThePlace) {
+    OCIFMAP_NEED_MODELS();
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "a'b\"c"}]}})");
+    const Result r = ocifmap({"edit", "--validate", file});
+    EXPECT_EQ(kRefused, r.rc);
+    EXPECT_EQ("refused: /openconfig-interfaces:interfaces/interface = a'b\"c at "
+              "/openconfig-interfaces:interfaces/interface/0/name (line 2, column 8): a key value holding both quote "
+              "characters\n",
+              r.err);
+    EXPECT_EQ("", r.out);
 }
 
 TEST(OcifmapValidate, AReadAnswerTheModelsRefuseIsNotPrinted) {
@@ -452,10 +515,10 @@ TEST(OcifmapInput, ValuesOfTheWrongJsonTypeAreABadInput) {
         const char *leaf;
         const char *message;
     } cases[] = {
-        {R"("mtu": "1500")", "at /openconfig-interfaces:interfaces/interface/0/config/mtu: \"mtu\" is of type uint16, "
-                             "written as a number, not a string"},
-        {R"("enabled": "false")", "at /openconfig-interfaces:interfaces/interface/0/config/enabled: \"enabled\" is of "
-                                  "type boolean, written as true or false, not a string"},
+        {R"("mtu": "1500")", "at /openconfig-interfaces:interfaces/interface/0/config/mtu (line 2, column 102): \"mtu\" "
+                             "is of type uint16, written as a number, not a string"},
+        {R"("enabled": "false")", "at /openconfig-interfaces:interfaces/interface/0/config/enabled (line 2, column 102): "
+                                  "\"enabled\" is of type boolean, written as true or false, not a string"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.leaf);
@@ -472,14 +535,14 @@ TEST(OcifmapInput, AnObjectOfMoreMembersThanTheLimitIsABadInput) {
     const std::string file = dir.write("wide.json", wide + "}}");
     const Result r = ocifmap({"read", file});
     EXPECT_EQ(kBadInput, r.rc);
-    EXPECT_EQ("ocifmap: " + file + ": at /Zarvo-KEL-QV-ifmgr-cfg:interface-configurations: an object of more than "
-              "100000 members\n",
+    EXPECT_EQ("ocifmap: " + file + ": at /Zarvo-KEL-QV-ifmgr-cfg:interface-configurations (line 1, column 2): an object "
+              "of more than 100000 members\n",
               r.err);
     const std::string small = dir.write("small.json", kEdit);
     const Result tight = ocifmap({"edit", "--max-members", "2", small});
     EXPECT_EQ(kBadInput, tight.rc);
-    EXPECT_EQ("ocifmap: " + small + ": at /openconfig-interfaces:interfaces/interface/0/config: an object of more than 2 "
-              "members\n",
+    EXPECT_EQ("ocifmap: " + small + ": at /openconfig-interfaces:interfaces/interface/0/config (line 2, column 24): an "
+              "object of more than 2 members\n",
               tight.err);
     EXPECT_EQ(0, ocifmap({"edit", "--max-members=3", small}).rc);
     EXPECT_EQ(kBadInput, ocifmap({"edit", "--max-members", "x", small}).rc);
@@ -487,14 +550,20 @@ TEST(OcifmapInput, AnObjectOfMoreMembersThanTheLimitIsABadInput) {
 
 TEST(OcifmapInput, NumbersReachTheLibraryAsWritten) {
     OCIFMAP_NEED_MODELS();
-    // mtu is a number; one beyond 64 bits is the library's (and the models') to refuse, not rewritten.
-    TempDir dir;
+    // A number reaches the library as the document writes it, never rewritten: decoded untyped, one beyond 64
+    // bits is the library's to judge; the typed decoder refuses it as libyang does (uint16).
+    TempDir dir, no_models;
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": 100000000000000000000}}]}})");
-    const Result r = ocifmap({"edit", "--journal", file});
+    const Result r = ocifmap({"edit", "--models", no_models.path(), "--journal", file});
     EXPECT_EQ(0, r.rc) << r.err;
     EXPECT_NE(std::string::npos, r.out.find(" value=100000000000000000000 node=mtu ")) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("e+20"));
+    const Result typed = ocifmap({"edit", file});
+    EXPECT_EQ(kBadInput, typed.rc);
+    EXPECT_NE(std::string::npos, typed.err.find("\"mtu\": Invalid type uint16 value \"100000000000000000000\".")) << typed.err;
+    const Result written = ocifmap({"edit", "--journal", dir.write("ok.json", kEdit)});
+    EXPECT_NE(std::string::npos, written.out.find(" value=1500 node=mtu ")) << written.out;
 }
 
 TEST(OcifmapInput, NulInANameOrAValueIsABadInputShownEscaped) {
@@ -504,13 +573,13 @@ TEST(OcifmapInput, NulInANameOrAValueIsABadInputShownEscaped) {
         const char *message;
     } cases[] = {
         {R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2", "config": {"mtu\u0000x": 1, "mtu\u0000y": 2}}]}})",
-         "at /openconfig-interfaces:interfaces/interface/0/config/mtu\\u0000x: a member name holding U+0000 "
-         "(\"mtu\\u0000x\"): no name may hold it"},
+         "at /openconfig-interfaces:interfaces/interface/0/config/mtu\\u0000x (line 1, column 85): a member name holding "
+         "U+0000 (\"mtu\\u0000x\"): no name may hold it"},
         {R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2\u0000evil"}]}})",
-         "at /openconfig-interfaces:interfaces/interface/0/name: a string holding U+0000 (\"Eth0/1/2\\u0000evil\"): no "
-         "value may hold it"},
+         "at /openconfig-interfaces:interfaces/interface/0/name (line 1, column 54): a string holding U+0000 "
+         "(\"Eth0/1/2\\u0000evil\"): no value may hold it"},
         {R"({"openconfig-interfaces:interfaces\u0000x": {}})",
-         "at /openconfig-interfaces:interfaces\\u0000x: a member name holding U+0000 "
+         "at /openconfig-interfaces:interfaces\\u0000x (line 1, column 2): a member name holding U+0000 "
          "(\"openconfig-interfaces:interfaces\\u0000x\"): no name may hold it"},
     };
     for (const Case &c : cases) {
@@ -541,7 +610,8 @@ TEST_F(WithoutModels, ReadsAndEditsGoOnAfterOneWarningLine) {
         const char *out;   // a text stdout holds
     } cases[] = {
         {"read", "examples/read-interface-state.json", "; the answer is printed untyped", "\"mtu\": \"9000\""},
-        {"edit", "examples/edit-mtu-enabled.json", "; the request is decoded without them",
+        {"edit", "examples/edit-mtu-enabled.json",
+         "; the request is decoded untyped (names and values not checked against the models)",
          "Zarvo-KEL-QV-ifmgr-cfg:interface-configurations"},
     };
     for (const Case &c : cases) {
@@ -663,6 +733,139 @@ TEST(OcifmapRead, LacpBundlesRunOnceThoughTwoRecordsNameThem) {
     for (const std::string &l : lines_of(r.out))
         if (l.rfind("hierarchy_add node=lacp-bundles ", 0) == 0) ++pushes;
     EXPECT_EQ(1u, pushes) << r.out;
+}
+
+}  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- writes
+
+// A standard output every write to fails: each verb and output kind exits 4 with one line naming what it
+// wrote, the stream and the reason.
+TEST(OcifmapOutput, AFailedWriteOfStandardOutputExitsFourNamingTheStreamAndTheReason) {
+    struct Case {
+        std::vector<std::string> args;
+        const char *what;
+        bool models;  // the run needs the published models
+    } cases[] = {
+        {{"edit", "examples/edit-mtu-enabled.json"}, "the answer", false},
+        {{"filter", "examples/filter-get.json"}, "the answer", false},
+        {{"read", "examples/read-interface-state.json"}, "the answer", false},
+        {{"edit", "--journal", "examples/edit-mtu-enabled.json"}, "the journal", false},
+        {{"read", "--validate", "examples/read-interface-state.json"}, "the answer", true},
+        {{"edit", "--validate", "examples/edit-mtu-enabled.json"}, "the answer", true},
+        {{"hooks"}, "the report of the hooks", false},
+        {{"--help"}, "the help", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        if (c.models && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
+        ocifmaptest::Streams full;
+        full.out = "/dev/full";
+        const Result r = ocifmaptest::run_program(OCIFMAP_BIN, c.args, OCIFMGR_SOURCE_DIR, full);
+        EXPECT_EQ(kOutputFailed, r.rc) << r.err;
+        const std::vector<std::string> lines = lines_of(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ("ocifmap: cannot write " + std::string(c.what) + " to standard output: No space left on device",
+                  lines.back());
+    }
+}
+
+TEST(OcifmapOutput, AFailedWriteOfTheLogExitsFour) {
+    ocifmaptest::Streams full;
+    full.err = "/dev/full";
+    const Result r = ocifmaptest::run_program(OCIFMAP_BIN, {"read", "--log", "examples/read-interface-state.json"},
+                                              OCIFMGR_SOURCE_DIR, full);
+    EXPECT_EQ(kOutputFailed, r.rc);
+    EXPECT_NE("", r.out) << "the answer is written all the same";
+}
+
+// ---------------------------------------------------------------- input conventions
+
+TEST(OcifmapInput, ADashIsStandardInputAndTwoDashesEndTheOptions) {
+    const Result file = ocifmap({"edit", "examples/edit-mtu-enabled.json"});
+    ASSERT_EQ(0, file.rc) << file.err;
+    ocifmaptest::Streams in;
+    in.in = std::string(OCIFMGR_SOURCE_DIR) + "/examples/edit-mtu-enabled.json";
+    Result r = ocifmaptest::run_program(OCIFMAP_BIN, {"edit", "-"}, OCIFMGR_SOURCE_DIR, in);
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ(file.out, r.out);
+    // After "--" every word is an operand, one that looks like an option too.
+    r = ocifmap({"edit", "--", "--journal"});
+    EXPECT_EQ(kBadInput, r.rc);
+    EXPECT_EQ("ocifmap: --journal: cannot read the file: No such file or directory\n", r.err);
+    r = ocifmap({"--journal", "--", "edit", "examples/edit-mtu-enabled.json"});
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("add_path ")) << "the options before it hold";
+    // A bad input read from standard input is named so.
+    in.in = "/dev/zero";
+    r = ocifmaptest::run_program(OCIFMAP_BIN, {"edit", "--max-bytes", "4096", "-"}, OCIFMGR_SOURCE_DIR, in);
+    EXPECT_EQ(kBadInput, r.rc);
+    EXPECT_EQ(0u, r.err.find("ocifmap: standard input: more than 4096 bytes")) << r.err;
+}
+
+// A file that is not a regular file (a device, a pipe) is read up to --max-bytes, 256 MiB by default.
+TEST(OcifmapInput, AnInputThatIsNoRegularFileIsReadUpToTheLimit) {
+    Result r = ocifmap({"edit", "/dev/zero"});
+    EXPECT_EQ(kBadInput, r.rc);
+    EXPECT_EQ("ocifmap: /dev/zero: more than 268435456 bytes (the most read from a file that is not a regular file: "
+              "--max-bytes N)\n",
+              r.err);
+    r = ocifmap({"edit", "--max-bytes=100", "/dev/zero"});
+    EXPECT_EQ(kBadInput, r.rc);
+    EXPECT_EQ(0u, r.err.find("ocifmap: /dev/zero: more than 100 bytes ")) << r.err;
+    EXPECT_EQ(kBadInput, ocifmap({"edit", "--max-bytes", "0", "/dev/zero"}).rc) << "no limit of 0";
+    // A regular file is read whole whatever the limit.
+    EXPECT_EQ(0, ocifmap({"edit", "--max-bytes", "1", "examples/edit-mtu-enabled.json"}).rc);
+}
+
+// ---------------------------------------------------------------- notes
+
+// What the run did without a word is said in one line each; a count of 0 says nothing.
+TEST(OcifmapNotes, EntriesTheDeviceLacksNodesHandedOnAndEntriesMergedAreCounted) {
+    const std::string names = "Eth0/1/2, Eth0/1/3, Eth0/0/1, Bundle-Ether1, Bundle-Ether5, Loopback5";
+    Result r = ocifmap({"filter", "--op-code", "0", "examples/filter-subinterfaces-device.json"});
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ(std::vector<std::string>(
+                  {"note: 1 interface the device lacks, so that what the library asked of it found nothing: Eth0/2/1 "
+                   "(the built-in device holds " + names + "; --device FILE gives others)",
+                   "note: 3 nodes handed to the sibling plug-ins, whose stand-ins here map nothing: VLAN 1, IP 2"}),
+              lines_of(r.err));
+    r = ocifmap({"filter", "--op-code", "0", "--device", "examples/device.json", "examples/filter-subinterfaces-device.json"});
+    EXPECT_EQ(0, r.rc) << r.err;
+    ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
+    EXPECT_EQ(0u, r.err.find("note: 12 nodes handed to the sibling plug-ins")) << r.err;
+
+    TempDir dir;
+    const std::string twice = dir.write("twice.json", R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv":
+      {"interface": [{"interface-name": "Eth0/1/2", "mtu": 1500}, {"interface-name": "Eth0/1/2", "mtu": 9000},
+                     {"interface-name": "Eth0/1/3", "mtu": 1500}]}}})");
+    r = ocifmap({"read", twice});
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ("note: 1 native entry merged by key into an earlier entry of its list (the later value of a leaf kept, "
+              "counters summed)\n",
+              r.err);
+    EXPECT_EQ("", ocifmap({"edit", dir.write("edit.json", kEdit)}).err) << "nothing to say";
+}
+
+TEST(OcifmapNotes, AFailureOnAnInterfaceTheDeviceLacksHintsAtItsInterfacesAndDeviceFiles) {
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/5", "config": {"name": "Eth0/1/5", "type": "iana-if-type:ethernetCsmacd", "mtu": 1500}}]}})");
+    Result r = ocifmap({"edit", file});
+    EXPECT_EQ(kMappingFailed, r.rc);
+    const std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_EQ(2u, lines.size()) << r.err;
+    EXPECT_EQ(0u, lines[0].find("error: ")) << lines[0];
+    EXPECT_EQ("hint: the built-in device holds no interface Eth0/1/5; it holds Eth0/1/2, Eth0/1/3, Eth0/0/1, "
+              "Bundle-Ether1, Bundle-Ether5, Loopback5 (--device FILE gives others)",
+              lines[1]);
+    r = ocifmap({"edit", "--device", "examples/device.json", file});
+    ASSERT_EQ(2u, lines_of(r.err).size()) << r.err;
+    EXPECT_EQ("hint: the device of examples/device.json holds no interface Eth0/1/5; it holds Eth0/2/0, Eth0/2/1, "
+              "Bundle-Ether7 (--device FILE gives others)",
+              lines_of(r.err)[1]);
 }
 
 }  // namespace

@@ -21,10 +21,16 @@ std::string slurp(const std::string &path) {
 }
 
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd) {
+    return run_program(program, args, cwd, Streams());
+}
+
+Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
+                   const Streams &streams) {
     Result r;
     TempDir tmp;
-    const std::string out_path = tmp.path() + "/stdout";
-    const std::string err_path = tmp.path() + "/stderr";
+    const std::string out_path = streams.out.empty() ? tmp.path() + "/stdout" : streams.out;
+    const std::string err_path = streams.err.empty() ? tmp.path() + "/stderr" : streams.err;
+    const std::string in_path = streams.in;
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -35,7 +41,7 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
     if (pid == 0) {
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int in = open("/dev/null", O_RDONLY);
+        const int in = open(in_path.c_str(), O_RDONLY);
         if (out < 0 || err < 0 || in < 0) _exit(126);
         dup2(in, 0);
         dup2(out, 1);
@@ -48,8 +54,8 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return r;
     r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    r.out = slurp(out_path);
-    r.err = slurp(err_path);
+    if (streams.out.empty()) r.out = slurp(out_path);
+    if (streams.err.empty()) r.err = slurp(err_path);
     return r;
 }
 

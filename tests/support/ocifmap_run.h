@@ -14,8 +14,17 @@ struct Result {
     std::string err;  // stderr
 };
 
-// Runs program with args in directory cwd (empty: the current one).
+// Runs program with args in directory cwd (empty: the current one), standard input /dev/null.
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd = "");
+
+// Where a run's standard streams go instead: a path to open (an empty one: captured as usual).
+struct Streams {
+    std::string in = "/dev/null";
+    std::string out;  // "/dev/full" for a standard output every write to fails
+    std::string err;
+};
+Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
+                   const Streams &streams);
 
 // The whole content of a file (empty when it cannot be read).
 std::string slurp(const std::string &path);
