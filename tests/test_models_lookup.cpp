@@ -85,6 +85,31 @@ TEST(ModelsLookup, ADirectoryCountsWhenItHoldsEveryModuleAndWhatItImportsOrInclu
     EXPECT_TRUE(ocifmap::missing_modules(nested.path()).empty());
 }
 
+// The modules loaded with the published ones: those of the directory that augment a tree of theirs, by the
+// prefix the augment's target starts with (whatever the module calls it), a submodule's as its module's.
+TEST(ModelsLookup, TheModulesAugmentingThePublishedOnesAreLoadedWithThem) {
+    TempDir d;
+    write_models(d);
+    d.write("vlan.yang", module("vlan", "  import openconfig-interfaces { prefix oc-if; }\n"
+                                        "  augment \"/oc-if:interfaces/oc-if:interface/\" +\n"
+                                        "          \"oc-if:subinterfaces\" { leaf v { type string; } }\n"));
+    d.write("elsewhere.yang", module("elsewhere", "  import net-inst { prefix ni; }\n"
+                                                  "  augment '/ni:network-instances' { leaf x { type string; } }\n"
+                                                  "  // augment \"/oc-if:interfaces\" is only a comment\n"));
+    d.write("qos.yang", module("qos", "  include qos-part;\n"));
+    d.write("qos-part.yang", "submodule qos-part {\n  belongs-to qos { prefix q; }\n"
+                             "  import openconfig-lacp { prefix lacp; }\n"
+                             "  augment \"/lacp:lacp\" { leaf y { type string; } }\n}\n");
+    d.write("own-prefix.yang", module("own-prefix", "  augment \"/p:top\" { leaf z { type string; } }\n"));
+    EXPECT_EQ((std::vector<std::string>{"qos", "vlan"}),
+              ocifmap::augmenting_modules({"openconfig-interfaces", "openconfig-lacp"}, d.path()));
+    const std::vector<std::string> loaded = ocifmap::modules_to_load(d.path());
+    ASSERT_EQ(8u, loaded.size());
+    EXPECT_EQ("iana-if-type", loaded.front()) << "the published modules first, in their order";
+    EXPECT_EQ((std::vector<std::string>{"qos", "vlan"}), std::vector<std::string>(loaded.end() - 2, loaded.end()));
+    EXPECT_EQ((std::vector<std::string>{"vlan.yang", "qos.yang"}), names_of(ocifmap::module_files({"vlan", "qos"}, d.path())));
+}
+
 TEST(ModelsLookup, APlainFileNameGoesBeforeARevisionAndTheLatestRevisionBeforeOlderOnes) {
     TempDir d;
     d.write("m@2019-05-01.yang", module("m"));
@@ -181,6 +206,13 @@ TEST(ModelsCommand, PrintsTheDirectoryOrTheReasonAndListsTheFilesToCopy) {
     EXPECT_EQ("", r.out);
     ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
     EXPECT_EQ(0u, r.err.find("published models not found: " + empty.path() + " lacks iana-if-type, ")) << r.err;
+
+    // --loaded: the files of the modules loaded implemented, the published ones first.
+    r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--loaded", "--models", full.path()});
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ((std::vector<std::string>{"iana-if-type.yang", "openconfig-interfaces.yang", "openconfig-if-ethernet.yang",
+                                        "openconfig-if-aggregate.yang", "openconfig-lacp.yang", "openconfig-if-ip.yang"}),
+              names_of(lines_of(r.out)));
 
     // --files: below several roots, as the repository holds them.
     TempDir repo;

@@ -1,0 +1,151 @@
+// What the loading of the models reads of a YANG module's text (yang_text.h).
+#include "yang_text.h"
+
+#include <cstdint>
+
+namespace ocifmap {
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool ends_unquoted(const std::string &t, size_t i) {
+    const char c = t[i];
+    if (is_space(c) || c == '{' || c == '}' || c == ';' || c == '"' || c == '\'' || c == '+') {
+        return true;
+    }
+    return c == '/' && i + 1 < t.size() && (t[i + 1] == '/' || t[i + 1] == '*');
+}
+
+// One token of a module's text: a word or string (quoted strings joined by "+" are one), "{", "}", ";" or the end.
+struct YangToken {
+    enum Kind : uint8_t { Text, Open, Close, Semicolon, End } kind;
+    std::string text;
+};
+
+// The tokens of a module's text, comments skipped and quoted strings read as a whole.
+class YangTokens {
+public:
+    explicit YangTokens(const std::string &t) : t_(t) {}
+
+    YangToken next() {
+        skip();
+        if (i_ >= t_.size()) return {YangToken::End, {}};
+        const char c = t_[i_];
+        if (c == '{' || c == '}' || c == ';') {
+            ++i_;
+            return {c == '{' ? YangToken::Open : c == '}' ? YangToken::Close : YangToken::Semicolon, {}};
+        }
+        std::string text = piece();
+        for (;;) {  // "a" + "b": one argument
+            const size_t at = i_;
+            skip();
+            if (i_ >= t_.size() || t_[i_] != '+') {
+                i_ = at;
+                break;
+            }
+            ++i_;
+            skip();
+            if (i_ < t_.size()) text += piece();
+        }
+        return {YangToken::Text, text};
+    }
+
+private:
+    void skip() {
+        const size_t n = t_.size();
+        while (i_ < n) {
+            if (is_space(t_[i_])) {
+                ++i_;
+            } else if (t_[i_] == '/' && i_ + 1 < n && t_[i_ + 1] == '/') {
+                const size_t e = t_.find('\n', i_);
+                i_ = e == std::string::npos ? n : e + 1;
+            } else if (t_[i_] == '/' && i_ + 1 < n && t_[i_ + 1] == '*') {
+                const size_t e = t_.find("*/", i_ + 2);
+                i_ = e == std::string::npos ? n : e + 2;
+            } else {
+                break;
+            }
+        }
+    }
+
+    std::string piece() {
+        const size_t n = t_.size();
+        std::string token;
+        const char c = t_[i_];
+        if (c == '"') {
+            for (++i_; i_ < n && t_[i_] != '"'; ++i_) {
+                if (t_[i_] == '\\' && i_ + 1 < n) ++i_;
+                token += t_[i_];
+            }
+            ++i_;
+        } else if (c == '\'') {
+            const size_t e = t_.find('\'', i_ + 1);
+            token = t_.substr(i_ + 1, (e == std::string::npos ? n : e) - i_ - 1);
+            i_ = e == std::string::npos ? n : e + 1;
+        } else {
+            const size_t s = i_;
+            while (i_ < n && !ends_unquoted(t_, i_)) ++i_;
+            if (i_ == s) ++i_;  // a "+" where no string stands before it
+            token = t_.substr(s, i_ - s);
+        }
+        return token;
+    }
+
+    const std::string &t_;
+    size_t i_ = 0;
+};
+
+// The statement a keyword and its argument make, at depth (1: top level) inside the block of keyword `in`.
+void take_statement(ModuleText &m, const std::string &keyword, const std::string &argument, size_t depth,
+                    const std::string &in, std::string &block_module) {
+    if (depth == 0 && keyword == "module") {
+        m.module = argument;
+    } else if (depth == 1 && (keyword == "import" || keyword == "include")) {
+        m.dependencies.push_back(argument);
+        block_module = keyword == "import" ? argument : std::string();
+    } else if (depth == 1 && keyword == "belongs-to") {
+        m.module = argument;
+        block_module = argument;
+    } else if (depth == 1 && keyword == "prefix") {
+        m.prefixes[argument] = m.module;
+    } else if (depth == 2 && keyword == "prefix" && (in == "import" || in == "belongs-to") && !block_module.empty()) {
+        m.prefixes[argument] = block_module;
+    } else if (depth == 1 && keyword == "augment") {
+        m.augments.push_back(argument);
+    }
+}
+
+}  // namespace
+
+/*
+ * Reads a module's statements: a keyword, an optional argument, then ";"
+ * or a block.  The depth of the blocks tells the top-level statements (1)
+ * from those inside an import or belongs-to (2).
+ */
+ModuleText scan_module(const std::string &text) {
+    ModuleText m;
+    YangTokens tokens(text);
+    std::vector<std::string> open;  // the keyword of every open block
+    std::string keyword, argument, block_module;
+    bool have_keyword = false;
+    for (YangToken tok = tokens.next(); tok.kind != YangToken::End; tok = tokens.next()) {
+        if (tok.kind == YangToken::Text) {
+            if (have_keyword) {
+                argument = tok.text;
+            } else {
+                keyword = tok.text;
+                argument.clear();
+                have_keyword = true;
+            }
+            continue;
+        }
+        if (have_keyword) take_statement(m, keyword, argument, open.size(), open.empty() ? "" : open.back(), block_module);
+        if (tok.kind == YangToken::Open) open.push_back(have_keyword ? keyword : std::string());
+        if (tok.kind == YangToken::Close && !open.empty()) open.pop_back();
+        have_keyword = false;
+    }
+    return m;
+}
+
+}  // namespace ocifmap
