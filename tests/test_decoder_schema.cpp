@@ -62,6 +62,13 @@ constexpr const char *kOther = R"(module t-other {
 }
 )";
 
+struct ValueCase {
+    const char *name;
+    const char *members;
+    const char *pointer;  // below /t:top; none when taken
+    const char *message;
+};
+
 LY_ERR imported(const char *name, const char *, const char *, const char *, void *, LYS_INFORMAT *format,
                const char **text, ly_module_imp_data_free_clb *free_text) {
     if (std::string(name) != "t-types") return LY_ENOTFOUND;
@@ -94,6 +101,23 @@ protected:
         return decode("{\"t:top\": {" + members + "}}", opts_, arena_, doc_, err_);
     }
 
+    // Each case taken, or refused at its pointer below /t:top with its message, on the line it stands.
+    template <size_t N>
+    void expect(const ValueCase (&cases)[N]) {
+        for (const ValueCase &c : cases) {
+            SCOPED_TRACE(c.name);
+            const bool ok = run(c.members);
+            if (c.pointer == nullptr) {
+                EXPECT_TRUE(ok) << err_.to_string();
+                continue;
+            }
+            ASSERT_FALSE(ok);
+            EXPECT_EQ(std::string("/t:top") + c.pointer, err_.pointer);
+            EXPECT_EQ(0u, err_.message.find(c.message)) << err_.message;
+            EXPECT_EQ(1u, err_.line);
+        }
+    }
+
     ly_ctx *ctx_ = nullptr;
     ModuleTable modules_;
     std::unique_ptr<Schema> schema_;
@@ -103,12 +127,6 @@ protected:
     DecodeError err_;
 };
 
-struct ValueCase {
-    const char *name;
-    const char *members;
-    const char *pointer;  // below /t:top; none when taken
-    const char *message;
-};
 
 TEST_F(SmallSchema, EveryValueIsCheckedAsLibyangParsesIt) {
     const ValueCase cases[] = {
@@ -132,18 +150,7 @@ TEST_F(SmallSchema, EveryValueIsCheckedAsLibyangParsesIt) {
         {"list_key", R"("entry": [{"id": 70000}])", "/entry/0/id", "\"id\": Value \"70000\" is out of type uint16 min/max bounds."},
         {"augmenting_member", R"("t-other:extra": true)", nullptr, ""},
     };
-    for (const ValueCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const bool ok = run(c.members);
-        if (c.pointer == nullptr) {
-            EXPECT_TRUE(ok) << err_.to_string();
-            continue;
-        }
-        ASSERT_FALSE(ok);
-        EXPECT_EQ(std::string("/t:top") + c.pointer, err_.pointer);
-        EXPECT_EQ(0u, err_.message.find(c.message)) << err_.message;
-        EXPECT_EQ(1u, err_.line);
-    }
+    expect(cases);
 }
 
 TEST_F(SmallSchema, NumbersAndTextsKeepTheirTextAsWritten) {
@@ -167,17 +174,7 @@ TEST_F(SmallSchema, AMemberIsLookedUpInTheModuleThatQualifiesIt) {
          "unknown member \"t-types:unused\": module \"t-types\" is not implemented in the published models"},
         {"own_module", R"("t:small": 1)", nullptr, ""},
     };
-    for (const ValueCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const bool ok = run(c.members);
-        if (c.pointer == nullptr) {
-            EXPECT_TRUE(ok) << err_.to_string();
-            continue;
-        }
-        ASSERT_FALSE(ok);
-        EXPECT_EQ(std::string("/t:top") + c.pointer, err_.pointer);
-        EXPECT_EQ(0u, err_.message.find(c.message)) << err_.message;
-    }
+    expect(cases);
     ASSERT_FALSE(decode(R"({"t:bottom": {}})", opts_, arena_, doc_, err_));
     EXPECT_EQ("/t:bottom", err_.pointer);
     EXPECT_EQ("unknown member \"t:bottom\": the published models have no node of that name in module \"t\" at the top",
@@ -192,17 +189,7 @@ TEST_F(SmallSchema, AnObjectOrAnArrayWhereALeafStandsIsRefused) {
         {"empty_array", R"("small": [])", "/small", "\"small\" cannot be an empty array"},
         {"selection", R"("small": [null])", nullptr, ""},
     };
-    for (const ValueCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        const bool ok = run(c.members);
-        if (c.pointer == nullptr) {
-            EXPECT_TRUE(ok) << err_.to_string();
-            continue;
-        }
-        ASSERT_FALSE(ok);
-        EXPECT_EQ(std::string("/t:top") + c.pointer, err_.pointer);
-        EXPECT_EQ(0u, err_.message.find(c.message)) << err_.message;
-    }
+    expect(cases);
 }
 
 TEST_F(SmallSchema, AnEditNamesTheKeysOfEveryEntryAFilterMayLeaveThemOut) {

@@ -699,9 +699,14 @@ void expect_named(const std::string &line, const std::string &where, size_t &fai
     const size_t at = line.find(" subject '");
     ASSERT_NE(std::string::npos, at) << where << ": " << line;
     EXPECT_NE('\'', line[at + 10]) << where << ": " << line;
+    // And placed: the pointer, line and column of the node it concerns in the input.
+    const size_t place = line.find("' at /", at);
+    EXPECT_NE(std::string::npos, place) << where << ": " << line;
+    EXPECT_NE(std::string::npos, line.find(" (line ", place)) << where << ": " << line;
 }
 
-// Every failure the golden cases of ocifmap print ("error: NAME (0x...) subject 'S'...") names its subject.
+// Every failure the golden cases of ocifmap print ("error: NAME (0x...) subject 'S' at <pointer> (line L, column
+// C)...") names its subject and its place.
 TEST(FailureSubjects, EveryFailureOfTheGoldenCasesNamesItsSubject) {
     size_t failures = 0;
     for (const fs::path f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "tests" / "golden")) {
