@@ -28,7 +28,7 @@ DEMO_SETTINGS = $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DOCIFMGR_TESTS=OFF -D
 TEST_SETTINGS = -DOCIFMGR_TESTS=ON -DOCIFMGR_BENCH=OFF
 # The folders make tidy and make format read, with their subfolders (a folder named with
 # --skip=DIR in TIDY_SKIP is left out): one more folder is one more word here.
-TIDY_DIRS = src tools host
+TIDY_DIRS = src tools host ocifmap
 TIDY_SKIP =
 
 .PHONY: all packages configure deps build test demo install install-check bench bench-release bench-e2e \

@@ -43,12 +43,12 @@ const std::string &default_library();
 
 struct Options {
     std::string lib = default_library();
-    std::string models;                   // empty: the compiled-in directory
-    std::optional<uint32_t> op_code;      // default per verb
+    std::string models;               // empty: the compiled-in directory
+    std::optional<uint32_t> op_code;  // default per verb
     bool journal = false;
     bool log = false;
     bool validate = false;
-    std::string device;                   // empty: the embedded default device
+    std::string device;  // empty: the embedded default device
     std::optional<uint32_t> router_type;
     std::string root;                     // read: the exported read root every top member goes to
     std::optional<uint32_t> max_members;  // most members of one object in the input file

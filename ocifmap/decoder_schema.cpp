@@ -37,23 +37,20 @@ public:
             return false;
         }
         ly_err_clean(ctx_, nullptr);
-        c.accepted = text_;  /* values repeat (an identity, a type): the last one taken is taken at once */
+        c.accepted = text_; /* values repeat (an identity, a type): the last one taken is taken at once */
         return true;
     }
 
-    const void *top(std::string_view module, std::string_view name) const override
-    {
+    const void *top(std::string_view module, std::string_view name) const override {
         const struct lys_module *m = module_of(module);
         return m != nullptr ? find_schema_child(nullptr, m, name) : nullptr;
     }
-    const void *child(const void *parent, std::string_view module, std::string_view name) const override
-    {
+    const void *child(const void *parent, std::string_view module, std::string_view name) const override {
         const auto *p = static_cast<const struct lysc_node *>(parent);
         const struct lys_module *m = module.empty() ? p->module : module_of(module);
         return m != nullptr ? find_schema_child(p, m, name) : nullptr;
     }
-    SchemaKind kind(const void *snode) const override
-    {
+    SchemaKind kind(const void *snode) const override {
         switch (static_cast<const struct lysc_node *>(snode)->nodetype) {
         case LYS_CONTAINER: return SchemaKind::Container;
         case LYS_LIST: return SchemaKind::List;
@@ -62,16 +59,14 @@ public:
         default: return SchemaKind::Unknown;
         }
     }
-    bool identity_valued(const void *snode) const override
-    {
+    bool identity_valued(const void *snode) const override {
         const auto *s = static_cast<const struct lysc_node *>(snode);
         if (!(s->nodetype & (LYS_LEAF | LYS_LEAFLIST))) {
             return false;
         }
         return type_has_identity(reinterpret_cast<const struct lysc_node_leaf *>(s)->type);
     }
-    ValueType value_type(const void *snode) const override
-    {
+    ValueType value_type(const void *snode) const override {
         const auto *s = static_cast<const struct lysc_node *>(snode);
         ValueType v;
         if (!(s->nodetype & (LYS_LEAF | LYS_LEAFLIST))) {
@@ -84,8 +79,7 @@ public:
         v.name = type_name(t);
         return v;
     }
-    const char *identity_module_needed(const void *snode, std::string_view name) const override
-    {
+    const char *identity_module_needed(const void *snode, std::string_view name) const override {
         const auto *s = static_cast<const struct lysc_node *>(snode);
         if (!(s->nodetype & (LYS_LEAF | LYS_LEAFLIST))) {
             return nullptr;
@@ -99,8 +93,7 @@ public:
         }
         return mods.empty() ? nullptr : mods.front()->name;
     }
-    std::vector<std::string> keys(const void *snode) const override
-    {
+    std::vector<std::string> keys(const void *snode) const override {
         std::vector<std::string> out;
         const auto *s = static_cast<const struct lysc_node *>(snode);
         if (s->nodetype != LYS_LIST) {
@@ -131,7 +124,6 @@ private:
     mutable std::unordered_map<const struct lysc_node *, Checked> checked_;
     mutable std::string text_;
 };
-
 
 }  // namespace
 

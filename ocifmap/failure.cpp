@@ -84,7 +84,7 @@ std::string status_name(uint32_t status) {
 
 std::string hex32(uint32_t v) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%08x", v);
+    (void)std::snprintf(buf, sizeof buf, "0x%08x", v);  // 10 characters
     return buf;
 }
 

@@ -21,8 +21,7 @@ public:
     FilterCheck(ly_ctx *ctx, std::vector<std::string> &problems, const PrintOptions &opts)
         : ctx_(ctx), problems_(problems), place_(opts.place) {}
 
-    void node(const yfw_map_node *n, const struct lysc_node *pschema, const std::string &ppath, size_t depth)
-    {
+    void node(const yfw_map_node *n, const struct lysc_node *pschema, const std::string &ppath, size_t depth) {
         const struct lys_module *mod = n->ns != nullptr ? ly_ctx_get_module_implemented_ns(ctx_, n->ns) : nullptr;
         if (n->ns == nullptr && pschema != nullptr) {
             mod = pschema->module;
@@ -49,7 +48,8 @@ public:
         case LYS_CONTAINER:
         case LYS_LIST:
             if (n->value != nullptr) {
-                refuse(shown, n, s->nodetype == LYS_LIST ? "a list entry takes no value" : "a container takes no value");
+                refuse(shown, n,
+                       s->nodetype == LYS_LIST ? "a list entry takes no value" : "a container takes no value");
                 return;
             }
             if (s->nodetype == LYS_LIST) {
@@ -96,8 +96,7 @@ private:
     }
 
     /* "[k='v']..." for the keys the entry gives. */
-    static std::string key_predicates(const struct lysc_node *list, const yfw_map_node *kids, uint32_t count)
-    {
+    static std::string key_predicates(const struct lysc_node *list, const yfw_map_node *kids, uint32_t count) {
         std::string preds;
         for (const struct lysc_node *k = lysc_node_child(list); k != nullptr && lysc_is_key(k); k = k->next) {
             for (uint32_t i = 0; kids != nullptr && i < count; ++i) {
@@ -116,7 +115,6 @@ private:
     std::vector<std::string> &problems_;
     std::function<std::string(const yfw_map_node *)> place_;
 };
-
 
 }  // namespace
 

@@ -20,7 +20,7 @@ std::string function_name(const void *fn) {
     Dl_info info;
     if (dladdr(fn, &info) != 0 && info.dli_sname != nullptr && info.dli_saddr == fn) return info.dli_sname;
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%p", fn);
+    (void)std::snprintf(buf, sizeof buf, "%p", fn);  // at most 18 characters
     return buf;
 }
 
@@ -35,7 +35,7 @@ void print_connections(const Library &lib) {
     auto text = [](const uint64_t *v) {
         if (v == nullptr) return std::string("(not exported)");
         char buf[32];
-        std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(*v));
+        (void)std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(*v));  // at most 18 characters
         return std::string(buf);
     };
     out("  system database   yfw_intf_mgbl_connid = %s\n", text(db).c_str());

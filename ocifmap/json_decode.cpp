@@ -8,8 +8,8 @@
 #include <unordered_map>
 
 #include "ocifmgr/namespaces.h"
-#include "yfwhost/json_reader.h"
 #include "yfwhost/hash_table.h"
+#include "yfwhost/json_reader.h"
 
 namespace ocifmap {
 
@@ -27,8 +27,7 @@ constexpr OpName kOps[] = {
 constexpr const char *kOperationAnnotation = "ietf-netconf:operation";
 }  // namespace
 
-const char *op_name(uint32_t op)
-{
+const char *op_name(uint32_t op) {
     for (const OpName &o : kOps) {
         if (o.op == op) {
             return o.name;
@@ -37,8 +36,7 @@ const char *op_name(uint32_t op)
     return nullptr;
 }
 
-bool op_from_name(std::string_view name, uint32_t &op)
-{
+bool op_from_name(std::string_view name, uint32_t &op) {
     for (const OpName &o : kOps) {
         if (name == o.name) {
             op = o.op;
@@ -50,8 +48,7 @@ bool op_from_name(std::string_view name, uint32_t &op)
 
 /* ------------------------------------------------------------ arena */
 
-yfw_map_node *NodeAllocator::copies(const yfw_map_node *from, size_t count)
-{
+yfw_map_node *NodeAllocator::copies(const yfw_map_node *from, size_t count) {
     yfw_map_node *p = nodes(count);
     if (p != nullptr && count > 0) {
         std::memcpy(static_cast<void *>(p), from, count * sizeof(yfw_map_node));
@@ -59,26 +56,24 @@ yfw_map_node *NodeAllocator::copies(const yfw_map_node *from, size_t count)
     return p;
 }
 
-Arena::~Arena()
-{
+Arena::~Arena() {
     for (const Chunk &c : chunks_) {
         std::free(c.base);
     }
 }
 
-void *Arena::take(size_t size, size_t align)
-{
-    const uintptr_t at = (reinterpret_cast<uintptr_t>(cur_) + align - 1) & ~(uintptr_t(align) - 1);
-    if (cur_ == nullptr || at + size > reinterpret_cast<uintptr_t>(end_)) {
-        return grow(size, align);
-    }
-    cur_ = reinterpret_cast<char *>(at + size);
-    return reinterpret_cast<void *>(at);
+void *Arena::take(size_t size, size_t align) {
+    if (cur_ == nullptr) return grow(size, align);
+    // Aligned by moving the pointer: the padding up to the next multiple of align.
+    const size_t pad = (align - reinterpret_cast<uintptr_t>(cur_) % align) % align;
+    if (static_cast<size_t>(end_ - cur_) < pad + size) return grow(size, align);
+    char *p = cur_ + pad;
+    cur_ = p + size;
+    return p;
 }
 
 /* A new chunk, twice the last one up to 64 MiB, or one that fits size. */
-void *Arena::grow(size_t size, size_t align)
-{
+void *Arena::grow(size_t size, size_t align) {
     const size_t got = std::max(next_, size + align);
     if (next_ < (size_t(64) << 20)) {
         next_ *= 2;
@@ -93,8 +88,7 @@ void *Arena::grow(size_t size, size_t align)
     return take(size, align);
 }
 
-yfw_map_node *Arena::nodes(size_t count)
-{
+yfw_map_node *Arena::nodes(size_t count) {
     if (count == 0) {
         return nullptr;
     }
@@ -105,8 +99,7 @@ yfw_map_node *Arena::nodes(size_t count)
     return static_cast<yfw_map_node *>(p);
 }
 
-yfw_map_node *Arena::copies(const yfw_map_node *from, size_t count)
-{
+yfw_map_node *Arena::copies(const yfw_map_node *from, size_t count) {
     if (count == 0) {
         return nullptr;
     }
@@ -117,8 +110,7 @@ yfw_map_node *Arena::copies(const yfw_map_node *from, size_t count)
     return static_cast<yfw_map_node *>(p);
 }
 
-char *Arena::text(std::string_view s)
-{
+char *Arena::text(std::string_view s) {
     char *p = static_cast<char *>(take(s.size() + 1, 1));
     if (p == nullptr) {
         return nullptr;
@@ -134,15 +126,13 @@ void Arena::set_value_ns(yfw_map_node *node, const char *ns) { store_value_ns(no
 
 const char *Arena::value_ns(const yfw_map_node *node) const { return stored_value_ns(node); }
 
-void store_value_ns(yfw_map_node *node, const char *ns)
-{
+void store_value_ns(yfw_map_node *node, const char *ns) {
     if (node != nullptr) {
         std::memcpy(node->reserved, &ns, sizeof ns);
     }
 }
 
-const char *stored_value_ns(const yfw_map_node *node)
-{
+const char *stored_value_ns(const yfw_map_node *node) {
     const char *ns = nullptr;
     if (node != nullptr) {
         std::memcpy(&ns, node->reserved, sizeof ns);
@@ -165,8 +155,7 @@ bool node_place(const yfw_map_node *node, size_t &offset) {
 
 /* ------------------------------------------------------------ errors */
 
-std::string DecodeError::to_string() const
-{
+std::string DecodeError::to_string() const {
     constexpr size_t kMaxShown = 240;
     std::string where = pointer.empty() ? std::string("the document") : yfwhost::json::printable(pointer);
     if (where.size() > kMaxShown) {
@@ -179,13 +168,12 @@ std::string DecodeError::to_string() const
         }
         where = where.substr(0, head) + "/.../" + where.substr(tail);
     }
-    const std::string place = line == 0 ? std::string() : " (line " + std::to_string(line) + ", column " +
-                                                               std::to_string(column) + ")";
+    const std::string place =
+        line == 0 ? std::string() : " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
     return "at " + where + place + ": " + yfwhost::json::printable(message);
 }
 
-DecodeOptions request_options(const Schema *schema)
-{
+DecodeOptions request_options(const Schema *schema) {
     DecodeOptions o;
     o.kind = DocKind::Published;
     o.allowed_tops = {"openconfig-interfaces:interfaces", "openconfig-lacp:lacp"};
@@ -194,8 +182,7 @@ DecodeOptions request_options(const Schema *schema)
     return o;
 }
 
-DecodeOptions native_options()
-{
+DecodeOptions native_options() {
     DecodeOptions o;
     o.kind = DocKind::Native;
     return o;
@@ -228,8 +215,7 @@ constexpr size_t kQuoted = 200;
 
 std::string quote(std::string_view s) { return "\"" + yfwhost::json::printable(s, kQuoted) + "\""; }
 
-const char *json_type(Token t)
-{
+const char *json_type(Token t) {
     switch (t) {
     case Token::BeginObject: return "an object";
     case Token::BeginArray: return "an array";
@@ -243,8 +229,7 @@ const char *json_type(Token t)
 
 bool is_scalar(Token t) { return t == Token::String || t == Token::Number || t == Token::True || t == Token::False; }
 
-std::string written_as(unsigned json)
-{
+std::string written_as(unsigned json) {
     std::string out;
     const std::pair<unsigned, const char *> forms[] = {
         {kJsonNumber, "a number"}, {kJsonString, "a string"}, {kJsonBoolean, "true or false"}, {kJsonEmpty, "[null]"}};
@@ -262,9 +247,9 @@ enum class Shape : uint8_t { Pending, Leaf, EmptyLeaf, Container, Entries, Value
 /* A member of an object being built. */
 struct Member {
     const char *ns;
-    const char *tag;  /* shared text */
-    size_t first;     /* its first node in the scratch */
-    uint32_t nodes;   /* nodes it gave */
+    const char *tag; /* shared text */
+    size_t first;    /* its first node in the scratch */
+    uint32_t nodes;  /* nodes it gave */
     Shape shape;
     bool qualified;
 };
@@ -273,8 +258,8 @@ struct Member {
 struct Ann {
     const char *ns;
     const char *tag;
-    std::string key;   /* "@name" as written */
-    size_t at;         /* its offset */
+    std::string key; /* "@name" as written */
+    size_t at;       /* its offset */
     enum Form : uint8_t { Object, Array, Other } form;
     const char *other; /* the JSON type of a value that is neither */
     size_t ops;        /* its first operation in the decoder's ann_ops_ */
@@ -282,8 +267,7 @@ struct Ann {
 };
 
 struct PairHash {
-    size_t operator()(const std::pair<const char *, const char *> &p) const
-    {
+    size_t operator()(const std::pair<const char *, const char *> &p) const {
         return std::hash<const void *>()(p.first) * 31u ^ std::hash<const void *>()(p.second);
     }
 };
@@ -295,26 +279,26 @@ enum class FrameKind : uint8_t { Document, Object, Array, Ann, AnnArray };
 struct Frame {
     FrameKind kind;
     bool has_key;
-    long index;          /* arrays: the element read last, -1 before the first */
-    std::string key;     /* objects: the member name read last, as written */
-    size_t at;           /* the offset of what names it: its member name, or itself as an array element */
-    size_t last_at;      /* the offset of the member name or element read last */
+    long index;      /* arrays: the element read last, -1 before the first */
+    std::string key; /* objects: the member name read last, as written */
+    size_t at;       /* the offset of what names it: its member name, or itself as an array element */
+    size_t last_at;  /* the offset of the member name or element read last */
 
     /* Document and objects */
-    size_t self;         /* its node in the scratch (kNone: the document) */
+    size_t self; /* its node in the scratch (kNone: the document) */
     const char *ns;
     const void *snode;
-    SchemaKind sk;       /* the node's own kind in the schema */
-    bool entry;          /* a list entry: the frame below is its list */
-    bool self_ann;       /* "@" read */
-    bool pending_ann;    /* the value read next is the annotation anns_.back() */
+    SchemaKind sk;    /* the node's own kind in the schema */
+    bool entry;       /* a list entry: the frame below is its list */
+    bool self_ann;    /* "@" read */
+    bool pending_ann; /* the value read next is the annotation anns_.back() */
     size_t child_start, member_start, ann_start, ops_start;
     size_t members;
-    size_t value_ns;     /* nodes below holding an identity namespace */
+    size_t value_ns; /* nodes below holding an identity namespace */
     std::unique_ptr<MemberIndex> index_of;
 
     /* Arrays of a member */
-    size_t member;       /* its Member */
+    size_t member; /* its Member */
     enum Mode : uint8_t { None, Entries, Values, NullFirst } mode;
     std::vector<const char *> key_tags; /* a list's keys */
     std::unique_ptr<std::unordered_map<std::string, long>> seen_keys;
@@ -323,20 +307,22 @@ struct Frame {
     /* Annotations: the operation goes to the scratch node target (kNone: to ann_ops_[op_slot]) */
     size_t target;
     size_t op_slot;
-    size_t ann;          /* AnnArray: its Ann */
+    size_t ann; /* AnnArray: its Ann */
 };
 
 class Decoder {
 public:
     Decoder(std::string_view text, const DecodeOptions &o, NodeAllocator &a, DecodeError &e)
-        : rd_(text), opts_(o), mods_(o.schema != nullptr ? o.schema->modules() : library_modules()), alloc_(a),
+        : rd_(text),
+          opts_(o),
+          mods_(o.schema != nullptr ? o.schema->modules() : library_modules()),
+          alloc_(a),
           err_(e) {
         /* Frames are taken by reference while a deeper one opens: no growth within the usual depths. */
         frames_.reserve(opts_.max_depth < 1024 ? opts_.max_depth + 1 : 1024);
     }
 
-    bool run(Decoded &out)
-    {
+    bool run(Decoded &out) {
         Token t = rd_.next();
         if (t == Token::Error) {
             return syntax();
@@ -360,8 +346,8 @@ public:
             case Token::End:
                 if (failed_) {
                     if (tops_error_) {
-                        err_.message = "the document must have exactly one top member (it has " +
-                                       std::to_string(tops_) + ")";
+                        err_.message =
+                            "the document must have exactly one top member (it has " + std::to_string(tops_) + ")";
                     }
                     return false;
                 }
@@ -383,8 +369,7 @@ private:
     /* The object whose children the nodes read now become. */
     Frame &owner() { return top().kind == FrameKind::Array ? frames_[depth_ - 2] : top(); }
 
-    Frame &push(FrameKind kind)
-    {
+    Frame &push(FrameKind kind) {
         if (depth_ == frames_.size()) {
             frames_.emplace_back();
         }
@@ -422,8 +407,7 @@ private:
         return f;
     }
 
-    void pop()
-    {
+    void pop() {
         Frame &f = top();
         f.index_of.reset();
         f.seen_keys.reset();
@@ -431,8 +415,7 @@ private:
     }
 
     /* The JSON pointer of the place read last. */
-    std::string pointer() const
-    {
+    std::string pointer() const {
         std::string p;
         for (size_t i = 0; i < depth_; ++i) {
             const Frame &f = frames_[i];
@@ -448,8 +431,7 @@ private:
     }
 
     /* The pointer of the innermost object or array itself (without its last member or element). */
-    std::string pointer_of_top()
-    {
+    std::string pointer_of_top() {
         Frame &f = top();
         const bool k = f.has_key;
         const long i = f.index;
@@ -510,16 +492,14 @@ private:
     }
 
     /* Depth first, as every object or array opens. */
-    bool opening()
-    {
+    bool opening() {
         if (depth_ >= opts_.max_depth) {
             return hard("nesting deeper than " + std::to_string(opts_.max_depth) + " levels");
         }
         return true;
     }
 
-    bool text_size(std::string_view s, const char *what)
-    {
+    bool text_size(std::string_view s, const char *what) {
         if (s.size() > opts_.max_text) {
             return hard(std::string(what) + std::to_string(s.size()) + " bytes (at most " +
                         std::to_string(opts_.max_text) + " are accepted)");
@@ -530,8 +510,7 @@ private:
     /* ---------------------------------------------------------------- texts and nodes */
 
     /* The one copy of a text (tags, keys, booleans): open addressing, at most half full. */
-    const char *intern(std::string_view s)
-    {
+    const char *intern(std::string_view s) {
         if (2 * (interned_used_ + 1) > interned_.size()) {
             yfwhost::grow_table(interned_, 256, [](const Interned &slot) { return slot.text != nullptr; });
         }
@@ -555,8 +534,7 @@ private:
     }
 
     /* A new node in the scratch, standing at offset of the document. */
-    size_t new_node(const char *tag, const char *ns, uint32_t kind, size_t offset)
-    {
+    size_t new_node(const char *tag, const char *ns, uint32_t kind, size_t offset) {
         yfw_map_node &n = nodes_.emplace_back(); /* zeroed */
         store_node_place(&n, offset);
         n.tag = const_cast<char *>(tag);
@@ -569,8 +547,7 @@ private:
         return nodes_.size() - 1;
     }
 
-    bool set_text_value(size_t ni, std::string_view v)
-    {
+    bool set_text_value(size_t ni, std::string_view v) {
         char *p = alloc_.text(v);
         if (p == nullptr) {
             return hard("out of memory");
@@ -599,8 +576,8 @@ private:
         if (vt.json != 0) {
             const unsigned got = t == Token::String ? kJsonString : t == Token::Number ? kJsonNumber : kJsonBoolean;
             if ((vt.json & got) == 0) {
-                return semantic(quote(k) + " is of type " + vt.name + ", written as " + written_as(vt.json) +
-                                ", not " + json_type(t));
+                return semantic(quote(k) + " is of type " + vt.name + ", written as " + written_as(vt.json) + ", not " +
+                                json_type(t));
             }
         }
         if (t == Token::True || t == Token::False) {
@@ -659,8 +636,7 @@ private:
     /* ---------------------------------------------------------------- names */
 
     /* Splits a member name; fills the module (none when unqualified). */
-    bool split_name(std::string_view k, std::string_view &local, std::string_view &module, const ModuleInfo *&mod)
-    {
+    bool split_name(std::string_view k, std::string_view &local, std::string_view &module, const ModuleInfo *&mod) {
         const size_t colon = k.find(':');
         mod = nullptr;
         module = {};
@@ -686,8 +662,7 @@ private:
     }
 
     /* The member of object f named (ns, tag), or kNone. */
-    size_t find_member(Frame &f, const char *ns, const char *tag)
-    {
+    size_t find_member(Frame &f, const char *ns, const char *tag) {
         if (f.index_of) {
             auto it = f.index_of->find({ns, tag});
             return it == f.index_of->end() ? kNone : it->second;
@@ -700,8 +675,7 @@ private:
         return kNone;
     }
 
-    void index_member(Frame &f, size_t i)
-    {
+    void index_member(Frame &f, size_t i) {
         if (!f.index_of && members_.size() - f.member_start > kIndexFrom) {
             f.index_of = std::make_unique<MemberIndex>();
             for (size_t j = f.member_start; j < members_.size(); ++j) {
@@ -713,16 +687,14 @@ private:
     }
 
     /* A member's name as written. */
-    std::string written_name(const Member &m) const
-    {
+    std::string written_name(const Member &m) const {
         const ModuleInfo *mi = m.qualified ? mods_.find_by_ns(m.ns != nullptr ? m.ns : "") : nullptr;
         return mi != nullptr ? std::string(mi->name) + ":" + m.tag : std::string(m.tag);
     }
 
     /* ---------------------------------------------------------------- member names */
 
-    bool on_key()
-    {
+    bool on_key() {
         Frame &f = top();
         const std::string_view k = rd_.text();
         f.key.assign(k.data(), k.size());
@@ -741,16 +713,14 @@ private:
             return semantic("a member name holding U+0000 (" + quote(k) + "): no name may hold it");
         }
         if (++f.members > opts_.max_members) {
-            return semantic_at(top_place(), "an object of more than " + std::to_string(opts_.max_members) +
-                                                     " members");
+            return semantic_at(top_place(), "an object of more than " + std::to_string(opts_.max_members) + " members");
         }
         if (f.kind == FrameKind::Ann) {
             if (f.members > 1) {
                 return hard("duplicate member " + quote(k));
             }
             if (k != kOperationAnnotation) {
-                return semantic("unknown annotation " + quote(k) + " (only \"" + kOperationAnnotation +
-                                "\" is known)");
+                return semantic("unknown annotation " + quote(k) + " (only \"" + kOperationAnnotation + "\" is known)");
             }
             return true;
         }
@@ -760,8 +730,7 @@ private:
         return member_key(f, k);
     }
 
-    bool top_key(Frame &f, std::string_view k)
-    {
+    bool top_key(Frame &f, std::string_view k) {
         if (opts_.single_top && tops_ == 2) {
             /* The message names how many there are: known at the end. */
             semantic_at(Place{"", rd_.token_offset()}, "");
@@ -799,8 +768,7 @@ private:
         return member_key(f, k);
     }
 
-    bool member_key(Frame &f, std::string_view k)
-    {
+    bool member_key(Frame &f, std::string_view k) {
         if (f.sk == SchemaKind::Leaf) {
             const Frame &parent = frames_[depth_ - 2];
             return semantic_at(top_place(), quote(parent.key) + " is a leaf: its value cannot be an object");
@@ -847,7 +815,8 @@ private:
         const size_t dup = find_member(f, ns, tag);
         if (dup != kNone) {
             const std::string first = written_name(members_[dup]);
-            return hard("duplicate member " + quote(k) + (first == k ? "" : " (the same member as " + quote(first) + ")"));
+            return hard("duplicate member " + quote(k) +
+                        (first == k ? "" : " (the same member as " + quote(first) + ")"));
         }
         members_.push_back(Member{ns, tag, nodes_.size(), 0, Shape::Pending, mod != nullptr});
         index_member(f, members_.size() - 1);
@@ -868,7 +837,8 @@ private:
     /* A member the models do not have where it stands: in its own module (qualified) or its parent's. */
     bool unknown_member(const Frame &f, std::string_view k, const ModuleInfo *mod) {
         const ModuleInfo *own = mod != nullptr ? mod : mods_.find_by_ns(f.ns != nullptr ? f.ns : "");
-        std::string where = f.kind == FrameKind::Document ? "at the top" : "below " + quote(frames_[depth_ - (f.entry ? 3 : 2)].key);
+        std::string where =
+            f.kind == FrameKind::Document ? "at the top" : "below " + quote(frames_[depth_ - (f.entry ? 3 : 2)].key);
         if (own != nullptr && !own->implemented) {
             return semantic("unknown member " + quote(k) + ": module " + quote(own->name) +
                             " is not implemented in the published models");
@@ -879,8 +849,7 @@ private:
 
     /* ---------------------------------------------------------------- values */
 
-    bool on_value(Token t)
-    {
+    bool on_value(Token t) {
         Frame &f = top();
         if (f.kind == FrameKind::Array || f.kind == FrameKind::AnnArray) {
             f.index++;
@@ -909,16 +878,14 @@ private:
     }
 
     /* Opens an object while building stops (its content is only read). */
-    bool skip_container(Token t)
-    {
+    bool skip_container(Token t) {
         if (t == Token::BeginObject || t == Token::BeginArray) {
             push(t == Token::BeginObject ? FrameKind::Object : FrameKind::Array);
         }
         return true;
     }
 
-    bool member_value(Frame &f, Token t)
-    {
+    bool member_value(Frame &f, Token t) {
         if (f.self_ann && f.key == "@") {
             /* The node's own operation. */
             f.self_ann = true;
@@ -1022,13 +989,13 @@ private:
         const size_t ni = new_node(members_[mi].tag, members_[mi].ns, YFW_MAP_KIND_LEAF, f.last_at);
         members_[mi].shape = Shape::Leaf;
         members_[mi].nodes = 1;
-        const ValueType vt = opts_.schema != nullptr && snode != nullptr ? opts_.schema->value_type(snode) : ValueType{};
+        const ValueType vt =
+            opts_.schema != nullptr && snode != nullptr ? opts_.schema->value_type(snode) : ValueType{};
         return set_value(ni, t, snode, vt, members_[mi].ns, k);
     }
 
     /* One element of a member's array: a list entry or a leaf-list value. */
-    bool element(Frame &a, Token t)
-    {
+    bool element(Frame &a, Token t) {
         const Frame &owner = frames_[depth_ - 2];
         const std::string &k = owner.key;
         if (a.index == 0) {
@@ -1080,8 +1047,7 @@ private:
     }
 
     /* The value of "ietf-netconf:operation". */
-    bool operation(Frame &a, Token t)
-    {
+    bool operation(Frame &a, Token t) {
         if (t != Token::String) {
             semantic(std::string("the operation must be a string, not ") + json_type(t));
             return skip_container(t);
@@ -1099,8 +1065,7 @@ private:
     }
 
     /* One element of a leaf-list's annotations: an annotation or null. */
-    bool ann_element(Frame &a, Token t)
-    {
+    bool ann_element(Frame &a, Token t) {
         Ann &ann = anns_[a.ann];
         ann.count++;
         ann_ops_.push_back(0);
@@ -1119,8 +1084,7 @@ private:
 
     /* ---------------------------------------------------------------- closing */
 
-    bool on_end_array()
-    {
+    bool on_end_array() {
         Frame &a = top();
         if (failed_ || a.kind == FrameKind::AnnArray) {
             pop();
@@ -1150,8 +1114,7 @@ private:
         return true;
     }
 
-    bool on_end_object()
-    {
+    bool on_end_object() {
         Frame &f = top();
         if (failed_ || f.kind == FrameKind::Ann) {
             pop();
@@ -1211,21 +1174,21 @@ private:
     }
 
     /* Matches the annotations "@name" of an object with its members and sets their nodes' operations. */
-    void apply_annotations(Frame &f)
-    {
+    void apply_annotations(Frame &f) {
         for (size_t i = f.ann_start; i < anns_.size(); ++i) {
             const Ann &a = anns_[i];
             auto at = [&] { return Place{pointer_of_top() + "/" + pointer_token(a.key), a.at}; };
             const size_t mi = find_member(f, a.ns, a.tag);
             if (mi == kNone) {
                 semantic_at(at(), "annotation of a member " + quote(std::string_view(a.key).substr(1)) +
-                                    " that the object does not have");
+                                      " that the object does not have");
                 return;
             }
             const Member &m = members_[mi];
             auto op = [&](uint32_t j) { return ann_ops_[a.ops + j]; };
             auto not_object = [&] {
-                return std::string("an annotation must be an object, not ") + (a.form == Ann::Array ? "an array" : a.other);
+                return std::string("an annotation must be an object, not ") +
+                       (a.form == Ann::Array ? "an array" : a.other);
             };
             switch (m.shape) {
             case Shape::Container:
@@ -1262,8 +1225,7 @@ private:
     }
 
     /* A list entry's keys, against the entries before it: the same keys may not stand twice. */
-    void entry_keys(Frame &e)
-    {
+    void entry_keys(Frame &e) {
         Frame &list = frames_[depth_ - 2];
         if (list.key_tags.empty()) {
             return;
@@ -1316,13 +1278,13 @@ private:
 
     Reader rd_;
     const DecodeOptions &opts_;
-    const ModuleTable &mods_;  /* the modules member names and identities may name */
+    const ModuleTable &mods_; /* the modules member names and identities may name */
     NodeAllocator &alloc_;
     DecodeError &err_;
 
     std::vector<Frame> frames_;
     size_t depth_ = 0;
-    std::vector<yfw_map_node> nodes_;   /* the nodes of the open objects, children after their parent */
+    std::vector<yfw_map_node> nodes_; /* the nodes of the open objects, children after their parent */
     std::vector<Member> members_;
     std::vector<Ann> anns_;
     std::vector<uint32_t> ann_ops_;
@@ -1333,7 +1295,7 @@ private:
     };
     std::vector<Interned> interned_;
     size_t interned_used_ = 0;
-    const void *snode_ = nullptr;       /* the schema node of the member read last */
+    const void *snode_ = nullptr; /* the schema node of the member read last */
     SchemaKind sk_ = SchemaKind::Unknown;
     size_t tops_ = 0;
     bool failed_ = false;
@@ -1343,8 +1305,7 @@ private:
 
 }  // namespace
 
-bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out, DecodeError &err)
-{
+bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out, DecodeError &err) {
     out = Decoded{};
     Decoder d(text, opts, alloc, err);
     if (!d.run(out)) {

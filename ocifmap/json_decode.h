@@ -195,7 +195,7 @@ private:
     std::vector<Chunk> chunks_;
     char *cur_ = nullptr;
     char *end_ = nullptr;
-    size_t next_ = 64 * 1024;
+    size_t next_ = size_t(64) << 10;
 };
 
 /* ------------------------------------------------------------ decoding */
@@ -204,8 +204,8 @@ private:
 constexpr size_t kDefaultMaxBytes = size_t(256) << 20;
 
 enum class DocKind {
-    Published,  /* top members of published modules */
-    Native,     /* top members of native modules */
+    Published, /* top members of published modules */
+    Native,    /* top members of native modules */
 };
 
 struct DecodeOptions {
@@ -234,9 +234,9 @@ DecodeOptions request_options(const Schema *schema = nullptr);
 DecodeOptions native_options();
 
 struct DecodeError {
-    std::string pointer;  /* JSON pointer of the place ("" is the whole document) */
+    std::string pointer; /* JSON pointer of the place ("" is the whole document) */
     std::string message;
-    size_t line = 0;      /* 1-based line and column (bytes) of the place; 0 when not known */
+    size_t line = 0; /* 1-based line and column (bytes) of the place; 0 when not known */
     size_t column = 0;
     /*
      * "at <pointer> (line L, column C): <message>" (pointer shortened when
@@ -262,8 +262,7 @@ struct Decoded {
  * Decodes text into nodes allocated from alloc.  Returns true and fills
  * out, or false and fills err.
  */
-bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out,
-            DecodeError &err);
+bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out, DecodeError &err);
 
 /*
  * The text of an input file, read once, whole: a regular file mapped as

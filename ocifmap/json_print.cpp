@@ -18,8 +18,7 @@ namespace ocifmap {
 
 bool is_list_entry_kind(const yfw_map_node *n) { return n != nullptr && n->schema_kind == YFW_MAP_KIND_LIST_ENTRY; }
 
-std::string module_name_of_ns(const char *ns)
-{
+std::string module_name_of_ns(const char *ns) {
     if (ns == nullptr) {
         return "";
     }
@@ -27,8 +26,7 @@ std::string module_name_of_ns(const char *ns)
     return m != nullptr ? m->name : ns;
 }
 
-void write_json_string(OutStream &out, std::string_view s)
-{
+void write_json_string(OutStream &out, std::string_view s) {
     bool plain = true;
     for (const char c : s) {
         const auto u = static_cast<unsigned char>(c);
@@ -50,8 +48,7 @@ void write_json_string(OutStream &out, std::string_view s)
 
 namespace {
 
-bool same_ns(const char *a, const char *b)
-{
+bool same_ns(const char *a, const char *b) {
     if (a == nullptr || b == nullptr) {
         return a == b;
     }
@@ -74,8 +71,7 @@ public:
 
     Printer(const PrintOptions &o, OutStream &out, bool records) : opts_(o), out_(out), records_(records) {}
 
-    void document(N root)
-    {
+    void document(N root) {
         Frame &f = frame(0);
         if (V::is_root(root)) {
             f.add_members(*this, root, nullptr);
@@ -106,14 +102,13 @@ private:
     struct Frame {
         std::deque<Group> groups;  // stable: members point at them
         size_t ngroups = 0;
-        size_t scope = 0;          // the groups of the node being added start here
+        size_t scope = 0;  // the groups of the node being added start here
         std::unordered_map<std::string, size_t> group_index;
         std::vector<Member> members;
         std::unordered_map<std::string, size_t> member_index;
         std::vector<N> sources;
 
-        void reset()
-        {
+        void reset() {
             for (size_t i = 0; i < ngroups; ++i) {
                 groups[i].nodes.clear();
             }
@@ -125,8 +120,7 @@ private:
             sources.clear();
         }
 
-        Group &group_of(const std::string &name)
-        {
+        Group &group_of(const std::string &name) {
             if (ngroups - scope > 8 || !group_index.empty()) {
                 if (group_index.empty()) {
                     for (size_t i = scope; i < ngroups; ++i) {
@@ -153,8 +147,7 @@ private:
             return g;
         }
 
-        void set(Member m)
-        {
+        void set(Member m) {
             if (members.size() > 8 || !member_index.empty()) {
                 if (member_index.empty()) {
                     for (size_t i = 0; i < members.size(); ++i) {
@@ -178,8 +171,7 @@ private:
             members.push_back(std::move(m));
         }
 
-        bool has(const char *name) const
-        {
+        bool has(const char *name) const {
             for (const Member &e : members) {
                 if (e.name == name) {
                     return true;
@@ -190,33 +182,28 @@ private:
 
         /* The members for the children of n (whose namespace is parent_ns). */
         /* The members for the children of n (whose namespace is parent_ns), grouped among themselves. */
-        void add_members(Printer &p, N n, const char *parent_ns)
-        {
+        void add_members(Printer &p, N n, const char *parent_ns) {
             open_scope();
             V::each(n, [&](N c) { p.group_child(*this, c, parent_ns); });
             close_scope(p);
         }
-        void add_one(Printer &p, N n, const char *parent_ns)
-        {
+        void add_one(Printer &p, N n, const char *parent_ns) {
             open_scope();
             p.group_child(*this, n, parent_ns);
             close_scope(p);
         }
-        void open_scope()
-        {
+        void open_scope() {
             scope = ngroups;
             group_index.clear();
         }
-        void close_scope(Printer &p)
-        {
+        void close_scope(Printer &p) {
             for (size_t i = scope; i < ngroups; ++i) {
                 p.member_of_group(*this, groups[i]);
             }
         }
     };
 
-    Frame &frame(size_t level)
-    {
+    Frame &frame(size_t level) {
         while (frames_.size() <= level) {
             frames_.emplace_back(new Frame());
         }
@@ -225,8 +212,7 @@ private:
         return f;
     }
 
-    bool entry(N n) const
-    {
+    bool entry(N n) const {
         if constexpr (std::is_same_v<V, RecordView>) {
             return opts_.is_entry(n);
         } else {
@@ -234,8 +220,7 @@ private:
         }
     }
 
-    void group_child(Frame &f, N c, const char *parent_ns)
-    {
+    void group_child(Frame &f, N c, const char *parent_ns) {
         const char *ns = V::ns(c);
         if (ns != nullptr && !same_ns(ns, parent_ns)) {
             name_ = module_name(ns);
@@ -248,8 +233,7 @@ private:
     }
 
     /* The module name of a namespace, remembered for the last few namespaces seen. */
-    const std::string &module_name(const char *ns)
-    {
+    const std::string &module_name(const char *ns) {
         for (auto &m : modules_) {
             if (m.first == ns) {
                 return m.second;
@@ -267,8 +251,7 @@ private:
 
     static bool has_value(N n) { return V::value(n) != nullptr; }
 
-    void member_of_group(Frame &f, const Group &g)
-    {
+    void member_of_group(Frame &f, const Group &g) {
         N first = g.nodes.front();
         if (entry(first)) {
             f.set(Member{g.name, Kind::Entries, &g, nullptr, 0});
@@ -292,8 +275,7 @@ private:
     }
 
     /* The object filled from the nodes of sources, in order (a merged container or one entry). */
-    void fill(Frame &f, const std::vector<N> &sources, size_t depth)
-    {
+    void fill(Frame &f, const std::vector<N> &sources, size_t depth) {
         for (N n : sources) {
             if (V::op(n) != 0 && !f.has("@")) {
                 f.set(Member{"@", Kind::Ann, nullptr, nullptr, V::op(n)});
@@ -306,16 +288,14 @@ private:
         }
     }
 
-    void newline(size_t level)
-    {
+    void newline(size_t level) {
         if (opts_.indent >= 0) {
             out_.put('\n');
             out_.spaces(level * static_cast<size_t>(opts_.indent));
         }
     }
 
-    void print_name(const std::string &name)
-    {
+    void print_name(const std::string &name) {
         write_json_string(out_, name);
         out_.put(':');
         if (opts_.indent >= 0) {
@@ -323,8 +303,7 @@ private:
         }
     }
 
-    void print_ann(uint32_t op, size_t level)
-    {
+    void print_ann(uint32_t op, size_t level) {
         const char *name = op_name(op);
         out_.put('{');
         newline(level + 1);
@@ -334,16 +313,14 @@ private:
         out_.put('}');
     }
 
-    void print_object(const std::vector<N> &sources, size_t depth, size_t level)
-    {
+    void print_object(const std::vector<N> &sources, size_t depth, size_t level) {
         Frame &f = frame(level);
         f.sources = sources;
         fill(f, f.sources, depth);
         print_members(f, depth, level);
     }
 
-    void print_members(Frame &f, size_t depth, size_t level)
-    {
+    void print_members(Frame &f, size_t depth, size_t level) {
         if (f.members.empty()) {
             out_.write("{}", 2);
             return;
@@ -364,8 +341,7 @@ private:
     }
 
     template <typename F>
-    void array(size_t count, size_t level, F &&element)
-    {
+    void array(size_t count, size_t level, F &&element) {
         out_.put('[');
         for (size_t i = 0; i < count; ++i) {
             if (i > 0) {
@@ -378,21 +354,12 @@ private:
         out_.put(']');
     }
 
-    void print_value(const Member &m, size_t depth, size_t level)
-    {
+    void print_value(const Member &m, size_t depth, size_t level) {
         switch (m.kind) {
-        case Kind::Ann:
-            print_ann(m.op, level);
-            return;
-        case Kind::Deep:
-            write_json_string(out_, "deeper than " + std::to_string(opts_.max_depth) + " levels");
-            return;
-        case Kind::Value:
-            write_json_string(out_, V::value(m.node));
-            return;
-        case Kind::Empty:
-            array(1, level, [&](size_t) { out_.write("null", 4); });
-            return;
+        case Kind::Ann: print_ann(m.op, level); return;
+        case Kind::Deep: write_json_string(out_, "deeper than " + std::to_string(opts_.max_depth) + " levels"); return;
+        case Kind::Value: write_json_string(out_, V::value(m.node)); return;
+        case Kind::Empty: array(1, level, [&](size_t) { out_.write("null", 4); }); return;
         case Kind::Entries: {
             std::vector<N> one(1);
             array(m.group->nodes.size(), level, [&](size_t i) {
@@ -421,9 +388,7 @@ private:
                 }
             });
             return;
-        case Kind::Object:
-            print_object(m.group->nodes, depth + 1, level);
-            return;
+        case Kind::Object: print_object(m.group->nodes, depth + 1, level); return;
         }
     }
 
@@ -437,8 +402,7 @@ private:
 
 }  // namespace
 
-void print_plain(const yfw_map_node *root, OutStream &out, const PrintOptions &opts)
-{
+void print_plain(const yfw_map_node *root, OutStream &out, const PrintOptions &opts) {
     if (root == nullptr) {
         out.write("{}\n", 3);
         return;
@@ -446,8 +410,7 @@ void print_plain(const yfw_map_node *root, OutStream &out, const PrintOptions &o
     Printer<RecordView>(opts, out, true).document(root);
 }
 
-void print_plain(const yfwhost::OutNode *root, OutStream &out, const PrintOptions &opts)
-{
+void print_plain(const yfwhost::OutNode *root, OutStream &out, const PrintOptions &opts) {
     if (root == nullptr) {
         out.write("{}\n", 3);
         return;
@@ -455,8 +418,7 @@ void print_plain(const yfwhost::OutNode *root, OutStream &out, const PrintOption
     Printer<OutView>(opts, out, false).document(root);
 }
 
-std::string print_plain(const yfw_map_node *root, const PrintOptions &opts)
-{
+std::string print_plain(const yfw_map_node *root, const PrintOptions &opts) {
     std::string text;
     {
         OutStream out(text);

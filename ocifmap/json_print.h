@@ -44,8 +44,8 @@ bool is_list_entry_kind(const yfw_map_node *n);
 
 struct PrintOptions {
     EntryTest is_entry = is_list_entry_kind;
-    int indent = 2;          /* -1: one line */
-    size_t max_depth = 512;  /* deeper nodes are printed as "..." strings */
+    int indent = 2;         /* -1: one line */
+    size_t max_depth = 512; /* deeper nodes are printed as "..." strings */
     /* Published printing of a tree of records: the place in the input of a refused record (" at ..."), in its line. */
     std::function<std::string(const yfw_map_node *)> place;
 };

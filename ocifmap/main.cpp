@@ -83,11 +83,13 @@ std::string usage() {
     std::string u = "usage: ocifmap [OPTIONS] VERB [ARGS]\n\nverbs:\n";
     char line[256];
     for (const Verb &v : kVerbs) {
-        std::snprintf(line, sizeof line, "  %-7s %-5s %s\n", v.name, v.args, v.help);
+        (void)std::snprintf(line, sizeof line, "  %-7s %-5s %s\n", v.name, v.args, v.help);  // the table's texts fit
         u += line;
     }
     u += "\noptions (before or after the verb; \"--\" ends them):\n"
-         "  --lib PATH         the library to load (default " + default_library() + ")\n"
+         "  --lib PATH         the library to load (default " +
+         default_library() +
+         ")\n"
          "  --root NAME        read: hand every top member to the exported read root NAME instead of the\n"
          "                     registration records (also the top members of the unregistered subtrees)\n"
          "  --op-code N        the request's operation code: 0 get-config, 10 get, 1 edit with keys\n"
@@ -97,7 +99,9 @@ std::string usage() {
          "  --router-type N    the router type the platform reports\n"
          "  --max-members N    the most members one object of FILE may have (default 100000)\n"
          "  --max-bytes N      the most bytes read from a FILE that is not a regular file (a pipe, a\n"
-         "                     device; default " + std::to_string(ocifmap::kDefaultMaxBytes) + ")\n"
+         "                     device; default " +
+         std::to_string(ocifmap::kDefaultMaxBytes) +
+         ")\n"
          "  --validate         check the published document against the models before the mapping\n"
          "                     (edit: the request as edit-config content; filter: as a get filter)\n"
          "                     or before printing (read: the answer as a get reply); on a refusal\n"
@@ -105,7 +109,9 @@ std::string usage() {
          "  --models DIR       the published models (default: the first that holds them of\n"
          "                     $OCIFMAP_MODELS, the build's OCIFMAP_MODELS_DIR, ../shared/models/openconfig\n"
          "                     beside the repository, models/openconfig below the build directory;\n"
-         "                     here: " + ocifmap::describe(ocifmap::models_places()) + ")\n"
+         "                     here: " +
+         ocifmap::describe(ocifmap::models_places()) +
+         ")\n"
          "  --version          print the version and exit\n"
          "  -h, --help         print this text and exit\n";
     u += "\nFILE is RFC 7951 JSON (\"-\": standard input).  Operations of an edit are RFC 7952 annotations\n"
@@ -151,15 +157,16 @@ int take_value(const std::string &a, const std::string &v, Options &opt) {
     } else {
         uint64_t n = 0;
         if (!parse_number(v, 0xffffffffull, n)) return bad(a + ": '" + v + "' is not a number from 0 to 4294967295");
-        (a == "--op-code" ? opt.op_code : a == "--router-type" ? opt.router_type : opt.max_members) =
-            static_cast<uint32_t>(n);
+        (a == "--op-code"       ? opt.op_code
+         : a == "--router-type" ? opt.router_type
+                                : opt.max_members) = static_cast<uint32_t>(n);
     }
     return -1;
 }
 
 bool takes_value(const std::string &a) {
-    for (const char *o : {"--lib", "--models", "--device", "--op-code", "--router-type", "--root", "--max-members",
-                          "--max-bytes"})
+    for (const char *o :
+         {"--lib", "--models", "--device", "--op-code", "--router-type", "--root", "--max-members", "--max-bytes"})
         if (a == o) return true;
     return false;
 }
@@ -210,10 +217,14 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             continue;
         }
         if (has_value) return bad("option " + a + " takes no value");
-        if (a == "--journal") opt.journal = true;
-        else if (a == "--log") opt.log = true;
-        else if (a == "--validate") opt.validate = true;
-        else return bad("unknown option '" + a + "'");
+        if (a == "--journal")
+            opt.journal = true;
+        else if (a == "--log")
+            opt.log = true;
+        else if (a == "--validate")
+            opt.validate = true;
+        else
+            return bad("unknown option '" + a + "'");
     }
     if (verb == nullptr) {
         err("%s", usage().c_str());

@@ -31,14 +31,20 @@ constexpr const char *kOperationModule =
 ly_ctx *load_models(const std::string &dir, std::string &err) {
     ly_log_options(LY_LOSTORE_LAST);
     ly_ctx *ctx = nullptr;
-    if (ly_ctx_new(dir.c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE, &ctx) != LY_SUCCESS) {
+    if (ly_ctx_new(dir.c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE,
+                   &ctx) != LY_SUCCESS) {
         err = "cannot create the YANG context for " + dir;
         return nullptr;
     }
     const char *all[] = {"*", nullptr};
     for (const std::string &name : modules_to_load(dir)) {
         if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
-            err = "cannot load the module " + name + " from " + dir + ": " + last_error(ctx);
+            err = "cannot load the module ";
+            err += name;
+            err += " from ";
+            err += dir;
+            err += ": ";
+            err += last_error(ctx);
             ly_ctx_destroy(ctx);
             return nullptr;
         }

@@ -29,16 +29,15 @@ namespace ocifmap {
 
 const std::vector<PublishedModule> &published_modules() {
     static const std::vector<PublishedModule> mods = {
-        {"iana-if-type"},    {"openconfig-interfaces"}, {"openconfig-if-ethernet"},
-        {"openconfig-if-aggregate"}, {"openconfig-lacp"}, {"openconfig-if-ip"},
+        {"iana-if-type"},    {"openconfig-interfaces"}, {"openconfig-if-ethernet"}, {"openconfig-if-aggregate"},
+        {"openconfig-lacp"}, {"openconfig-if-ip"},
     };
     return mods;
 }
 
 namespace {
 
-std::string read_text(const std::string &path)
-{
+std::string read_text(const std::string &path) {
     std::ifstream f(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
@@ -48,8 +47,7 @@ std::string read_text(const std::string &path)
  * NAME@REVISION.yang; within one root a plain name before the latest
  * revision, an earlier root before a later one.
  */
-std::map<std::string, std::string> module_index(const std::vector<std::string> &roots, bool recursive)
-{
+std::map<std::string, std::string> module_index(const std::vector<std::string> &roots, bool recursive) {
     std::map<std::string, std::string> index;
     for (const std::string &root : roots) {
         std::vector<fs::path> files;
@@ -97,8 +95,7 @@ std::map<std::string, std::string> module_index(const std::vector<std::string> &
     return index;
 }
 
-std::string join(const std::vector<std::string> &names, size_t most)
-{
+std::string join(const std::vector<std::string> &names, size_t most) {
     std::string s;
     for (size_t i = 0; i < names.size() && i < most; ++i) {
         s += (i == 0 ? "" : ", ") + names[i];
@@ -109,8 +106,7 @@ std::string join(const std::vector<std::string> &names, size_t most)
     return s;
 }
 
-std::vector<std::string> published_names()
-{
+std::vector<std::string> published_names() {
     std::vector<std::string> names;
     for (const PublishedModule &m : published_modules()) {
         names.push_back(m.name);
@@ -121,8 +117,7 @@ std::vector<std::string> published_names()
 }  // namespace
 
 std::vector<std::string> module_closure(const std::vector<std::string> &names, const std::vector<std::string> &roots,
-                                        std::vector<std::string> &missing, bool recursive)
-{
+                                        std::vector<std::string> &missing, bool recursive) {
     const std::map<std::string, std::string> index = module_index(roots, recursive);
     std::vector<std::string> files;
     std::vector<std::string> todo(names.rbegin(), names.rend());
@@ -182,8 +177,7 @@ std::vector<std::string> module_files(const std::vector<std::string> &names, con
     return files;
 }
 
-std::vector<std::string> missing_modules(const std::string &dir)
-{
+std::vector<std::string> missing_modules(const std::string &dir) {
     std::vector<std::string> missing;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
@@ -193,8 +187,7 @@ std::vector<std::string> missing_modules(const std::string &dir)
     return missing;
 }
 
-std::vector<ModelsPlace> models_places(const std::string &option_dir)
-{
+std::vector<ModelsPlace> models_places(const std::string &option_dir) {
     if (!option_dir.empty()) {
         return {{"--models", option_dir}};
     }
@@ -218,8 +211,7 @@ std::vector<ModelsPlace> models_places(const std::string &option_dir)
     return places;
 }
 
-std::string describe(const std::vector<ModelsPlace> &places)
-{
+std::string describe(const std::vector<ModelsPlace> &places) {
     std::string s;
     for (const ModelsPlace &p : places) {
         s += (s.empty() ? "" : ", ") + (p.what.empty() ? "" : p.what + (p.what == "--models" ? " " : "=")) + p.dir;
@@ -227,8 +219,7 @@ std::string describe(const std::vector<ModelsPlace> &places)
     return s.empty() ? "nothing" : s;
 }
 
-ModelsFound find_models_in(const std::vector<ModelsPlace> &places)
-{
+ModelsFound find_models_in(const std::vector<ModelsPlace> &places) {
     ModelsFound found;
     std::string detail;
     for (const ModelsPlace &p : places) {

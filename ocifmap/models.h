@@ -56,7 +56,7 @@ std::vector<std::string> module_files(const std::vector<std::string> &names, con
 
 /* A place the models are looked for. */
 struct ModelsPlace {
-    std::string what;  /* the option or setting naming it ("--models", "OCIFMAP_MODELS", ...); empty for a default */
+    std::string what; /* the option or setting naming it ("--models", "OCIFMAP_MODELS", ...); empty for a default */
     std::string dir;
 };
 
@@ -78,8 +78,8 @@ std::vector<std::string> module_closure(const std::vector<std::string> &names, c
 std::vector<std::string> missing_modules(const std::string &dir);
 
 struct ModelsFound {
-    std::string dir;      /* the directory holding the models; empty when none does */
-    std::string message;  /* when none does: one line naming what is missing and how to provide it */
+    std::string dir;     /* the directory holding the models; empty when none does */
+    std::string message; /* when none does: one line naming what is missing and how to provide it */
     bool found() const { return !dir.empty(); }
 };
 

@@ -19,7 +19,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: ocifmap-models [--loaded] [--models DIR]\n       ocifmap-models --files ROOT...\n");
+    (void)std::fprintf(stderr,
+                       "usage: ocifmap-models [--loaded] [--models DIR]\n       ocifmap-models --files ROOT...\n");
     return 2;
 }
 
@@ -37,7 +38,7 @@ int main(int argc, char **argv) {
         if (missing.empty()) return 0;
         std::string list;
         for (const std::string &m : missing) list += (list.empty() ? "" : ", ") + m;
-        std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n", list.c_str());
+        (void)std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n", list.c_str());
         return 1;
     }
     std::vector<std::string> rest = args;
@@ -55,7 +56,7 @@ int main(int argc, char **argv) {
     }
     const ocifmap::ModelsFound found = ocifmap::find_models(dir);
     if (!found.found()) {
-        std::fprintf(stderr, "%s\n", found.message.c_str());
+        (void)std::fprintf(stderr, "%s\n", found.message.c_str());
         return 1;
     }
     if (!loaded) {

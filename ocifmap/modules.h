@@ -24,8 +24,8 @@ namespace ocifmap {
 struct ModuleInfo {
     const char *name;
     const char *ns;
-    bool published;    /* a module of the published side (else a native one) */
-    bool implemented;  /* its nodes may stand in a document (else it only lends identities and types) */
+    bool published;   /* a module of the published side (else a native one) */
+    bool implemented; /* its nodes may stand in a document (else it only lends identities and types) */
 };
 
 class ModuleTable {

@@ -22,15 +22,13 @@ public:
     OutStream &operator=(const OutStream &) = delete;
     ~OutStream() { flush(); }
 
-    void put(char c)
-    {
+    void put(char c) {
         if (used_ == sizeof buf_) {
             drain();
         }
         buf_[used_++] = c;
     }
-    void write(const char *p, size_t n)
-    {
+    void write(const char *p, size_t n) {
         if (n > sizeof buf_ - used_) {
             drain();
             if (n > sizeof buf_) {
@@ -42,8 +40,7 @@ public:
         used_ += n;
     }
     void write(std::string_view s) { write(s.data(), s.size()); }
-    void spaces(size_t n)
-    {
+    void spaces(size_t n) {
         while (n > 0) {
             static constexpr char kBlank[] = "                                                                ";
             const size_t k = n < sizeof kBlank - 1 ? n : sizeof kBlank - 1;
@@ -52,8 +49,7 @@ public:
         }
     }
     /* Hands the buffer on; false once a write to the file failed. */
-    bool flush()
-    {
+    bool flush() {
         drain();
         errno = 0;
         if (file_ != nullptr && std::fflush(file_) != 0) {
@@ -66,15 +62,13 @@ public:
     int error() const { return error_; }
 
 private:
-    void drain()
-    {
+    void drain() {
         if (used_ > 0) {
             emit(buf_, used_);
             used_ = 0;
         }
     }
-    void emit(const char *p, size_t n)
-    {
+    void emit(const char *p, size_t n) {
         errno = 0;
         if (text_ != nullptr) {
             text_->append(p, n);
@@ -82,8 +76,7 @@ private:
             failed(errno);
         }
     }
-    void failed(int e)
-    {
+    void failed(int e) {
         if (ok_) {
             error_ = e != 0 ? e : EIO;
         }

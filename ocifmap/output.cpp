@@ -46,13 +46,14 @@ int finish_output(int rc) {
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && g_out_errno == 0) g_out_errno = errno != 0 ? errno : EIO;
     if (std::ferror(stderr) && g_err_errno == 0) g_err_errno = EIO;
     if (g_out_errno != 0) {
-        std::fprintf(stderr, "ocifmap: cannot write %s to standard output: %s\n", g_out_what,
-                     std::strerror(g_out_errno));
+        // Nothing is left to say where this write fails too.
+        (void)std::fprintf(stderr, "ocifmap: cannot write %s to standard output: %s\n", g_out_what,
+                           std::strerror(g_out_errno));
         return kExitOutput;
     }
     if (g_err_errno != 0) {
         // Said where it failed: it may still reach a reader of standard error that was only full for a while.
-        std::fprintf(stderr, "ocifmap: cannot write the log to standard error: %s\n", std::strerror(g_err_errno));
+        (void)std::fprintf(stderr, "ocifmap: cannot write the log to standard error: %s\n", std::strerror(g_err_errno));
         return kExitOutput;
     }
     return rc;

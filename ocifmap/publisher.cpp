@@ -44,9 +44,9 @@ struct PNode {
     PNode *first = nullptr, *last = nullptr, *next = nullptr;
     uint32_t op = 0;
     ValueForm form = ValueForm::Quoted;
-    bool filled = false;      // a node of the tree has been merged into it
-    int8_t printable = -1;    // unknown, 0, 1
-    bool more_ops = false;    // operations beyond op (extra_ops)
+    bool filled = false;    // a node of the tree has been merged into it
+    int8_t printable = -1;  // unknown, 0, 1
+    bool more_ops = false;  // operations beyond op (extra_ops)
 };
 
 /* What is known of one schema node (or, with s none, of one module's top level). */
@@ -62,10 +62,10 @@ struct SInfo {
     QuickType quick;
     std::vector<SInfo *> keys;
     struct Child {
-        const char *tag;     // the text last looked up (pointers repeat)
+        const char *tag;  // the text last looked up (pointers repeat)
         std::string name;
         const struct lys_module *mod;  // none: any module
-        SInfo *info;         // none: no such child
+        SInfo *info;                   // none: no such child
     };
     std::vector<Child> kids;
     std::unordered_map<std::string, const struct lys_module *> identity_modules;
@@ -84,8 +84,7 @@ public:
     }
 
     template <typename V>
-    void tops(typename V::N root)
-    {
+    void tops(typename V::N root) {
         if (root == nullptr) {
             return;
         }
@@ -97,8 +96,7 @@ public:
     }
 
     /* The document as RFC 7951 JSON (two spaces a level, or one line). */
-    void print(OutStream &out, bool shrink)
-    {
+    void print(OutStream &out, bool shrink) {
         out_ = &out;
         shrink_ = shrink;
         if (doc_->first == nullptr) {
@@ -121,8 +119,7 @@ private:
         bool with_keys;
     };
 
-    PNode *make()
-    {
+    PNode *make() {
         if (pool_used_ == kPoolBlock || pool_.empty()) {
             pool_.emplace_back(new PNode[kPoolBlock]);
             pool_used_ = 0;
@@ -130,8 +127,7 @@ private:
         return &pool_.back()[pool_used_++];
     }
 
-    PNode *add_child(PNode *p, const SInfo *s)
-    {
+    PNode *add_child(PNode *p, const SInfo *s) {
         PNode *c = make();
         c->s = s;
         if (p->last != nullptr) {
@@ -143,8 +139,7 @@ private:
         return c;
     }
 
-    const char *keep(const char *s, size_t n)
-    {
+    const char *keep(const char *s, size_t n) {
         if (n + 1 > text_room_) {
             const size_t sz = n + 1 > kTextBlock ? n + 1 : kTextBlock;
             texts_.emplace_back(new char[sz]);
@@ -161,8 +156,7 @@ private:
 
     /* ------------------------------------------------------------ schema */
 
-    SInfo *info_of(const struct lysc_node *s)
-    {
+    SInfo *info_of(const struct lysc_node *s) {
         auto it = infos_.find(s);
         if (it != infos_.end()) {
             return it->second.get();
@@ -199,8 +193,7 @@ private:
         return i;
     }
 
-    uint32_t module_index(const struct lys_module *m)
-    {
+    uint32_t module_index(const struct lys_module *m) {
         uint32_t idx = 0;
         const struct lys_module *x;
         for (uint32_t it = 0; (x = ly_ctx_get_module_iter(ctx_, &it)) != nullptr; ++idx) {
@@ -211,8 +204,7 @@ private:
         return idx;
     }
 
-    SInfo *top_info(const struct lys_module *m)
-    {
+    SInfo *top_info(const struct lys_module *m) {
         for (auto &t : module_tops_) {
             if (t->mod == m) {
                 return t.get();
@@ -225,8 +217,7 @@ private:
 
     /* The schema child called tag of parent (a module's top level when parent has no node), of module
      * mod (any module when none), as find_schema_child answers, remembered. */
-    SInfo *child_of(SInfo *parent, const struct lys_module *mod, const char *tag)
-    {
+    SInfo *child_of(SInfo *parent, const struct lys_module *mod, const char *tag) {
         for (SInfo::Child &c : parent->kids) {
             if (c.tag == tag && c.mod == mod) {
                 return c.info;
@@ -267,8 +258,7 @@ private:
     };
 
     /* The canonical form of a value of leaf i; false (with the reason) when its type refuses it. */
-    bool encode(const SInfo *i, const char *v, Encoded &e, std::string &why)
-    {
+    bool encode(const SInfo *i, const char *v, Encoded &e, std::string &why) {
         const char *text = v != nullptr ? v : "";
         if (quick_accepts(i->quick, text)) {
             e.value = text;
@@ -295,8 +285,7 @@ private:
     }
 
     /* A bare identity name qualified with the module of the identity of that name. */
-    const char *qualify_identity(SInfo *i, const char *v)
-    {
+    const char *qualify_identity(SInfo *i, const char *v) {
         auto it = i->identity_modules.find(v);
         const struct lys_module *im = nullptr;
         if (it != i->identity_modules.end()) {
@@ -317,8 +306,7 @@ private:
     /* ------------------------------------------------------------ merging */
 
     /* The containers and leaves below p point at p again (p takes one more tree node). */
-    void restamp(PNode *p)
-    {
+    void restamp(PNode *p) {
         for (PNode *c = p->first; c != nullptr; c = c->next) {
             auto *s = const_cast<SInfo *>(c->s);
             if (s->nodetype & (LYS_CONTAINER | LYS_LEAF)) {
@@ -328,8 +316,7 @@ private:
         }
     }
 
-    void enter(PNode *p)
-    {
+    void enter(PNode *p) {
         if (p->filled) {
             restamp(p);
         }
@@ -337,8 +324,7 @@ private:
     }
 
     /* The container or leaf i below p: the one there, or a new one. */
-    PNode *single(PNode *p, SInfo *i, bool *fresh)
-    {
+    PNode *single(PNode *p, SInfo *i, bool *fresh) {
         if (i->stamp_parent == p) {
             *fresh = false;
             return i->stamp_child;
@@ -351,8 +337,7 @@ private:
     }
 
     /* The list entry (keys: the canonical key values) or configuration leaf-list value below p. */
-    PNode *keyed(PNode *p, const SInfo *i, const std::string &keys, bool *fresh)
-    {
+    PNode *keyed(PNode *p, const SInfo *i, const std::string &keys, bool *fresh) {
         if (2 * (keyed_used_ + 1) > keyed_.size()) {
             yfwhost::grow_table(keyed_, 1024, [](const Keyed &k) { return k.node != nullptr; });
         }
@@ -393,8 +378,7 @@ private:
 
     /* ------------------------------------------------------------ refusals */
 
-    std::string shown() const
-    {
+    std::string shown() const {
         std::string p;
         for (size_t d = 0; d < depth_; ++d) {
             const Frame &f = frames_[d];
@@ -592,8 +576,7 @@ private:
 
     /* ------------------------------------------------------------ printing */
 
-    bool printable(PNode *p)
-    {
+    bool printable(PNode *p) {
         if (p->printable < 0) {
             bool yes = true;
             if (p->s->nodetype == LYS_CONTAINER && !p->s->presence) {
@@ -607,20 +590,17 @@ private:
         return p->printable == 1;
     }
 
-    void nl()
-    {
+    void nl() {
         if (!shrink_) {
             out_->put('\n');
         }
     }
-    void indent(size_t level)
-    {
+    void indent(size_t level) {
         if (!shrink_) {
             out_->spaces(level * 2);
         }
     }
-    void string(const char *s)
-    {
+    void string(const char *s) {
         OutStream &o = *out_;
         o.put('"');
         const char *run = s;
@@ -636,7 +616,7 @@ private:
                     o.put(static_cast<char>(c));
                 } else {
                     char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04X", c);
+                    (void)std::snprintf(buf, sizeof buf, "\\u%04X", c);  // 6 characters
                     o.write(buf, 6);
                 }
                 run = p + 1;
@@ -644,8 +624,7 @@ private:
         }
         o.put('"');
     }
-    void name(const PNode *c, const SInfo *parent, const char *prefix = "")
-    {
+    void name(const PNode *c, const SInfo *parent, const char *prefix = "") {
         const bool qualified = parent == nullptr || parent->mod != c->s->mod;
         if (*prefix == '\0' && !shrink_) {
             /* written often: kept whole, '"name": ' and '"module:name": ' */
@@ -668,8 +647,7 @@ private:
         o.write(c->s->s->name);
         o.write(shrink_ ? "\":" : "\": ");
     }
-    void value(const PNode *c)
-    {
+    void value(const PNode *c) {
         switch (c->form) {
         case ValueForm::Empty: out_->write("[null]"); return;
         case ValueForm::Bare: out_->write(c->value != nullptr ? c->value : "null"); return;
@@ -678,8 +656,7 @@ private:
     }
 
     /* The operations of d as the members of an annotation object at level. */
-    void ops(const PNode *d, size_t level)
-    {
+    void ops(const PNode *d, size_t level) {
         out_->put('{');
         nl();
         auto one = [&](uint32_t op, bool first) {
@@ -704,8 +681,7 @@ private:
     }
 
     /* The printable children of p, in schema order (instances of one node in the order they came). */
-    std::vector<PNode *> &sorted_children(PNode *p, size_t level)
-    {
+    std::vector<PNode *> &sorted_children(PNode *p, size_t level) {
         if (sorted_.size() <= level) {
             sorted_.resize(level + 1);
         }
@@ -722,14 +698,14 @@ private:
             v.push_back(c);
         }
         if (!in_order) {
-            std::stable_sort(v.begin(), v.end(), [](const PNode *a, const PNode *b) { return a->s->order < b->s->order; });
+            std::stable_sort(v.begin(), v.end(),
+                             [](const PNode *a, const PNode *b) { return a->s->order < b->s->order; });
         }
         return v;
     }
 
     /* p as a JSON object whose closing brace stands at level. */
-    void object(PNode *p, size_t level)
-    {
+    void object(PNode *p, size_t level) {
         out_->put('{');
         nl();
         members(p, level + 1);
@@ -740,8 +716,7 @@ private:
 
     /* A JSON array of the instances i to j (one(k) writes instance k) whose closing bracket stands at level. */
     template <typename One>
-    void array(size_t i, size_t j, size_t level, One one)
-    {
+    void array(size_t i, size_t j, size_t level, One one) {
         out_->put('[');
         nl();
         for (size_t k = i; k < j; ++k) {
@@ -757,8 +732,7 @@ private:
     }
 
     /* The members of p (an object's content) at level, with p's operations first. */
-    void members(PNode *p, size_t level)
-    {
+    void members(PNode *p, size_t level) {
         bool first = true;
         auto sep = [&]() {
             if (!first) {
@@ -838,11 +812,10 @@ private:
         const SInfo *s;
         const char *keys; /* kept */
         size_t size;
-        PNode *node;      /* none: a free slot */
+        PNode *node; /* none: a free slot */
     };
 
-    static uint64_t key_hash(const PNode *parent, const SInfo *s, const std::string &keys)
-    {
+    static uint64_t key_hash(const PNode *parent, const SInfo *s, const std::string &keys) {
         return yfwhost::hash_text(keys, (reinterpret_cast<uintptr_t>(parent) * 0x9e3779b97f4a7c15ull) ^
                                             (reinterpret_cast<uintptr_t>(s) * 0xc2b2ae3d27d4eb4full));
     }
@@ -872,7 +845,7 @@ private:
     std::vector<Keyed> keyed_;
     size_t keyed_used_ = 0;
     std::unordered_map<const PNode *, std::vector<uint32_t>> extra_ops_;
-    std::string key_text_;             // the keys of the entry being merged
+    std::string key_text_;  // the keys of the entry being merged
     std::vector<Encoded> key_values_;
     std::deque<Frame> frames_;  // of the nodes being walked, from the top (stable while walking deeper)
     size_t depth_ = 0;

@@ -96,8 +96,10 @@ int load_models(Request &q) {
     std::string why;
     q.have_models = found.found() && q.models.load(why, found.dir);
     if (q.have_models) return -1;
-    if (!found.found()) why = found.message;
-    else why = "published models not loaded: " + why;
+    if (!found.found())
+        why = found.message;
+    else
+        why = "published models not loaded: " + why;
     if (q.opt.validate) {
         err("ocifmap: %s\n", why.c_str());
         return kExitUsage;
@@ -110,8 +112,8 @@ int load_models(Request &q) {
 
 // The options of the decoder: the records decide which top members a document may hold.
 DecodeOptions decode_options(const Request &q) {
-    DecodeOptions d = q.mode == Mode::Read ? native_options()
-                                           : request_options(q.have_models ? &q.models.schema() : nullptr);
+    DecodeOptions d =
+        q.mode == Mode::Read ? native_options() : request_options(q.have_models ? &q.models.schema() : nullptr);
     d.require_keys = q.mode == Mode::Edit;
     d.allowed_tops.clear();
     for (const Record &r : q.recs) {
@@ -131,8 +133,10 @@ DecodeOptions decode_options(const Request &q) {
 bool load_device(const std::string &path) {
     std::string why;
     if (yfwhost::device_load_file(path, &why)) return true;
-    if (why.rfind("cannot read the file", 0) == 0) err("ocifmap: %s: %s\n", path.c_str(), why.c_str());
-    else err("ocifmap: %s: bad device file: %s\n", path.c_str(), why.c_str());
+    if (why.rfind("cannot read the file", 0) == 0)
+        err("ocifmap: %s: %s\n", path.c_str(), why.c_str());
+    else
+        err("ocifmap: %s: bad device file: %s\n", path.c_str(), why.c_str());
     return false;
 }
 
@@ -259,7 +263,8 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
     rc = validate_input(q);
     if (rc >= 0) return rc;
 
-    yfwhost::Session session(opt.op_code.value_or(mode == Mode::Edit ? YFW_MAP_OP_CODE_EDIT_KEYS : YFW_MAP_OP_CODE_GET));
+    yfwhost::Session session(
+        opt.op_code.value_or(mode == Mode::Edit ? YFW_MAP_OP_CODE_EDIT_KEYS : YFW_MAP_OP_CODE_GET));
     yfwhost::device_misses_clear();
     rc = map(q, session);
     rc = print_results(q, session, rc);

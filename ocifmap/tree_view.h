@@ -23,8 +23,7 @@ struct RecordView {
     static bool has_kids(N n) { return n->child_count > 0 && n->children != nullptr; }
     static bool is_root(N n) { return n->tag == nullptr || n->tag[0] == '\0'; }
     template <typename F>
-    static void each(N n, F &&f)
-    {
+    static void each(N n, F &&f) {
         if (has_kids(n)) {
             for (uint32_t i = 0; i < n->child_count; ++i) {
                 f(&n->children[i]);
@@ -43,8 +42,7 @@ struct OutView {
     static bool has_kids(N n) { return n->first != nullptr; }
     static bool is_root(N n) { return n->parent == nullptr; }
     template <typename F>
-    static void each(N n, F &&f)
-    {
+    static void each(N n, F &&f) {
         for (N k = n->first; k != nullptr; k = k->next) {
             f(k);
         }

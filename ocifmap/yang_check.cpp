@@ -39,8 +39,8 @@ bool YangModels::load(std::string &err, const std::string &dir) {
 
 const Schema &YangModels::schema() const { return *schema_; }
 
-bool YangModels::print(const yfw_map_node *root, std::string &out, std::vector<std::string> &refused,
-                       std::string &err, const PrintOptions &opts) const {
+bool YangModels::print(const yfw_map_node *root, std::string &out, std::vector<std::string> &refused, std::string &err,
+                       const PrintOptions &opts) const {
     out.clear();
     if (ctx_ == nullptr) {
         err = "the published models are not loaded";

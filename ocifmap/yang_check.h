@@ -57,8 +57,8 @@ namespace ocifmap {
  * must/when conditions.
  */
 enum class DataType {
-    GetReply,     /* the read's output: a NETCONF get reply (configuration and state) */
-    EditContent,  /* the edit's input: edit-config content */
+    GetReply,    /* the read's output: a NETCONF get reply (configuration and state) */
+    EditContent, /* the edit's input: edit-config content */
 };
 
 class YangModels {

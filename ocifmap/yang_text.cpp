@@ -140,7 +140,8 @@ ModuleText scan_module(const std::string &text) {
             }
             continue;
         }
-        if (have_keyword) take_statement(m, keyword, argument, open.size(), open.empty() ? "" : open.back(), block_module);
+        if (have_keyword)
+            take_statement(m, keyword, argument, open.size(), open.empty() ? "" : open.back(), block_module);
         if (tok.kind == YangToken::Open) open.push_back(have_keyword ? keyword : std::string());
         if (tok.kind == YangToken::Close && !open.empty()) open.pop_back();
         have_keyword = false;

@@ -12,14 +12,12 @@ namespace {
 
 /* Whether v lies in one of the range's parts (no range: every value); unsigned and signed bounds alike. */
 template <typename T>
-bool in_range(const struct lysc_range *r, T v)
-{
+bool in_range(const struct lysc_range *r, T v) {
     if (r == nullptr) {
         return true;
     }
     LY_ARRAY_COUNT_TYPE i;
-    LY_ARRAY_FOR(r->parts, i)
-    {
+    LY_ARRAY_FOR(r->parts, i) {
         const auto &part = r->parts[i];
         if constexpr (std::is_signed_v<T>) {
             if (v >= part.min_64 && v <= part.max_64) {
@@ -35,8 +33,7 @@ bool in_range(const struct lysc_range *r, T v)
 }  // namespace
 
 const struct lysc_node *find_schema_child(const struct lysc_node *parent, const struct lys_module *mod,
-                                          std::string_view name)
-{
+                                          std::string_view name) {
     const struct lysc_node *n = nullptr;
     const struct lysc_module *cm = parent == nullptr && mod != nullptr ? mod->compiled : nullptr;
     if (parent == nullptr && cm == nullptr) {
@@ -50,8 +47,7 @@ const struct lysc_node *find_schema_child(const struct lysc_node *parent, const 
     return nullptr;
 }
 
-bool type_has_identity(const struct lysc_type *t, int depth)
-{
+bool type_has_identity(const struct lysc_type *t, int depth) {
     if (t == nullptr || depth > 16) {
         return false;
     }
@@ -61,8 +57,7 @@ bool type_has_identity(const struct lysc_type *t, int depth)
     if (t->basetype == LY_TYPE_UNION) {
         const auto *u = reinterpret_cast<const struct lysc_type_union *>(t);
         LY_ARRAY_COUNT_TYPE i;
-        LY_ARRAY_FOR(u->types, i)
-        {
+        LY_ARRAY_FOR(u->types, i) {
             if (type_has_identity(u->types[i], depth + 1)) {
                 return true;
             }
@@ -77,8 +72,7 @@ bool type_has_identity(const struct lysc_type *t, int depth)
  * in the order met: a union's members in turn, each from its bases down.
  */
 void identity_modules(const struct lysc_type *t, std::string_view name, std::vector<const struct lys_module *> &out,
-                      int depth)
-{
+                      int depth) {
     if (t == nullptr || depth > 16) {
         return;
     }
@@ -110,23 +104,20 @@ void identity_modules(const struct lysc_type *t, std::string_view name, std::vec
 }
 
 /* The module of the first identity called name that a value of type t takes (see identity_modules). */
-const struct lys_module *identity_module(const struct lysc_type *t, std::string_view name)
-{
+const struct lys_module *identity_module(const struct lysc_type *t, std::string_view name) {
     std::vector<const struct lys_module *> mods;
     identity_modules(t, name, mods);
     return mods.empty() ? nullptr : mods.front();
 }
 
-std::string last_error(const ly_ctx *ctx)
-{
+std::string last_error(const ly_ctx *ctx) {
     const struct ly_err_item *e = ly_err_last(ctx);
     std::string msg = e != nullptr && e->msg != nullptr ? e->msg : "refused by the model";
     ly_err_clean(const_cast<ly_ctx *>(ctx), nullptr);
     return msg;
 }
 
-std::string quote_pred(const std::string &v, bool &ok)
-{
+std::string quote_pred(const std::string &v, bool &ok) {
     ok = true;
     if (v.find('\'') == std::string::npos) {
         return "'" + v + "'";
@@ -138,16 +129,13 @@ std::string quote_pred(const std::string &v, bool &ok)
     return {};
 }
 
-
-
 /*
  * The JSON type RFC 7951 writes a value of a plain base type as (no union
  * or leafref): numbers up to 32 bits, booleans, [null] for empty, strings
  * for the rest (64-bit integers, decimals, texts, enumerations, bits,
  * binary, identities).
  */
-JsonType json_type_of(LY_DATA_TYPE basetype)
-{
+JsonType json_type_of(LY_DATA_TYPE basetype) {
     switch (basetype) {
     case LY_TYPE_INT8:
     case LY_TYPE_INT16:
@@ -161,8 +149,7 @@ JsonType json_type_of(LY_DATA_TYPE basetype)
     }
 }
 
-ValueForm form_of(const struct lysc_type *t)
-{
+ValueForm form_of(const struct lysc_type *t) {
     while (t != nullptr && t->basetype == LY_TYPE_LEAFREF) {
         t = reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype;
     }
@@ -174,9 +161,7 @@ ValueForm form_of(const struct lysc_type *t)
     }
 }
 
-
-QuickType quick_type_of(const struct lysc_type *t)
-{
+QuickType quick_type_of(const struct lysc_type *t) {
     QuickType q;
     while (t != nullptr && t->basetype == LY_TYPE_LEAFREF) {
         t = reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype;
@@ -194,15 +179,33 @@ QuickType quick_type_of(const struct lysc_type *t)
         q.range = reinterpret_cast<const struct lysc_type_num *>(t)->range;
     };
     switch (t->basetype) {
-    case LY_TYPE_UINT8: if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT8_MAX, 0, 0); break;
-    case LY_TYPE_UINT16: if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT16_MAX, 0, 0); break;
-    case LY_TYPE_UINT32: if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT32_MAX, 0, 0); break;
-    case LY_TYPE_UINT64: if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT64_MAX, 0, 0); break;
-    case LY_TYPE_INT8: if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT8_MIN, INT8_MAX); break;
-    case LY_TYPE_INT16: if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT16_MIN, INT16_MAX); break;
-    case LY_TYPE_INT32: if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT32_MIN, INT32_MAX); break;
-    case LY_TYPE_INT64: if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT64_MIN, INT64_MAX); break;
-    case LY_TYPE_BOOL: if (store == lyplg_type_store_boolean) q.kind = QuickType::Boolean; break;
+    case LY_TYPE_UINT8:
+        if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT8_MAX, 0, 0);
+        break;
+    case LY_TYPE_UINT16:
+        if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT16_MAX, 0, 0);
+        break;
+    case LY_TYPE_UINT32:
+        if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT32_MAX, 0, 0);
+        break;
+    case LY_TYPE_UINT64:
+        if (store == lyplg_type_store_uint) num(QuickType::Unsigned, UINT64_MAX, 0, 0);
+        break;
+    case LY_TYPE_INT8:
+        if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT8_MIN, INT8_MAX);
+        break;
+    case LY_TYPE_INT16:
+        if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT16_MIN, INT16_MAX);
+        break;
+    case LY_TYPE_INT32:
+        if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT32_MIN, INT32_MAX);
+        break;
+    case LY_TYPE_INT64:
+        if (store == lyplg_type_store_int) num(QuickType::Signed, 0, INT64_MIN, INT64_MAX);
+        break;
+    case LY_TYPE_BOOL:
+        if (store == lyplg_type_store_boolean) q.kind = QuickType::Boolean;
+        break;
     case LY_TYPE_ENUM:
         if (store == lyplg_type_store_enum) {
             q.kind = QuickType::Enumeration;
@@ -223,8 +226,7 @@ QuickType quick_type_of(const struct lysc_type *t)
 }
 
 /* Whether v is a value of q written as its canonical form (then the form needs no change). */
-bool quick_accepts(const QuickType &q, const char *v)
-{
+bool quick_accepts(const QuickType &q, const char *v) {
     switch (q.kind) {
     case QuickType::None: return false;
     case QuickType::Unsigned:
@@ -260,8 +262,7 @@ bool quick_accepts(const QuickType &q, const char *v)
     case QuickType::Boolean: return std::strcmp(v, "true") == 0 || std::strcmp(v, "false") == 0;
     case QuickType::Enumeration: {
         LY_ARRAY_COUNT_TYPE i;
-        LY_ARRAY_FOR(q.enums->enums, i)
-        {
+        LY_ARRAY_FOR(q.enums->enums, i) {
             if (std::strcmp(q.enums->enums[i].name, v) == 0) {
                 return true;
             }
@@ -282,8 +283,7 @@ bool quick_accepts(const QuickType &q, const char *v)
 }
 
 /* The type's name; a leafref's is its target's. */
-const char *type_name(const struct lysc_type *t)
-{
+const char *type_name(const struct lysc_type *t) {
     for (int i = 0; t != nullptr && t->basetype == LY_TYPE_LEAFREF && i < 16; ++i) {
         t = reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype;
     }
@@ -312,8 +312,7 @@ const char *type_name(const struct lysc_type *t)
 }
 
 /* The JSON types RFC 7951 writes a value of type t as (a union: those of its members). */
-void json_types(const struct lysc_type *t, unsigned &json, bool &only_identities, int depth)
-{
+void json_types(const struct lysc_type *t, unsigned &json, bool &only_identities, int depth) {
     if (t == nullptr || depth > 16) {
         json |= kJsonNumber | kJsonString | kJsonBoolean | kJsonEmpty;
         only_identities = false;
@@ -322,8 +321,7 @@ void json_types(const struct lysc_type *t, unsigned &json, bool &only_identities
     switch (t->basetype) {
     case LY_TYPE_IDENT: json |= kJsonString; return;
     case LY_TYPE_LEAFREF:
-        json_types(reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype, json, only_identities,
-                   depth + 1);
+        json_types(reinterpret_cast<const struct lysc_type_leafref *>(t)->realtype, json, only_identities, depth + 1);
         return;
     case LY_TYPE_UNION: {
         const auto *u = reinterpret_cast<const struct lysc_type_union *>(t);
@@ -331,13 +329,10 @@ void json_types(const struct lysc_type *t, unsigned &json, bool &only_identities
         LY_ARRAY_FOR(u->types, i) { json_types(u->types[i], json, only_identities, depth + 1); }
         return;
     }
-    case LY_TYPE_UNKNOWN:
-        json |= kJsonNumber | kJsonString | kJsonBoolean | kJsonEmpty;
-        break;
+    case LY_TYPE_UNKNOWN: json |= kJsonNumber | kJsonString | kJsonBoolean | kJsonEmpty; break;
     default: json |= json_type_of(t->basetype); break;
     }
     only_identities = false;
 }
-
 
 }  // namespace ocifmap
