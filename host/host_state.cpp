@@ -65,7 +65,8 @@ void Records::take(Records &from) {
             device_misses.push_back(std::move(m));
     from.device_misses.clear();
     for (const auto &[fn, n] : from.plugin_calls) {
-        auto it = std::find_if(plugin_calls.begin(), plugin_calls.end(), [fn = fn](const auto &c) { return c.first == fn; });
+        auto it =
+            std::find_if(plugin_calls.begin(), plugin_calls.end(), [fn = fn](const auto &c) { return c.first == fn; });
         if (it == plugin_calls.end()) {
             plugin_calls.emplace_back(fn, n);
         } else {

@@ -12,8 +12,8 @@
 // refreshes it; both are kept current from then on.
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -339,7 +339,8 @@ public:
             if (key == nullptr || strcmp(key, key_value) != 0) continue;
             const yfw_map_node *parent = i > 0 ? hierarchy[i - 1].first : nullptr;
             char where[48];
-            snprintf(where, sizeof where, "%p %p ", static_cast<const void *>(tree), static_cast<const void *>(parent));
+            (void)snprintf(where, sizeof where, "%p %p ", static_cast<const void *>(tree),  // at most 39 characters
+                           static_cast<const void *>(parent));
             const auto [it, fresh] = search_origin.emplace(std::string(where) + list_path + '\0' + key_value, n);
             if (!fresh && it->second != n && it->second->tag && n->tag && strcmp(it->second->tag, n->tag) == 0)
                 merged.insert(n);

@@ -70,7 +70,7 @@ struct ValueCase {
 };
 
 LY_ERR imported(const char *name, const char *, const char *, const char *, void *, LYS_INFORMAT *format,
-               const char **text, ly_module_imp_data_free_clb *free_text) {
+                const char **text, ly_module_imp_data_free_clb *free_text) {
     if (std::string(name) != "t-types") return LY_ENOTFOUND;
     *format = LYS_IN_YANG;
     *text = kTypes;
@@ -97,9 +97,7 @@ protected:
     }
 
     // Decodes {"t:top": {<members>}}.
-    bool run(const std::string &members) {
-        return decode("{\"t:top\": {" + members + "}}", opts_, arena_, doc_, err_);
-    }
+    bool run(const std::string &members) { return decode("{\"t:top\": {" + members + "}}", opts_, arena_, doc_, err_); }
 
     // Each case taken, or refused at its pointer below /t:top with its message, on the line it stands.
     template <size_t N>
@@ -127,27 +125,34 @@ protected:
     DecodeError err_;
 };
 
-
 TEST_F(SmallSchema, EveryValueIsCheckedAsLibyangParsesIt) {
     const ValueCase cases[] = {
         {"in_range", R"("small": 10)", nullptr, ""},
-        {"out_of_range", R"("small": 11)", "/small", "\"small\": Unsatisfied range - value \"11\" is out of the allowed range."},
-        {"beyond_the_type", R"("small": 300)", "/small", "\"small\": Value \"300\" is out of type uint8 min/max bounds."},
+        {"out_of_range", R"("small": 11)", "/small",
+         "\"small\": Unsatisfied range - value \"11\" is out of the allowed range."},
+        {"beyond_the_type", R"("small": 300)", "/small",
+         "\"small\": Value \"300\" is out of type uint8 min/max bounds."},
         {"int64_as_string", R"("big": "-9223372036854775808")", nullptr, ""},
         {"length", R"("word": "abc")", nullptr, ""},
         {"too_short", R"("word": "a")", "/word", "\"word\": Unsatisfied length - string \"a\" length is not allowed."},
         {"pattern", R"("hex": "c0ffee")", nullptr, ""},
-        {"not_the_pattern", R"("hex": "coffee")", "/hex", "\"hex\": Unsatisfied pattern - \"coffee\" does not conform to \"[0-9a-f]+\"."},
+        {"not_the_pattern", R"("hex": "coffee")", "/hex",
+         "\"hex\": Unsatisfied pattern - \"coffee\" does not conform to \"[0-9a-f]+\"."},
         {"enumeration", R"("mode": "on")", nullptr, ""},
-        {"not_an_enumeration_value", R"("mode": "sideways")", "/mode", "\"mode\": Invalid enumeration value \"sideways\"."},
+        {"not_an_enumeration_value", R"("mode": "sideways")", "/mode",
+         "\"mode\": Invalid enumeration value \"sideways\"."},
         {"identity", R"("colour": "t:red")", nullptr, ""},
         {"identity_of_the_leafs_module", R"("colour": "red")", nullptr, ""},
-        {"unknown_identity", R"("colour": "t:blue")", "/colour", "\"colour\": Invalid identityref \"t:blue\" value - identity not found in module \"t\"."},
-        {"imported_type", R"("share": 101)", "/share", "\"share\": Unsatisfied range - value \"101\" is out of the allowed range."},
+        {"unknown_identity", R"("colour": "t:blue")", "/colour",
+         "\"colour\": Invalid identityref \"t:blue\" value - identity not found in module \"t\"."},
+        {"imported_type", R"("share": 101)", "/share",
+         "\"share\": Unsatisfied range - value \"101\" is out of the allowed range."},
         {"decimal", R"("ratio": "1.25")", nullptr, ""},
         {"too_many_digits", R"("ratio": "1.255")", "/ratio", "\"ratio\": "},
-        {"leaf_list_value", R"("tags": ["a", "abcd"])", "/tags/1", "\"tags\": Unsatisfied length - string \"abcd\" length is not allowed."},
-        {"list_key", R"("entry": [{"id": 70000}])", "/entry/0/id", "\"id\": Value \"70000\" is out of type uint16 min/max bounds."},
+        {"leaf_list_value", R"("tags": ["a", "abcd"])", "/tags/1",
+         "\"tags\": Unsatisfied length - string \"abcd\" length is not allowed."},
+        {"list_key", R"("entry": [{"id": 70000}])", "/entry/0/id",
+         "\"id\": Value \"70000\" is out of type uint16 min/max bounds."},
         {"augmenting_member", R"("t-other:extra": true)", nullptr, ""},
     };
     expect(cases);

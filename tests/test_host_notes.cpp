@@ -63,9 +63,9 @@ TEST_F(HostNotes, TheNamesTheServicesWereAskedAboutThatTheDeviceLacksAreKeptOnce
     ASSERT_EQ(0u, sysdb_find(0x5d5d0001u, "Eth0_2_1.", "", &count, &list, 4, 3));
     sysdb_list_free(list);
     EXPECT_EQ((std::vector<std::string>{"Eth0/1/5", "Eth9/9/9", "Eth0/2/1"}), device_misses());
-    EXPECT_EQ((std::vector<std::string>{"Eth0/1/2", "Eth0/1/3", "Eth0/0/1", "Bundle-Ether1", "Bundle-Ether5",
-                                        "Loopback5"}),
-              device_interface_names());
+    EXPECT_EQ(
+        (std::vector<std::string>{"Eth0/1/2", "Eth0/1/3", "Eth0/0/1", "Bundle-Ether1", "Bundle-Ether5", "Loopback5"}),
+        device_interface_names());
     device_misses_clear();
     EXPECT_TRUE(device_misses().empty());
 }
@@ -77,10 +77,10 @@ TEST_F(HostNotes, PlugInCallsAreCountedByFunction) {
     EXPECT_EQ(0u, ymap_oq_oc_vlan_openconfigvlan_augment_lvla_subinterface(s.ctx(), n, s.tree()));
     EXPECT_EQ(0u, ymap_oq_oc_vlan_openconfigvlan_augment_lvla_subinterface(s.ctx(), n, s.tree()));
     EXPECT_EQ(0u, ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface(s.ctx(), n, s.tree()));
-    EXPECT_EQ((std::vector<std::pair<std::string, size_t>>{
-                  {"ymap_oq_oc_vlan_openconfigvlan_augment_lvla_subinterface", 2},
-                  {"ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface", 1}}),
-              plugin_calls());
+    EXPECT_EQ(
+        (std::vector<std::pair<std::string, size_t>>{{"ymap_oq_oc_vlan_openconfigvlan_augment_lvla_subinterface", 2},
+                                                     {"ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface", 1}}),
+        plugin_calls());
 }
 
 // A native list walked as the read engine walks it: each entry on the hierarchy below its list's parent, its
@@ -98,10 +98,10 @@ void walk_entry(Session &s, yfw_map_node *entry, const char *search_key) {
 
 TEST_F(HostNotes, NativeEntriesOfOneKeyFoundForOneOutputEntryAreMerged) {
     Session s(10);
-    yfw_map_node *top = s.build(N("interfaces", {N("interface", {N("interface-name", "Eth0/1/2")}),
-                                                 N("interface", {N("interface-name", "Eth0/1/3")}),
-                                                 N("interface", {N("interface-name", "Eth0/1/3.10")}),
-                                                 N("interface", {N("interface-name", "Eth0/1/2")})}));
+    yfw_map_node *top = s.build(
+        N("interfaces",
+          {N("interface", {N("interface-name", "Eth0/1/2")}), N("interface", {N("interface-name", "Eth0/1/3")}),
+           N("interface", {N("interface-name", "Eth0/1/3.10")}), N("interface", {N("interface-name", "Eth0/1/2")})}));
     ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), top, YFW_MAP_HIER_CONTAINER));
     walk_entry(s, &top->children[0], "Eth0/1/2");
     walk_entry(s, &top->children[1], "Eth0/1/3");

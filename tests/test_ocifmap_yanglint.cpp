@@ -44,85 +44,114 @@ const std::vector<Doc> &documents() {
         // ---- edits a client writes, valid
         {"interface_config", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
             "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": 9000,
-                       "description": "to the core", "enabled": true}}]}})", true},
-        {"every_member_qualified", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"openconfig-interfaces:interface": [
+                       "description": "to the core", "enabled": true}}]}})",
+         true},
+        {"every_member_qualified", Kind::Edit,
+         R"({"openconfig-interfaces:interfaces": {"openconfig-interfaces:interface": [
             {"openconfig-interfaces:name": "Eth0/1/2", "openconfig-interfaces:config": {
-              "openconfig-interfaces:name": "Eth0/1/2", "openconfig-interfaces:mtu": 1500}}]}})", true},
+              "openconfig-interfaces:name": "Eth0/1/2", "openconfig-interfaces:mtu": 1500}}]}})",
+         true},
         {"ethernet", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
             "openconfig-if-ethernet:ethernet": {"config": {"auto-negotiate": false, "duplex-mode": "FULL",
-              "port-speed": "openconfig-if-ethernet:SPEED_10GB"}}}]}})", true},
+              "port-speed": "openconfig-if-ethernet:SPEED_10GB"}}}]}})",
+         true},
         {"aggregate", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [
             {"name": "Bundle-Ether1", "config": {"name": "Bundle-Ether1", "type": "iana-if-type:ieee8023adLag"},
              "openconfig-if-aggregate:aggregation": {"config": {"lag-type": "LACP", "min-links": 2}}},
             {"name": "Eth0/1/2", "openconfig-if-ethernet:ethernet": {"config": {
-              "openconfig-if-aggregate:aggregate-id": "Bundle-Ether1"}}}]}})", true},
+              "openconfig-if-aggregate:aggregate-id": "Bundle-Ether1"}}}]}})",
+         true},
         {"switched_vlan", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
             "openconfig-if-ethernet:ethernet": {"openconfig-vlan:switched-vlan": {"config": {
-              "interface-mode": "ACCESS", "access-vlan": 10}}}}]}})", true},
+              "interface-mode": "ACCESS", "access-vlan": 10}}}}]}})",
+         true},
         {"subinterface_vlan", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/3",
             "subinterfaces": {"subinterface": [{"index": 10, "config": {"index": 10},
-              "openconfig-vlan:vlan": {"match": {"single-tagged": {"config": {"vlan-id": 10}}}}}]}}]}})", true},
+              "openconfig-vlan:vlan": {"match": {"single-tagged": {"config": {"vlan-id": 10}}}}}]}}]}})",
+         true},
         {"ipv4_address", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/3",
             "subinterfaces": {"subinterface": [{"index": 0, "openconfig-if-ip:ipv4": {"addresses": {"address": [
-              {"ip": "192.0.2.1", "config": {"ip": "192.0.2.1", "prefix-length": 24}}]}}}]}}]}})", true},
+              {"ip": "192.0.2.1", "config": {"ip": "192.0.2.1", "prefix-length": 24}}]}}}]}}]}})",
+         true},
         {"ipv6_address", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/3",
             "subinterfaces": {"subinterface": [{"index": 0, "openconfig-if-ip:ipv6": {"addresses": {"address": [
-              {"ip": "2001:db8::1", "config": {"ip": "2001:db8::1", "prefix-length": 64}}]}}}]}}]}})", true},
-        {"lacp", Kind::Edit, R"({"openconfig-lacp:lacp": {"config": {"system-priority": 100}, "interfaces": {"interface": [
+              {"ip": "2001:db8::1", "config": {"ip": "2001:db8::1", "prefix-length": 64}}]}}}]}}]}})",
+         true},
+        {"lacp", Kind::Edit,
+         R"({"openconfig-lacp:lacp": {"config": {"system-priority": 100}, "interfaces": {"interface": [
             {"name": "Bundle-Ether1", "config": {"name": "Bundle-Ether1", "interval": "FAST", "lacp-mode": "ACTIVE"}}]}}})",
          true},
         {"deletion", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "@": {"ietf-netconf:operation": "delete"}}]}})", true},
+            "@": {"ietf-netconf:operation": "delete"}}]}})",
+         true},
         // ---- edits the models refuse
         {"prefix_length_string", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/3",
             "subinterfaces": {"subinterface": [{"index": 0, "openconfig-if-ip:ipv4": {"addresses": {"address": [
-              {"ip": "192.0.2.1", "config": {"ip": "192.0.2.1", "prefix-length": "24"}}]}}}]}}]}})", false},
+              {"ip": "192.0.2.1", "config": {"ip": "192.0.2.1", "prefix-length": "24"}}]}}}]}}]}})",
+         false},
         {"mtu_out_of_range", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "config": {"mtu": 70000}}]}})", false},
+            "config": {"mtu": 70000}}]}})",
+         false},
         {"object_for_a_leaf", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "config": {"mtu": {}}}]}})", false},
+            "config": {"mtu": {}}}]}})",
+         false},
         {"member_of_another_module", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"openconfig-lacp:interface": [
-            {"name": "Eth0/1/2"}]}})", false},
+            {"name": "Eth0/1/2"}]}})",
+         false},
         {"misspelt_member", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "config": {"descripton": "to the core"}}]}})", false},
+            "config": {"descripton": "to the core"}}]}})",
+         false},
         {"vlan_out_of_range", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
             "openconfig-if-ethernet:ethernet": {"openconfig-vlan:switched-vlan": {"config": {"access-vlan": 5000}}}}]}})",
          false},
         {"augment_unqualified", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "openconfig-if-ethernet:ethernet": {"switched-vlan": {"config": {"access-vlan": 10}}}}]}})", false},
+            "openconfig-if-ethernet:ethernet": {"switched-vlan": {"config": {"access-vlan": 10}}}}]}})",
+         false},
         {"enumeration_value", Kind::Edit, R"({"openconfig-lacp:lacp": {"interfaces": {"interface": [
-            {"name": "Bundle-Ether1", "config": {"lacp-mode": "SIDEWAYS"}}]}}})", false},
+            {"name": "Bundle-Ether1", "config": {"lacp-mode": "SIDEWAYS"}}]}}})",
+         false},
         {"address_pattern", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/3",
             "subinterfaces": {"subinterface": [{"index": 0, "openconfig-if-ip:ipv4": {"addresses": {"address": [
-              {"ip": "192.0.2.300"}]}}}]}}]}})", false},
+              {"ip": "192.0.2.300"}]}}}]}}]}})",
+         false},
         {"unknown_identity", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "config": {"type": "iana-if-type:notAType"}}]}})", false},
+            "config": {"type": "iana-if-type:notAType"}}]}})",
+         false},
         {"entry_without_key", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [
-            {"config": {"mtu": 1500}}]}})", false},
+            {"config": {"mtu": 1500}}]}})",
+         false},
         {"boolean_as_string", Kind::Edit, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "config": {"enabled": "false"}}]}})", false},
+            "config": {"enabled": "false"}}]}})",
+         false},
         // ---- answers of a get
         {"interface_state", Kind::Get, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
             "state": {"name": "Eth0/1/2", "oper-status": "UP", "admin-status": "UP", "mtu": 1514,
-              "counters": {"in-octets": "1000", "out-octets": "2000"}}}]}})", true},
+              "counters": {"in-octets": "1000", "out-octets": "2000"}}}]}})",
+         true},
         {"qos_counters", Kind::Get, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "state": {"counters": {"in-octets": "1", "openconfig-qos:trim-pkts": "3"}}}]}})", true},
+            "state": {"counters": {"in-octets": "1", "openconfig-qos:trim-pkts": "3"}}}]}})",
+         true},
         {"aggregate_state", Kind::Get, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Bundle-Ether1",
             "openconfig-if-aggregate:aggregation": {"state": {"lag-type": "LACP", "lag-speed": 20000,
-              "member": ["Eth0/1/2", "Eth0/1/3"]}}}]}})", true},
+              "member": ["Eth0/1/2", "Eth0/1/3"]}}}]}})",
+         true},
         {"lacp_members", Kind::Get, R"({"openconfig-lacp:lacp": {"interfaces": {"interface": [{"name": "Bundle-Ether1",
             "members": {"member": [{"interface": "Eth0/1/2", "state": {"interface": "Eth0/1/2", "activity": "ACTIVE",
-              "counters": {"lacp-in-pkts": "12"}}}]}}]}}})", true},
+              "counters": {"lacp-in-pkts": "12"}}}]}}]}}})",
+         true},
         {"ipv4_state", Kind::Get, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/3",
             "subinterfaces": {"subinterface": [{"index": 0, "openconfig-if-ip:ipv4": {"addresses": {"address": [
               {"ip": "192.0.2.1", "state": {"ip": "192.0.2.1", "prefix-length": 24, "origin": "STATIC"}}]}}}]}}]}})",
          true},
         {"counter_as_number", Kind::Get, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "state": {"counters": {"in-octets": 5}}}]}})", false},
+            "state": {"counters": {"in-octets": 5}}}]}})",
+         false},
         {"oper_status_value", Kind::Get, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "state": {"oper-status": "SIDEWAYS"}}]}})", false},
+            "state": {"oper-status": "SIDEWAYS"}}]}})",
+         false},
         {"unknown_state_member", Kind::Get, R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-            "state": {"carrier": true}}]}})", false},
+            "state": {"carrier": true}}]}})",
+         false},
     };
     return docs;
 }
@@ -137,12 +166,13 @@ struct Departure {
 
 const Departure kDepartures[] = {
     {"second_entry_of_one_key", R"({"openconfig-interfaces:interfaces": {"interface": [
-        {"name": "Eth0/1/2", "config": {"mtu": 1500}}, {"name": "Eth0/1/2", "config": {"mtu": 9000}}]}})", false,
+        {"name": "Eth0/1/2", "config": {"mtu": 1500}}, {"name": "Eth0/1/2", "config": {"mtu": 9000}}]}})",
+     false,
      "an edit that names one entry twice says two things of it: refused as it is read (yanglint -t edit parses "
      "without validating, and takes it)"},
     {"empty_leaf_of_a_deletion", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2",
-        "config": {"@mtu": {"ietf-netconf:operation": "delete"}, "mtu": [null]}}]}})", true,
-     "a deletion names its leaf by [null], as a filter selects one (libyang wants a value of the leaf's type)"},
+        "config": {"@mtu": {"ietf-netconf:operation": "delete"}, "mtu": [null]}}]}})",
+     true, "a deletion names its leaf by [null], as a filter selects one (libyang wants a value of the leaf's type)"},
 };
 
 // yanglint over the same models: the modules ocifmap loads implemented, with what they import.
@@ -157,9 +187,10 @@ protected:
         dir_ = ocifmap::find_models().dir;
         files_ = ocifmap::module_files(ocifmap::modules_to_load(dir_), dir_);
         // The module of the NETCONF operation annotation, as ocifmap gives it to libyang.
-        files_.push_back(tmp_.write("ietf-netconf.yang", "module ietf-netconf {\n  yang-version 1.1;\n"
-                                                         "  namespace \"urn:ietf:params:xml:ns:netconf:base:1.0\";\n"
-                                                         "  prefix nc;\n  feature xpath;\n}\n"));
+        files_.push_back(tmp_.write("ietf-netconf.yang",
+                                    "module ietf-netconf {\n  yang-version 1.1;\n"
+                                    "  namespace \"urn:ietf:params:xml:ns:netconf:base:1.0\";\n"
+                                    "  prefix nc;\n  feature xpath;\n}\n"));
     }
 
     static bool have_yanglint() {
