@@ -4,3 +4,8 @@ if(TARGET test_stats_read_example AND TARGET ocifmap_json)
   target_link_libraries(test_stats_read_example PRIVATE ocifmap_json)
   target_include_directories(test_stats_read_example PRIVATE ${CMAKE_SOURCE_DIR}/ocifmap)
 endif()
+# The statistics schema's shape, read through the generator's parser.
+if(TARGET test_stats_read_schema)
+  target_sources(test_stats_read_schema PRIVATE ${OCIFGEN_LIB_SOURCES})
+  target_include_directories(test_stats_read_schema PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+endif()

@@ -1,9 +1,10 @@
 // The exported names of the bfd-counters, scheduled-actions and bundle
 // subtrees of bundle-information (tests/bdl_subtree_names.txt) against the
-// library's dynamic symbol table: 62 augments hooks, each a weak name over a
-// strong generated body (124 symbols); 412 handler names, weak over the model
-// default, weak over one of 47 generated bodies, or strong and hand-written
-// (2, whose generated bodies stay exported and called by nothing).
+// library's dynamic symbol table and the handler table: augments hooks, each
+// a weak name over a strong generated body; handler names, weak over the
+// model default, weak over a generated body, or strong and hand-written
+// (whose generated bodies stay exported and called by nothing), as many of
+// each as the handler table has.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "dynamic_symbols.h"
+#include "handler_table.h"
 
 namespace {
 
@@ -42,46 +44,58 @@ std::vector<Name> listed() {
     return out;
 }
 
+const std::string kNames = OCIFMGR_SOURCE_DIR "/tests/bdl_subtree_names.txt";
+
+// Each "subtree" block against the handler table of its node below bundle-information; the block of
+// bundle-information itself holds the hook of its own row alone.
 TEST(BundleSubtreeNames, CountsAreThoseOfTheHandlerTable) {
     const std::vector<Name> names = listed();
     ASSERT_FALSE(names.empty());
     // container, list and leaf names bound to the default, generated bodies, hand-written functions
-    struct Row {
-        int cont = 0, list = 0, leaf = 0, gen = 0, man = 0, hooks = 0;
-        bool operator==(const Row &o) const {
-            return cont == o.cont && list == o.list && leaf == o.leaf && gen == o.gen && man == o.man &&
-                   hooks == o.hooks;
-        }
-    };
-    std::map<std::string, Row> got;
+    std::map<std::string, std::map<std::string, size_t>> got;
     std::set<std::string> seen;
     for (const Name &n : names) {
         EXPECT_TRUE(seen.insert(n.name).second) << n.name << " is listed twice";
-        Row &r = got[n.subtree];
+        std::map<std::string, size_t> &r = got[n.subtree];
         if (n.kind == "hook") {
-            ++r.hooks;
+            ++r["hook"];
             continue;
         }
         ASSERT_EQ("handler", n.kind) << n.name;
         if (n.bind == "gen")
-            ++r.gen;
+            ++r["generated"];
         else if (n.bind == "man")
-            ++r.man;
+            ++r["man"];
         else if (n.name.find("_cont_lvl") != std::string::npos)
-            ++r.cont;
+            ++r["duck_map_container"];
         else if (n.name.find("_list_lvl") != std::string::npos)
-            ++r.list;
+            ++r["duck_map_list"];
         else if (n.name.find("_leaf_lvl") != std::string::npos)
-            ++r.leaf;
+            ++r["duck_map_leaf"];
         else
             ADD_FAILURE() << n.name << " has no kind infix";
     }
-    EXPECT_EQ(1, got["bundle-information"].hooks);
-    const Row bfd{8, 4, 32, 0, 0, 12}, sched{3, 2, 5, 0, 0, 5}, bundle{36, 7, 266, 47, 2, 44};
-    EXPECT_TRUE(got["bfd-counters"] == bfd);
-    EXPECT_TRUE(got["scheduled-actions"] == sched);
-    EXPECT_TRUE(got["bundle"] == bundle);
-    EXPECT_EQ(62u + 412u, names.size());
+    const std::map<std::string, std::string> words = {{"hook", "hook"},
+                                                      {"generated", "handler NAME gen"},
+                                                      {"man", "handler NAME man"},
+                                                      {"duck_map_container", "handler cont_NAME default"},
+                                                      {"duck_map_list", "handler list_NAME default"},
+                                                      {"duck_map_leaf", "handler leaf_NAME default"}};
+    const std::vector<std::string> classes = {"hook",          "generated",     "man", "duck_map_container",
+                                              "duck_map_list", "duck_map_leaf"};
+    ASSERT_EQ((std::set<std::string>{"bundle-information", "bfd-counters", "scheduled-actions", "bundle"}),
+              [&] {
+                  std::set<std::string> s;
+                  for (const auto &kv : got) s.insert(kv.first);
+                  return s;
+              }());
+    for (const auto &[subtree, counts] : got) {
+        SCOPED_TRACE("subtree " + subtree);
+        const bool root = subtree == "bundle-information";
+        symtest::expect_counts(kNames, counts, symtest::kBundleMgrSchema,
+                               {root ? "/bundle-information" : "/bundle-information/" + subtree},
+                               root ? std::vector<std::string>{"hook"} : classes, words, root);
+    }
 }
 
 TEST(BundleSubtreeNames, TheLibraryExportsEachWithItsBinding) {
@@ -116,10 +130,17 @@ TEST(BundleSubtreeNames, TheLibraryExportsEachWithItsBinding) {
             unused_bodies += body == 'T';
         }
     }
-    EXPECT_EQ(124u, hook_symbols);
-    EXPECT_EQ(412u, handler_names);
-    EXPECT_EQ(47u, bodies);
-    EXPECT_EQ(2u, unused_bodies);
+    // Every listed name carries the symbols of its binding.
+    size_t hooks = 0, handlers = 0, gen = 0, man = 0;
+    for (const Name &n : listed()) {
+        (n.kind == "hook" ? hooks : handlers) += 1;
+        gen += n.bind == "gen";
+        man += n.bind == "man";
+    }
+    EXPECT_EQ(2 * hooks, hook_symbols);
+    EXPECT_EQ(handlers, handler_names);
+    EXPECT_EQ(gen, bodies);
+    EXPECT_EQ(man, unused_bodies);
 }
 
 }  // namespace

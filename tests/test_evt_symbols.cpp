@@ -1,16 +1,18 @@
 // The exported names of the event history of bundle-information, against the
-// list in tests/evt_names.txt: the 169 augments hooks of its containers and
-// list entries as a global "__" body and a weak plain name, the 523 handler
-// names as weak aliases of the model's three defaults (as many of each kind
-// as the handler table counts for the four subtrees), the 51 when functions of the
-// event-information containers once each; its walkers are not exported.
+// list in tests/evt_names.txt: the augments hooks of its containers and list
+// entries as a global "__" body and a weak plain name, the handler names as
+// weak aliases of the model's three defaults, the when functions of the
+// event-information containers once each, as many of each as the handler
+// table counts for the four subtrees; its walkers are not exported.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "dynamic_symbols.h"
+#include "handler_table.h"
 
 #ifndef OCIFMGR_EVT_NAMES
 #define OCIFMGR_EVT_NAMES OCIFMGR_SOURCE_DIR "/tests/evt_names.txt"
@@ -24,6 +26,10 @@ using symtest::DynSym;
 using symtest::Listed;
 
 using symtest::ends_with;
+
+// The four subtrees of the event history.
+const std::vector<std::string> kTops = {"/bundle-information/events-rg", "/bundle-information/events",
+                                        "/bundle-information/events-bdl", "/bundle-information/events-mbr"};
 
 // The library's dynamic symbols and the list, read once.
 const std::map<std::string, DynSym> &syms() {
@@ -41,20 +47,19 @@ TEST(EventSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
 }
 
 TEST(EventSymbols, HooksHandlersAndWhenFunctionsAreCounted) {
-    size_t bodies = 0, weak_hooks = 0, when = 0;
-    std::map<std::string, size_t> per_body;
+    std::map<std::string, size_t> per_class;
     for (const Listed &l : listed()) {
         if (ends_with(l.name, "_parse_augments")) {
             if (l.name.rfind("__", 0) == 0) {
-                ++bodies;
+                ++per_class["hook body"];
                 EXPECT_EQ("T", l.binding) << l.name;
             } else {
-                ++weak_hooks;
+                ++per_class["hook"];
                 EXPECT_EQ("W", l.binding) << l.name;
                 EXPECT_EQ("__" + l.name, l.target);
             }
         } else if (ends_with(l.name, "_handle_when")) {
-            ++when;
+            ++per_class["when"];
             EXPECT_EQ("T", l.binding) << l.name;
             EXPECT_TRUE(l.target.empty()) << l.name;
             // a function of its own, not an alias of the container handler it is named after
@@ -66,34 +71,28 @@ TEST(EventSymbols, HooksHandlersAndWhenFunctionsAreCounted) {
             EXPECT_EQ(0u, syms().count("__" + kBm + l.name)) << l.name;
         } else {
             EXPECT_EQ("W", l.binding) << l.name;
-            ++per_body[l.target];
+            ++per_class[l.target];
         }
     }
-    EXPECT_EQ(169u, bodies);
-    EXPECT_EQ(169u, weak_hooks);
-    EXPECT_EQ(51u, when);
-    // The handler table's counts of the four subtrees (events-rg, events, events-bdl, events-mbr), by kind;
-    // the walk tests count them per subtree.
-    const std::map<std::string, size_t> want = {
-        {"duck_map_container", 25u + 45u + 25u + 39u},
-        {"duck_map_list", 6u + 10u + 7u + 12u},
-        {"duck_map_leaf", 63u + 123u + 63u + 105u},
-    };
-    EXPECT_EQ(want, per_body);
+    // The handler table's counts of the four subtrees, by class; the walk tests count them per subtree.
+    std::vector<std::string> classes = symtest::handler_classes();
+    classes.push_back("when");
+    symtest::expect_counts(OCIFMGR_EVT_NAMES, per_class, symtest::kBundleMgrSchema, kTops, classes);
 }
 
 // The walkers of the event history are internal: neither the walker of a handler's node nor that of a
 // hook's node is exported.
 TEST(EventSymbols, WalkersOfTheHistoryAreNotExported) {
-    size_t checked = 0;
+    std::set<std::string> walkers;
     for (const Listed &l : listed()) {
         if (l.name.rfind("__", 0) == 0 || ends_with(l.name, "_handle_when")) continue;
         const std::string walker = symtest::walker_of(l.name);
         ASSERT_FALSE(walker.empty()) << l.name;
         EXPECT_EQ(0u, syms().count(kBm + walker)) << kBm + walker << " is exported";
-        ++checked;
+        walkers.insert(walker);
     }
-    EXPECT_EQ(169u + 523u, checked);
+    symtest::expect_counts(OCIFMGR_EVT_NAMES, {{"walker", walkers.size()}}, symtest::kBundleMgrSchema, kTops,
+                           {"walker"});
 }
 
 }  // namespace

@@ -38,10 +38,18 @@ TEST(OccurrenceLetters, StandRightAfterLvlAtTheStartOfAWord) {
         const char *letter;
     };
     const std::vector<Case> cases = {
-        {"p_lvla_top", true, "a"},          {"p_cont_lvlab_top_x", true, "ab"}, {"p_augment_lvlc_a_b", true, "c"},
-        {"p_lvl@_top", true, "@"},          {"p_lvlb", true, "b"},              {"p_xlvla_top", false, ""},
-        {"p_lvlA_top", false, ""},          {"p_lvl_top", false, ""},           {"p_lvla1_top", false, ""},
-        {"p_get_defaults", false, ""},      {"lvlq_top", true, "q"},            {"p_lvlx9_lvlb_y", true, "b"},
+        {"p_lvla_top", true, "a"},
+        {"p_cont_lvlab_top_x", true, "ab"},
+        {"p_augment_lvlc_a_b", true, "c"},
+        {"p_lvl@_top", true, "@"},
+        {"p_lvlb", true, "b"},
+        {"p_xlvla_top", false, ""},
+        {"p_lvlA_top", false, ""},
+        {"p_lvl_top", false, ""},
+        {"p_lvla1_top", false, ""},
+        {"p_get_defaults", false, ""},
+        {"lvlq_top", true, "q"},
+        {"p_lvlx9_lvlb_y", true, "b"},
     };
     for (const Case &c : cases) {
         size_t pos = 0, len = 0;
@@ -74,7 +82,8 @@ TEST(OccurrenceLetters, PlaceholdersResolveInNestedTemplatesPerRoleInSchemaOrder
         {"sent", "t_lvlb_counters_sent", "t_leaf_lvlb_counters_sent", ""},
         {"received", "t_lvlb_counters_received", "t_leaf_lvlb_counters_received", ""},
         {"partner", "t_lvla_top_partner", "t_cont_lvla_top_partner", ""},
-        {"counters", "t_lvla_partner_counters", "t_cont_lvla_partner_counters", "t_lvla_partner_counters_parse_augments"},
+        {"counters", "t_lvla_partner_counters", "t_cont_lvla_partner_counters",
+         "t_lvla_partner_counters_parse_augments"},
         {"sent", "t_lvlc_counters_sent", "t_leaf_lvlc_counters_sent", ""},
         {"received", "t_lvlc_counters_received", "t_leaf_lvlc_counters_received", ""},
         {"peer", "t_lvla_partner_peer", "", ""},
@@ -134,8 +143,8 @@ TEST(OccurrenceLetters, AnExternNameOfAnotherModelIsLeftOutAndListed) {
     std::string err;
     ASSERT_TRUE(parse(std::string(kHead) +
                           "+-- a  list  walker=$lvla_a  path=/a  hook=other_augment_lvlc_a  hook-body=extern\n"  // 6
-                          "   +-- b  leaf  handler=other_leaf_lvlq_b  bind=extern\n"                          // 7
-                          "   +-- c  leaf  handler=$leaf_lvla_b  bind=extern\n",                              // 8
+                          "   +-- b  leaf  handler=other_leaf_lvlq_b  bind=extern\n"                             // 7
+                          "   +-- c  leaf  handler=$leaf_lvla_b  bind=extern\n",                                 // 8
                       m, err))
         << err;
     ASSERT_EQ(2u, m.letters_left_out.size());
@@ -171,25 +180,29 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"made_up_letter", "+-- c  container  walker=$lvla_c\n   +-- lvl  leaf  handler=$leaf_lvlx_c_lvl\n", 7,
                 "handler p_leaf_lvlx_c_lvl: the occurrence letter is 'x', the rule gives 'a': it is the 1st handler "
                 "named p_leaf_lvl@_c_lvl in schema order (write lvla or lvl@)"},
-        Refusal{"second_row_written_with_the_first_letter",
-                "+-- a  container  walker=$lvla_x\n+-- b  container  walker=$lvla_y\n+-- c  container  walker=$lvla_x\n", 8,
-                "walker p_lvla_x: the occurrence letter is 'a', the rule gives 'b': it is the 2nd walker named p_lvl@_x "
-                "in schema order (write lvlb or lvl@)"},
-        Refusal{"written_letter_after_placeholders",
-                "+-- a  leaf  handler=$leaf_lvl@_x\n+-- b  leaf  handler=$leaf_lvl@_x\n+-- c  leaf  handler=$leaf_lvlb_x\n",
-                8,
-                "handler p_leaf_lvlb_x: the occurrence letter is 'b', the rule gives 'c': it is the 3rd handler named "
-                "p_leaf_lvl@_x in schema order (write lvlc or lvl@)"},
+        Refusal{
+            "second_row_written_with_the_first_letter",
+            "+-- a  container  walker=$lvla_x\n+-- b  container  walker=$lvla_y\n+-- c  container  walker=$lvla_x\n", 8,
+            "walker p_lvla_x: the occurrence letter is 'a', the rule gives 'b': it is the 2nd walker named p_lvl@_x "
+            "in schema order (write lvlb or lvl@)"},
+        Refusal{
+            "written_letter_after_placeholders",
+            "+-- a  leaf  handler=$leaf_lvl@_x\n+-- b  leaf  handler=$leaf_lvl@_x\n+-- c  leaf  handler=$leaf_lvlb_x\n",
+            8,
+            "handler p_leaf_lvlb_x: the occurrence letter is 'b', the rule gives 'c': it is the 3rd handler named "
+            "p_leaf_lvl@_x in schema order (write lvlc or lvl@)"},
         Refusal{"container_handler", "+-- a  container  handler=$cont_lvlb_a\n", 6,
                 "container handler p_cont_lvlb_a: the occurrence letter is 'b', the rule gives 'a': it is the 1st "
                 "container handler named p_cont_lvl@_a in schema order (write lvla or lvl@)"},
         Refusal{"extra_hook_counts_with_the_hooks",
-                "+-- a  list  path=/a  hook=$lvla_a_parse_augments\n+-- b  list  path=/b  extra-hooks=$lvla_a_parse_augments\n",
+                "+-- a  list  path=/a  hook=$lvla_a_parse_augments\n+-- b  list  path=/b  "
+                "extra-hooks=$lvla_a_parse_augments\n",
                 7,
                 "hook p_lvla_a_parse_augments: the occurrence letter is 'a', the rule gives 'b': it is the 2nd hook "
                 "named p_lvl@_a_parse_augments in schema order (write lvlb or lvl@)"},
-        Refusal{"in_a_template_body", "define t W\n+-- {W}  container  walker=$lvl@_{W}\n   +-- n  leaf  handler=$leaf_lvlb_n\nend\n"
-                                      "+-- use t W=a\n",
+        Refusal{"in_a_template_body",
+                "define t W\n+-- {W}  container  walker=$lvl@_{W}\n   +-- n  leaf  handler=$leaf_lvlb_n\nend\n"
+                "+-- use t W=a\n",
                 8,
                 "handler p_leaf_lvlb_n: the occurrence letter is 'b', the rule gives 'a': it is the 1st handler named "
                 "p_leaf_lvl@_n in schema order (write lvla or lvl@) (template t used at s.schema:10)"},
@@ -202,8 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                 9,
                 "function called p_man_leaf_lvlc_f: the occurrence letter is 'c', the rule gives 'b': it is the 2nd "
                 "function called named p_man_leaf_lvl@_f in schema order (write lvlb)"},
-        Refusal{"placeholder_in_a_function_called", "+-- a  leaf  handler=$leaf_lvla_a  bind=gen\n=> call $man_leaf_lvl@_f\n",
-                7, "a function called by name is written out whole: p_man_leaf_lvl@_f"},
+        Refusal{"placeholder_in_a_function_called",
+                "+-- a  leaf  handler=$leaf_lvla_a  bind=gen\n=> call $man_leaf_lvl@_f\n", 7,
+                "a function called by name is written out whole: p_man_leaf_lvl@_f"},
         Refusal{"placeholder_in_an_extern_of_another_model",
                 "+-- a  list  walker=$lvla_a  path=/a  hook=other_augment_lvl@_a  hook-body=extern\n", 6,
                 "hook other_augment_lvl@_a is bound extern with another model's prefix: its letter is that model's, "

@@ -3,8 +3,8 @@
 // binding, and a weak name resolves to what the list says it is bound to (the
 // model's default of its kind, or its generated body); walkers and leaf
 // wrappers are not exported.  The list is complete: every name of the subtree
-// that the generated header declares is in it.  The binding counts of the
-// subtree's handler names follow from it.
+// that the generated header declares is in it, and it counts of each class
+// as many names as the handler table has.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dynamic_symbols.h"
+#include "handler_table.h"
 
 namespace {
 
@@ -110,19 +111,28 @@ TEST(LacpBundlesSymbols, EveryNameCarriesItsBinding) {
     }
 }
 
-// Handler names of the subtree per binding: 14 container, 1 list and 84 leaf
-// defaults, 13 generated bodies, 3 hand-written handlers.
+// The list's class words, counted, against the handler table of the subtree (lacp-bundles and the bundle
+// entry its hand-written entry walk goes through): the bodies of the hand-written names stay exported
+// beside the generated ones.
 TEST(LacpBundlesSymbols, HandlerNamesBindAsCounted) {
+    const std::map<std::string, std::string> table_class = {
+        {"cont-default", "duck_map_container"}, {"list-default", "duck_map_list"}, {"leaf-default", "duck_map_leaf"},
+        {"gen", "generated"},                   {"man", "man"},                     {"body", "generated body"},
+        {"hook", "hook"},                       {"hook-body", "hook body"},         {"root", "exported walker"},
+        {"internal", "walker"}};
     std::map<std::string, size_t> count;
-    for (const Entry &e : names()) ++count[e.cls];
-    EXPECT_EQ(14u, count["cont-default"]);
-    EXPECT_EQ(1u, count["list-default"]);
-    EXPECT_EQ(84u, count["leaf-default"]);
-    EXPECT_EQ(13u, count["gen"]);
-    EXPECT_EQ(3u, count["man"]);
-    // The bodies of the three hand-written names stay exported beside the 13 others.
-    EXPECT_EQ(16u, count["body"]);
-    EXPECT_EQ(count["hook"], count["hook-body"]);
+    std::map<std::string, std::string> words;
+    std::vector<std::string> classes;
+    for (const auto &[word, cls] : table_class) {
+        words[cls] = word;
+        classes.push_back(cls);
+    }
+    for (const Entry &e : names()) {
+        auto it = table_class.find(e.cls);
+        if (it != table_class.end()) ++count[it->second];
+    }
+    symtest::expect_counts(OCIFMGR_SOURCE_DIR "/tests/lacpbdl_names.txt", count, symtest::kBundleMgrSchema,
+                           {"/lacp-bundles", "/bundle"}, classes, words);
 }
 
 // Every name of the subtree the generated header declares is in the list, with
@@ -152,8 +162,10 @@ TEST(LacpBundlesSymbols, TheListHoldsEveryGeneratedNameOfTheSubtree) {
         }
         EXPECT_EQ(vis == "hidden", it->second == "internal") << name << " is declared " << vis;
     }
-    // Everything but the defaults and the two functions no table names.
-    EXPECT_EQ(names().size() - 5, seen);
+    // Everything but the defaults and the functions no table names.
+    size_t untabled = 0;
+    for (const Entry &e : names()) untabled += e.cls == "default" || e.cls == "man-fn";
+    EXPECT_EQ(names().size() - untabled, seen);
 }
 
 }  // namespace

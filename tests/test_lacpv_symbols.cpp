@@ -1,9 +1,9 @@
 // The exported names of the LACP views of bundle-information, against the
-// list in tests/lacpv_names.txt: the 85 augments hooks as a global "__" body
-// and a weak plain name (170 symbols), the 361 handler names as weak aliases
-// of nine bodies (the model's three defaults and six generated no-op leaf
-// handlers), the eight when functions of local and foreign; the walkers and
-// leaf wrappers of the views are not exported.
+// list in tests/lacpv_names.txt: the augments hooks as a global "__" body and
+// a weak plain name, the handler names as weak aliases of the model's three
+// defaults or of generated no-op leaf handlers (one name each), the when
+// functions of local and foreign, as many of each as the handler table has;
+// the walkers and leaf wrappers of the views are not exported.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dynamic_symbols.h"
+#include "handler_table.h"
 
 #ifndef OCIFMGR_LACPV_NAMES
 #define OCIFMGR_LACPV_NAMES OCIFMGR_SOURCE_DIR "/tests/lacpv_names.txt"
@@ -27,6 +28,8 @@ using symtest::Listed;
 std::string full(const std::string &n) { return symtest::full_name(kBm, n); }
 
 using symtest::ends_with;
+
+const std::vector<std::string> kTops = {"/bundle-information/lacp"};
 
 class LacpViewSymbols : public ::testing::Test {
 protected:
@@ -51,29 +54,28 @@ TEST_F(LacpViewSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
 }
 
 TEST_F(LacpViewSymbols, HooksHandlersAndWhenFunctionsAreCounted) {
-    size_t hooks = 0, when = 0;
+    std::map<std::string, size_t> per_class;
     std::vector<const Listed *> handlers;
     for (const Listed &l : *list_) {
-        if (ends_with(l.name, "_parse_augments")) ++hooks;
-        else if (ends_with(l.name, "_handle_when")) ++when;
+        if (ends_with(l.name, "_parse_augments")) ++per_class[l.name.rfind("__", 0) == 0 ? "hook body" : "hook"];
+        else if (ends_with(l.name, "_handle_when")) ++per_class["when"];
         else handlers.push_back(&l);
     }
-    EXPECT_EQ(170u, hooks);
-    EXPECT_EQ(8u, when);
-    ASSERT_EQ(361u, handlers.size());
     std::map<std::string, size_t> per_body;
     std::set<std::string> addrs;
     for (const Listed *h : handlers) {
         EXPECT_EQ("W", h->binding) << h->name;
         ++per_body[h->target];
+        ++per_class[h->target.rfind("__", 0) == 0 ? "generated" : h->target];
         auto it = syms_->find(full(h->name));
         if (it != syms_->end()) addrs.insert(it->second.addr);
     }
-    EXPECT_EQ(9u, per_body.size());
-    EXPECT_EQ(9u, addrs.size());
-    EXPECT_EQ(77u, per_body["duck_map_container"]);
-    EXPECT_EQ(8u, per_body["duck_map_list"]);
-    EXPECT_EQ(270u, per_body["duck_map_leaf"]);
+    // The list names the generated bodies through their plain names only.
+    symtest::expect_counts(OCIFMGR_LACPV_NAMES, per_class, symtest::kBundleMgrSchema, kTops,
+                           {"hook body", "hook", "when", "duck_map_container", "duck_map_list", "duck_map_leaf",
+                            "generated"});
+    // Each body its own address: the three defaults and one generated body per generated name.
+    EXPECT_EQ(per_body.size(), addrs.size());
     for (const auto &[body, n] : per_body) {
         if (body.rfind("__", 0) == 0) {
             EXPECT_EQ(1u, n) << body;
@@ -84,14 +86,15 @@ TEST_F(LacpViewSymbols, HooksHandlersAndWhenFunctionsAreCounted) {
 // The walkers and leaf wrappers of the views are internal: neither a handler's nor a hook's node
 // exports its walker.
 TEST_F(LacpViewSymbols, WalkersOfTheViewsAreNotExported) {
-    size_t checked = 0;
+    std::set<std::string> walkers;
     for (const Listed &l : *list_) {
         const std::string walker = symtest::walker_of(l.name);
         if (walker.empty()) continue;
         EXPECT_EQ(0u, syms_->count(kBm + walker)) << kBm + walker << " is exported";
-        ++checked;
+        walkers.insert(walker);
     }
-    EXPECT_EQ(85u + 361u, checked);
+    symtest::expect_counts(OCIFMGR_LACPV_NAMES, {{"walker", walkers.size()}}, symtest::kBundleMgrSchema, kTops,
+                           {"walker"});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dynamic_symbols.h"
+#include "handler_table.h"
 #include "ocifmap_run.h"
 
 
@@ -30,14 +31,12 @@ std::string source(const std::string &rel) { return std::string(OCIFMGR_SOURCE_D
 
 struct Subtree {
     const char *file;
-    size_t hooks, containers, lists, leaves, generated;
+    std::vector<std::string> tops;  // the subtrees' nodes in the schema
 };
 
-// The counts of the model's handler table: mlacp-brief and mlacp have 13 container, 11 list and 52 leaf
-// handler names and two generated address handlers each.
 const Subtree kSubtrees[] = {
-    {"tests/mlacp_data_names.txt", 48, 26, 22, 104, 4},
-    {"tests/mlacp_counters_names.txt", 62, 49, 13, 141, 0},
+    {"tests/mlacp_data_names.txt", {"/bundle-information/mlacp-brief", "/bundle-information/mlacp"}},
+    {"tests/mlacp_counters_names.txt", {"/bundle-information/mlacp-bundle-counters"}},
 };
 
 class MlacpNames : public ::testing::TestWithParam<Subtree> {
@@ -53,16 +52,10 @@ TEST_P(MlacpNames, EveryListedNameIsExportedWithItsBindingAndTarget) {
 }
 
 // Each hook twice, each handler name once: weak, at the address of the default of its kind, or (the
-// address leaves) at that of its own generated body.
+// address leaves) at that of its own generated body; as many of each as the handler table has.
 TEST_P(MlacpNames, HooksAndHandlersAreCountedAndBound) {
-    const Subtree &t = GetParam();
-    std::map<std::string, size_t> want = {{"hook body", t.hooks},
-                                          {"hook", t.hooks},
-                                          {"duck_map_container", t.containers},
-                                          {"duck_map_list", t.lists},
-                                          {"duck_map_leaf", t.leaves}};
-    if (t.generated) want["generated body"] = want["generated"] = t.generated;
-    EXPECT_EQ(want, symtest::count_listed(list()));
+    symtest::expect_counts(source(GetParam().file), symtest::count_listed(list()), symtest::kBundleMgrSchema,
+                           GetParam().tops, symtest::handler_classes());
     for (const Listed &l : list()) {
         if (l.target.rfind("__leaf_", 0) != 0) continue;
         EXPECT_NE(std::string::npos, l.name.find("_bundleinformation_macaddress_address")) << l.name;
@@ -71,8 +64,9 @@ TEST_P(MlacpNames, HooksAndHandlersAreCountedAndBound) {
 
 // No walker or leaf wrapper of the subtree is exported: neither a handler's nor a hook's node.
 TEST_P(MlacpNames, WalkersAreNotExported) {
-    const Subtree &t = GetParam();
-    EXPECT_EQ(t.containers + t.lists + t.leaves + t.generated, symtest::expect_walkers_hidden(syms(), list(), kBm));
+    const std::map<std::string, size_t> walkers = {
+        {"walker", symtest::expect_walkers_hidden(syms(), list(), kBm)}};
+    symtest::expect_counts(source(GetParam().file), walkers, symtest::kBundleMgrSchema, GetParam().tops, {"walker"});
 }
 
 // The logged read of the example walks every node of the subtree and answers nothing: every walker and

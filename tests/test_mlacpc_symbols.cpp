@@ -2,8 +2,9 @@
 // counters of bundle-information, against tests/mlacpc_member_names.txt and
 // tests/mlacpc_iccp_names.txt: every augments hook as a global "__" body and
 // a weak plain name, every container, list and leaf handler name as a weak
-// alias of the model's default of its kind; the walkers and leaf wrappers of
-// the two subtrees are not exported.
+// alias of the model's default of its kind, as many of each class as the
+// handler table has; the walkers and leaf wrappers of the two subtrees are
+// not exported.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "dynamic_symbols.h"
+#include "handler_table.h"
 
 #ifndef OCIFMGR_MLACPC_NAMES_DIR
 #define OCIFMGR_MLACPC_NAMES_DIR OCIFMGR_SOURCE_DIR "/tests"
@@ -28,20 +30,18 @@ const std::map<std::string, symtest::DynSym> &syms() {
 
 struct Subtree {
     const char *file;
-    size_t hooks, containers, lists, leaves;
+    const char *top;  // the subtree's node in the schema
 };
 
-// The counts of the model's handler table for the two subtrees.
 const Subtree kSubtrees[] = {
-    {"mlacpc_member_names.txt", 68, 49, 19, 156},
-    {"mlacpc_iccp_names.txt", 31, 30, 1, 201},
+    {"mlacpc_member_names.txt", "/bundle-information/mlacp-member-counters"},
+    {"mlacpc_iccp_names.txt", "/bundle-information/mlacp-iccp-group-counters"},
 };
 
 class MlacpCounterSymbols : public ::testing::TestWithParam<Subtree> {
 protected:
-    std::vector<Listed> list() const {
-        return symtest::listed_names(std::string(OCIFMGR_MLACPC_NAMES_DIR) + "/" + GetParam().file);
-    }
+    std::string file() const { return std::string(OCIFMGR_MLACPC_NAMES_DIR) + "/" + GetParam().file; }
+    std::vector<Listed> list() const { return symtest::listed_names(file()); }
 };
 
 TEST_P(MlacpCounterSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
@@ -52,21 +52,17 @@ TEST_P(MlacpCounterSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
 }
 
 // Each hook twice (its body and its weak name), each handler name once, weak, at the address of the
-// default of its kind.
+// default of its kind: as many of each as the handler table has.
 TEST_P(MlacpCounterSymbols, HooksAndHandlersAreCountedAndBoundToTheDefaults) {
-    const Subtree &t = GetParam();
-    const std::map<std::string, size_t> want = {{"hook body", t.hooks},
-                                                {"hook", t.hooks},
-                                                {"duck_map_container", t.containers},
-                                                {"duck_map_list", t.lists},
-                                                {"duck_map_leaf", t.leaves}};
-    EXPECT_EQ(want, symtest::count_listed(list()));
+    symtest::expect_counts(file(), symtest::count_listed(list()), symtest::kBundleMgrSchema, {GetParam().top},
+                           symtest::handler_classes());
 }
 
 // No walker or leaf wrapper of the subtree is exported: neither a handler's nor a hook's node.
 TEST_P(MlacpCounterSymbols, WalkersAreNotExported) {
-    const Subtree &t = GetParam();
-    EXPECT_EQ(t.containers + t.lists + t.leaves, symtest::expect_walkers_hidden(syms(), list(), kBm));
+    const std::map<std::string, size_t> walkers = {
+        {"walker", symtest::expect_walkers_hidden(syms(), list(), kBm)}};
+    symtest::expect_counts(file(), walkers, symtest::kBundleMgrSchema, {GetParam().top}, {"walker"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Subtrees, MlacpCounterSymbols, ::testing::ValuesIn(kSubtrees),

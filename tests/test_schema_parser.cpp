@@ -138,6 +138,48 @@ TEST(SchemaTemplates, PlaceBodiesWhereTheUseStandsAsTheWrittenOutTree) {
     EXPECT_TRUE(ocifgen::generate_read(a, o, err)) << err;
 }
 
+// A body may name a template it uses by a parameter: each use picks its variant of a grouping.
+TEST(SchemaTemplates, ABodyNamesTheTemplateItUsesByAParameter) {
+    const std::string with = std::string(kRead) +
+                             "define t-entry W SUMS\n"
+                             "+-- {W}  list  state  walker=$lvl@_top_{W}  path=/top/{W}\n"
+                             "   +-- name  leaf  state  handler=$leaf_lvl@_entry_name\n"
+                             "   +-- use {SUMS}\n"
+                             "   +-- last  leaf  state  handler=$leaf_lvl@_entry_last\n"
+                             "end\n"
+                             "define t-walked\n"
+                             "+-- sent  leaf  state  handler=$leaf_lvl@_entry_sent  bind=gen\n"
+                             "end\n"
+                             "define t-mapped\n"
+                             "+-- sent  leaf  state  handler=$leaf_lvl@_entry_sent  bind=man\n"
+                             "=> add /pub/sent  ns=pub\n"
+                             "end\n"
+                             "+-- top  container  walker=$lvla_top\n"
+                             "   +-- use t-entry W=cache SUMS=t-walked\n"
+                             "   +-- use t-entry W=own SUMS=t-mapped\n";
+    const std::string without = std::string(kRead) +
+                                "+-- top  container  walker=$lvla_top\n"
+                                "   +-- cache  list  state  walker=$lvla_top_cache  path=/top/cache\n"
+                                "      +-- name  leaf  state  handler=$leaf_lvla_entry_name\n"
+                                "      +-- sent  leaf  state  handler=$leaf_lvla_entry_sent  bind=gen\n"
+                                "      +-- last  leaf  state  handler=$leaf_lvla_entry_last\n"
+                                "   +-- own  list  state  walker=$lvla_top_own  path=/top/own\n"
+                                "      +-- name  leaf  state  handler=$leaf_lvlb_entry_name\n"
+                                "      +-- sent  leaf  state  handler=$leaf_lvlb_entry_sent  bind=man\n"
+                                "      => add /pub/sent  ns=pub\n"
+                                "      +-- last  leaf  state  handler=$leaf_lvlb_entry_last\n";
+    ocifgen::Model a, b;
+    std::string err;
+    ASSERT_TRUE(parse(with, a, err)) << err;
+    ASSERT_TRUE(parse(without, b, err)) << err;
+    EXPECT_EQ(rows_of(b), rows_of(a));
+    ASSERT_EQ(9u, a.preorder.size());
+    EXPECT_EQ(ocifgen::Bind::Gen, a.preorder[3]->bind);
+    EXPECT_EQ(ocifgen::Bind::Man, a.preorder[7]->bind);
+    ASSERT_EQ(1u, a.preorder[7]->actions.size());
+    EXPECT_EQ("template t-mapped used at s.schema:9, template t-entry used at s.schema:21", a.preorder[7]->via);
+}
+
 TEST(SchemaTemplates, WorkInEditFiles) {
     ocifgen::Model m;
     std::string err;
@@ -225,6 +267,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "misses parameter 'L' (template u used at s.schema:12)"},
         Refusal{"letter_parameter", kRead, "define t L\n+-- a  leaf  handler=$leaf_lvl{L}_a\nend\n", 7,
                 "'lvl{L}' in template 't': an occurrence letter is no parameter, write lvl@"},
+        Refusal{"template_named_by_a_parameter_unknown", kRead,
+                "define u T\n+-- a  container\n   +-- use {T}\nend\n+-- use u T=nothing\n", 8,
+                "unknown template 'nothing' (template u used at s.schema:10)"},
+        Refusal{"recursion_through_a_parameter", kRead, "define t T\n+-- a  container\n   +-- use {T} T={T}\nend\n+-- use t T=t\n",
+                8, "template recursion: t uses t"},
+        Refusal{"template_named_by_a_parameter_outside_a_template", kRead, "+-- use {T}\n", 6, "'{T}' outside a template"},
         Refusal{"recursion_direct", kRead, "define t\n+-- a  container\n   +-- use t\nend\n", 8,
                 "template recursion: t uses t"},
         Refusal{"recursion_indirect", kRead, "define t\n+-- use u\nend\ndefine u\n+-- use t\nend\n", 10,

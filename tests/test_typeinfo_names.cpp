@@ -2,14 +2,17 @@
 // built library's dynamic symbol table (tests/typeinfo_names.txt): each
 // augments hook as its generated "__" body and its weak plain name at the
 // same address, every container, list and leaf handler name as a weak name
-// at the address of the model's default of its kind, the nine when hooks
-// once each, and none of the subtree's walkers exported.
+// at the address of the model's default of its kind, the when hooks once
+// each, as many of each as the handler table has, and none of the subtree's
+// walkers exported.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 
+#include "handler_table.h"
 #include "typeinfo_support.h"
 
 #ifndef OCIFMGR_LIBRARY
@@ -22,6 +25,8 @@ using typeinfotest::Listed;
 using typeinfotest::listed_names;
 
 const std::string kPfi = "ymap_qo_ocif_zarvokelqvpfiimcmdoper_";
+const std::string kNames = OCIFMGR_SOURCE_DIR "/tests/typeinfo_names.txt";
+const std::vector<std::string> kTops = {"/interfaces/interface-qv/interface/interface-type-information"};
 
 struct Sym {
     char binding;
@@ -50,21 +55,21 @@ const std::map<std::string, Sym> &syms() {
 bool is_when(const Listed &l) { return l.alias.empty() && l.name.rfind("__", 0) != 0; }
 
 TEST(TypeInfoNames, TheListHoldsTheSubtreesCounts) {
-    size_t bodies = 0, hooks = 0, whens = 0;
-    std::map<std::string, size_t> handlers;
+    std::map<std::string, size_t> per_class;
     for (const Listed &l : listed_names()) {
-        if (l.name.rfind("__", 0) == 0) ++bodies;
-        else if (l.alias == "body") ++hooks;
-        else if (is_when(l)) ++whens;
-        else ++handlers[l.alias];
+        if (l.name.rfind("__", 0) == 0) ++per_class["hook body"];
+        else if (l.alias == "body") ++per_class["hook"];
+        else if (is_when(l)) ++per_class["when"];
+        else ++per_class["duck_map_" + l.alias];
     }
-    EXPECT_EQ(37u, bodies);
-    EXPECT_EQ(37u, hooks);
-    EXPECT_EQ(27u, handlers["container"]);
-    EXPECT_EQ(10u, handlers["list"]);
-    EXPECT_EQ(176u, handlers["leaf"]);
-    EXPECT_EQ(3u, handlers.size());
-    EXPECT_EQ(9u, whens);
+    symtest::expect_counts(kNames, per_class, symtest::kPfiSchema, kTops,
+                           {"hook body", "hook", "when", "duck_map_container", "duck_map_list", "duck_map_leaf"},
+                           {{"hook body", "__NAME T"},
+                            {"hook", "body"},
+                            {"duck_map_container", "container"},
+                            {"duck_map_list", "list"},
+                            {"duck_map_leaf", "leaf"},
+                            {"when", "NAME T"}});
 }
 
 TEST(TypeInfoNames, EveryNameIsExportedWithItsBindingAndAliasesItsTarget) {
@@ -101,15 +106,15 @@ TEST(TypeInfoNames, TheWhenHooksHaveOneDefinitionEach) {
 }
 
 TEST(TypeInfoNames, NoWalkerOfTheSubtreeIsExported) {
-    size_t checked = 0;
+    std::set<std::string> walkers;
     for (const Listed &l : listed_names()) {
         if (l.alias.empty()) continue;  // hook bodies and when hooks
         const std::string w = typeinfotest::walker_of(l);
         ASSERT_FALSE(w.empty()) << l.name;
         EXPECT_EQ(0u, syms().count(w)) << w << " is exported";
-        ++checked;
+        walkers.insert(w);
     }
-    EXPECT_EQ(37u + 213u, checked);
+    symtest::expect_counts(kNames, {{"walker", walkers.size()}}, symtest::kPfiSchema, kTops, {"walker"});
 }
 
 }  // namespace

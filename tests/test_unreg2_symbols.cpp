@@ -7,8 +7,8 @@
 // every exported name of the two subtrees that the generated header declares,
 // and no walker or leaf wrapper below the roots is exported.  With
 // tests/unreg_names.txt (lacp-data and bundles) the lists make up the whole of
-// the unregistered subtrees: 4 roots, 44 hooks, 32 container, 12 list and 165
-// leaf handler names, 12 generated bodies and 2 hand-written handlers.
+// the unregistered subtrees: as many roots, hooks, container, list and leaf
+// handler names and generated bodies as the handler table has.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dynamic_symbols.h"
+#include "handler_table.h"
 
 #ifndef OCIFMGR_UNREG2_NAMES
 #define OCIFMGR_UNREG2_NAMES OCIFMGR_SOURCE_DIR "/tests/unreg2_names.txt"
@@ -46,6 +47,7 @@ const std::vector<Listed> &list() {
 
 using symtest::ends_with;
 
+const std::vector<std::string> kTops = {"/lacp-bundle-members", "/bundles-adjacency"};
 const std::vector<std::string> kRoots = {"lvla_lacpbundlemembers", "lvla_bundlesadjacency"};
 const std::vector<std::string> kHandWritten = {"leaf_lvla_lacpbundlemembers_data_actorportstate",
                                                "leaf_lvla_lacpbundlemembers_member_memberinterface"};
@@ -56,20 +58,19 @@ TEST(Unreg2Symbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
     symtest::expect_listed(syms(), list(), kBm);
 }
 
-// The roots, the 25 hooks (body and weak name), and the handler names by what they are bound to.
+// The roots, the hooks (body and weak name), and the handler names by what they are bound to.
 TEST(Unreg2Symbols, RootsHooksAndHandlersAreCounted) {
     std::vector<std::string> roots, strong;
-    size_t bodies = 0, hooks = 0;
     std::map<std::string, size_t> per;
     for (const Listed &l : list()) {
         if (ends_with(l.name, "_parse_augments")) {
             if (l.name.rfind("__", 0) == 0) {
                 EXPECT_EQ("T", l.binding) << l.name;
-                ++bodies;
+                ++per["hook body"];
             } else {
                 EXPECT_EQ("W", l.binding) << l.name;
                 EXPECT_EQ("__" + l.name, l.target);
-                ++hooks;
+                ++per["hook"];
             }
         } else if (symtest::walker_of(l.name).empty()) {
             roots.push_back(l.name);
@@ -85,12 +86,11 @@ TEST(Unreg2Symbols, RootsHooksAndHandlersAreCounted) {
     }
     EXPECT_EQ(kRoots, roots);
     EXPECT_EQ(kHandWritten, strong);
-    EXPECT_EQ(8u + 17u, bodies);
-    EXPECT_EQ(8u + 17u, hooks);
-    // lacp-bundle-members: 6 container, 2 list, 34 leaf defaults; bundles-adjacency: 10, 7, 32.
-    EXPECT_EQ((std::map<std::string, size_t>{
-                  {"duck_map_container", 6 + 10}, {"duck_map_list", 2 + 7}, {"duck_map_leaf", 34 + 32}}),
-              per);
+    per["exported walker"] = roots.size();
+    per["extern"] = strong.size();
+    std::vector<std::string> classes = symtest::handler_classes();
+    classes.insert(classes.end(), {"exported walker", "extern"});
+    symtest::expect_counts(OCIFMGR_UNREG2_NAMES, per, symtest::kBundleMgrSchema, kTops, classes);
 }
 
 // The two hand-written handlers are the only definitions of their names: global text symbols, with no
@@ -137,9 +137,10 @@ TEST(Unreg2Symbols, TheListIsCompleteAndTheInnerWalkersAreInternal) {
         EXPECT_EQ(0u, syms().count(kBm + name)) << name << " is exported";
         EXPECT_EQ(0u, listed.count(name)) << name << " is internal but listed";
     }
-    // 44 nodes of lacp-bundle-members and 49 of bundles-adjacency, the two roots exported.
-    EXPECT_EQ(44u + 49u, walkers.size());
-    EXPECT_EQ(44u + 49u - 2u, internal);
+    // The nodes of lacp-bundle-members and of bundles-adjacency, the two roots exported.
+    symtest::expect_counts(OCIFMGR_GENERATED_HEADER, {{"walker", internal}}, symtest::kBundleMgrSchema, kTops,
+                           {"walker"});
+    EXPECT_EQ(internal + kRoots.size(), walkers.size());
     for (const std::string &n : kHandWritten) EXPECT_EQ(0u, decl.count(n)) << n;
     EXPECT_EQ(listed.size(), decl.size() - internal + kHandWritten.size());
 }
@@ -151,27 +152,31 @@ TEST(Unreg2Symbols, TheTwoListsMakeUpTheUnregisteredSubtrees) {
     all.insert(all.end(), list().begin(), list().end());
     std::set<std::string> names;
     std::vector<std::string> roots, strong;
-    size_t hook_bodies = 0, hook_names = 0, bodies = 0;
-    std::map<std::string, size_t> kinds;  // handler names by kind infix
+    std::map<std::string, size_t> per;  // handler names by kind infix
+    const std::map<std::string, std::string> kind_of = {
+        {"cont_", "container handler"}, {"list_", "list handler"}, {"leaf_", "leaf handler"}};
     for (const Listed &l : all) {
         EXPECT_TRUE(names.insert(l.name).second) << l.name << " listed twice";
         if (ends_with(l.name, "_parse_augments")) {
-            ++(l.name.rfind("__", 0) == 0 ? hook_bodies : hook_names);
+            ++per[l.name.rfind("__", 0) == 0 ? "hook body" : "hook"];
         } else if (l.name.rfind("__", 0) == 0) {
             EXPECT_EQ("T", l.binding) << l.name;
-            ++bodies;
+            ++per["generated body"];
         } else if (symtest::walker_of(l.name).empty()) {
             roots.push_back(l.name);
         } else {
-            ++kinds[l.name.substr(0, 5)];
+            auto k = kind_of.find(l.name.substr(0, 5));
+            ASSERT_NE(kind_of.end(), k) << l.name;
+            ++per[k->second];
             if (l.target.empty()) strong.push_back(l.name);
         }
     }
     EXPECT_EQ((std::vector<std::string>{"lvla_lacpdata", "lvla_bundles", kRoots[0], kRoots[1]}), roots);
-    EXPECT_EQ(44u, hook_bodies);
-    EXPECT_EQ(44u, hook_names);
-    EXPECT_EQ((std::map<std::string, size_t>{{"cont_", 32}, {"list_", 12}, {"leaf_", 165}}), kinds);
-    EXPECT_EQ(12u, bodies);
+    per["exported walker"] = roots.size();
+    symtest::expect_counts(std::string(OCIFMGR_UNREG_NAMES) + " with " + OCIFMGR_UNREG2_NAMES, per,
+                           symtest::kBundleMgrSchema, {"/lacp-data", "/bundles", kTops[0], kTops[1]},
+                           {"hook body", "hook", "generated body", "container handler", "list handler", "leaf handler",
+                            "exported walker"});
     EXPECT_EQ(kHandWritten, strong);
 }
 

@@ -1,10 +1,10 @@
 // The exported names of the unregistered roots lacp-data and bundles and of
-// everything below them, against tests/unreg_names.txt: the two roots, the 19
-// augments hooks as a "__" body and its weak plain name, the 116 handler
-// names as weak aliases of the model's three defaults or of the 12 generated
-// bodies.  The list holds every exported name of the two subtrees that the
-// generated header declares, and the header's internal walkers and leaf
-// wrappers of the subtrees are not exported.
+// everything below them, against tests/unreg_names.txt: the two roots, the
+// augments hooks as a "__" body and its weak plain name, the handler names as
+// weak aliases of the model's three defaults or of generated bodies, as many
+// of each as the handler table has.  The list holds every exported name of the
+// two subtrees that the generated header declares, and the header's internal
+// walkers and leaf wrappers of the subtrees are not exported.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dynamic_symbols.h"
+#include "handler_table.h"
 
 #ifndef OCIFMGR_UNREG_NAMES
 #define OCIFMGR_UNREG_NAMES OCIFMGR_SOURCE_DIR "/tests/unreg_names.txt"
@@ -29,6 +30,8 @@ using symtest::DynSym;
 using symtest::Listed;
 
 using symtest::ends_with;
+
+const std::vector<std::string> kTops = {"/lacp-data", "/bundles"};
 
 class UnregisteredSymbols : public ::testing::Test {
 protected:
@@ -54,35 +57,29 @@ TEST_F(UnregisteredSymbols, EveryListedNameIsExportedWithItsBindingAndTarget) {
 
 TEST_F(UnregisteredSymbols, RootsHooksHandlersAndBodiesAreCounted) {
     std::vector<std::string> roots;
-    size_t hook_bodies = 0, hook_names = 0, bodies = 0;
-    std::map<std::string, size_t> per_target;
+    std::map<std::string, size_t> per_class;
     for (const Listed &l : *list_) {
         if (ends_with(l.name, "_parse_augments")) {
-            ++(l.binding == "T" ? hook_bodies : hook_names);
+            ++per_class[l.binding == "T" ? "hook body" : "hook"];
             if (l.binding == "W") {
                 EXPECT_EQ("__" + l.name, l.target);
             }
         } else if (l.name.rfind("__", 0) == 0) {
-            ++bodies;
+            ++per_class["generated body"];
         } else if (l.target.empty()) {
             roots.push_back(l.name);
+            ++per_class["exported walker"];
         } else {
-            ++per_target[l.target.rfind("__", 0) == 0 ? "generated" : l.target];
+            ++per_class[l.target.rfind("__", 0) == 0 ? "generated" : l.target];
             if (l.target.rfind("__", 0) == 0) {
                 EXPECT_EQ("__" + l.name, l.target);
             }
         }
     }
     EXPECT_EQ((std::vector<std::string>{"lvla_lacpdata", "lvla_bundles"}), roots);
-    EXPECT_EQ(19u, hook_bodies);
-    EXPECT_EQ(19u, hook_names);
-    EXPECT_EQ(12u, bodies);
-    // bundles: 11 container, 3 list, 80 leaf default, 12 generated; lacp-data: 5 container, 5 leaf default.
-    EXPECT_EQ((std::map<std::string, size_t>{{"duck_map_container", 16},
-                                             {"duck_map_list", 3},
-                                             {"duck_map_leaf", 85},
-                                             {"generated", 12}}),
-              per_target);
+    std::vector<std::string> classes = symtest::handler_classes();
+    classes.push_back("exported walker");
+    symtest::expect_counts(OCIFMGR_UNREG_NAMES, per_class, symtest::kBundleMgrSchema, kTops, classes);
 }
 
 // The list is the whole exported surface of the subtrees: every name the generated header declares
@@ -104,8 +101,9 @@ TEST_F(UnregisteredSymbols, TheListIsCompleteAndTheInnerWalkersAreInternal) {
             EXPECT_EQ(0u, listed.count(name)) << name << " is internal but listed";
         }
     }
-    // 106 walkers of bundles and 10 of lacp-data, the two roots exported.
-    EXPECT_EQ(106u + 10u - 2u, internal);
+    // The walkers of bundles and of lacp-data but the two roots, exported.
+    symtest::expect_counts(OCIFMGR_GENERATED_HEADER, {{"walker", internal}}, symtest::kBundleMgrSchema, kTops,
+                           {"walker"});
     EXPECT_EQ(listed.size(), decl.size() - internal);
 }
 

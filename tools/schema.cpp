@@ -251,6 +251,7 @@ struct Parser {
     std::vector<std::pair<size_t, Node *>> stack;  // (column, node)
     std::map<std::string, Template> templates;
     std::map<std::string, int> header_seen;  // header key -> its line
+    std::vector<std::string> placing;         // the templates being placed, outermost first
 
     Parser(Model &model, const std::string &p, std::string &e) : m(model), path(p), err(e) {}
 
@@ -542,8 +543,18 @@ struct Parser {
         std::string w, name;
         words >> w >> name;
         if (name.empty()) return fail("use NAME PARAM=value...: the template name is missing");
+        std::string q;
+        if (find_placeholder(name, 0, q) != std::string::npos)
+            return fail(concat("'{", q, "}' outside a template: '", q, "' is no parameter"));
         auto it = templates.find(name);
         if (it == templates.end()) return fail("unknown template '" + name + "'");
+        // A body may name the template it uses by a parameter: only its placing shows such a recursion.
+        for (size_t i = 0; i < placing.size(); ++i) {
+            if (placing[i] != name) continue;
+            std::string cycle;
+            for (size_t j = i; j < placing.size(); ++j) cycle += placing[j] + " uses ";
+            return fail(concat("template recursion: ", cycle, name));
+        }
         const Template &tp = it->second;
         std::map<std::string, std::string> vals;
         while (words >> w) {
@@ -555,7 +566,6 @@ struct Parser {
             if (!declared) return fail(concat("template '", name, "' has no parameter '", p, "': ", w));
             if (v.empty()) return fail(concat("parameter '", p, "' of template '", name, "' given an empty value"));
             if (v.find('"') != std::string::npos) return fail("a parameter value is one word without quotes: " + w);
-            std::string q;
             if (find_placeholder(v, 0, q) != std::string::npos)
                 return fail(concat("'{", q, "}' outside a template: '", q, "' is no parameter"));
             if (!vals.emplace(p, v).second) return fail(concat("parameter '", p, "' given twice: ", w));
@@ -579,7 +589,10 @@ struct Parser {
             if (node_column(n.text, bc)) n.text = std::string(col + bc - tp.top, ' ') + n.text.substr(bc);
             placed.push_back(std::move(n));
         }
-        return feed(placed);
+        placing.push_back(name);
+        const bool ok = feed(placed);
+        placing.pop_back();
+        return ok;
     }
 
     // Takes the define blocks out of the file; the other lines go to main.
@@ -671,8 +684,9 @@ struct Parser {
                 size_t col = 0;
                 if (!node_column(b.text, col) || !is_use(b.text, col)) continue;
                 std::istringstream in(b.text.substr(col + 3));
-                std::string w, name;
+                std::string w, name, p;
                 in >> w >> name;
+                if (find_placeholder(name, 0, p) != std::string::npos) continue;  // named by a parameter: checked where placed
                 auto it = templates.find(name);
                 if (it == templates.end()) return fail_at(b.no, "unknown template '" + name + "'");
                 if (state[name] == 1) {
