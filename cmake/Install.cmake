@@ -1,6 +1,6 @@
 # What cmake --install (make install PREFIX=P) puts below the prefix P:
 #   P/lib/libocifmgr.so                    the plug-in (OCIFMGR_INSTALL_PLUGINDIR), its plain file name
-#   P/include/ocifmgr/*.h                  its C interface
+#   P/include/ocifmgr/*.h, *.def           its C interface (registrations.def: the records ocifmgr.h declares)
 #   P/lib/pkgconfig/ocifmgr.pc             pkg-config: the include directory, the plug-in's directory
 #                                          and file (variables plugindir, plugin), the stand-in's directory
 #   P/lib/cmake/ocifmgr/                   find_package(ocifmgr): the imported target ocifmgr::ocifmgr
@@ -16,7 +16,7 @@ include(CMakePackageConfigHelpers)
 # The plug-in and its interface.
 install(TARGETS ocifmgr LIBRARY DESTINATION ${OCIFMGR_INSTALL_PLUGINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/ocifmgr/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ocifmgr
-        FILES_MATCHING PATTERN "*.h")
+        FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
 
 # pkg-config and the CMake package find everything relative to their own
 # directory, so that the prefix given to cmake --install is the one they name.

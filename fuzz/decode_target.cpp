@@ -40,14 +40,9 @@ const std::vector<ocifmap::Record> &records() {
             ocifmap::RegFn fn;
         };
         static const Named kEntries[] = {
-            {"yfw_map_reg_ocifmgr_conf", yfw_map_reg_ocifmgr_conf},
-            {"yfw_map_reg_ocifmgr_oper", yfw_map_reg_ocifmgr_oper},
-            {"yfw_map_reg_ocifmgr_infrastats_oper", yfw_map_reg_ocifmgr_infrastats_oper},
-            {"yfw_map_reg_ocifmgr_bundle_oper", yfw_map_reg_ocifmgr_bundle_oper},
-            {"yfw_map_reg_ocifmgr_bundleinformation_oper", yfw_map_reg_ocifmgr_bundleinformation_oper},
-            {"yfw_map_reg_ocifmgr_lacpbundles_conf", yfw_map_reg_ocifmgr_lacpbundles_conf},
-            {"yfw_map_reg_ocifmgr_lacpbundles_oper", yfw_map_reg_ocifmgr_lacpbundles_oper},
-            {"yfw_map_reg_ocifmgr_lacpbundles_global_conf", yfw_map_reg_ocifmgr_lacpbundles_global_conf},
+#define OCIF_REGISTRATION(entry_point, ...) {#entry_point, entry_point},
+#include "ocifmgr/registrations.def"
+#undef OCIF_REGISTRATION
         };
         std::vector<ocifmap::Record> out;
         std::string missing;

@@ -166,14 +166,9 @@ uint32_t counters_lookup(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree 
 
 const std::vector<Entry> &hand_written() {
     static const std::vector<Entry> e = {
-        OCIF_FUZZ_REGISTRATION(yfw_map_reg_ocifmgr_conf),
-        OCIF_FUZZ_REGISTRATION(yfw_map_reg_ocifmgr_oper),
-        OCIF_FUZZ_REGISTRATION(yfw_map_reg_ocifmgr_infrastats_oper),
-        OCIF_FUZZ_REGISTRATION(yfw_map_reg_ocifmgr_bundle_oper),
-        OCIF_FUZZ_REGISTRATION(yfw_map_reg_ocifmgr_bundleinformation_oper),
-        OCIF_FUZZ_REGISTRATION(yfw_map_reg_ocifmgr_lacpbundles_conf),
-        OCIF_FUZZ_REGISTRATION(yfw_map_reg_ocifmgr_lacpbundles_oper),
-        OCIF_FUZZ_REGISTRATION(yfw_map_reg_ocifmgr_lacpbundles_global_conf),
+#define OCIF_REGISTRATION(entry_point, ...) OCIF_FUZZ_REGISTRATION(entry_point),
+#include "ocifmgr/registrations.def"
+#undef OCIF_REGISTRATION
         OCIF_FUZZ_CALL(yfw_map_lacp_disable_cabability_cb, (void)yfw_map_lacp_disable_cabability_cb(text(node))),
         OCIF_FUZZ_CALL(convert_ifname_ifentry, {
             char out[IMC_IFNAME_LEN + 1];

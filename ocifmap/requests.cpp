@@ -10,14 +10,9 @@ namespace ocifmap {
 
 const std::vector<const char *> &registration_names() {
     static const std::vector<const char *> names = {
-        "yfw_map_reg_ocifmgr_conf",
-        "yfw_map_reg_ocifmgr_oper",
-        "yfw_map_reg_ocifmgr_bundle_oper",
-        "yfw_map_reg_ocifmgr_lacpbundles_conf",
-        "yfw_map_reg_ocifmgr_lacpbundles_oper",
-        "yfw_map_reg_ocifmgr_lacpbundles_global_conf",
-        "yfw_map_reg_ocifmgr_bundleinformation_oper",
-        "yfw_map_reg_ocifmgr_infrastats_oper",
+#define OCIF_REGISTRATION(entry_point, ...) #entry_point,
+#include "ocifmgr/registrations.def"
+#undef OCIF_REGISTRATION
     };
     return names;
 }

@@ -21,14 +21,10 @@ extern "C" {
 
 /* ------------------------------------------------------------ registration */
 
-OCIF_EXPORT void yfw_map_reg_ocifmgr_conf(yfw_map_reg_info *reg);
-OCIF_EXPORT void yfw_map_reg_ocifmgr_oper(yfw_map_reg_info *reg);
-OCIF_EXPORT void yfw_map_reg_ocifmgr_infrastats_oper(yfw_map_reg_info *reg);
-OCIF_EXPORT void yfw_map_reg_ocifmgr_bundle_oper(yfw_map_reg_info *reg);
-OCIF_EXPORT void yfw_map_reg_ocifmgr_bundleinformation_oper(yfw_map_reg_info *reg);
-OCIF_EXPORT void yfw_map_reg_ocifmgr_lacpbundles_conf(yfw_map_reg_info *reg);
-OCIF_EXPORT void yfw_map_reg_ocifmgr_lacpbundles_oper(yfw_map_reg_info *reg);
-OCIF_EXPORT void yfw_map_reg_ocifmgr_lacpbundles_global_conf(yfw_map_reg_info *reg);
+/* The eight entry points, one per row of ocifmgr/registrations.def (yfw_map_reg_ocifmgr_conf, ...). */
+#define OCIF_REGISTRATION(entry_point, ...) OCIF_EXPORT void entry_point(yfw_map_reg_info *reg);
+#include "ocifmgr/registrations.def"
+#undef OCIF_REGISTRATION
 
 /* 0 refuses the namespace: openconfig-lacp on router type 7. */
 OCIF_EXPORT int yfw_map_lacp_disable_cabability_cb(const char *ns);

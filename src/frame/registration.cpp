@@ -1,7 +1,8 @@
 // Registration entry points: each fills one registration record, pairing a
 // published tree with one native top container and naming the edit-direction
-// and read-direction root walkers that serve the pair.  One table,
-// OCIF_REGISTRATIONS, holds a row per entry point and defines it.
+// and read-direction root walkers that serve the pair.  The records are the
+// rows of ocifmgr/registrations.def, which defines one entry point per row
+// here: a call of fill() with the row.
 #include <string.h>
 
 #include <safeclib/safe_str_lib.h>
@@ -12,13 +13,25 @@
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 
+namespace ocif::frame {
 namespace {
-
-constexpr char kIfmgrTree[] = "OC IFMGR tree";
-constexpr char kLacpTree[] = "OC LACP tree";
 
 // The router type on which the openconfig-lacp namespace is refused.
 constexpr uint32_t kLacpDisabledRouterType = 7;
+
+// One row of registrations.def: what an entry point writes into its record.
+struct Registration {
+    const char *tree_name;
+    const char *native_ns;
+    const char *native_top;
+    const char *published_ns;
+    const char *published_top;
+    yfw_map_walker_fn edit_root;
+    yfw_map_walker_fn read_root;
+    uint32_t interface_config_word = 0;
+    bool checked_copy = false;                      // a text that does not fit ends the process
+    yfw_map_capability_fn capability_cb = nullptr;  // installed when given
+};
 
 // A checked copy: a text that does not fit its field ends the process.
 void copy_checked(char *field, const char *text) {
@@ -34,29 +47,17 @@ void copy_unchecked(char *field, const char *text) {
     (void)strncpy_s(field, YFW_MAP_REG_TEXT, text, strnlen_s(text, YFW_MAP_REG_TEXT));
 }
 
-struct RegRow {
-    const char *tree_name;
-    const char *native_ns;
-    const char *published_ns;
-    const char *native_top;
-    const char *published_top;
-    yfw_map_walker_fn edit_root;
-    yfw_map_walker_fn read_root;
-    uint32_t interface_config_word;
-    void (*copy)(char *, const char *);   // how the texts are copied
-    yfw_map_capability_fn capability_cb;  // installed when given
-};
-
 // Writes the row into the record, in the record's documented order; the
 // framework's own fields stay as they are, and so does capability_cb unless
 // the row installs one.
-void fill(yfw_map_reg_info *reg, const RegRow &row) {
+void fill(yfw_map_reg_info *reg, const Registration &row) {
     if (reg == nullptr) return;
-    row.copy(reg->native_ns, row.native_ns);
-    row.copy(reg->published_ns, row.published_ns);
-    row.copy(reg->tree_name, row.tree_name);
-    row.copy(reg->native_top, row.native_top);
-    row.copy(reg->published_top, row.published_top);
+    void (*const copy)(char *, const char *) = row.checked_copy ? copy_checked : copy_unchecked;
+    copy(reg->native_ns, row.native_ns);
+    copy(reg->published_ns, row.published_ns);
+    copy(reg->tree_name, row.tree_name);
+    copy(reg->native_top, row.native_top);
+    copy(reg->published_top, row.published_top);
     reg->edit_root = row.edit_root;
     reg->read_root = row.read_root;
     reg->reserved_word = 0;
@@ -65,51 +66,21 @@ void fill(yfw_map_reg_info *reg, const RegRow &row) {
 }
 
 }  // namespace
-
-// One row per entry point: its name; tree name; native namespace and top
-// container; published namespace and top container; edit root; read root;
-// interface-configuration word; text copy; capability callback.
-#define OCIF_REGISTRATIONS(X)                                                                                          \
-    X(yfw_map_reg_ocifmgr_conf, kIfmgrTree, OCIF_NS_IFMGR_CFG, "interface-configurations", OCIF_NS_OC_INTERFACES,      \
-      "interfaces", ymap_oq_ocif_openconfiginterfaces_lvla_interfaces,                                                 \
-      ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations, 1, copy_checked, nullptr)                          \
-    X(yfw_map_reg_ocifmgr_oper, kIfmgrTree, OCIF_NS_PFI_IM_OPER, "interfaces", OCIF_NS_OC_INTERFACES, "interfaces",    \
-      ymap_oq_ocif_openconfiginterfaces_lvla_interfaces, ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces, 0,       \
-      copy_checked, nullptr)                                                                                           \
-    X(yfw_map_reg_ocifmgr_infrastats_oper, kIfmgrTree, OCIF_NS_STATSD_OPER, "infra-statistics",                        \
-      OCIF_NS_OC_INTERFACES, "interfaces", ymap_oq_ocif_openconfiginterfaces_lvla_interfaces,                          \
-      ymap_qo_ocif_zarvokelqvinfrastatsdoper_lvla_infrastatistics, 0, copy_unchecked, nullptr)                         \
-    X(yfw_map_reg_ocifmgr_bundle_oper, kIfmgrTree, OCIF_NS_BUNDLEMGR_OPER, "lacp-bundles", OCIF_NS_OC_INTERFACES,      \
-      "interfaces", ymap_oq_ocif_openconfiginterfaces_lvla_interfaces,                                                 \
-      ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles, 0, copy_unchecked, nullptr)                               \
-    X(yfw_map_reg_ocifmgr_bundleinformation_oper, kIfmgrTree, OCIF_NS_BUNDLEMGR_OPER, "bundle-information",            \
-      OCIF_NS_OC_INTERFACES, "interfaces", ymap_oq_ocif_openconfiginterfaces_lvla_interfaces,                          \
-      ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_bundleinformation, 0, copy_unchecked, nullptr)                         \
-    X(yfw_map_reg_ocifmgr_lacpbundles_conf, kLacpTree, OCIF_NS_IFMGR_CFG, "interface-configurations",                  \
-      OCIF_NS_OC_LACP, "lacp", ymap_oq_ocif_openconfiglacp_lvla_lacp,                                                  \
-      ymap_qo_oclacp_zarvokelqvifmgrcfg_lvla_interfaceconfigurations, 1, copy_unchecked,                               \
-      yfw_map_lacp_disable_cabability_cb)                                                                              \
-    X(yfw_map_reg_ocifmgr_lacpbundles_oper, kLacpTree, OCIF_NS_BUNDLEMGR_OPER, "lacp-bundles", OCIF_NS_OC_LACP,        \
-      "lacp", ymap_oq_ocif_openconfiglacp_lvla_lacp, ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles, 0,         \
-      copy_unchecked, nullptr)                                                                                         \
-    X(yfw_map_reg_ocifmgr_lacpbundles_global_conf, kLacpTree, OCIF_NS_BUNDLEMGR_CFG, "lacp", OCIF_NS_OC_LACP,          \
-      "lacp", ymap_oq_ocif_openconfiglacp_lvla_lacp, ymap_qo_ocif_zarvokelqvbundlemgrcfg_lvla_lacp, 0,                 \
-      copy_unchecked, nullptr)
-
-#define OCIF_REGISTRATION_ENTRY(fn, tree, native_ns, native_top, published_ns, published_top, edit_root, read_root,    \
-                                config_word, copy, capability)                                                         \
-    OCIF_EXPORT void fn(yfw_map_reg_info *reg) {                                                                       \
-        static const RegRow row = {tree,      native_ns, published_ns, native_top, published_top,                      \
-                                   edit_root, read_root, config_word,  copy,       capability};                        \
-        fill(reg, row);                                                                                                \
-    }
+}  // namespace ocif::frame
 
 extern "C" {
 
-OCIF_REGISTRATIONS(OCIF_REGISTRATION_ENTRY)
+// One entry point per row: the row as a constant, written by fill().
+#define OCIF_REGISTRATION(entry_point, ...)                                                                            \
+    OCIF_EXPORT void entry_point(yfw_map_reg_info *reg) {                                                              \
+        static constexpr ocif::frame::Registration kRow = {__VA_ARGS__};                                               \
+        ocif::frame::fill(reg, kRow);                                                                                  \
+    }
+#include "ocifmgr/registrations.def"
+#undef OCIF_REGISTRATION
 
 OCIF_EXPORT int yfw_map_lacp_disable_cabability_cb(const char *ns) {
-    if (platform_get_router_type() != kLacpDisabledRouterType) return 1;
+    if (platform_get_router_type() != ocif::frame::kLacpDisabledRouterType) return 1;
     return yfw_map_do_these_match(ns, OCIF_NS_OC_LACP) ? 0 : 1;
 }
 
