@@ -56,8 +56,8 @@ size_t out(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_datatree *tre
 // An entry naming nothing but its key (the edit engine's keys-only entry).
 bool only_key(const Row &r, const yfw_map_node *n) {
     bool any = false;
-    for (const yfw_map_node &c : ocif::children_of(n)) {
-        if (r.key_tag == nullptr || !ocif::tag_is(&c, r.key_tag)) return false;
+    for (const yfw_map_node &c : ocif::util::children_of(n)) {
+        if (r.key_tag == nullptr || !ocif::util::tag_is(&c, r.key_tag)) return false;
         any = true;
     }
     return any;
@@ -100,8 +100,8 @@ const Floor::Entry *Floor::other(const yfw_map_node *child) const {
 }
 
 size_t Floor::walk(const Model &m, yfw_map_ctx *ctx, yfw_map_node *top, yfw_map_datatree *tree) const {
-    if (top == nullptr || !ocif::has_tag(top)) return 0;
-    const bool get = ocif::is_get(ctx);
+    if (top == nullptr || !ocif::util::has_tag(top)) return 0;
+    const bool get = ocif::util::is_get(ctx);
     for (const Entry &e : roots_)
         if (e.model == &m && strcmp(e.row->tag, top->tag) == 0)
             return node(m, *e.row, ctx, top, tree, get, m.direction == ocif::walk::DIR_EDIT);
@@ -110,7 +110,7 @@ size_t Floor::walk(const Model &m, yfw_map_ctx *ctx, yfw_map_node *top, yfw_map_
 
 size_t Floor::node(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *n, yfw_map_datatree *tree,
                    bool get, bool edit) const {
-    if (leafy(r)) return mapped(r) ? out(m, r, ctx, tree, ocif::value_of(n)) : 0;
+    if (leafy(r)) return mapped(r) ? out(m, r, ctx, tree, ocif::util::value_of(n)) : 0;
     if (r.kind == ocif::walk::K_CALL) {
         // A child handed to a function of its own: the top row of the model bearing its tag walks it.
         for (const Entry &e : roots_)
@@ -118,7 +118,7 @@ size_t Floor::node(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
                 return node(m, *e.row, ctx, n, tree, get, edit);
         return 0;
     }
-    const ocif::Children kids = ocif::children_of(n);
+    const ocif::util::Children kids = ocif::util::children_of(n);
     if (edit) {
         if (r.kind == ocif::walk::K_LIST && kids.empty())
             return expand(m, r.childless, r.childless_count, ctx, tree, get, 0);
@@ -132,8 +132,8 @@ size_t Floor::node(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node 
 size_t Floor::children(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *n, yfw_map_datatree *tree,
                        bool get, bool edit) const {
     size_t calls = 0;
-    for (yfw_map_node &c : ocif::children_of(n)) {
-        if (!ocif::has_tag(&c)) continue;
+    for (yfw_map_node &c : ocif::util::children_of(n)) {
+        if (!ocif::util::has_tag(&c)) continue;
         const int32_t k = ocif::walk::first_tagged(m, r, &c);
         if (k < 0) {
             if (const Entry *e = other(&c)) calls += node(*e->model, *e->row, ctx, &c, tree, get, edit);

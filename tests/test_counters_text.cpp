@@ -26,8 +26,8 @@ TEST(CounterText, WritesWhatPrintfWrites) {
     std::mt19937_64 rng(27);
     for (int k = 0; k < 2000; ++k) values.push_back(rng() >> (k % 64));
     for (uint64_t v : values) {
-        char out[ocif::kU64Text];
-        ocif::u64_text(out, v);
+        char out[ocif::util::kU64Text];
+        ocif::util::u64_text(out, v);
         EXPECT_EQ(printed(v), out) << v;
     }
 }
@@ -46,7 +46,7 @@ TEST(CounterText, ReadsWhatStrtoullReads) {
         texts.push_back(t);
     }
     for (const std::string &t : texts)
-        EXPECT_EQ(strtoull(t.c_str(), nullptr, 10), ocif::u64_of_text(t.c_str())) << "'" << t << "'";
+        EXPECT_EQ(strtoull(t.c_str(), nullptr, 10), ocif::util::u64_of_text(t.c_str())) << "'" << t << "'";
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "util/if_name.h"
 #include "yfwhost/host.h"
 
-namespace ifname = ocif::ifname;
+namespace ifname = ocif::util::ifname;
 using ifname::Kind;
 using yfwhost::N;
 

@@ -193,11 +193,64 @@ struct yfw_map_ctx {
     void *fw_private;
 };
 
+/*
+ * The functions the framework and the walks call, and what each may return
+ * (0 is success in all of them; the status words are listed above).
+ *
+ * yfw_map_walker_fn, (context, node, tree): every walker (root, container,
+ * list entry, augment walker), leaf wrapper, list or leaf handler and
+ * augments hook.  Each checks node and tree first and answers
+ * YFW_MAP_ERR_INVALID_ARGS without them ("Invalid arguments passed!"; the
+ * read defaults and the edit list default do not check).  Beside it:
+ *   - a read list handler: YFW_MAP_SKIP_ENTRY skips its entry (the entry's
+ *     children are not walked; the list-entry walker returns it, and the
+ *     nearest container walker, or a list entry flagged to, turns it into 0);
+ *     YFW_MAP_ERR_NO_SUBTREE or YFW_MAP_ERR_UNSUPPORTED, or the framework's
+ *     status, when the entry's key cannot be read;
+ *   - a read leaf handler: YFW_MAP_ERR_NO_SUBTREE for a name it needs and
+ *     does not find, YFW_MAP_ERR_NOT_FOUND for an output entry it expected,
+ *     YFW_MAP_ERR_NO_MEMORY, or a status of the framework's adds passed up;
+ *   - an edit leaf or list handler: YFW_MAP_ERR_UNSUPPORTED for a value or
+ *     type it refuses, YFW_MAP_ERR_LIST_KEY for a key without value or not an
+ *     index, YFW_MAP_ERR_NO_SUBTREE for missing children, keys or interface
+ *     names, YFW_MAP_ERR_NO_MEMORY, YFW_MAP_UNMAPPED_LEAF (the leaf default:
+ *     a published leaf without native counterpart, passed up unchanged), or a
+ *     status of the framework or of a service passed up;
+ *   - an edit augments hook: YFW_MAP_ERR_AUGMENT for a child of another
+ *     module that no mapping owns (a generated hook: an added one), or what
+ *     the mapping it hands the child to answers;
+ *   - a walker: what its handlers, children and hooks answer (the first
+ *     non-zero status ends its walk), and its own YFW_MAP_ERR_NO_SUBTREE
+ *     ("Failed to get subtrees!", "Tag name is not available!", an edit
+ *     entry without keys), YFW_MAP_ERR_UNSUPPORTED (an edit child of its own
+ *     module that no row takes), YFW_MAP_ERR_LIST_KEY and
+ *     YFW_MAP_ERR_KEY_DELETE (edit list keys), and the framework's status of
+ *     a failed leafref check of an edit list key.
+ * Every failure the library answers names its subject in the request
+ * state's error_subject; a status of the framework or a service passed up
+ * names none.
+ */
 typedef uint32_t (*yfw_map_walker_fn)(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
+
+/*
+ * A container handler, (context, node, child count, tree), called before
+ * its container's children are walked: YFW_MAP_ERR_INVALID_ARGS without node
+ * or tree, otherwise 0 or a failure as a walker_fn handler answers it; a
+ * non-zero status leaves the children unwalked and is the container
+ * walker's.
+ */
 typedef uint32_t (*yfw_map_container_fn)(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t child_count,
                                          yfw_map_datatree *tree);
+
+/* A registration record's capability callback: 0 refuses the namespace ns on this device, 1 serves it. */
 typedef int (*yfw_map_capability_fn)(const char *ns);
-/* Instance callback of an itree stack entry; the fourth argument is always 0. */
+
+/*
+ * Instance callback of an itree stack entry, called for each instance
+ * before the instance is walked; the fourth argument is always 0.  It
+ * answers as an edit list handler (YFW_MAP_ERR_INVALID_ARGS without
+ * instance or tree).
+ */
 typedef uint32_t (*yfw_map_itree_cb)(yfw_map_ctx *ctx, yfw_map_node *instance, yfw_map_datatree *tree,
                                      uint32_t zero);
 

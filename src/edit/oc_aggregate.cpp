@@ -17,20 +17,20 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "util/handler_util.h"
+#include "edit/edit_util.h"
 #include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 
+using namespace ocif::edit;
+
 namespace {
 
-constexpr const char *kLacpMode = ocif::hu::kIcLacpMode;
 constexpr const char *kBundleId = "/interface-configurations/interface-configuration/bundle-member/id/bundle-id";
 constexpr const char *kPortActivity =
     "/interface-configurations/interface-configuration/bundle-member/id/port-activity";
-constexpr const char *kActorPortState = "/lacp-bundles/bundles/bundle/members/member/link-data/actor-port-state";
 constexpr const char *kMemberInterface = "/lacp-bundles/bundles/bundle/members/member/member-interface";
 constexpr const char *kChildrenMember =
     "/bundle-information/bundle/bundle-bundles/bundle-bundle/bundle-bundle-children-members/"
@@ -43,9 +43,6 @@ constexpr const char *kPortActivityInherit = "inherit";
 constexpr const char kBundlePrefix[] = "Bundle-Ether";
 constexpr size_t kBundlePrefixLen = sizeof kBundlePrefix - 1;
 constexpr size_t kBundleIdSize = 24;  // the bundle id text: 23 characters and the terminator
-
-using namespace ocif;
-using namespace ocif::hu;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -69,13 +66,6 @@ bool parse_aggregate_id(const char *value, char (&id)[kBundleIdSize]) {
 
 }  // namespace
 
-#define OCIF_OQ_AGG_FN(name)                                                                                           \
-    OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_##name(yfw_map_ctx *ctx, yfw_map_node *node,              \
-                                                                   yfw_map_datatree *tree)
-
-// A handler ymap_oq_ocif_openconfigifaggregate_<name> whose status is expr.
-#define OCIF_AGG_FORWARDER(name, expr) OCIF_FORWARDER(ymap_oq_ocif_openconfigifaggregate_##name, expr)
-
 extern "C" {
 
 // ====================================================================== aggregation
@@ -85,31 +75,36 @@ extern "C" {
 // written.  A deletion removes the native mode and leaves the request node
 // without value (and without the value-present flag); a read asks for the
 // mode bare.
-OCIF_OQ_AGG_FN(leaf_lvla_aggregation_config_lagtype) {
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lagtype(yfw_map_ctx *ctx,
+                                                                                             yfw_map_node *node,
+                                                                                             yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
     uint32_t status;
     if (is_read(ctx)) {
-        status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
+        status = bundlemgr_cfg_leaf(ctx, tree, kIcLacpMode, nullptr, nullptr);
     } else if (yfw_map_is_request_delete(node) != 0) {
         node->value = nullptr;
         node->flags &= static_cast<uint8_t>(~YFW_MAP_NF_VALUE);
-        status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
+        status = bundlemgr_cfg_leaf(ctx, tree, kIcLacpMode, nullptr, node);
     } else {
         const char *value = value_of(node);
         if (!equals(value, "STATIC") && !equals(value, "LACP")) {
             YFW_ERR(ctx, "Invalid input");
             OCIF_FAIL(ctx, YFW_MAP_ERR_UNSUPPORTED, tag_of(node));
         }
-        status = add(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, yfw_convert_oclag_type_to_mode(value), node, 0,
-                     YFW_MAP_ADD_AUGMENT);
+        status = bundlemgr_cfg_leaf(ctx, tree, kIcLacpMode, yfw_convert_oclag_type_to_mode(value), node);
     }
     OCIF_RETURN(ctx, status);
 }
 
 // aggregation/state/lag-type: a get asks for the native mode, bare (the
 // published lag type is not a native mode).
-OCIF_AGG_FORWARDER(leaf_lvla_aggregation_state_lagtype,
-                   read_bare(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT))
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_state_lagtype(yfw_map_ctx *ctx,
+                                                                                            yfw_map_node *node,
+                                                                                            yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, read_bare(ctx, tree, kIcLacpMode, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT));
+}
 
 // ====================================================================== aggregate id
 
@@ -119,83 +114,127 @@ OCIF_AGG_FORWARDER(leaf_lvla_aggregation_state_lagtype,
 // fit the bundle-id field, is refused and nothing is written.  A deletion
 // removes both native leaves; a read asks for the bundle id bare.  With two
 // adds the status is the first failed one's, else 0.
-OCIF_OQ_AGG_FN(leaf_lvla_aggregateid) {
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregateid(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                              yfw_map_datatree *tree) {
     char bundle_id[kBundleIdSize] = "0";
     OCIF_ENTER(ctx, node, tree);
-    uint32_t status;
-    if (is_read(ctx)) {
-        status = add(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
-    } else if (yfw_map_is_request_delete(node) != 0) {
-        FirstFailure st;
-        st.take(add(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT));
-        st.take(add(ctx, tree, kPortActivity, OCIF_NS_BUNDLEMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT));
-        status = st.status;
-    } else {
-        if (!parse_aggregate_id(value_of(node), bundle_id)) {
-            YFW_TRC(ctx, "Invalid Aggregateid, Correct format Bundle-Ether<id>");
-            OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
-        }
-        FirstFailure st;
-        st.take(add(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, bundle_id, node, 0, YFW_MAP_ADD_AUGMENT));
-        st.take(add(ctx, tree, kPortActivity, OCIF_NS_BUNDLEMGR_CFG, kPortActivityInherit, node, 0,
-                    YFW_MAP_ADD_AUGMENT));
-        status = st.status;
+    if (is_read(ctx)) OCIF_RETURN(ctx, bundlemgr_cfg_leaf(ctx, tree, kBundleId, nullptr, nullptr));
+    Adds adds(ctx, tree);
+    if (yfw_map_is_request_delete(node) != 0) {
+        adds.leaf(kBundleId, OCIF_NS_BUNDLEMGR_CFG, nullptr, node, YFW_MAP_ADD_AUGMENT);
+        adds.leaf(kPortActivity, OCIF_NS_BUNDLEMGR_CFG, nullptr, node, YFW_MAP_ADD_AUGMENT);
+        OCIF_RETURN(ctx, adds.status());
     }
-    OCIF_RETURN(ctx, status);
+    if (!parse_aggregate_id(value_of(node), bundle_id)) {
+        YFW_TRC(ctx, "Invalid Aggregateid, Correct format Bundle-Ether<id>");
+        OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
+    }
+    adds.leaf(kBundleId, OCIF_NS_BUNDLEMGR_CFG, bundle_id, node, YFW_MAP_ADD_AUGMENT);
+    adds.leaf(kPortActivity, OCIF_NS_BUNDLEMGR_CFG, kPortActivityInherit, node, YFW_MAP_ADD_AUGMENT);
+    OCIF_RETURN(ctx, adds.status());
 }
 
 // The aggregate-id of the Ethernet state: a get asks for the native bundle
 // id, bare (the published name is not a native bundle id).
-OCIF_AGG_FORWARDER(leaf_lvlb_aggregateid, read_bare(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT))
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvlb_aggregateid(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                              yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, read_bare(ctx, tree, kBundleId, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT));
+}
 
 // ====================================================================== handlers for outside callers
 
 // The aggregate's LACP mode, as a generated handler would hand it over:
 // nothing of the aggregate's own is written for it.
-OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_config_lacpmode)
-OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_lacpmode)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_config_lacpmode(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_lacpmode(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
 
 // The members' LACP state: the six flags all come from the native actor
-// port state; a read asks for it.
-#define OCIF_AGG_MEMBER_STATE_FN(name, path)                                                                           \
-    OCIF_AGG_FORWARDER(name, read_bare(ctx, tree, path, OCIF_NS_BUNDLEMGR_OPER, 0))
+// port state, the member's interface from its member-interface; a read asks
+// for the native leaf.
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_activity(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
 
-OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_activity, kActorPortState)
-OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_timeout, kActorPortState)
-OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_synchronization, kActorPortState)
-OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_aggregatable, kActorPortState)
-OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_collecting, kActorPortState)
-OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_distributing, kActorPortState)
-OCIF_AGG_MEMBER_STATE_FN(man_leaf_lvla_aggregation_state_interface, kMemberInterface)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_timeout(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
 
-#undef OCIF_AGG_MEMBER_STATE_FN
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_synchronization(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_aggregatable(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_collecting(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_distributing(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_interface(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, read_bare(ctx, tree, kMemberInterface, OCIF_NS_BUNDLEMGR_OPER));
+}
 
 // The aggregate's configured LACP mode: "ACTIVE" and "PASSIVE" become the
 // native modes "active" and "passive"; any other value, or none, is
 // refused.  A deletion removes the mode; a read asks for it bare.
 // A deletion is a removal of the native mode; the request node's operation stays as it is.
-OCIF_CHECKED_EDIT(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lacpmode, ocif::hu::lacp_mode_edit)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lacpmode(yfw_map_ctx *ctx,
+                                                                                              yfw_map_node *node,
+                                                                                              yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN_CHECKED(ctx, lacp_mode_edit(ctx, node, tree));
+}
 
 // The aggregate's LACP interval: "FAST" sets the native period "true",
 // "SLOW" removes it (the request node becomes a removal); any other value,
 // or none, is refused.  A deletion removes the period; a read asks for it.
-OCIF_CHECKED_EDIT(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_interval,
-                  ocif::hu::lacp_interval_edit)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_interval(yfw_map_ctx *ctx,
+                                                                                              yfw_map_node *node,
+                                                                                              yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN_CHECKED(ctx, lacp_interval_edit(ctx, node, tree));
+}
 
 // The aggregate's member list: a read asks for the bundle's member entries
 // and their member interfaces.
-OCIF_OQ_AGG_FN(leaf_lvla_aggregation_state_members) {
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_state_members(yfw_map_ctx *ctx,
+                                                                                            yfw_map_node *node,
+                                                                                            yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
-    uint32_t status = 0;
-    if (is_read(ctx)) {
-        FirstFailure st;
-        st.take(add(ctx, tree, kChildrenMember, OCIF_NS_BUNDLEMGR_OPER, nullptr, nullptr, 1, 0));
-        st.take(add(ctx, tree, kChildrenMemberInterface, OCIF_NS_BUNDLEMGR_OPER, nullptr, nullptr, 0, 0));
-        status = st.status;
-    }
-    OCIF_RETURN(ctx, status);
+    if (!is_read(ctx)) OCIF_RETURN(ctx, 0);
+    Adds adds(ctx, tree);
+    adds.entry(kChildrenMember, OCIF_NS_BUNDLEMGR_OPER, nullptr, nullptr);
+    adds.leaf(kChildrenMemberInterface, OCIF_NS_BUNDLEMGR_OPER, nullptr, nullptr);
+    OCIF_RETURN(ctx, adds.status());
 }
 
 }  // extern "C"
-
-#undef OCIF_AGG_FORWARDER

@@ -5,15 +5,17 @@
  * (oc_interfaces_config.cpp), the sub-interface list and key handlers with
  * the sub-interface enumeration, its instance callback and the builders of
  * synthesised list instances (oc_interfaces_subif.cpp), and the two augments
- * hubs (oc_interfaces_hubs.cpp).  Each plain handler name here is a strong
- * definition that takes the place of the generated weak name of the same
- * spelling.
+ * hubs (oc_interfaces_hubs.cpp).  Each handler name a schema row binds is a
+ * strong definition that takes the place of the generated weak name of the
+ * same spelling; the generated header declares those.  Declared here are the
+ * hand-written functions that no row names.
  */
 #ifndef OCIFMGR_OC_INTERFACES_EDIT_H
 #define OCIFMGR_OC_INTERFACES_EDIT_H
 
 #include <stdint.h>
 
+#include "ocifmgr/generated.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_types.h"
 
@@ -21,77 +23,53 @@
 extern "C" {
 #endif
 
-#define OCIF_OQ_IF_FN(name)                                                                                            \
-    OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_##name(yfw_map_ctx *ctx, yfw_map_node *node,               \
-                                                                  yfw_map_datatree *tree)
-
-/* A container handler ymap_oq_ocif_openconfiginterfaces_<name> (declaration, or with a body its definition). */
-#define OCIF_OQ_IF_CONT_FN(name)                                                                                       \
-    OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_##name(yfw_map_ctx *ctx, yfw_map_node *node,               \
-                                                                  uint32_t child_count, yfw_map_datatree *tree)
-
-/* ---------------------------------------------------------------- interface entry and name key */
-OCIF_OQ_IF_FN(list_lvla_interfaces_interface);
-OCIF_OQ_IF_FN(leaf_lvla_interfaces_interface_name);
-
-/* ---------------------------------------------------------------- interface configuration */
-OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_config_enabled);
-OCIF_OQ_IF_FN(man_leaf_lvlb_interfaces_config_enabled);
-OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_config_mtu);
-OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_config_type);
-OCIF_OQ_IF_FN(leaf_lvla_interfaces_config_name);
-OCIF_OQ_IF_FN(leaf_lvlb_interfaces_config_name);
-OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_config);
-
 /* ---------------------------------------------------------------- state and counters */
-OCIF_OQ_IF_FN(leaf_lvla_interfaces_state_name);
-OCIF_OQ_IF_FN(leaf_lvla_interfaces_state_index);
-OCIF_OQ_IF_FN(leaf_lvlb_interfaces_state_name);
-OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_state_enabled);
-OCIF_OQ_IF_FN(man_leaf_lvlb_interfaces_state_enabled);
-OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_state_ifindex);
-OCIF_OQ_IF_FN(leaf_lvlb_interfaces_state_ifindex);
-OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_state_adminstatus);
-OCIF_OQ_IF_FN(man_leaf_lvlb_interfaces_state_adminstatus);
-OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_state_operstatus);
-OCIF_OQ_IF_FN(man_leaf_lvlb_interfaces_state_operstatus);
-OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_counters_inunicastpkts);
-OCIF_OQ_IF_FN(man_leaf_lvla_interfaces_counters_outdiscards);
-OCIF_EXPORT uint32_t oc2_qv_indiscards(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
-OCIF_EXPORT uint32_t oc2_qv_outdiscards(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
-OCIF_EXPORT uint32_t oc2_qv_sub_indiscards(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
-OCIF_EXPORT uint32_t oc2_qv_subinunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
-OCIF_EXPORT uint32_t oc2_qv_subinterface_outunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
+
+/* Exported for callers outside the library; they check their arguments and map nothing. */
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_inunicastpkts(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_outdiscards(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
+
+/* The native unicast counters of an interface: a read asks for the packets and the multicast and broadcast ones. */
 OCIF_EXPORT uint32_t oc2_qv_inunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
 OCIF_EXPORT uint32_t oc2_qv_outunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
-OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_state);
-OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_subinterface_state);
 
 /* ---------------------------------------------------------------- sub-interfaces */
-OCIF_OQ_IF_FN(list_lvla_interfaces_subinterfaces_subinterface);
-OCIF_OQ_IF_FN(leaf_lvla_interfaces_subinterface_index);
-OCIF_OQ_IF_FN(leaf_lvla_interfaces_config_index);
-OCIF_OQ_IF_FN(subinterface_check_index_data);
-OCIF_OQ_IF_FN(populate_list_ins_from_sysdb);
+
+/*
+ * Marks the first "index" child of a sub-interface entry as its consumed key;
+ * YFW_MAP_ERR_NO_SUBTREE for an entry without children or with an untagged child.
+ */
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_check_index_data(yfw_map_ctx *ctx,
+                                                                                     yfw_map_node *node,
+                                                                                     yfw_map_datatree *tree);
+
+/*
+ * The sub-interfaces the system database holds below cur_ifname as
+ * synthesised list instances on the itree stack (instance 0 the interface
+ * itself), each walked through subinterface_list_cb.
+ */
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sysdb(yfw_map_ctx *ctx,
+                                                                                    yfw_map_node *node,
+                                                                                    yfw_map_datatree *tree);
+
+/* The instance callback of one sub-interface instance: its native configuration entry (zero is always 0). */
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_list_cb(yfw_map_ctx *ctx, yfw_map_node *node,
                                                                            yfw_map_datatree *tree, uint32_t zero);
+
+/*
+ * The builders of synthesised list instances: record pos of *array becomes a
+ * node tagged tag (or "LIST_INSTANCE_NODE" holding a key child key_tag with
+ * key_value), with copies of the texts the framework frees.
+ */
 OCIF_EXPORT uint32_t ymap_list_create_subtree(yfw_map_node **array, uint32_t pos, const char *key_tag,
                                               const char *ns, const char *key_value, yfw_map_node *model);
 OCIF_EXPORT uint32_t ymap_list_create_subtree_helper(yfw_map_node **array, uint32_t pos, const char *tag,
                                                      const char *ns, const char *value, yfw_map_node *model);
 
-/* ---------------------------------------------------------------- augments hubs */
-OCIF_OQ_IF_FN(lvla_interfaces_interface_parse_augments);
-OCIF_OQ_IF_FN(lvla_interfaces_subinterfaces_subinterface_parse_augments);
-
-/* The aggregate mapping's augment walker below an interface entry. */
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_augment_lvla_interface(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                              yfw_map_datatree *tree);
-
 /* Internal: 1 when the entry's first "index" child with a value reads as 0. */
 int ymap_oq_ocif_openconfiginterfaces_subinterface_index_is_zero(const yfw_map_node *entry);
-
-#undef OCIF_OQ_IF_FN
 
 #ifdef __cplusplus
 }

@@ -3,19 +3,19 @@
  * their files (entry and key, configuration and state, sub-interfaces,
  * augments hubs): the native paths they write, the pause of the list walk
  * mode around a group of adds, and the read of a native key leaf.  Internal
- * to the library; everything here has internal linkage.
+ * to the library; everything here is inline.
  */
 #ifndef OCIFMGR_EDIT_OC_INTERFACES_COMMON_H
 #define OCIFMGR_EDIT_OC_INTERFACES_COMMON_H
 
 #include <stdint.h>
 
+#include "edit/edit_util.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
-#include "util/handler_util.h"
 
-namespace ocif::ifedit {
+namespace ocif::edit {
 
 /* Native paths. */
 inline constexpr const char *kIc = "/interface-configurations/interface-configuration";
@@ -34,8 +34,6 @@ inline constexpr const char *kOper = "/interfaces/interface-qv/interface";
 inline constexpr const char *kOperName = "/interfaces/interface-qv/interface/interface-name";
 inline constexpr const char *kOperIfIndex = "/interfaces/interface-qv/interface/if-index";
 inline constexpr const char *kOperState = "/interfaces/interface-qv/interface/state";
-/* The native full-interface-stats container, followed by a counter's tag: whole paths written as literals. */
-#define OCIF_OQ_FULL_STATS(counter) "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/" counter
 inline constexpr const char *kStats = "/infra-statistics/interfaces/interface";
 inline constexpr const char *kStatsName = "/infra-statistics/interfaces/interface/interface-name";
 
@@ -72,21 +70,21 @@ struct WalkModePause {
  * the key handlers have already keyed the entry by its name and a bare add
  * of the same leaf would take that key out of the filter.
  */
-static inline uint32_t read_key_leaf(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, const char *path,
-                                     const char *ns) {
+inline uint32_t read_key_leaf(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, const char *path,
+                              const char *ns) {
     if (!has_value(node) && ctx->request_state->cur_ifname[0] != '\0') return 0;
-    return hu::add(ctx, tree, path, ns, value_of(node), nullptr, 0, 0);
+    return Adds(ctx, tree).leaf(path, ns, value_of(node), nullptr);
 }
 
-/* The read case of an enabled filter: native shutdown is an empty leaf, so the
- * filter becomes a bare selection of it, whatever the published value. */
-static inline uint32_t enabled_read(yfw_map_ctx *ctx, yfw_map_datatree *tree) {
-    return hu::add(ctx, tree, kIcShutdown, OCIF_NS_IFMGR_CFG, nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT);
+/*
+ * The read case of an enabled filter: native shutdown is an empty leaf, so
+ * the filter becomes a bare selection of it, whatever the published value
+ * (nothing outside a read).
+ */
+inline uint32_t enabled_read(yfw_map_ctx *ctx, yfw_map_datatree *tree) {
+    return read_bare(ctx, tree, kIcShutdown, OCIF_NS_IFMGR_CFG, YFW_MAP_ADD_AUGMENT);
 }
 
-}  // namespace ocif::ifedit
-
-/* A handler ymap_oq_ocif_openconfiginterfaces_<name> whose status is expr. */
-#define OCIF_IF_FORWARDER(name, expr) OCIF_FORWARDER(ymap_oq_ocif_openconfiginterfaces_##name, expr)
+}  // namespace ocif::edit
 
 #endif /* OCIFMGR_EDIT_OC_INTERFACES_COMMON_H */

@@ -7,40 +7,39 @@
 // native leaves and counters to fetch.
 #include <safeclib/safe_str_lib.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
+#include "edit/edit_util.h"
 #include "edit/oc_interfaces.h"
 #include "edit/oc_interfaces_common.h"
 #include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
-#include "util/handler_util.h"
 #include "util/if_name.h"
 
-using namespace ocif;
-using namespace ocif::hu;
-using namespace ocif::ifedit;
+using namespace ocif::edit;
 
 namespace {
 
-uint32_t config_enabled(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, bool *invalid) {
-    *invalid = false;
-    if (is_read(ctx)) return enabled_read(ctx, tree);
+// config/enabled: "true" removes the native shutdown, "false" sets it; any
+// other value, or none, is refused.
+Checked config_enabled(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    if (is_read(ctx)) return {enabled_read(ctx, tree)};
+    Adds adds(ctx, tree);
     if (yfw_map_is_request_delete(node) != 0)
-        return add(ctx, tree, kIcShutdown, OCIF_NS_IFMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
+        return {adds.leaf(kIcShutdown, OCIF_NS_IFMGR_CFG, nullptr, node, YFW_MAP_ADD_AUGMENT)};
     const char *value = value_of(node);
     if (value != nullptr && std::strcmp(value, "true") == 0) {
         // Enabling is carried to the native side as a removal of shutdown.
         set_op(node, YFW_MAP_OP_REMOVE);
-        return add(ctx, tree, kIcShutdown, OCIF_NS_IFMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
+        return {adds.leaf(kIcShutdown, OCIF_NS_IFMGR_CFG, nullptr, node, YFW_MAP_ADD_AUGMENT)};
     }
     if (value != nullptr && std::strcmp(value, "false") == 0)
-        return add(ctx, tree, kIcShutdown, OCIF_NS_IFMGR_CFG, nullptr, node, 0, YFW_MAP_ADD_AUGMENT);
-    *invalid = true;
-    return fail(ctx, YFW_MAP_ERR_UNSUPPORTED, tag_of(node), "enabled");
+        return {adds.leaf(kIcShutdown, OCIF_NS_IFMGR_CFG, nullptr, node, YFW_MAP_ADD_AUGMENT)};
+    return {fail(ctx, YFW_MAP_ERR_UNSUPPORTED, tag_of(node), "enabled"), true};
 }
 
 // config/name of an interface and of a sub-interface: the native key
@@ -49,7 +48,7 @@ uint32_t config_enabled(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *
 uint32_t config_name(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     if (is_read(ctx)) return read_key_leaf(ctx, node, tree, kIcName, OCIF_NS_IFMGR_CFG);
     if (yfw_map_is_request_delete(node) != 0) return 0;
-    return add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value_of(node), node, 0, 0);
+    return Adds(ctx, tree).leaf(kIcName, OCIF_NS_IFMGR_CFG, value_of(node), node);
 }
 
 // state/name of an interface (the operational entry's key) and state/index
@@ -62,15 +61,43 @@ uint32_t state_key_leaf(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *
 
 // The interface index: a read filters on the published value.
 uint32_t state_ifindex(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return is_read(ctx) ? add(ctx, tree, kOperIfIndex, OCIF_NS_PFI_IM_OPER, value_of(node), nullptr, 0, 0) : 0;
+    return is_read(ctx) ? Adds(ctx, tree).leaf(kOperIfIndex, OCIF_NS_PFI_IM_OPER, value_of(node), nullptr) : 0;
 }
 
-// Counter fan-out: each native counter below full-interface-stats, bare (its whole path given).
-uint32_t fan_out(yfw_map_ctx *ctx, yfw_map_datatree *tree, std::initializer_list<const char *> paths) {
+// Admin and oper status both come from the one native state leaf; a status
+// filter value is not carried into the native request.
+uint32_t oper_state_read(yfw_map_ctx *ctx, yfw_map_datatree *tree) {
+    return read_bare(ctx, tree, kOperState, OCIF_NS_PFI_IM_OPER);
+}
+
+// The native counters of full-interface-stats that a read of a published
+// counter asks for, bare, each by its whole path.
+constexpr const char *kInDiscards[] = {
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/input-drops",
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/input-queue-drops",
+};
+constexpr const char *kOutDiscards[] = {
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/output-drops",
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/output-queue-drops",
+};
+constexpr const char *kInUnicast[] = {
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/packets-received",
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/multicast-packets-received",
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/broadcast-packets-received",
+};
+constexpr const char *kOutUnicast[] = {
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/packets-sent",
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/multicast-packets-sent",
+    "/interfaces/interface-qv/interface/interface-statistics/full-interface-stats/broadcast-packets-sent",
+};
+
+// Counter fan-out: a read asks for each native counter of `paths`, bare; the first failure.
+template <size_t N>
+uint32_t fan_out(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *const (&paths)[N]) {
     if (!is_read(ctx)) return 0;
-    FirstFailure first;
-    for (const char *path : paths) first(add(ctx, tree, path, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 0, 0));
-    return first.status;
+    Adds adds(ctx, tree);
+    for (const char *path : paths) adds.leaf(path, OCIF_NS_PFI_IM_OPER, nullptr, nullptr);
+    return adds.status();
 }
 
 }  // namespace
@@ -81,23 +108,19 @@ extern "C" {
 
 // config/enabled of an interface and of a sub-interface; a refused value
 // ends without "End".
-#define OCIF_IF_CONFIG_ENABLED(name)                                                                                   \
-    OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_##name(yfw_map_ctx *ctx, yfw_map_node *node,                \
-                                                                  yfw_map_datatree *tree) {                            \
-        OCIF_ENTER(ctx, node, tree);                                                                                   \
-        bool invalid = false;                                                                                          \
-        const uint32_t status = config_enabled(ctx, node, tree, &invalid);                                             \
-        if (invalid) {                                                                                                 \
-            YFW_ERR(ctx, "Invalid input");                                                                             \
-            OCIF_RETURN_WITHOUT_END(status);                                                                           \
-        }                                                                                                              \
-        OCIF_RETURN(ctx, status);                                                                                      \
-    }
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_config_enabled(yfw_map_ctx *ctx,
+                                                                                               yfw_map_node *node,
+                                                                                               yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN_CHECKED_OR_REFUSE(ctx, config_enabled(ctx, node, tree));
+}
 
-OCIF_IF_CONFIG_ENABLED(man_leaf_lvla_interfaces_config_enabled)
-OCIF_IF_CONFIG_ENABLED(man_leaf_lvlb_interfaces_config_enabled)
-
-#undef OCIF_IF_CONFIG_ENABLED
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvlb_interfaces_config_enabled(yfw_map_ctx *ctx,
+                                                                                               yfw_map_node *node,
+                                                                                               yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN_CHECKED_OR_REFUSE(ctx, config_enabled(ctx, node, tree));
+}
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_config_mtu(yfw_map_ctx *ctx,
                                                                                            yfw_map_node *node,
@@ -114,11 +137,12 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_
     yfw_map_node *req = read ? nullptr : node;
     const char *owner_value = owner;
     if (read && owner[0] == '\0') owner_value = nullptr;  // no interface named: every owner
-    FirstFailure first;
-    first(add(ctx, tree, kIcMtus, OCIF_NS_IFMGR_CFG, nullptr, req, 0, 0));
-    first(add(ctx, tree, kIcMtu, OCIF_NS_IFMGR_CFG, nullptr, req, 0, 0));
-    first(add(ctx, tree, kIcMtuOwner, OCIF_NS_IFMGR_CFG, owner_value, req, 0, 0));
-    OCIF_RETURN(ctx, first(add(ctx, tree, kIcMtuMtu, OCIF_NS_IFMGR_CFG, deleted ? nullptr : value_of(node), req, 0, 0)));
+    Adds adds(ctx, tree);
+    adds.leaf(kIcMtus, OCIF_NS_IFMGR_CFG, nullptr, req);
+    adds.leaf(kIcMtu, OCIF_NS_IFMGR_CFG, nullptr, req);
+    adds.leaf(kIcMtuOwner, OCIF_NS_IFMGR_CFG, owner_value, req);
+    adds.leaf(kIcMtuMtu, OCIF_NS_IFMGR_CFG, deleted ? nullptr : value_of(node), req);
+    OCIF_RETURN(ctx, adds.status());
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_config_type(yfw_map_ctx *ctx,
@@ -140,10 +164,13 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_
     OCIF_RETURN(ctx, 0);
 }
 
-OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_config) {
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_interface_config(yfw_map_ctx *ctx,
+                                                                                             yfw_map_node *node,
+                                                                                             uint32_t child_count,
+                                                                                             yfw_map_datatree *tree) {
     (void)child_count;
     OCIF_ENTER(ctx, node, tree);
-    const ocif::Children kids = children_of(node);
+    const Children kids = children_of(node);
     if (!kids.ok) {
         YFW_ERR(ctx, "Failed to get subtrees!");
         OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
@@ -169,65 +196,165 @@ OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_config) {
     OCIF_RETURN(ctx, 0);
 }
 
-OCIF_IF_FORWARDER(leaf_lvla_interfaces_config_name, config_name(ctx, node, tree))
-OCIF_IF_FORWARDER(leaf_lvlb_interfaces_config_name, config_name(ctx, node, tree))
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_config_name(yfw_map_ctx *ctx,
+                                                                                        yfw_map_node *node,
+                                                                                        yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, config_name(ctx, node, tree));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvlb_interfaces_config_name(yfw_map_ctx *ctx,
+                                                                                        yfw_map_node *node,
+                                                                                        yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, config_name(ctx, node, tree));
+}
 
 // ====================================================================== state and counters
 
-OCIF_IF_FORWARDER(leaf_lvla_interfaces_state_name, state_key_leaf(ctx, node, tree, kOperName, OCIF_NS_PFI_IM_OPER))
-OCIF_IF_FORWARDER(leaf_lvla_interfaces_state_index, state_key_leaf(ctx, node, tree, kIcName, OCIF_NS_IFMGR_CFG))
-OCIF_IF_FORWARDER(leaf_lvlb_interfaces_state_name, state_key_leaf(ctx, node, tree, kIcName, OCIF_NS_IFMGR_CFG))
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_state_name(yfw_map_ctx *ctx,
+                                                                                       yfw_map_node *node,
+                                                                                       yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, state_key_leaf(ctx, node, tree, kOperName, OCIF_NS_PFI_IM_OPER));
+}
 
-OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_enabled)
-OCIF_IF_FORWARDER(man_leaf_lvlb_interfaces_state_enabled, is_read(ctx) ? enabled_read(ctx, tree) : 0)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_state_index(yfw_map_ctx *ctx,
+                                                                                        yfw_map_node *node,
+                                                                                        yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, state_key_leaf(ctx, node, tree, kIcName, OCIF_NS_IFMGR_CFG));
+}
 
-OCIF_IF_FORWARDER(man_leaf_lvla_interfaces_state_ifindex, state_ifindex(ctx, node, tree))
-OCIF_IF_FORWARDER(leaf_lvlb_interfaces_state_ifindex, state_ifindex(ctx, node, tree))
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvlb_interfaces_state_name(yfw_map_ctx *ctx,
+                                                                                       yfw_map_node *node,
+                                                                                       yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, state_key_leaf(ctx, node, tree, kIcName, OCIF_NS_IFMGR_CFG));
+}
 
-// Admin and oper status both come from the one native state leaf; a status
-// filter value is not carried into the native request.
-#define OCIF_IF_STATE_FORWARDER(name) OCIF_IF_FORWARDER(name, read_bare(ctx, tree, kOperState, OCIF_NS_PFI_IM_OPER, 0))
+// state/enabled of an interface maps nothing; of a sub-interface, a read asks for the native shutdown.
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_enabled(yfw_map_ctx *ctx,
+                                                                                              yfw_map_node *node,
+                                                                                              yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
 
-OCIF_IF_STATE_FORWARDER(man_leaf_lvla_interfaces_state_adminstatus)
-OCIF_IF_STATE_FORWARDER(man_leaf_lvlb_interfaces_state_adminstatus)
-OCIF_IF_STATE_FORWARDER(man_leaf_lvla_interfaces_state_operstatus)
-OCIF_IF_STATE_FORWARDER(man_leaf_lvlb_interfaces_state_operstatus)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvlb_interfaces_state_enabled(yfw_map_ctx *ctx,
+                                                                                              yfw_map_node *node,
+                                                                                              yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, enabled_read(ctx, tree));
+}
 
-#undef OCIF_IF_STATE_FORWARDER
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_ifindex(yfw_map_ctx *ctx,
+                                                                                              yfw_map_node *node,
+                                                                                              yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, state_ifindex(ctx, node, tree));
+}
 
-OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_inunicastpkts)
-OCIF_NOOP_HANDLER(ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_outdiscards)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvlb_interfaces_state_ifindex(yfw_map_ctx *ctx,
+                                                                                          yfw_map_node *node,
+                                                                                          yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, state_ifindex(ctx, node, tree));
+}
 
-#define OC2_QV_FAN_OUT(fn, ...) OCIF_FORWARDER(fn, fan_out(ctx, tree, {__VA_ARGS__}))
-#define C OCIF_OQ_FULL_STATS
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_adminstatus(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, oper_state_read(ctx, tree));
+}
 
-OC2_QV_FAN_OUT(oc2_qv_indiscards, C("input-drops"), C("input-queue-drops"))
-OC2_QV_FAN_OUT(oc2_qv_outdiscards, C("output-drops"), C("output-queue-drops"))
-OC2_QV_FAN_OUT(oc2_qv_sub_indiscards, C("input-drops"), C("input-queue-drops"))
-OC2_QV_FAN_OUT(oc2_qv_subinunicast, C("packets-received"), C("multicast-packets-received"),
-               C("broadcast-packets-received"))
-OC2_QV_FAN_OUT(oc2_qv_subinterface_outunicast, C("packets-sent"), C("multicast-packets-sent"),
-               C("broadcast-packets-sent"))
-OC2_QV_FAN_OUT(oc2_qv_inunicast, C("packets-received"), C("multicast-packets-received"),
-               C("broadcast-packets-received"))
-OC2_QV_FAN_OUT(oc2_qv_outunicast, C("packets-sent"), C("multicast-packets-sent"), C("broadcast-packets-sent"))
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvlb_interfaces_state_adminstatus(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, oper_state_read(ctx, tree));
+}
 
-#undef C
-#undef OC2_QV_FAN_OUT
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_state_operstatus(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, oper_state_read(ctx, tree));
+}
 
-OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_interface_state) {
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvlb_interfaces_state_operstatus(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, oper_state_read(ctx, tree));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_inunicastpkts(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_man_leaf_lvla_interfaces_counters_outdiscards(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
+
+// The counters a read of in-discards, out-discards, in-unicast-pkts and
+// out-unicast-pkts asks for, of an interface and of a sub-interface.
+OCIF_EXPORT uint32_t oc2_qv_indiscards(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, fan_out(ctx, tree, kInDiscards));
+}
+
+OCIF_EXPORT uint32_t oc2_qv_outdiscards(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, fan_out(ctx, tree, kOutDiscards));
+}
+
+OCIF_EXPORT uint32_t oc2_qv_sub_indiscards(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, fan_out(ctx, tree, kInDiscards));
+}
+
+OCIF_EXPORT uint32_t oc2_qv_subinunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, fan_out(ctx, tree, kInUnicast));
+}
+
+OCIF_EXPORT uint32_t oc2_qv_subinterface_outunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, fan_out(ctx, tree, kOutUnicast));
+}
+
+OCIF_EXPORT uint32_t oc2_qv_inunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, fan_out(ctx, tree, kInUnicast));
+}
+
+OCIF_EXPORT uint32_t oc2_qv_outunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, fan_out(ctx, tree, kOutUnicast));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_interface_state(yfw_map_ctx *ctx,
+                                                                                            yfw_map_node *node,
+                                                                                            uint32_t child_count,
+                                                                                            yfw_map_datatree *tree) {
     (void)child_count;
     OCIF_ENTER(ctx, node, tree);
     // Without an interface name the key is a bare selection: every interface.
     const char *name = name_or_none(ctx->request_state->cur_ifname);
-    FirstFailure first;
-    first(add(ctx, tree, kOper, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 1, 0));
-    first(add(ctx, tree, kOperName, OCIF_NS_PFI_IM_OPER, name, nullptr, 1, 0));
-    first(add(ctx, tree, kStats, OCIF_NS_STATSD_OPER, nullptr, nullptr, 1, 0));
-    OCIF_RETURN(ctx, first(add(ctx, tree, kStatsName, OCIF_NS_STATSD_OPER, name, nullptr, 0, 0)));
+    Adds adds(ctx, tree);
+    adds.entry(kOper, OCIF_NS_PFI_IM_OPER, nullptr, nullptr);
+    adds.entry(kOperName, OCIF_NS_PFI_IM_OPER, name, nullptr);
+    adds.entry(kStats, OCIF_NS_STATSD_OPER, nullptr, nullptr);
+    adds.leaf(kStatsName, OCIF_NS_STATSD_OPER, name, nullptr);
+    OCIF_RETURN(ctx, adds.status());
 }
 
-OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_subinterface_state) {
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_cont_lvla_interfaces_subinterface_state(yfw_map_ctx *ctx,
+                                                                                               yfw_map_node *node,
+                                                                                               uint32_t child_count,
+                                                                                               yfw_map_datatree *tree) {
     (void)child_count;
     OCIF_ENTER(ctx, node, tree);
     yfw_map_request_state *state = ctx->request_state;
@@ -239,9 +366,10 @@ OCIF_OQ_IF_CONT_FN(cont_lvla_interfaces_subinterface_state) {
         OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, state->cur_ifname);
     }
     const char *key = state->cur_ifname[0] != '\0' ? name : nullptr;
-    FirstFailure first;
-    first(add(ctx, tree, kOper, OCIF_NS_PFI_IM_OPER, nullptr, nullptr, 1, 0));
-    OCIF_RETURN(ctx, first(add(ctx, tree, kOperName, OCIF_NS_PFI_IM_OPER, key, nullptr, 1, 0)));
+    Adds adds(ctx, tree);
+    adds.entry(kOper, OCIF_NS_PFI_IM_OPER, nullptr, nullptr);
+    adds.entry(kOperName, OCIF_NS_PFI_IM_OPER, key, nullptr);
+    OCIF_RETURN(ctx, adds.status());
 }
 
 }  // extern "C"

@@ -13,11 +13,8 @@
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
-#include "util/handler_util.h"
 
-using namespace ocif;
-using namespace ocif::hu;
-using namespace ocif::ifedit;
+using namespace ocif::edit;
 
 extern "C" {
 
@@ -35,7 +32,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
     const yfw_map_node *name_leaf = nullptr;
     bool name_has_value = false;
 
-    const ocif::Children kids = children_of(node);
+    const Children kids = children_of(node);
     if (!kids.ok) {
         YFW_ERR(ctx, "Failed to get subtrees!");
         OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));
@@ -55,7 +52,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
             if (name_leaf == nullptr || !name_has_value) name_leaf = &kid;
             if (has_value(&kid)) {
                 name_has_value = true;
-                ocif::hu::set_cur_ifname(state, kid.value);
+                set_cur_ifname(state, kid.value);
             } else {
                 YFW_ERR(ctx, "Interface name not present");
                 state->cur_ifname[0] = '\0';
@@ -76,17 +73,15 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_inte
         }
     }
 
-    uint32_t status = 0;
+    Adds adds(ctx, tree);
     if (deleted) {
-        status = add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, node, 1, 0);
+        adds.entry(kIc, OCIF_NS_IFMGR_CFG, nullptr, node);
         state->deleted_if_op = node->op;
-    } else if (read) {
-        if (state->index_present == 0 || state->if_child_count > 2)
-            status = add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, nullptr, 1, 0);
-    } else {
-        status = add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, nullptr, 1, 0);
+    } else if (!read || state->index_present == 0 || state->if_child_count > 2) {
+        // A read of an entry that only names a sub-interface leaves the entry to the sub-interface handlers.
+        adds.entry(kIc, OCIF_NS_IFMGR_CFG, nullptr, nullptr);
     }
-    OCIF_RETURN(ctx, status);
+    OCIF_RETURN(ctx, adds.status());
 }
 
 // The key "name": the native entry's interface-name with the published name
@@ -100,26 +95,22 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_inte
     OCIF_ENTER(ctx, node, tree);
     yfw_map_request_state *state = ctx->request_state;
     const char *value = value_of(node);
-    FirstFailure first;
-    if (is_read(ctx)) {
-        if (state->index_present != 0 && state->if_child_count <= 2) OCIF_RETURN(ctx, 0);
-        first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, nullptr, 0, 0));
-        OCIF_RETURN(ctx, first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, kActive, nullptr, 0, 0)));
-    }
-    if (yfw_map_is_request_delete(node) != 0) {
-        first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, node, 0, 0));
-        OCIF_RETURN(ctx, first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, kActive, node, 0, 0)));
-    }
-    if (value == nullptr) {
+    const bool read = is_read(ctx);
+    if (read && state->index_present != 0 && state->if_child_count <= 2) OCIF_RETURN(ctx, 0);
+    const bool deleted = !read && yfw_map_is_request_delete(node) != 0;
+    if (!read && !deleted && value == nullptr) {
         YFW_ERR(ctx, "Empty list key specified.");
         OCIF_FAIL(ctx, YFW_MAP_ERR_LIST_KEY, "name");
     }
-    first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, value, node, 0, 0));
-    uint32_t status = first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, kActive, node, 0, 0));
+    // A read names the entry to fetch and carries no request node.
+    yfw_map_node *req = read ? nullptr : node;
+    Adds adds(ctx, tree);
+    adds.leaf(kIcName, OCIF_NS_IFMGR_CFG, value, req);
+    adds.leaf(kIcActive, OCIF_NS_IFMGR_CFG, kActive, req);
     uint32_t known = 0;
-    if (yfw_ocifmgr_util_is_virtual(value, &known) != 0)
-        status = first(add(ctx, tree, kIcVirtual, OCIF_NS_IFMGR_CFG, nullptr, node, 0, 0));
-    OCIF_RETURN(ctx, status);
+    if (!read && !deleted && yfw_ocifmgr_util_is_virtual(value, &known) != 0)
+        adds.leaf(kIcVirtual, OCIF_NS_IFMGR_CFG, nullptr, node);
+    OCIF_RETURN(ctx, adds.status());
 }
 
 }  // extern "C"

@@ -13,11 +13,8 @@
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
-#include "util/handler_util.h"
 
-using namespace ocif;
-using namespace ocif::hu;
-using namespace ocif::ifedit;
+using namespace ocif::edit;
 
 extern "C" {
 

@@ -25,12 +25,9 @@
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
-#include "util/handler_util.h"
 #include "util/if_name.h"
 
-using namespace ocif;
-using namespace ocif::hu;
-using namespace ocif::ifedit;
+using namespace ocif::edit;
 
 namespace {
 
@@ -48,9 +45,10 @@ const yfw_map_node *key_child(const yfw_map_node *n, const char *tag) {
 // The native keys of a sub-interface's configuration entry in a read:
 // active "act" and interface-name name (none: a bare selection).
 uint32_t read_subif_keys(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *name) {
-    FirstFailure first;
-    first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, kActive, nullptr, 0, 0));
-    return first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, nullptr, 0, 0));
+    Adds adds(ctx, tree);
+    adds.leaf(kIcActive, OCIF_NS_IFMGR_CFG, kActive, nullptr);
+    adds.leaf(kIcName, OCIF_NS_IFMGR_CFG, name, nullptr);
+    return adds.status();
 }
 
 // The same keys in an edit: active "act" (with active_req), interface-name
@@ -58,11 +56,11 @@ uint32_t read_subif_keys(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *n
 // "default"; the first failed add's status.
 uint32_t write_subif_keys(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *name, yfw_map_node *active_req,
                           yfw_map_node *node) {
-    FirstFailure first;
-    first(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, kActive, active_req, 0, 0));
-    first(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, node, 0, 0));
-    if (yfw_is_subinterface(name) != 0) first(add(ctx, tree, kIcNonPhysical, OCIF_NS_IFMGR_CFG, "default", node, 0, 0));
-    return first.status;
+    Adds adds(ctx, tree);
+    adds.leaf(kIcActive, OCIF_NS_IFMGR_CFG, kActive, active_req);
+    adds.leaf(kIcName, OCIF_NS_IFMGR_CFG, name, node);
+    if (yfw_is_subinterface(name) != 0) adds.leaf(kIcNonPhysical, OCIF_NS_IFMGR_CFG, "default", node);
+    return adds.status();
 }
 
 }  // namespace
@@ -87,7 +85,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_list_cb(yfw_
     // Sub-interface 0 is the parent itself; a read names what to fetch and passes no request node.
     yfw_map_node *req =
         (is_read(ctx) || ymap_oq_ocif_openconfiginterfaces_subinterface_index_is_zero(node) != 0) ? nullptr : node;
-    return add(ctx, tree, kIcSlash, OCIF_NS_IFMGR_CFG, nullptr, req, 1, 0);
+    return Adds(ctx, tree).entry(kIcSlash, OCIF_NS_IFMGR_CFG, nullptr, req);
 }
 
 OCIF_EXPORT uint32_t ymap_list_create_subtree_helper(yfw_map_node **array, uint32_t pos, const char *tag,
@@ -169,7 +167,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
     const char *ifname = state->cur_ifname;
 
     sysdb_list *list = nullptr;
-    uint32_t count = UINT32_MAX;
+    uint32_t count = kSubinterfaceCountUnknown;
     uint32_t status = yfw_get_subinterface_list(&list, &count, ifname);
     if (status != 0) {
         if (list != nullptr) sysdb_list_free(list);
@@ -179,7 +177,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
     // The database's count is an upper bound at most: left at its preset
     // it says nothing, and a list may end early.  The instances are sized
     // from the entries the list actually returns.
-    const bool count_known = count != UINT32_MAX;
+    const bool count_known = count != kSubinterfaceCountUnknown;
     IndexTexts indexes;
     try {
         for (uint32_t taken = 0; list != nullptr && (!count_known || taken < count); ++taken) {
@@ -285,9 +283,9 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_subi
     if (index == 0) {
         // Deleting sub-interface 0 does not delete the parent's own entry.
         WalkModePause pause(ctx);
-        OCIF_RETURN(ctx, add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, nullptr, 1, 0));
+        OCIF_RETURN(ctx, Adds(ctx, tree).entry(kIc, OCIF_NS_IFMGR_CFG, nullptr, nullptr));
     }
-    OCIF_RETURN(ctx, add(ctx, tree, kIc, OCIF_NS_IFMGR_CFG, nullptr, read ? nullptr : node, 1, 0));
+    OCIF_RETURN(ctx, Adds(ctx, tree).entry(kIc, OCIF_NS_IFMGR_CFG, nullptr, read ? nullptr : node));
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subinterface_index(
@@ -367,7 +365,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_check_index_
                                                                                      yfw_map_node *node,
                                                                                      yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
-    const ocif::Children kids = children_of(node);
+    const Children kids = children_of(node);
     if (kids.empty()) {
         YFW_ERR(ctx, "Failed to get subtrees!");
         OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));

@@ -16,31 +16,36 @@
 // direction filter what comes back.
 #include <cstdint>
 
-#include "util/handler_util.h"
+#include "edit/edit_util.h"
 #include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 
+using namespace ocif::edit;
+
 namespace {
 
 constexpr const char *kIcName = "/interface-configurations/interface-configuration/interface-name";
 constexpr const char *kIcActive = "/interface-configurations/interface-configuration/active";
 constexpr const char *kIcVirtual = "/interface-configurations/interface-configuration/interface-virtual";
-constexpr const char *kLacpMode = ocif::hu::kIcLacpMode;
-constexpr const char *kLacpPeriod = ocif::hu::kIcLacpPeriod;
-constexpr const char *kActorPortState = "/lacp-bundles/bundles/bundle/members/member/link-data/actor-port-state";
 constexpr const char *kActive = "act";
 
-using namespace ocif;
-using ocif::hu::FirstFailure;
-using ocif::hu::read_bare;
-
-// One add of a leaf (never a list entry).
-uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *ns, const char *value,
-             yfw_map_node *req, uint32_t flags) {
-    return ocif::hu::add(ctx, tree, path, ns, value, req, 0, flags);
+// config/name: the name of the interface, the native entry's key
+// interface-name (the entry itself is opened by the list handler; a value on
+// the entry path would stand beside it as another entry).  A read filters on
+// a name it is given; a bare selection adds nothing, since the entry's key
+// handler has already asked for interface-name, keyed or bare, and a bare
+// add of the same leaf would take the key out of the filter.  Removing the
+// published name removes nothing native: a native list key is not deletable
+// on its own, and the interface's configuration is not the LACP settings' to
+// delete.  state/name: the same native key, in gets only.
+uint32_t lacp_name_leaf(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, bool state) {
+    const char *name = value_of(node);
+    if (is_read(ctx)) return name != nullptr ? Adds(ctx, tree).leaf(kIcName, OCIF_NS_IFMGR_CFG, name, nullptr) : 0;
+    if (state || yfw_map_is_request_delete(node) != 0) return 0;
+    return Adds(ctx, tree).leaf(kIcName, OCIF_NS_IFMGR_CFG, name, node);
 }
 
 }  // namespace
@@ -61,69 +66,98 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name(y
     const char *name = value_of(node);
     // A read carries no request node; an edit and a deletion carry the key leaf.
     yfw_map_node *req = is_read(ctx) ? nullptr : node;
-    FirstFailure st;
-    st.take(add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, req, 0));
-    st.take(add(ctx, tree, kIcActive, OCIF_NS_IFMGR_CFG, kActive, req, 0));
+    Adds adds(ctx, tree);
+    adds.leaf(kIcName, OCIF_NS_IFMGR_CFG, name, req);
+    adds.leaf(kIcActive, OCIF_NS_IFMGR_CFG, kActive, req);
     if (req != nullptr && yfw_map_is_request_delete(node) == 0 && name != nullptr &&
         yfw_ocifmgr_util_is_virtual(name, nullptr) != 0)
-        st.take(add(ctx, tree, kIcVirtual, OCIF_NS_IFMGR_CFG, nullptr, node, 0));
-    OCIF_RETURN(ctx, st.status);
+        adds.leaf(kIcVirtual, OCIF_NS_IFMGR_CFG, nullptr, node);
+    OCIF_RETURN(ctx, adds.status());
 }
 
-// config/name: the name of the interface, the native entry's key
-// interface-name (the entry itself is opened by the list handler; a value on
-// the entry path would stand beside it as another entry).  A read filters on
-// a name it is given; a bare selection adds nothing, since the entry's key
-// handler has already asked for interface-name, keyed or bare, and a bare
-// add of the same leaf would take the key out of the filter.  Removing the
-// published name removes nothing native: a native list key is not deletable
-// on its own, and the interface's configuration is not the LACP settings' to
-// delete.
-static uint32_t lacp_name_leaf(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, bool state) {
-    const char *name = value_of(node);
-    if (is_read(ctx)) return name != nullptr ? add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, nullptr, 0) : 0;
-    if (state || yfw_map_is_request_delete(node) != 0) return 0;
-    return add(ctx, tree, kIcName, OCIF_NS_IFMGR_CFG, name, node, 0);
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_name(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                            yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, lacp_name_leaf(ctx, node, tree, false));
 }
 
-OCIF_FORWARDER(ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_name, lacp_name_leaf(ctx, node, tree, false))
-
-// state/name: the same native key, in gets only.
-OCIF_FORWARDER(ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_name, lacp_name_leaf(ctx, node, tree, true))
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_name(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                           yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, lacp_name_leaf(ctx, node, tree, true));
+}
 
 // config/lacp-mode: "ACTIVE" and "PASSIVE" become the native modes "active"
 // and "passive"; any other value is refused and nothing is written.  A
 // deletion removes the native mode; a read asks for it bare.
-OCIF_CHECKED_EDIT(ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_lacpmode, ocif::hu::lacp_mode_edit)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_lacpmode(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                                yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN_CHECKED(ctx, lacp_mode_edit(ctx, node, tree));
+}
 
 // state/lacp-mode: a get asks for the native mode, bare.
-OCIF_FORWARDER(ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_lacpmode,
-               read_bare(ctx, tree, kLacpMode, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT))
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_lacpmode(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                               yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, read_bare(ctx, tree, kIcLacpMode, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT));
+}
 
 // config/interval: "FAST" sets the native period "true"; "SLOW", the
 // native default, removes it (the request node becomes a removal); any
 // other value, or none, is refused and nothing is written.  A deletion
 // removes the period; a read asks for it bare.
-OCIF_CHECKED_EDIT(ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_interval, ocif::hu::lacp_interval_edit)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_config_interval(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                                yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN_CHECKED(ctx, lacp_interval_edit(ctx, node, tree));
+}
 
 // state/interval: a get asks for the native period, bare.
-OCIF_FORWARDER(ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_interval,
-               read_bare(ctx, tree, kLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT))
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_interval(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                               yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, read_bare(ctx, tree, kIcLacpPeriod, OCIF_NS_BUNDLEMGR_CFG, YFW_MAP_ADD_AUGMENT));
+}
 
 // A member's activity, timeout, synchronization, aggregatable, collecting
-// and distributing flags are bits of the native actor port state: a get asks
-// for that leaf bare (a published flag word is no native port state).
-#define OCIF_LACP_PORT_STATE_FN(flag)                                                                                 \
-    OCIF_FORWARDER(ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_##flag,                                           \
-                   read_bare(ctx, tree, kActorPortState, OCIF_NS_BUNDLEMGR_OPER, 0))
+// and distributing flags: a get asks for the native actor port state
+// (edit/edit_util.h, actor_port_state_read).
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_activity(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                               yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
 
-OCIF_LACP_PORT_STATE_FN(activity)
-OCIF_LACP_PORT_STATE_FN(timeout)
-OCIF_LACP_PORT_STATE_FN(synchronization)
-OCIF_LACP_PORT_STATE_FN(aggregatable)
-OCIF_LACP_PORT_STATE_FN(collecting)
-OCIF_LACP_PORT_STATE_FN(distributing)
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_timeout(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                              yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
 
-#undef OCIF_LACP_PORT_STATE_FN
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_synchronization(yfw_map_ctx *ctx,
+                                                                                      yfw_map_node *node,
+                                                                                      yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_aggregatable(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                                   yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_collecting(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                                 yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
+
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_state_distributing(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                                   yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, actor_port_state_read(ctx, tree));
+}
 
 }  // extern "C"

@@ -19,12 +19,12 @@ namespace {
 // The router type on which the openconfig-lacp namespace is refused.
 constexpr uint32_t kLacpDisabledRouterType = 7;
 
-// One row of registrations.def: what an entry point writes into its record.
+// One row of registrations.def: what an entry point writes into its record, in the record's order.
 struct Registration {
     const char *tree_name;
     const char *native_ns;
-    const char *native_top;
     const char *published_ns;
+    const char *native_top;
     const char *published_top;
     yfw_map_walker_fn edit_root;
     yfw_map_walker_fn read_root;

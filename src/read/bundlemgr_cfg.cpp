@@ -15,8 +15,7 @@
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
 
-using namespace ocif;
-using namespace ocif::cfgrd;
+using namespace ocif::read;
 
 namespace {
 
@@ -78,33 +77,61 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundlemember_
 }
 
 // "links" of "bundle/minimum-active": the aggregate's min-links.
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundle_minimumactive_links,
-               pass_leaf(ctx, node, tree, "/interfaces/interface/aggregation/config/min-links",
-                         "/interfaces/interface/aggregation/state/min-links", OCIF_NS_OC_AGGREGATE,
-                         YFW_MAP_ADD_AUGMENT))
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundle_minimumactive_links(yfw_map_ctx *ctx,
+                                                                                              yfw_map_node *node,
+                                                                                              yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(
+        ctx, pass_leaf(ctx, node, tree, "/interfaces/interface/aggregation/config/min-links",
+                       "/interfaces/interface/aggregation/state/min-links", OCIF_NS_OC_AGGREGATE, YFW_MAP_ADD_AUGMENT));
+}
 
 // "mode" of an interface's "lacp": the aggregate's lag type, "STATIC" for "on", else "LACP".
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_mode,
-               value_of(node) != nullptr ? lag_type_leaves(ctx, tree, value_of(node)) : 0)
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_mode(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                             yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    const char *mode = value_of(node);
+    OCIF_RETURN(ctx, mode != nullptr ? lag_type_leaves(ctx, tree, mode) : 0);
+}
 
 // "period" of an interface's "lacp": the LACP interval.
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_period, interval_leaves(ctx, node, tree))
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_period(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                               yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, interval_leaves(ctx, node, tree));
+}
 
 // "system-priority" of the global "lacp": the device's LACP system priority.
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_systempriority,
-               pass_leaf(ctx, node, tree, "/lacp/config/system-priority", "/lacp/state/system-priority",
-                         OCIF_NS_OC_LACP, 0))
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_lacp_systempriority(yfw_map_ctx *ctx,
+                                                                                       yfw_map_node *node,
+                                                                                       yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_leaf(ctx, node, tree, "/lacp/config/system-priority", "/lacp/state/system-priority",
+                               OCIF_NS_OC_LACP, 0));
+}
 
 // "system-priority" of an interface's "lacp": the LACP interface's system priority.
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvlb_lacp_systempriority,
-               pass_leaf(ctx, node, tree, "/lacp/interfaces/interface/config/system-priority",
-                         "/lacp/interfaces/interface/state/system-priority", OCIF_NS_OC_LACP, 0))
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvlb_lacp_systempriority(yfw_map_ctx *ctx,
+                                                                                       yfw_map_node *node,
+                                                                                       yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_leaf(ctx, node, tree, "/lacp/interfaces/interface/config/system-priority",
+                               "/lacp/interfaces/interface/state/system-priority", OCIF_NS_OC_LACP, 0));
+}
 
 // "system-mac" of an interface's "lacp": the LACP interface's system id MAC.
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvlb_lacp_systemmac,
-               pass_leaf(ctx, node, tree, "/lacp/interfaces/interface/config/system-id-mac",
-                         "/lacp/interfaces/interface/state/system-id-mac", OCIF_NS_OC_LACP, 0))
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvlb_lacp_systemmac(yfw_map_ctx *ctx, yfw_map_node *node,
+                                                                                  yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_leaf(ctx, node, tree, "/lacp/interfaces/interface/config/system-id-mac",
+                               "/lacp/interfaces/interface/state/system-id-mac", OCIF_NS_OC_LACP, 0));
+}
 
-OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgrcfg_man_leaf_lvla_bundlemember_id_portactivity)
+// The port activity of a bundle member: exported for callers outside the library, it maps nothing.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_man_leaf_lvla_bundlemember_id_portactivity(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
 
 }  // extern "C"

@@ -20,7 +20,9 @@
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
-#include "util/handler_util.h"
+#include "read/read_util.h"
+
+using namespace ocif::read;
 
 namespace {
 
@@ -53,14 +55,14 @@ ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_bundleinformation_bundlebundlechi
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
     uint32_t status = 0;
-    const char *value = ocif::hu::value_of(node);
+    const char *value = value_of(node);
     if (value != nullptr && *value != '\0') {
         char member[kMemberText] = {};
         convert_ifname_output(member, value);
         if (member[0] == '\0')
             YFW_ERR(ctx, "Member interface name length is greater than MAX");
         else
-            status = ocif::hu::add(ctx, tree, kOcMember, OCIF_NS_OC_AGGREGATE, member, nullptr, 1, YFW_MAP_ADD_AUGMENT);
+            status = Adds(ctx, tree).entry(kOcMember, OCIF_NS_OC_AGGREGATE, member, YFW_MAP_ADD_AUGMENT);
     }
     OCIF_RETURN(ctx, status);
 }

@@ -13,14 +13,22 @@
 #include "frame/msg.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_types.h"
-#include "util/handler_util.h"
+#include "read/read_util.h"
 
 extern "C" {
 
 // actor-port-state of a member's data.
-OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundlemembers_data_actorportstate)
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundlemembers_data_actorportstate(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
 
 // member-interface of a member entry.
-OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundlemembers_member_memberinterface)
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundlemembers_member_memberinterface(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
 
 }  // extern "C"

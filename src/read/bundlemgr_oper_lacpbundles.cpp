@@ -33,12 +33,9 @@
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 #include "read/bundlemgr_oper_lacpbundles.h"
-#include "util/handler_util.h"
+#include "read/read_util.h"
 
-using ocif::hu::entry_key_text;
-using ocif::hu::FirstFailure;
-using ocif::hu::rs;
-using ocif::hu::value_of;
+using namespace ocif::read;
 
 namespace {
 
@@ -92,8 +89,8 @@ constexpr PortStateLeaf kPortStateLeaves[] = {
 // its leaf walker, as the member's walk hands it on, to the bundle's
 // lag-speed.  The first failure, else YFW_MAP_SKIP_ENTRY.
 uint32_t bandwidth_only(yfw_map_ctx *ctx, yfw_map_node *member, yfw_map_datatree *tree) {
-    for (yfw_map_node &c : ocif::children_of(member)) {
-        if (!ocif::tag_is(&c, "bandwidth")) continue;
+    for (yfw_map_node &c : children_of(member)) {
+        if (!tag_is(&c, "bandwidth")) continue;
         if (const uint32_t status = ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles_member_bandwidth(ctx, &c, tree))
             return status;
     }
@@ -153,26 +150,28 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundles_
     OCIF_ENTER(ctx, node, tree);
     int32_t octet = 0;
     if (!port_state_octet(value_of(node), &octet)) OCIF_RETURN(ctx, 0);
-    FirstFailure adds;
+    Adds adds(ctx, tree);
     for (const PortStateLeaf &l : kPortStateLeaves)
-        adds.take(yfw_map_datatree_add_path_flagged(ctx, tree, l.path, OCIF_NS_OC_LACP, l.word(octet), nullptr, nullptr,
-                                                    0, YFW_MAP_ADD_AUGMENT));
-    OCIF_RETURN(ctx, adds.status);
+        adds.leaf(l.path, OCIF_NS_OC_LACP, l.word(octet), YFW_MAP_ADD_AUGMENT);
+    OCIF_RETURN(ctx, adds.status());
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundles_member_memberinterface(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
-    OCIF_RETURN(ctx, yfw_map_datatree_add_path_flagged(
-                         ctx, tree, "/interfaces/interface/aggregation/lacp/members/member/name", OCIF_NS_OC_AGGREGATE,
-                         ocif::value_of(node), nullptr, nullptr, 0, YFW_MAP_ADD_AUGMENT));
+    OCIF_RETURN(ctx, Adds(ctx, tree).leaf("/interfaces/interface/aggregation/lacp/members/member/name",
+                                          OCIF_NS_OC_AGGREGATE, value_of(node), YFW_MAP_ADD_AUGMENT));
 }
 
-OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundlemembers_member_memberinterface)
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_man_leaf_lvla_lacpbundlemembers_member_memberinterface(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
 
 uint32_t ocif_lacpbdl_read_entry(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::hu::walk_entry_then_release(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles_bundles_bundle, ctx,
-                                             node, tree);
+    return walk_entry_then_release(ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles_bundles_bundle, ctx, node,
+                                   tree);
 }
 
 }  // extern "C"

@@ -11,31 +11,36 @@
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 
+using namespace ocif::read;
+
 namespace {
 
+// A carrier delay as its config leaf and state twin; nothing for a sub-interface, whose carrier delays would
+// otherwise land in its parent's hold-time.
 uint32_t carrier_delay(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree, const char *config_path,
                        const char *state_path) {
-    const char *delay = ocif::value_of(node);
+    const char *delay = value_of(node);
     if (delay == nullptr || yfw_is_subinterface(ctx->request_state->cur_ifname)) return 0;
-    return ocif::cfgrd::config_and_state(ctx, tree, config_path, state_path, OCIF_NS_OC_INTERFACES, delay);
+    return config_and_state(ctx, tree, config_path, state_path, OCIF_NS_OC_INTERFACES, delay);
 }
 
 }  // namespace
 
-// A carrier delay handler: node, tree and the request state are required.
-#define ETHCFG_CARRIER_DELAY(fn, config_path, state_path)                                                              \
-    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_ENTER_WITH_STATE(ctx, node, tree);                                                                        \
-        OCIF_RETURN(ctx, carrier_delay(ctx, node, tree, config_path, state_path));                                     \
-    }
-
 extern "C" {
 
-ETHCFG_CARRIER_DELAY(ymap_qo_ocif_zarvokelqvdriversmediaethcfg_leaf_lvla_ethernet_carrierdelay_carrierdelayup,
-                     "/interfaces/interface/hold-time/config/up", "/interfaces/interface/hold-time/state/up")
-ETHCFG_CARRIER_DELAY(ymap_qo_ocif_zarvokelqvdriversmediaethcfg_leaf_lvla_ethernet_carrierdelay_carrierdelaydown,
-                     "/interfaces/interface/hold-time/config/down", "/interfaces/interface/hold-time/state/down")
+// The carrier delay handlers: node, tree and the request state are required.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvdriversmediaethcfg_leaf_lvla_ethernet_carrierdelay_carrierdelayup(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
+    OCIF_RETURN(ctx, carrier_delay(ctx, node, tree, "/interfaces/interface/hold-time/config/up",
+                                   "/interfaces/interface/hold-time/state/up"));
+}
 
-#undef ETHCFG_CARRIER_DELAY
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvdriversmediaethcfg_leaf_lvla_ethernet_carrierdelay_carrierdelaydown(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER_WITH_STATE(ctx, node, tree);
+    OCIF_RETURN(ctx, carrier_delay(ctx, node, tree, "/interfaces/interface/hold-time/config/down",
+                                   "/interfaces/interface/hold-time/state/down"));
+}
 
 }  // extern "C"

@@ -26,9 +26,7 @@
 #include "read/cfg_read_util.h"
 #include "util/if_name.h"
 
-using namespace ocif;
-using namespace ocif::cfgrd;
-using namespace ocif::hu;
+using namespace ocif::read;
 
 namespace {
 
@@ -308,9 +306,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconf
 }
 
 uint32_t ocif_ifcfg_read_entry(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
-    return ocif::hu::walk_entry_then_release(
-        ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations_interfaceconfiguration, ctx, node, tree,
-        shutdown_last);
+    return walk_entry_then_release(ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations_interfaceconfiguration,
+                                   ctx, node, tree, shutdown_last);
 }
 
 // ---------------------------------------------------------------- augments hub
@@ -354,7 +351,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfiguration
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *ctx, yfw_map_node *node,
                                                                   yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
-    const ocif::Children kids = children_of(node);
+    const Children kids = children_of(node);
     if (!kids.ok) {
         YFW_ERR(ctx, "Failed to get subtrees!");
         OCIF_FAIL(ctx, YFW_MAP_ERR_NO_SUBTREE, tag_of(node));

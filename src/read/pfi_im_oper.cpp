@@ -29,8 +29,8 @@
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 #include "read/pfi_im_oper.h"
+#include "read/read_util.h"
 #include "util/counters.h"
-#include "util/handler_util.h"
 #include "util/if_name.h"
 
 namespace {
@@ -55,10 +55,7 @@ struct LeafPaths {
     (LeafPaths{"/interfaces/interface/state/counters/" counter,                                                        \
                "/interfaces/interface/subinterfaces/subinterface/state/counters/" counter})
 
-using namespace ocif;
-using ocif::hu::FirstFailure;
-using ocif::hu::kCurIfnameMax;
-using ocif::hu::rs;
+using namespace ocif::read;
 
 constexpr size_t kServiceField = 64;   // the services' name form: 63 characters and the terminator
 
@@ -104,6 +101,49 @@ uint64_t unicast_of(uint64_t packets, uint64_t multicast, uint64_t broadcast) {
     return packets - multicast - broadcast;
 }
 
+// A native text published unchanged as the state leaf `leaf` of the
+// interface or sub-interface; nothing for a leaf without value.
+uint32_t state_text(yfw_map_ctx *ctx, const yfw_map_node *node, yfw_map_datatree *tree, const LeafPaths &leaf) {
+    const char *value = value_of(node);
+    return value != nullptr ? add_state(ctx, tree, leaf, value) : 0;
+}
+
+// Where a counter published as its native text goes.
+enum class Below : uint8_t {
+    Either,            // below the sub-interface or the interface, as cur_ifname names one or the other
+    SubinterfaceOnly,  // below a sub-interface only: the statistics model's read writes the interface's
+};
+
+// A counter published as its native text; nothing for a leaf without value.
+uint32_t pass_counter(yfw_map_ctx *ctx, const yfw_map_node *node, yfw_map_datatree *tree, const LeafPaths &counter,
+                      Below below) {
+    const char *value = value_of(node);
+    const bool subif = cur_is_subif(ctx);
+    if (value == nullptr || (below == Below::SubinterfaceOnly && !subif)) return 0;
+    return add_counter(ctx, tree, subif, counter, value);
+}
+
+// A unicast count of a sub-interface: the triggering leaf's packets less
+// the siblings `multicast` and `broadcast`; nothing for an interface.
+uint32_t unicast_counter(yfw_map_ctx *ctx, const yfw_map_node *node, yfw_map_datatree *tree, const LeafPaths &counter,
+                         const char *multicast, const char *broadcast) {
+    const char *packets = value_of(node);
+    if (packets == nullptr || !cur_is_subif(ctx)) return 0;
+    char unicast[kU64Text];
+    u64_text(unicast, unicast_of(counter_of(packets), sibling(ctx, multicast), sibling(ctx, broadcast)));
+    return add_counter(ctx, tree, true, counter, unicast);
+}
+
+// Discards: the triggering leaf's drops plus the sibling `queue_drops`.
+uint32_t discards_counter(yfw_map_ctx *ctx, const yfw_map_node *node, yfw_map_datatree *tree, const LeafPaths &counter,
+                          const char *queue_drops) {
+    const char *drops = value_of(node);
+    if (drops == nullptr) return 0;
+    char sum[kU64Text];
+    u64_text(sum, saturating_add(counter_of(drops), sibling(ctx, queue_drops)));
+    return add_counter(ctx, tree, cur_is_subif(ctx), counter, sum);
+}
+
 }  // namespace
 
 extern "C" {
@@ -135,11 +175,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
         OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     }
     if (len > kCurIfnameMax) {
-        YFW_ERR(ctx, "Skipping interface %.*s...: its name passes %zu characters", ocif::hu::kTracedName, key,
-                kCurIfnameMax);
+        YFW_ERR(ctx, "Skipping interface %.*s...: its name passes %zu characters", kTracedName, key, kCurIfnameMax);
         OCIF_RETURN(ctx, YFW_MAP_SKIP_ENTRY);
     }
-    ocif::hu::set_cur_ifname_len(st, key, len);
+    set_cur_ifname_len(st, key, len);
 
     if (yfw_map_is_request_delete(node)) {
         status = add(ctx, tree, kIf, nullptr, nullptr, 1, 0, node);
@@ -212,7 +251,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
     else if (name[0] == '\0')
         st->cur_ifname[0] = '\0';
     else
-        ocif::hu::set_cur_ifname(st, name);
+        set_cur_ifname(st, name);
     const ifname::Form form = ifname::split(st->cur_ifname);
     FirstFailure first;
     if (form.kind == ifname::Kind::Interface) {
@@ -291,83 +330,114 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_in
     OCIF_RETURN(ctx, add(ctx, tree, "/interfaces/interface/state/mtu", value));
 }
 
-// A native text published unchanged as the state leaf `leaf` of the
-// interface or sub-interface; nothing for a leaf without value.
-#define OPER_STATE_TEXT(fn, leaf)                                                                                      \
-    OCIF_FORWARDER(fn, value_of(node) != nullptr ? add_state(ctx, tree, OPER_STATE(leaf), value_of(node)) : 0)
+// A native text published unchanged as a state leaf of the interface or
+// sub-interface; nothing for a leaf without value.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_description(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, state_text(ctx, node, tree, OPER_STATE("description")));
+}
 
-OPER_STATE_TEXT(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_description, "description")
 // The native transition time, published as last-change unchanged.
-OPER_STATE_TEXT(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_laststatetransitiontime,
-                "last-change")
-
-#undef OPER_STATE_TEXT
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_laststatetransitiontime(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, state_text(ctx, node, tree, OPER_STATE("last-change")));
+}
 
 // ---------------------------------------------------------------- counters of full-interface-stats
 
-// A counter published as its native text: below the sub-interface or the
-// interface as cur_ifname names one or the other; subif_only counters write
-// nothing for an interface (the statistics model's read writes those).
-#define OPER_PASS_COUNTER(fn, counter, subif_only)                                                                     \
-    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_ENTER(ctx, node, tree);                                                                                   \
-        const char *value = value_of(node);                                                                            \
-        const bool subif = cur_is_subif(ctx);                                                                          \
-        if (value == nullptr || ((subif_only) && !subif)) OCIF_RETURN(ctx, 0);                                         \
-        OCIF_RETURN(ctx, add_counter(ctx, tree, subif, OPER_COUNTER(counter), value));                                 \
-    }
+// The counters published as their native text (pass_counter): the octet
+// counters below a sub-interface only, the others below the interface or
+// the sub-interface.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_bytesreceived(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("in-octets"), Below::SubinterfaceOnly));
+}
 
-OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_bytesreceived,
-                  "in-octets", true)
-OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_bytessent,
-                  "out-octets", true)
-OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_multicastpacketsreceived,
-                  "in-multicast-pkts", false)
-OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_broadcastpacketsreceived,
-                  "in-broadcast-pkts", false)
-OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_multicastpacketssent,
-                  "out-multicast-pkts", false)
-OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_broadcastpacketssent,
-                  "out-broadcast-pkts", false)
-OPER_PASS_COUNTER(
-    ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_unknownprotocolpacketsreceived,
-    "in-unknown-protos", false)
-OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_inputerrors,
-                  "in-errors", false)
-OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_outputerrors,
-                  "out-errors", false)
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_bytessent(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("out-octets"), Below::SubinterfaceOnly));
+}
+
+OCIF_EXPORT uint32_t
+ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_multicastpacketsreceived(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("in-multicast-pkts"), Below::Either));
+}
+
+OCIF_EXPORT uint32_t
+ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_broadcastpacketsreceived(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("in-broadcast-pkts"), Below::Either));
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_multicastpacketssent(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("out-multicast-pkts"), Below::Either));
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_broadcastpacketssent(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("out-broadcast-pkts"), Below::Either));
+}
+
+OCIF_EXPORT uint32_t
+ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_unknownprotocolpacketsreceived(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("in-unknown-protos"), Below::Either));
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_inputerrors(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("in-errors"), Below::Either));
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_outputerrors(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("out-errors"), Below::Either));
+}
+
 // last-clear from the native discontinuity time, below the entry like every other counter.
-OPER_PASS_COUNTER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_lastdiscontinuitytime,
-                  "last-clear", false)
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_lastdiscontinuitytime(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, pass_counter(ctx, node, tree, OPER_COUNTER("last-clear"), Below::Either));
+}
 
-// A unicast count of a sub-interface: the triggering leaf's packets less
-// the multicast and broadcast siblings; nothing for an interface.
-#define OPER_UNICAST(fn, counter, multicast, broadcast)                                                                \
-    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_ENTER(ctx, node, tree);                                                                                   \
-        const char *value = value_of(node);                                                                            \
-        if (value == nullptr || !cur_is_subif(ctx)) OCIF_RETURN(ctx, 0);                                               \
-        char text[kU64Text];                                                                                           \
-        u64_text(text, unicast_of(counter_of(value), sibling(ctx, multicast), sibling(ctx, broadcast)));              \
-        OCIF_RETURN(ctx, add_counter(ctx, tree, true, OPER_COUNTER(counter), text));                                   \
-    }
+// A sub-interface's unicast counts (unicast_counter): the triggering leaf's
+// packets less the multicast and broadcast siblings.
+OCIF_EXPORT uint32_t qv2_oc_inunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, unicast_counter(ctx, node, tree, OPER_COUNTER("in-unicast-pkts"), "multicast-packets-received",
+                                     "broadcast-packets-received"));
+}
 
-OPER_UNICAST(qv2_oc_inunicast, "in-unicast-pkts", "multicast-packets-received", "broadcast-packets-received")
-OPER_UNICAST(qv2_oc_outunicast, "out-unicast-pkts", "multicast-packets-sent", "broadcast-packets-sent")
+OCIF_EXPORT uint32_t qv2_oc_outunicast(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, unicast_counter(ctx, node, tree, OPER_COUNTER("out-unicast-pkts"), "multicast-packets-sent",
+                                     "broadcast-packets-sent"));
+}
 
-// Discards: the triggering leaf's drops plus the queue drops sibling.
-#define OPER_DISCARDS(fn, counter, queue_drops)                                                                        \
-    OCIF_EXPORT uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                           \
-        OCIF_ENTER(ctx, node, tree);                                                                                   \
-        const char *value = value_of(node);                                                                            \
-        if (value == nullptr) OCIF_RETURN(ctx, 0);                                                                     \
-        char text[kU64Text];                                                                                           \
-        u64_text(text, saturating_add(counter_of(value), sibling(ctx, queue_drops)));                                  \
-        OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), OPER_COUNTER(counter), text));                      \
-    }
+// Discards (discards_counter): the triggering leaf's drops plus the queue drops sibling.
+OCIF_EXPORT uint32_t qv2_oc_outdiscards(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, discards_counter(ctx, node, tree, OPER_COUNTER("out-discards"), "output-queue-drops"));
+}
 
-OPER_DISCARDS(qv2_oc_outdiscards, "out-discards", "output-queue-drops")
-OPER_DISCARDS(qv2_oc_indiscards, "in-discards", "input-queue-drops")
+OCIF_EXPORT uint32_t qv2_oc_indiscards(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, discards_counter(ctx, node, tree, OPER_COUNTER("in-discards"), "input-queue-drops"));
+}
 
 // last-clear: the moment that lies the native number of seconds before now,
 // in nanoseconds since the epoch (the model's timeticks64), now being the
@@ -381,12 +451,21 @@ ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_fullinterfacestats_seco
     if (value == nullptr) OCIF_RETURN(ctx, 0);
     const uint32_t seconds = static_cast<uint32_t>(strtol(value, nullptr, 10));
     char ticks[kU64Text];
-    u64_text(ticks, ocif::moment_ns(seconds));
+    u64_text(ticks, moment_ns(seconds));
     OCIF_RETURN(ctx, add_counter(ctx, tree, cur_is_subif(ctx), OPER_COUNTER("last-clear"), ticks));
 }
 
 // Exported names that nothing calls: they check their arguments and map nothing.
-OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_bytesreceived)
-OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_packetssent)
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_bytesreceived(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interfaces_fullinterfacestats_packetssent(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
 
 }  // extern "C"

@@ -18,8 +18,8 @@
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
+#include "read/read_util.h"
 #include "util/counters.h"
-#include "util/handler_util.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ constexpr const char *kOcIfName = "/interfaces/interface/name";
 
 constexpr const char *kKeptProtocols[] = {"IPV4_UNICAST", "IPV6_UNICAST"};
 
-using namespace ocif;
+using namespace ocif::read;
 
 // A native counter: one to twenty decimal digits, nothing else, at most 2^64-1.
 bool parse_counter(const char *text, uint64_t &out) {
@@ -141,7 +141,11 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvla_infrastati
 }
 
 // The interface key: the published entry and its name come from the summers.
-OCIF_NOOP_HANDLER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvla_infrastatistics_interface_interfacename)
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvla_infrastatistics_interface_interfacename(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, 0);
+}
 
 // Protocol filter: only the IPv4 and IPv6 unicast entries are walked.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvld_infrastatistics_protocols_protocol(
@@ -156,16 +160,31 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_list_lvld_infrastati
     OCIF_RETURN(ctx, status);
 }
 
-// The four summers, each with its published counter (its name, then its path).
-#define STATS_COUNTER(counter) counter, "/interfaces/interface/state/counters/" counter
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytesreceived,
-               sum_counter(ctx, node, tree, STATS_COUNTER("in-octets")))
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetsreceived,
-               sum_counter(ctx, node, tree, STATS_COUNTER("in-unicast-pkts")))
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytessent,
-               sum_counter(ctx, node, tree, STATS_COUNTER("out-octets")))
-OCIF_FORWARDER(ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetssent,
-               sum_counter(ctx, node, tree, STATS_COUNTER("out-unicast-pkts")))
-#undef STATS_COUNTER
+// The four summers (sum_counter), each with its published counter: its name, then its path.
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytesreceived(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, sum_counter(ctx, node, tree, "in-octets", "/interfaces/interface/state/counters/in-octets"));
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetsreceived(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(
+        ctx, sum_counter(ctx, node, tree, "in-unicast-pkts", "/interfaces/interface/state/counters/in-unicast-pkts"));
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_bytessent(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(ctx, sum_counter(ctx, node, tree, "out-octets", "/interfaces/interface/state/counters/out-octets"));
+}
+
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvinfrastatsdoper_leaf_lvld_infrastatistics_protocol_packetssent(
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    OCIF_ENTER(ctx, node, tree);
+    OCIF_RETURN(
+        ctx, sum_counter(ctx, node, tree, "out-unicast-pkts", "/interfaces/interface/state/counters/out-unicast-pkts"));
+}
 
 }  // extern "C"

@@ -17,7 +17,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-namespace ocif {
+namespace ocif::util {
 
 /* Any u64 in decimal, and the terminator. */
 inline constexpr size_t kU64Text = 21;
@@ -67,6 +67,6 @@ inline uint32_t seconds_back(uint32_t seconds, uint64_t stamp_ns) {
 /* 0 when the moment would lie before the epoch. */
 uint64_t moment_ns(uint32_t seconds);
 
-}  // namespace ocif
+}  // namespace ocif::util
 
 #endif /* OCIFMGR_UTIL_COUNTERS_H */

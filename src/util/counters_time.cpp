@@ -19,15 +19,15 @@ constexpr size_t kStampLen = 80;
 constexpr size_t kZoneLen = 20;
 constexpr long kNsPerMs = 1000000L;
 
-using ocif::children_of;
-using ocif::has_value;
-using ocif::tag_is;
+using ocif::util::children_of;
+using ocif::util::has_value;
+using ocif::util::tag_is;
 
 bool has_children_flag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_CHILDREN) != 0; }
 
 }  // namespace
 
-uint64_t ocif::moment_ns(uint32_t seconds) {
+uint64_t ocif::util::moment_ns(uint32_t seconds) {
     const uint64_t now = fts_get_stamp_fast();
     const uint64_t back = static_cast<uint64_t>(seconds_back(seconds, now)) * kNsPerSecond;
     return now >= back ? now - back : 0;
@@ -42,9 +42,9 @@ OCIF_EXPORT uint32_t yfw_map_get_output_node_info_counters(yfw_map_ctx *ctx, yfw
     yfw_map_datatree *found = nullptr;
     yfw_map_datatree **entry_slot = out_entry != nullptr ? out_entry : &found;
     if (yfw_map_search_list(ctx, tree, entry_slot, list_path, key_value, key_leaf, nullptr) != 0)
-        return ocif::fail(ctx, YFW_MAP_ERR_NOT_FOUND, key_value, list_path);
+        return ocif::util::fail(ctx, YFW_MAP_ERR_NOT_FOUND, key_value, list_path);
     const yfw_map_node *entry = reinterpret_cast<const yfw_map_node *>(*entry_slot);
-    if (entry == nullptr) return ocif::fail(ctx, YFW_MAP_ERR_NOT_FOUND, key_value, list_path);
+    if (entry == nullptr) return ocif::util::fail(ctx, YFW_MAP_ERR_NOT_FOUND, key_value, list_path);
 
     const char *key_text = key_value != nullptr ? key_value : "";
     for (const yfw_map_node &state : children_of(entry)) {
@@ -66,7 +66,7 @@ OCIF_EXPORT uint32_t yfw_map_get_output_node_info_counters(yfw_map_ctx *ctx, yfw
 }
 
 OCIF_EXPORT void yfw_convert_seconds_to_timestamp(char *out, uint32_t seconds) {
-    const uint32_t back = seconds != 0 ? seconds : ocif::seconds_back(0, fts_get_stamp_fast());
+    const uint32_t back = seconds != 0 ? seconds : ocif::util::seconds_back(0, fts_get_stamp_fast());
 
     struct timespec now;
     memset(&now, 0, sizeof now);

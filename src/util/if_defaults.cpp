@@ -14,7 +14,7 @@ constexpr char kEthernetType[] = "ethernetCsmacd";
 constexpr char kUnknownName[] = "<unknown>";
 
 // The interface name a hook's node carries, or none.
-const char *node_name(const yfw_map_node *node) { return node != nullptr ? ocif::value_of(node) : nullptr; }
+const char *node_name(const yfw_map_node *node) { return node != nullptr ? ocif::util::value_of(node) : nullptr; }
 
 bool is_ethernet(const char *type) { return type != nullptr && strcmp(type, kEthernetType) == 0; }
 

@@ -24,7 +24,7 @@
 
 #include "ocifmgr/yfw_platform.h"
 
-namespace ocif::ifname {
+namespace ocif::util::ifname {
 
 /* A native interface name in its buffer: 63 characters and the terminator. */
 inline constexpr size_t kNameSize = IMC_IFNAME_LEN;
@@ -61,6 +61,17 @@ bool compose(char (&out)[kNameSize], const char *parent, const char *index_text,
 /* The owner of an mtu entry of name into out; false (out empty) when it does not fit. */
 bool owner_of(char (&out)[kNameSize], const char *name);
 
-}  // namespace ocif::ifname
+}  // namespace ocif::util::ifname
+
+namespace ocif::util {
+
+/*
+ * The count yfw_get_subinterface_list presets before it asks the system
+ * database: a count still holding it says nothing of how many entries the
+ * list has.
+ */
+inline constexpr uint32_t kSubinterfaceCountUnknown = 0xFFFFFFFFu;
+
+}  // namespace ocif::util
 
 #endif /* OCIFMGR_UTIL_IF_NAME_H */

@@ -31,8 +31,8 @@ constexpr uint32_t kIanaIeee8023adLag = 161;
 constexpr uint64_t kFlagOwned = 0x1000000ull;
 constexpr uint64_t kFlagsOwnedBoth = 0x800040ull;
 
-using ocif::has_tag;
-using ocif::has_value;
+using ocif::util::has_tag;
+using ocif::util::has_value;
 
 // A name the services can take: given and shorter than the 64-byte field.
 // A longer name would come out of the bounded copy as the empty name and be
@@ -75,7 +75,7 @@ uint32_t im_find(const char *service_name, imc_ifhandle_response *response) {
 template <typename Visit>
 int scan_children(const yfw_map_node *n, Visit visit) {
     if (n == nullptr) return 0;
-    for (const yfw_map_node &kid : ocif::children_of(n)) {
+    for (const yfw_map_node &kid : ocif::util::children_of(n)) {
         if (!has_tag(&kid)) return 0;
         int result = 0;
         if (visit(&kid, &result)) return result;
@@ -93,7 +93,7 @@ void replace_char(char *text, char from, char to) {
 
 // ---------------------------------------------------------------- the interface-name grammar
 
-namespace ocif::ifname {
+namespace ocif::util::ifname {
 
 bool parse_index(const char *text, uint32_t *value) {
     if (text == nullptr || text[0] == '\0') return false;
@@ -154,7 +154,7 @@ bool owner_of(char (&out)[kNameSize], const char *name) {
     return true;
 }
 
-}  // namespace ocif::ifname
+}  // namespace ocif::util::ifname
 
 extern "C" {
 
@@ -264,7 +264,7 @@ OCIF_EXPORT uint32_t yfw_validate_interface_type(yfw_map_ctx *ctx, const char *t
     if (yfw_ocifmgr_util_is_virtual(name, &known) && known == 0) return 0;
     if (!fits_service_form(name)) {
         YFW_ERR(ctx, "Interface name length is greater than MAX");
-        return ocif::fail(ctx, YFW_MAP_ERR_UNSUPPORTED, name, "type");
+        return ocif::util::fail(ctx, YFW_MAP_ERR_UNSUPPORTED, name, "type");
     }
     bool found = false;
     const char *derived = iana_type_of(iftype_of(ctx, name, &found));
@@ -273,7 +273,7 @@ OCIF_EXPORT uint32_t yfw_validate_interface_type(yfw_map_ctx *ctx, const char *t
     if (found)
         YFW_ERR(ctx, "Interface type %s differs from the interface's own type %s", type != nullptr ? type : "(none)",
                 derived != nullptr ? derived : "(none)");
-    return ocif::fail(ctx, YFW_MAP_ERR_UNSUPPORTED, name, "type");
+    return ocif::util::fail(ctx, YFW_MAP_ERR_UNSUPPORTED, name, "type");
 }
 
 OCIF_EXPORT uint32_t yfw_get_ifindex(const char *name) {
@@ -292,7 +292,7 @@ OCIF_EXPORT uint32_t yfw_get_subinterface_list(struct sysdb_list **list, uint32_
     if (list == nullptr || count == nullptr) return YFW_MAP_ERR_INVALID_ARGS;
     char service_name[kIfnameBuf];
     bool fits = to_service_form(service_name, name);
-    *count = 0xFFFFFFFFu;
+    *count = ocif::util::kSubinterfaceCountUnknown;
     if (!fits) {
         // Never ask for the sub-interfaces of the empty name.
         *list = nullptr;

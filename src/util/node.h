@@ -13,8 +13,9 @@
  *   tag_is(n, tag)      has_tag and the framework finds the tag equal to `tag`
  *   children_of(n)      the children as the walk sees them (see Children)
  *   child_tagged(n, t)  the first of those children for which tag_is(child, t)
+ *   set_op(n, op)       gives a request node the operation op, marked as set by the mapping
  *
- * Nothing here allocates, keeps state or writes to a node.
+ * Nothing here allocates or keeps state; set_op is the one write to a node.
  */
 #ifndef OCIFMGR_UTIL_NODE_H
 #define OCIFMGR_UTIL_NODE_H
@@ -24,7 +25,7 @@
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 
-namespace ocif {
+namespace ocif::util {
 
 inline bool has_tag(const yfw_map_node *n) { return (n->flags & YFW_MAP_NF_TAG) != 0 && n->tag != nullptr; }
 
@@ -76,6 +77,11 @@ inline yfw_map_node *child_tagged(const yfw_map_node *n, const char *tag) {
     return nullptr;
 }
 
-}  // namespace ocif
+inline void set_op(yfw_map_node *n, uint32_t op) {
+    n->op = op;
+    n->flags |= YFW_MAP_NF_OP_SET;
+}
+
+}  // namespace ocif::util
 
 #endif /* OCIFMGR_UTIL_NODE_H */

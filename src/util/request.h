@@ -18,7 +18,7 @@
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 
-namespace ocif {
+namespace ocif::util {
 
 inline uint32_t op_code(const yfw_map_ctx *ctx) {
     if (ctx == nullptr || ctx->request_state == nullptr || ctx->request_state->request == nullptr) return 0;
@@ -120,6 +120,6 @@ private:
     char *kept_ = nullptr;
 };
 
-}  // namespace ocif
+}  // namespace ocif::util
 
 #endif /* OCIFMGR_UTIL_REQUEST_H */

@@ -22,6 +22,9 @@
 
 namespace ocif::walk {
 
+/* The node accessors and request tests of every handler (util/node.h, util/request.h). */
+using namespace ocif::util;
+
 /* The line a site of a row or body stands at. */
 inline int site_line(const Sites &s, uint8_t site) {
     return static_cast<int>(s.line + (s.below != nullptr ? s.below[site] : 0u));
@@ -108,40 +111,42 @@ inline bool tag_text_is(const yfw_map_node *child, const char *tag) {
  * (tag_present; the callers test it first).  first_tagged gives the position
  * among r's schema children of the first one, in schema order, whose tag the
  * child bears, next_tagged the next one after position k (rows with one tag
- * twice, told apart by the state gate); -1 when there is none.  The row's
+ * twice, told apart by the state gate); kNoChild when there is none.  The row's
  * lookup (tables.h TagLookup) names the one candidate, which the framework's
  * comparison confirms; a tag the lookup places nowhere is compared with the
  * first child, so that every child meets the comparison once.  A row
  * without lookup compares its children in order.
  */
+inline constexpr int32_t kNoChild = -1;
+
 inline int32_t lookup_candidate(const TagLookup &l, const char *tag) {
     const size_t len = strlen(tag);
-    if (len == 0) return -1;
+    if (len == 0) return kNoChild;
     const uint64_t key = tag_key(tag, len, l.p, l.q);
     const TagSlot &s = l.slots[tag_slot(key, l.seed, l.bits)];
-    return s.pos != 0 && s.key == key ? static_cast<int32_t>(s.pos - 1) : -1;
+    return s.pos != 0 && s.key == key ? static_cast<int32_t>(s.pos - 1) : kNoChild;
 }
 
 inline int32_t scan_tagged(const Model &m, const Row &r, const yfw_map_node *child, uint32_t from) {
     for (uint32_t k = from; k < r.child_count; ++k)
         if (tag_text_is(child, m.rows[r.children[k]].tag)) return static_cast<int32_t>(k);
-    return -1;
+    return kNoChild;
 }
 
 inline int32_t first_tagged(const Model &m, const Row &r, const yfw_map_node *child) {
-    if (r.child_count == 0 || child->tag == nullptr) return -1;
+    if (r.child_count == 0 || child->tag == nullptr) return kNoChild;
     if (r.lookup.slots == nullptr) return scan_tagged(m, r, child, 0);
     const int32_t hit = lookup_candidate(r.lookup, child->tag);
-    const int32_t asked = hit >= 0 ? hit : 0;
-    return tag_text_is(child, m.rows[r.children[asked]].tag) ? asked : -1;
+    const int32_t asked = hit != kNoChild ? hit : 0;
+    return tag_text_is(child, m.rows[r.children[asked]].tag) ? asked : kNoChild;
 }
 
 inline int32_t next_tagged(const Model &m, const Row &r, const yfw_map_node *child, int32_t k) {
     if (r.lookup.slots == nullptr) return scan_tagged(m, r, child, static_cast<uint32_t>(k) + 1);
-    if (r.lookup.twins == nullptr) return -1;
+    if (r.lookup.twins == nullptr) return kNoChild;
     for (uint32_t t = r.lookup.twins[k]; t != 0; t = r.lookup.twins[t - 1])
         if (tag_text_is(child, m.rows[r.children[t - 1]].tag)) return static_cast<int32_t>(t - 1);
-    return -1;
+    return kNoChild;
 }
 
 /*

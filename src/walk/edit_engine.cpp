@@ -29,11 +29,6 @@ bool marking(const yfw_map_request_state *rs) {
     return !expanding(rs) && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE;
 }
 
-void set_op(yfw_map_node *n, uint32_t op) {
-    n->op = op;
-    n->flags |= YFW_MAP_NF_OP_SET;
-}
-
 void mark_key(yfw_map_node *n) {
     n->is_key = 1;
     n->key_flags |= YFW_MAP_KF_CONSUMED;
@@ -96,14 +91,18 @@ struct ExpandAll {
     ExpandAll &operator=(const ExpandAll &) = delete;
 };
 
-/* Calls a step list with the node itself; statuses are not kept.  deleted: a known deletion answer, or -1. */
+/* What an expansion walk knows of its node's deletion: given, or asked of the node when its bracket opens. */
+enum class Deletion : int8_t { Ask = -1, No = 0, Yes = 1 };
+
+/* Calls a step list with the node itself; statuses are not kept. */
 void run_steps(const Model &m, const Step *steps, uint32_t n, yfw_map_ctx *ctx, yfw_map_node *node,
-               yfw_map_datatree *tree, int deleted) {
+               yfw_map_datatree *tree, Deletion deleted) {
     Bracket br(node);
     for (uint32_t k = 0; k < n; ++k) {
         const Step &s = steps[k];
         if ((s.flags & SF_BRACKET) != 0) {
-            if (!br.opened) br.open(deleted >= 0 ? deleted != 0 : yfw_map_is_request_delete(node) != 0);
+            if (!br.opened)
+                br.open(deleted != Deletion::Ask ? deleted == Deletion::Yes : yfw_map_is_request_delete(node) != 0);
         } else {
             br.close();
         }
@@ -115,7 +114,7 @@ void run_steps(const Model &m, const Step *steps, uint32_t n, yfw_map_ctx *ctx, 
 
 /* An expansion walk of node: its call list, then the row's hook; what their statuses named is not kept either. */
 void expand(const Model &m, const Row &r, const Step *steps, uint32_t n, yfw_map_ctx *ctx, yfw_map_node *node,
-            yfw_map_datatree *tree, int deleted) {
+            yfw_map_datatree *tree, Deletion deleted) {
     const KeptSubject kept(ctx);
     run_steps(m, steps, n, ctx, node, tree, deleted);
     if (r.hook != nullptr) (void)r.hook(ctx, node, tree);
@@ -154,16 +153,16 @@ uint32_t wrap_leaf(const Model &, const Row &r, yfw_map_ctx *ctx, yfw_map_node *
 
 /*
  * The first schema child of r in schema order (other than skip) whose tag the child bears, if its state gate
- * passes, or -1.
+ * passes, or kNoRow.
  */
 int32_t match_child(const Model &m, const Row &r, const yfw_map_ctx *ctx, const yfw_map_node *child, int32_t skip) {
-    for (int32_t k = first_tagged(m, r, child); k >= 0; k = next_tagged(m, r, child, k)) {
+    for (int32_t k = first_tagged(m, r, child); k != kNoChild; k = next_tagged(m, r, child, k)) {
         const int32_t idx = static_cast<int32_t>(r.children[k]);
         if (idx == skip) continue;
-        if ((m.rows[idx].flags & F_STATE) != 0 && !is_get(ctx)) return -1;
+        if ((m.rows[idx].flags & F_STATE) != 0 && !is_get(ctx)) return kNoRow;
         return idx;
     }
-    return -1;
+    return kNoRow;
 }
 
 /* A child of the walked module that no row takes is refused, with its tag as the error subject. */
@@ -176,7 +175,7 @@ uint32_t refuse(const Row &r, yfw_map_ctx *ctx, const yfw_map_node *child, uint8
 uint32_t take(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *child, yfw_map_datatree *tree,
               int32_t skip, NsTest &own) {
     const int32_t hit = match_child(m, r, ctx, child, skip);
-    if (hit >= 0) return walk_kind(kEditEngine, m, m.rows[hit], ctx, child, tree);
+    if (hit != kNoRow) return walk_kind(kEditEngine, m, m.rows[hit], ctx, child, tree);
     if (own(m, child)) return refuse(r, ctx, child, S_UNSUPPORTED);
     return r.hook != nullptr ? r.hook(ctx, child, tree) : YFW_MAP_OK;
 }
@@ -191,7 +190,7 @@ uint32_t dispatch_container(const Model &m, const Row &r, yfw_map_ctx *ctx, cons
             WALK_ERR(ctx, r.sites, S_NO_TAG, "Tag name is not available!");
             return fail_at(r, ctx, nullptr, YFW_MAP_ERR_NO_SUBTREE);
         }
-        if (const uint32_t st = take(m, r, ctx, &c, tree, -1, own)) return st;
+        if (const uint32_t st = take(m, r, ctx, &c, tree, kNoRow, own)) return st;
     }
     return YFW_MAP_OK;
 }
@@ -200,7 +199,7 @@ void expand_container(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     yfw_map_request_state *rs = ctx->request_state;
     {
         ExpandAll all(rs);
-        expand(m, r, r.expand, r.expand_count, ctx, node, tree, -1);
+        expand(m, r, r.expand, r.expand_count, ctx, node, tree, Deletion::Ask);
     }
     rs->select_bits &= YFW_MAP_SEL_SIBLING_MASK;
     rs->select_bits &= ~kSelSelectionContent;
@@ -383,7 +382,7 @@ uint32_t dispatch_list(ListWalk &w, const Children &kids) {
                 WALK_ERR(ctx, r.sites, S_KEY_DELETE, "The key node should not have delete operation.");
                 return fail(ctx, YFW_MAP_ERR_KEY_DELETE, value_of(&c), c.tag);
             }
-            st = r.key_row >= 0 ? walk(w.m, static_cast<uint32_t>(r.key_row), ctx, &c, w.tree) : YFW_MAP_OK;
+            st = r.key_row != kNoRow ? walk(w.m, static_cast<uint32_t>(r.key_row), ctx, &c, w.tree) : YFW_MAP_OK;
             if (has_value(&c)) w.keys_seen = 1;
             mark_key(&c);
         } else {
@@ -453,7 +452,7 @@ void expand_keys_only(ListWalk &w, yfw_map_node *target, bool deleted) {
         (void)yfw_map_util_itree_stack_push(w.ctx, tc.kids, tc.count, nullptr);
         Detached d;
         d.detach(target);
-        expand(w.m, w.r, w.r.expand, w.r.expand_count, w.ctx, target, w.tree, deleted ? 1 : 0);
+        expand(w.m, w.r, w.r.expand, w.r.expand_count, w.ctx, target, w.tree, deleted ? Deletion::Yes : Deletion::No);
         d.restore(target);
     }
     w.end_mode();
@@ -469,7 +468,8 @@ void expand_childless(ListWalk &w, bool deleted) {
             rs->list_walk_mode = YFW_MAP_LIST_WALK_EXPANSION;
             w.mode_set = true;
         }
-        expand(w.m, w.r, w.r.childless, w.r.childless_count, w.ctx, w.entry, w.tree, deleted ? 1 : 0);
+        expand(w.m, w.r, w.r.childless, w.r.childless_count, w.ctx, w.entry, w.tree,
+               deleted ? Deletion::Yes : Deletion::No);
     }
     w.end_mode();
 }
@@ -580,9 +580,9 @@ uint32_t walk_augment(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     Gate g;
     if (const uint32_t bad = enter_augment(r, ctx, node, tree, kids, g)) return bad;
     const int32_t k = first_tagged(m, r, node);
-    const int32_t hit = k >= 0 ? static_cast<int32_t>(r.children[k]) : -1;
+    const int32_t hit = k != kNoChild ? static_cast<int32_t>(r.children[k]) : kNoRow;
     uint32_t status;
-    if (hit >= 0) {
+    if (hit != kNoRow) {
         status = walk(m, static_cast<uint32_t>(hit), ctx, node, tree);
     } else if (own_namespace(m, node)) {
         const uint32_t refused = refuse(r, ctx, node, S_UNSUPPORTED);
@@ -594,7 +594,7 @@ uint32_t walk_augment(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_no
     if (status == YFW_MAP_OK && kids.empty()) {
         const bool read = is_read(ctx);
         if (read || yfw_map_is_request_delete(node) != 0)
-            expand(m, r, r.expand, r.expand_count, ctx, node, tree, read ? -1 : 1);
+            expand(m, r, r.expand, r.expand_count, ctx, node, tree, read ? Deletion::Ask : Deletion::Yes);
     }
     WALK_TRC(g, r.sites, S_END, "End");
     return status;

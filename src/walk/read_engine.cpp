@@ -31,17 +31,17 @@ __attribute__((always_inline)) inline uint32_t walk_leaf(const Model &, const Ro
     return status;
 }
 
-// The schema child of row `parent` that takes `child`, or -1: the first whose tag the child bears, in schema
+// The schema child of row `parent` that takes `child`, or kNoRow: the first whose tag the child bears, in schema
 // order, that also passes the state gate (get: the request is a get); a matched tag whose gate fails goes on
 // with the later rows.
 __attribute__((always_inline)) inline int32_t match_child(const Model &m, const Row &parent, bool get,
                                                           const yfw_map_node *child) {
-    for (int32_t k = first_tagged(m, parent, child); k >= 0; k = next_tagged(m, parent, child, k)) {
+    for (int32_t k = first_tagged(m, parent, child); k != kNoChild; k = next_tagged(m, parent, child, k)) {
         const uint32_t ci = parent.children[k];
         if ((m.rows[ci].flags & F_STATE) != 0 && !get) continue;
         return static_cast<int32_t>(ci);
     }
-    return -1;
+    return kNoRow;
 }
 
 // One child of row `parent`: its row's walk, else ignored in the own namespace, else the hook.
@@ -50,7 +50,7 @@ __attribute__((always_inline)) inline uint32_t take(const Model &m, const Row &p
                                                    NsTest &own) {
     yfw_map_ctx *ctx = g.ctx;
     const int32_t ci = match_child(m, parent, get, child);
-    if (ci >= 0) {
+    if (ci != kNoRow) {
         const Row &c = m.rows[ci];
         const uint32_t status =
             c.kind == K_LEAF ? walk_leaf(m, c, ctx, child, tree) : walk_kind(kReadEngine, m, c, ctx, child, tree);

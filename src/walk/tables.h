@@ -17,9 +17,13 @@
 
 #include <stdint.h>
 
+#include "frame/msg.h"
 #include "ocifmgr/yfw_types.h"
 
 namespace ocif::walk {
+
+/* A row index that names no row: Row::key_row of a list without key wrapper, a dispatch that finds no row. */
+inline constexpr int32_t kNoRow = -1;
 
 enum Direction : uint8_t {
     DIR_READ = 0, /* native data into published paths */
@@ -97,7 +101,7 @@ template <uint8_t N>
 struct Slots {
     uint32_t slot[N];
     constexpr Slots() : slot{} {
-        for (uint32_t &s : slot) s = 0xFFFFFFFFu;
+        for (uint32_t &s : slot) s = YFW_SLOT_INIT;
     }
 };
 
@@ -164,7 +168,7 @@ struct Row {
     uint32_t child_count;
     /* The edit direction's own. */
     const char *key_tag = nullptr;   /* list entries: the key leaf's tag */
-    int32_t key_row = -1;            /* list entries: the key wrapper's row, -1 none */
+    int32_t key_row = kNoRow;        /* list entries: the key wrapper's row, kNoRow none */
     const Step *expand = nullptr;    /* container: expansion walk; list: keys-only expansion; augment: childless one */
     uint32_t expand_count = 0;
     const Step *childless = nullptr; /* list: childless expansion */
