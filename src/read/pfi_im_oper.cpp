@@ -69,10 +69,23 @@ const char *cur_name(yfw_map_ctx *ctx) { return rs(ctx) != nullptr ? rs(ctx)->cu
 
 bool cur_is_subif(yfw_map_ctx *ctx) { return yfw_is_subinterface(cur_name(ctx)) != 0; }
 
-uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *value,
-             yfw_map_datatree **out = nullptr, uint32_t list_flag = 0, uint32_t flags = 0,
-             yfw_map_node *req = nullptr) {
-    return yfw_map_datatree_add_path_flagged(ctx, tree, path, kOcIf, value, req, out, list_flag, flags);
+// A published leaf with value.
+uint32_t add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *value) {
+    return Adds(ctx, tree).leaf(path, kOcIf, value);
+}
+
+// The list flag of an add: a list entry, or a key leaf added with its entry.
+constexpr uint32_t kListed = 1;
+
+// A published list entry, or the key leaf `value` of one; *out (when given) receives the entry.
+uint32_t add_listed(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *value,
+                    yfw_map_datatree **out, uint32_t flags = 0) {
+    return yfw_map_datatree_add_path_flagged(ctx, tree, path, kOcIf, value, nullptr, out, kListed, flags);
+}
+
+// The deletion of a published list entry, the deleted native entry its request node.
+uint32_t delete_listed(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, yfw_map_node *deleted) {
+    return yfw_map_datatree_add_path_flagged(ctx, tree, path, kOcIf, nullptr, deleted, nullptr, kListed, 0);
 }
 
 // Adds a state leaf below the sub-interface or the interface, as cur_ifname names one or the other.
@@ -181,7 +194,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
     set_cur_ifname_len(st, key, len);
 
     if (yfw_map_is_request_delete(node)) {
-        status = add(ctx, tree, kIf, nullptr, nullptr, 1, 0, node);
+        status = delete_listed(ctx, tree, kIf, node);
         OCIF_RETURN(ctx, status != 0 ? status : YFW_MAP_SKIP_ENTRY);
     }
 
@@ -192,7 +205,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
         if (yfw_map_search_list(ctx, tree, &st->list_slot, kIf, key, "name", kOcIf) == 0 && st->list_slot != nullptr)
             OCIF_RETURN(ctx, 0);
         st->list_slot = nullptr;
-        OCIF_RETURN(ctx, add(ctx, tree, kIf, nullptr, &st->list_slot, 1, YFW_MAP_ADD_CREATED));
+        OCIF_RETURN(ctx, add_listed(ctx, tree, kIf, nullptr, &st->list_slot, YFW_MAP_ADD_CREATED));
     }
 
     if (!ifname::own_subinterface(form)) {
@@ -209,13 +222,13 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
     if (yfw_map_search_list(ctx, tree, &parent_entry, kIf, parent, "name", kOcIf) != 0 || parent_entry == nullptr) {
         // The parent comes first; its own native entry, met later, finds it by its name.
         parent_entry = nullptr;
-        status = add(ctx, tree, kIf, nullptr, &parent_entry, 1, 0);
+        status = add_listed(ctx, tree, kIf, nullptr, &parent_entry);
         if (status == 0 && parent_entry == nullptr) status = fail(ctx, YFW_MAP_ERR_NOT_FOUND, parent, __func__);
         if (status != 0) OCIF_RETURN(ctx, status);
         status = yfw_map_copy_trim_path_list_ctx(ctx, kIf);
         if (status != 0) OCIF_RETURN(ctx, status);
         // Relative to the parent entry, whatever entry list_slot still holds.
-        status = add(ctx, parent_entry, "/interfaces/interface/name", parent, nullptr, 1, YFW_MAP_ADD_RELATIVE);
+        status = add_listed(ctx, parent_entry, "/interfaces/interface/name", parent, nullptr, YFW_MAP_ADD_RELATIVE);
         if (status != 0) {
             (void)yfw_map_free_trim_path_list_ctx(ctx);
             OCIF_RETURN(ctx, status);
@@ -231,7 +244,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_list_lvla_interfaces_in
     }
     if (create_subif) {
         st->list_slot = nullptr;
-        status = add(ctx, parent_entry, kSubif, nullptr, &st->list_slot, 1, YFW_MAP_ADD_RELATIVE);
+        status = add_listed(ctx, parent_entry, kSubif, nullptr, &st->list_slot, YFW_MAP_ADD_RELATIVE);
         const uint32_t freed = yfw_map_free_trim_path_list_ctx(ctx);
         if (status == 0) status = freed;
         if (status != 0) OCIF_RETURN(ctx, status);
