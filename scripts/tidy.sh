@@ -66,7 +66,8 @@ header_filter="^$src/($alternatives)/"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 start=$SECONDS
-printf '%s\n' "${files[@]}" | xargs -P "${JOBS:-$(nproc)}" -I{} sh -c \
+# The largest sources first, so that the longest analyses do not start last.
+ls -S "${files[@]}" | xargs -P "${JOBS:-$(nproc)}" -I{} sh -c \
     'clang-tidy --quiet -p "$1" --header-filter="$2" "$3" >"$4/$(echo "$3" | tr / _).log" 2>&1 || true' \
     sh "$build" "$header_filter" {} "$out"
 
