@@ -39,7 +39,7 @@ struct RowText {
     // The edit direction's own (left out of read rows).
     bool edit = false;
     std::string key_tag = "nullptr";
-    long key_row = -1;
+    std::string key_row = "ocif::walk::kNoRow";  // a list's key wrapper row, or the name of none
     std::string expand = "nullptr";
     size_t expand_count = 0;
     std::string childless = "nullptr";

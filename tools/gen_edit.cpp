@@ -284,7 +284,7 @@ struct EditGen : Backend {
             r.list_path = c_string(n.list_path);
             const std::string k = key_tag(n);
             r.key_tag = k.empty() ? "nullptr" : c_string(k);
-            if (const Node *kn = key_of(n)) r.key_row = index.at(kn);
+            if (const Node *kn = key_of(n)) r.key_row = std::to_string(index.at(kn));
         }
         const std::string &self = n.kind == Kind::Call ? n.call : n.walker;
         std::vector<Step> a, b;
