@@ -1,5 +1,5 @@
 # What the fuzz targets and the test that replays their inputs
-# (tests/fuzz_regressions.cmake) share: the sources of the structure-aware
+# (tests/fuzz/fuzz_regressions.cmake) share: the sources of the structure-aware
 # decoder, the target table and the checks, and the two generated tables
 # they include (the schema tags, the exported functions).
 include(${CMAKE_CURRENT_LIST_DIR}/tags.cmake)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Golden test of the generator: the sources it generates from the test
-# schemas (tests/schema/*.schema) against their copies in tests/golden/gen/.
+# schemas (tests/walk/schema/*.schema) against their copies in tests/golden/gen/.
 #
 #   scripts/gen-golden.sh [--update] BUILD_DIR
 #

@@ -1,7 +1,7 @@
 // Helpers of the interface type-information tests: the native
 // "interface-type-information" of an interface entry with every type
 // container and every leaf, and the list of the subtree's exported names
-// (tests/typeinfo_names.txt).
+// (tests/read/pfi-im-cmd-oper/typeinfo_names.txt).
 #ifndef OCIFMGR_TESTS_TYPEINFO_SUPPORT_H
 #define OCIFMGR_TESTS_TYPEINFO_SUPPORT_H
 
@@ -41,7 +41,7 @@ struct Census {
 };
 Census census(const yfwhost::Spec &s);
 
-// One line of tests/typeinfo_names.txt.
+// One line of typeinfo_names.txt.
 struct Listed {
     std::string name;
     char binding = '?';
@@ -49,7 +49,7 @@ struct Listed {
 };
 std::vector<Listed> read_names(const std::string &path);
 #ifdef OCIFMGR_SOURCE_DIR
-inline std::vector<Listed> listed_names() { return read_names(OCIFMGR_SOURCE_DIR "/tests/typeinfo_names.txt"); }
+inline std::vector<Listed> listed_names() { return read_names(OCIFMGR_SOURCE_DIR "/tests/read/pfi-im-cmd-oper/typeinfo_names.txt"); }
 #endif
 
 // The walker of a listed name: a handler name without its kind infix, a hook
