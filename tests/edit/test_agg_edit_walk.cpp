@@ -46,15 +46,6 @@ Spec I(Spec s) {
     return s;
 }
 
-std::vector<std::string> paths() {
-    std::vector<std::string> out;
-    for (const auto &l : adds()) {
-        const size_t b = l.find("path=") + 5;
-        out.push_back(l.substr(b, l.find(' ', b) - b));
-    }
-    return out;
-}
-
 std::string line(const std::string &path, const char *ns, const char *value, const char *node, unsigned list = 0,
                  unsigned flags = 0) {
     return add_line(path.c_str(), ns, value, node, list, flags);
@@ -62,18 +53,9 @@ std::string line(const std::string &path, const char *ns, const char *value, con
 
 using Walker = uint32_t (*)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
 
-class AggWalk : public EditTest {
+class AggWalk : public EditWalkTest {
 protected:
-    uint32_t run(Walker w, const Spec &req) {
-        node = build(req);
-        return w(ctx(), node, tree());
-    }
-    void expect_clean() {
-        EXPECT_EQ(s->hierarchy_depth(), 0u);
-        EXPECT_EQ(st()->expand_all, YFW_MAP_EXPAND_NONE);
-        EXPECT_EQ(st()->edit_pass_flags, 0u);
-    }
-    yfw_map_node *node = nullptr;
+    uint32_t run(Walker w, const Spec &req) { return walk(w, req); }
 };
 
 const Walker kIf = OQA(augment_lvla_interface);
@@ -176,7 +158,7 @@ TEST_F(AggWalk, ReadFilters) {
     // The leaf-list entry is marked as such and selects nothing.
     start(10);
     ASSERT_EQ(run(kIf, A("aggregation", {A("state", {A("member", "Eth0/1/2")})})), 0u);
-    const yfw_map_node *member = &node->children[0].children[0];
+    const yfw_map_node *member = &root->children[0].children[0];
     EXPECT_EQ(member->schema_kind, YFW_MAP_KIND_LEAF_LIST);
     EXPECT_EQ(st()->select_bits & (YFW_MAP_SEL_CONTENT | YFW_MAP_SEL_SELECTION), 0u);
 }
@@ -189,10 +171,10 @@ TEST_F(AggWalk, DeletionOfAChildlessAggregation) {
     std::vector<std::string> want = once;
     want.insert(want.end(), once.begin(), once.end());
     EXPECT_EQ(adds(), want);
-    EXPECT_EQ(node->op, YFW_MAP_OP_DELETE);
+    EXPECT_EQ(root->op, YFW_MAP_OP_DELETE);
     // The lag-type deletion left the node it was handed without value, flag included.
-    EXPECT_EQ(node->value, nullptr);
-    EXPECT_EQ(node->flags & YFW_MAP_NF_VALUE, 0u);
+    EXPECT_EQ(root->value, nullptr);
+    EXPECT_EQ(root->flags & YFW_MAP_NF_VALUE, 0u);
     expect_clean();
 }
 
@@ -202,7 +184,7 @@ TEST_F(AggWalk, ReplaceOfTheAggregationDeletesThenWrites) {
     EXPECT_EQ(adds(), (std::vector<std::string>{line(MODE, BDLCFG, nullptr, "aggregation", 0, 1),
                                                 line(LINKS, BDLCFG, nullptr, "aggregation", 0, 1),
                                                 line(LINKS, BDLCFG, "3", "min-links", 0, 1)}));
-    EXPECT_EQ(node->op, YFW_MAP_OP_NONE);
+    EXPECT_EQ(root->op, YFW_MAP_OP_NONE);
     expect_clean();
 }
 
@@ -260,7 +242,7 @@ TEST_F(AggWalk, ConfiguredAggregateId) {
         EXPECT_EQ(hosttest::log_has(3, "Invalid Aggregateid, Correct format Bundle-Ether<id>"),
                   c.status == YFW_MAP_ERR_NO_SUBTREE);
         if (c.req.op == 3) {
-            EXPECT_EQ(node->op, YFW_MAP_OP_DELETE);
+            EXPECT_EQ(root->op, YFW_MAP_OP_DELETE);
         }
     }
 }
@@ -283,7 +265,7 @@ TEST_F(AggWalk, StateAggregateId) {
         EXPECT_EQ(run(kState, c.req), 0u);
         EXPECT_EQ(adds().size(), c.adds);
         for (const auto &l : adds()) EXPECT_EQ(l, line(BUNDLE_ID, BDLCFG, nullptr, nullptr, 0, 1));
-        EXPECT_EQ(node->op, c.req.op);
+        EXPECT_EQ(root->op, c.req.op);
     }
     // The published name is no native bundle id: a content match asks for the id bare.
     start(10);
@@ -318,8 +300,8 @@ TEST_F(AggWalk, InterfaceEditReachesTheAggregation) {
     Spec req = I(N("interfaces", {N("interface", {N("name", "Bundle-Ether1"),
                                                  A("aggregation", {A("config", {A("lag-type", "LACP"),
                                                                                 A("min-links", "1")})})})}));
-    node = build(req);
-    EXPECT_EQ(ymap_oq_ocif_openconfiginterfaces_lvla_interfaces(ctx(), node, tree()), 0u)
+    root = build(req);
+    EXPECT_EQ(ymap_oq_ocif_openconfiginterfaces_lvla_interfaces(ctx(), root, tree()), 0u)
         << (st()->error_subject ? st()->error_subject : "-") << "\n" << yfwhost::journal_text();
     auto a = adds();
     ASSERT_GE(a.size(), 2u);
@@ -332,8 +314,8 @@ TEST_F(AggWalk, InterfaceEditReachesTheAggregation) {
 
 TEST_F(AggWalk, InterfaceGetConfigOfABundleAsksForItsAggregation) {
     start(0);
-    node = build(I(N("interfaces", {N("interface", {N("name", "Bundle-Ether1")})})));
-    EXPECT_EQ(ymap_oq_ocif_openconfiginterfaces_lvla_interfaces(ctx(), node, tree()), 0u);
+    root = build(I(N("interfaces", {N("interface", {N("name", "Bundle-Ether1")})})));
+    EXPECT_EQ(ymap_oq_ocif_openconfiginterfaces_lvla_interfaces(ctx(), root, tree()), 0u);
     size_t modes = 0, links = 0;
     for (const auto &p : paths()) {
         modes += p == MODE;

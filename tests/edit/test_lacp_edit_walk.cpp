@@ -40,15 +40,6 @@ Spec lacp_interface(const char *name, std::initializer_list<Spec> rest = {}) {
     return L("lacp", {L("interfaces", {e})});
 }
 
-std::vector<std::string> paths() {
-    std::vector<std::string> out;
-    for (const auto &l : adds()) {
-        const size_t b = l.find("path=") + 5;
-        out.push_back(l.substr(b, l.find(' ', b) - b));
-    }
-    return out;
-}
-
 // The native paths of an LACP interface's config (or state) leaves: bare in
 // a read, deletions carrying node in a deletion.  The name adds nothing in
 // either (the key handler keys the entry).
@@ -81,20 +72,9 @@ void append(std::vector<T> &a, const std::vector<T> &b) {
     a.insert(a.end(), b.begin(), b.end());
 }
 
-class LacpWalk : public EditTest {
+class LacpWalk : public EditWalkTest {
 protected:
-    uint32_t run(const Spec &req) {
-        root = build(req);
-        return ymap_oq_ocif_openconfiglacp_lvla_lacp(ctx(), root, tree());
-    }
-    void expect_clean() {
-        EXPECT_EQ(s->hierarchy_depth(), 0u);
-        EXPECT_EQ(s->itree_size(), 0u);
-        EXPECT_EQ(st()->expand_all, YFW_MAP_EXPAND_NONE);
-        EXPECT_EQ(st()->list_walk_mode, YFW_MAP_LIST_WALK_NONE);
-        EXPECT_EQ(st()->edit_pass_flags, 0u);
-    }
-    yfw_map_node *root = nullptr;
+    uint32_t run(const Spec &req) { return walk(ymap_oq_ocif_openconfiglacp_lvla_lacp, req); }
 };
 
 // ====================================================================== edits

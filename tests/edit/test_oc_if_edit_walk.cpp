@@ -19,26 +19,21 @@ const std::string OC = OCIF_NS_OC_INTERFACES;
 const std::string IC = "/interface-configurations/interface-configuration";
 std::string entry(const std::string &name) { return IC + "[interface-name=" + name + "]"; }
 
-class Walk : public EditTest {
+class Walk : public EditWalkTest {
 protected:
     uint32_t run(uint32_t op_code, const Spec &interfaces) {
         start(op_code);
-        root = build(Spec(interfaces).with_ns(OC));
-        return ymap_oq_ocif_openconfiginterfaces_lvla_interfaces(ctx(), root, tree());
+        return walk(ymap_oq_ocif_openconfiginterfaces_lvla_interfaces, Spec(interfaces).with_ns(OC));
     }
     static Spec interfaces(std::initializer_list<Spec> kids) { return N("interfaces", kids); }
     static Spec type(const char *t) { return N("type", t).with_id_ns(OCIF_NS_IANA_IF_TYPE); }
     const char *value(const std::string &path) { return s->value_at(path.c_str()); }
     bool has(const std::string &path) { return s->find(path.c_str()) != nullptr; }
-    // Nothing left on the node hierarchy or the itree stack, and the request state as found.
+    // As found, and no trim prefix left behind.
     void expect_clean() {
-        EXPECT_EQ(0u, s->hierarchy_depth());
-        EXPECT_EQ(0u, s->itree_size());
-        EXPECT_EQ(YFW_MAP_EXPAND_NONE, st()->expand_all);
-        EXPECT_EQ(YFW_MAP_LIST_WALK_NONE, st()->list_walk_mode);
+        EditWalkTest::expect_clean();
         EXPECT_EQ(nullptr, s->trim_prefix());
     }
-    yfw_map_node *root = nullptr;
 };
 
 // ---------------------------------------------------------------- edits of an interface

@@ -717,10 +717,6 @@ TEST(FailureSubjects, EveryFailureOfTheGoldenCasesNamesItsSubject) {
     EXPECT_GT(failures, 0u);
 }
 
-#ifndef OCIFMAP_BIN
-#define OCIFMAP_BIN ""
-#endif
-
 // Every example, through ocifmap under each operation code of its direction
 // (a published request as an edit, which maps a filter alike once the code
 // is given, under the read and the edit codes; native data as a get-config
@@ -743,7 +739,7 @@ TEST(FailureSubjects, EveryFailureOfTheExamplesNamesItsSubject) {
             for (const char *op : native ? kReadCodes : kRequestCodes) {
                 std::vector<std::string> args = {verb, "--models", no_models.path(), "--op-code", op, f.string()};
                 if (device) args.insert(args.begin(), {"--device", "examples/device.json"});
-                const ocifmaptest::Result r = ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
+                const ocifmaptest::Result r = ocifmaptest::run_ocifmap(args);
                 ++runs;
                 const std::string where = f.filename().string() + " " + verb + " --op-code " + op +
                                           (device ? " --device examples/device.json" : "");

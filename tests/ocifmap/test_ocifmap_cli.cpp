@@ -11,10 +11,6 @@
 #include "models_needed.h"
 #include "ocifmap_run.h"
 
-#ifndef OCIFMAP_BIN
-#define OCIFMAP_BIN ""
-#endif
-
 namespace {
 
 using ocifmaptest::lines_of;
@@ -88,7 +84,7 @@ bool is_trace_record(const std::string &l) {
 // Runs the command from the repository root.  Without the published models
 // it warns once that it decodes without them; that line is dropped here.
 Result ocifmap(const std::vector<std::string> &args) {
-    Result r = ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
+    Result r = ocifmaptest::run_ocifmap(args);
     const std::string warning = "ocifmap: warning: published models not found";
     if (r.err.rfind(warning, 0) == 0) r.err.erase(0, r.err.find('\n') == std::string::npos ? r.err.size() : r.err.find('\n') + 1);
     return r;
@@ -596,7 +592,7 @@ struct WithoutModels : ::testing::Test {
     TempDir none;
     Result run(std::vector<std::string> args) {
         args.insert(args.begin(), {"--models", none.path()});
-        return ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
+        return ocifmaptest::run_ocifmap(args);
     }
     std::string reason() const { return "published models not found: " + none.path() + " lacks iana-if-type, "; }
 };
@@ -763,7 +759,7 @@ TEST(OcifmapOutput, AFailedWriteOfStandardOutputExitsFourNamingTheStreamAndTheRe
         if (c.models && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
         ocifmaptest::Streams full;
         full.out = "/dev/full";
-        const Result r = ocifmaptest::run_program(OCIFMAP_BIN, c.args, OCIFMGR_SOURCE_DIR, full);
+        const Result r = ocifmaptest::run_ocifmap(c.args, full);
         EXPECT_EQ(kOutputFailed, r.rc) << r.err;
         const std::vector<std::string> lines = lines_of(r.err);
         ASSERT_FALSE(lines.empty());
@@ -775,8 +771,7 @@ TEST(OcifmapOutput, AFailedWriteOfStandardOutputExitsFourNamingTheStreamAndTheRe
 TEST(OcifmapOutput, AFailedWriteOfTheLogExitsFour) {
     ocifmaptest::Streams full;
     full.err = "/dev/full";
-    const Result r = ocifmaptest::run_program(OCIFMAP_BIN, {"read", "--log", "examples/read-interface-state.json"},
-                                              OCIFMGR_SOURCE_DIR, full);
+    const Result r = ocifmaptest::run_ocifmap({"read", "--log", "examples/read-interface-state.json"}, full);
     EXPECT_EQ(kOutputFailed, r.rc);
     EXPECT_NE("", r.out) << "the answer is written all the same";
 }
@@ -788,7 +783,7 @@ TEST(OcifmapInput, ADashIsStandardInputAndTwoDashesEndTheOptions) {
     ASSERT_EQ(0, file.rc) << file.err;
     ocifmaptest::Streams in;
     in.in = std::string(OCIFMGR_SOURCE_DIR) + "/examples/edit-mtu-enabled.json";
-    Result r = ocifmaptest::run_program(OCIFMAP_BIN, {"edit", "-"}, OCIFMGR_SOURCE_DIR, in);
+    Result r = ocifmaptest::run_ocifmap({"edit", "-"}, in);
     EXPECT_EQ(0, r.rc) << r.err;
     EXPECT_EQ(file.out, r.out);
     // After "--" every word is an operand, one that looks like an option too.
@@ -800,7 +795,7 @@ TEST(OcifmapInput, ADashIsStandardInputAndTwoDashesEndTheOptions) {
     EXPECT_NE(std::string::npos, r.out.find("add_path ")) << "the options before it hold";
     // A bad input read from standard input is named so.
     in.in = "/dev/zero";
-    r = ocifmaptest::run_program(OCIFMAP_BIN, {"edit", "--max-bytes", "4096", "-"}, OCIFMGR_SOURCE_DIR, in);
+    r = ocifmaptest::run_ocifmap({"edit", "--max-bytes", "4096", "-"}, in);
     EXPECT_EQ(kBadInput, r.rc);
     EXPECT_EQ(0u, r.err.find("ocifmap: standard input: more than 4096 bytes")) << r.err;
 }

@@ -15,10 +15,6 @@
 #include "workload.h"
 #include "yfwhost/host.h"
 
-#ifndef OCIFMAP_BIN
-#define OCIFMAP_BIN ""
-#endif
-
 namespace {
 
 using ocifmaptest::Result;
@@ -32,7 +28,7 @@ TEST(OcifmapLarge, ReadOfTenThousandInterfacesAnswersEveryPortAndSubInterface) {
     TempDir dir;
     const std::string data = dir.write("oper.json", ocifbench::workload_json(ocifbench::make_oper_stats(kInterfaces)));
     const std::string device = dir.write("device.json", ocifbench::device_json(kInterfaces));
-    const Result r = ocifmaptest::run_program(OCIFMAP_BIN, {"read", "--device", device, data});
+    const Result r = ocifmaptest::run_ocifmap({"read", "--device", device, data});
     ASSERT_EQ(0, r.rc) << r.err.substr(0, 2000);
     EXPECT_EQ("", r.err.substr(0, 2000));
 

@@ -9,13 +9,10 @@
 
 #include "ocifmap_run.h"
 
-#ifndef OCIFMAP_BIN
-#define OCIFMAP_BIN ""
-#endif
-
 namespace {
 
 using ocifmaptest::lines_of;
+using ocifmaptest::run_ocifmap;
 using ocifmaptest::Result;
 using ocifmaptest::TempDir;
 
@@ -25,9 +22,6 @@ const std::string kBm = "ymap_qo_ocif_zarvokelqvbundlemgroper_";
 const std::string kBundlesRoot = kBm + "lvla_bundles";
 const std::string kLacpDataRoot = kBm + "lvla_lacpdata";
 
-Result ocifmap(const std::vector<std::string> &args) {
-    return ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
-}
 
 std::vector<std::string> with_prefix(const std::vector<std::string> &lines, const std::string &prefix) {
     std::vector<std::string> out;
@@ -51,7 +45,7 @@ const char *kTwoTops = R"({
 // A name the library does not export: one line on stderr, nothing on stdout.
 TEST(OcifmapRoot, ANameTheLibraryDoesNotExportIsABadCommandLine) {
     const std::string name = kBm + "lvla_nosuchsubtree";
-    const Result r = ocifmap({"read", "--root", name, "examples/read-bundles.json"});
+    const Result r = run_ocifmap({"read", "--root", name, "examples/read-bundles.json"});
     EXPECT_EQ(kBadCommandLine, r.rc);
     EXPECT_TRUE(r.out.empty()) << r.out;
     const std::vector<std::string> err = lines_of(r.err);
@@ -86,7 +80,7 @@ TEST(OcifmapRoot, WhatIsNoReadWalkerOrNoReadIsRefused) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const Result r = ocifmap(c.args);
+        const Result r = run_ocifmap(c.args);
         EXPECT_EQ(kBadCommandLine, r.rc);
         EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
@@ -95,7 +89,7 @@ TEST(OcifmapRoot, WhatIsNoReadWalkerOrNoReadIsRefused) {
 
 // Without --root the top members of the unregistered subtrees are no read's: no record names them.
 TEST(OcifmapRoot, WithoutRootAnUnregisteredTopMemberIsRefused) {
-    const Result r = ocifmap({"read", "examples/read-bundles.json"});
+    const Result r = run_ocifmap({"read", "examples/read-bundles.json"});
     EXPECT_EQ(kBadCommandLine, r.rc);
     EXPECT_NE(std::string::npos, r.err.find("unexpected top member \"Zarvo-KEL-QV-bundlemgr-oper:bundles\"")) << r.err;
 }
@@ -106,8 +100,8 @@ TEST(OcifmapRoot, ARegisteredRootByItsNameAnswersAsThroughTheRecords) {
     const std::string root = kBm + "lvla_bundleinformation";
     for (const char *extra : {"--validate", "--journal", "--log"}) {
         SCOPED_TRACE(extra);
-        const Result plain = ocifmap({"read", extra, file});
-        const Result named = ocifmap({"read", extra, "--root", root, file});
+        const Result plain = run_ocifmap({"read", extra, file});
+        const Result named = run_ocifmap({"read", extra, "--root", root, file});
         EXPECT_EQ(plain.rc, named.rc);
         EXPECT_EQ(plain.out, named.out);
         // The context address of the trace records differs from run to run.
@@ -119,9 +113,9 @@ TEST(OcifmapRoot, ARegisteredRootByItsNameAnswersAsThroughTheRecords) {
 // callback refuses openconfig-lacp the LACP read root named by --root still runs.
 TEST(OcifmapRoot, NoRecordIsConsultedAndNoCapabilityAsked) {
     const std::string file = "examples/read-interface-config.json";
-    const Result plain = ocifmap({"read", "--journal", "--router-type", "7", file});
+    const Result plain = run_ocifmap({"read", "--journal", "--router-type", "7", file});
     EXPECT_EQ(1u, with_prefix(lines_of(plain.out), "platform_get_router_type").size()) << plain.out;
-    const Result named = ocifmap({"read", "--journal", "--router-type", "7", "--root",
+    const Result named = run_ocifmap({"read", "--journal", "--router-type", "7", "--root",
                                   "ymap_qo_oclacp_zarvokelqvifmgrcfg_lvla_interfaceconfigurations", file});
     EXPECT_EQ(0, named.rc) << named.err;
     EXPECT_TRUE(with_prefix(lines_of(named.out), "platform_get_router_type").empty()) << named.out;
@@ -134,7 +128,7 @@ TEST(OcifmapRoot, NoRecordIsConsultedAndNoCapabilityAsked) {
 // The bundles root adds one min-links per minimum-active-links leaf with a value (the example's third
 // bundle has none), and nothing else.
 TEST(OcifmapRoot, TheBundlesRootAddsOneMinLinksPerLeafWithAValue) {
-    const Result r = ocifmap({"read", "--journal", "--root", kBundlesRoot, "examples/read-bundles.json"});
+    const Result r = run_ocifmap({"read", "--journal", "--root", kBundlesRoot, "examples/read-bundles.json"});
     EXPECT_EQ(0, r.rc) << r.err;
     EXPECT_EQ((std::vector<std::string>{min_links_add("2"), min_links_add("1")}),
               with_prefix(lines_of(r.out), "add_path"));
@@ -154,7 +148,7 @@ TEST(OcifmapRoot, AGetConfigWalksNothingBelowTheRoot) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.root);
-        const Result r = ocifmap({"read", "--journal", "--op-code", "0", "--root", c.root, c.file});
+        const Result r = run_ocifmap({"read", "--journal", "--op-code", "0", "--root", c.root, c.file});
         EXPECT_EQ(0, r.rc) << r.err;
         const std::vector<std::string> lines = lines_of(r.out);
         EXPECT_TRUE(with_prefix(lines, "add_path").empty()) << r.out;
@@ -170,14 +164,14 @@ TEST(OcifmapRoot, AGetConfigWalksNothingBelowTheRoot) {
 TEST(OcifmapRoot, EveryTopMemberGoesToTheNamedRoot) {
     TempDir dir;
     const std::string file = dir.write("two-tops.json", kTwoTops);
-    const Result b = ocifmap({"read", "--journal", "--root", kBundlesRoot, file});
+    const Result b = run_ocifmap({"read", "--journal", "--root", kBundlesRoot, file});
     EXPECT_EQ(0, b.rc) << b.err;
     EXPECT_EQ((std::vector<std::string>{min_links_add("3")}), with_prefix(lines_of(b.out), "add_path"));
     EXPECT_EQ((std::vector<std::string>{"hierarchy_add node=bundles kind=1", "hierarchy_add node=bundles kind=1",
                                         "hierarchy_add node=bundle kind=2", "hierarchy_add node=data kind=1",
                                         "hierarchy_add node=lacp-data kind=1"}),
               with_prefix(lines_of(b.out), "hierarchy_add"));
-    const Result l = ocifmap({"read", "--journal", "--root", kLacpDataRoot, file});
+    const Result l = run_ocifmap({"read", "--journal", "--root", kLacpDataRoot, file});
     EXPECT_EQ(0, l.rc) << l.err;
     EXPECT_TRUE(with_prefix(lines_of(l.out), "add_path").empty());
     EXPECT_EQ((std::vector<std::string>{"hierarchy_add node=bundles kind=1", "hierarchy_add node=lacp-data kind=1",

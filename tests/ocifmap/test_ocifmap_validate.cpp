@@ -13,10 +13,6 @@
 #include "models_needed.h"
 #include "ocifmap_run.h"
 
-#ifndef OCIFMAP_BIN
-#define OCIFMAP_BIN ""
-#endif
-
 namespace {
 
 using ocifmaptest::lines_of;
@@ -49,7 +45,7 @@ std::vector<Case> cases(const char *verb) {
 Result validate(const Case &c) {
     std::vector<std::string> args = c.args;
     args.insert(args.begin() + 1, "--validate");
-    return ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
+    return ocifmaptest::run_ocifmap(args);
 }
 
 // "refused: <path> = <value>: <reason>" and "invalid: <path>: <reason>" lines.

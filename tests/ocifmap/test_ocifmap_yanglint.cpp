@@ -21,10 +21,6 @@
 #include "ocifmap_run.h"
 #include "yang_check.h"
 
-#ifndef OCIFMAP_BIN
-#define OCIFMAP_BIN ""
-#endif
-
 namespace {
 
 using ocifmaptest::Result;
@@ -215,7 +211,7 @@ protected:
     static bool ocifmap_takes(const std::string &file, bool validate, std::string &said) {
         std::vector<std::string> args = {"edit", file};
         if (validate) args.push_back("--validate");
-        const Result r = ocifmaptest::run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
+        const Result r = ocifmaptest::run_ocifmap(args);
         said = r.err;
         return r.rc == 0 || r.rc == 1;
     }

@@ -54,13 +54,6 @@ std::vector<Record> records() {
     return out;
 }
 
-std::vector<std::string> started() {
-    std::vector<std::string> out;
-    for (const Record &r : records())
-        if (r.level == "TRC" && r.text == "Start") out.push_back(r.fn);
-    return out;
-}
-
 static std::string full_name(const std::string &fn) {
     return fn.rfind("__", 0) == 0 ? "__" + kBm + fn.substr(2) : kBm + fn;
 }

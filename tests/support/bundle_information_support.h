@@ -36,7 +36,7 @@ struct Record {
 };
 std::vector<Record> records();
 // Functions whose records say "Start", in order.
-std::vector<std::string> started();
+using hosttest::started;
 // How often fn (a name after the prefix, or a "__" body name after "__" and the prefix) said "Start".
 size_t starts_of(const std::string &fn);
 // Records of fn with the text.

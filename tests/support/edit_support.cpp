@@ -25,6 +25,15 @@ std::vector<std::string> adds_below(const std::string &prefix) {
     return out;
 }
 
+std::vector<std::string> paths() {
+    std::vector<std::string> out;
+    for (const auto &l : adds()) {
+        const size_t b = l.find("path=") + 5;
+        out.push_back(l.substr(b, l.find(' ', b) - b));
+    }
+    return out;
+}
+
 namespace {
 size_t count_records(int level, const std::string &text) {
     size_t n = 0;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "host_fixture.h"
 #include "yfwhost/host.h"
 
@@ -23,6 +25,9 @@ std::vector<std::string> adds();
 
 // The add lines whose path starts with prefix.
 std::vector<std::string> adds_below(const std::string &prefix);
+
+// The paths of the add lines, in order.
+std::vector<std::string> paths();
 
 // Count of error records (level 0) whose text is exactly "ERR: YFW: ctx=<p>,<text>".
 size_t error_count(const std::string &text);
@@ -72,6 +77,24 @@ protected:
     yfw_map_node *build(const yfwhost::Spec &spec) { return s->build(spec); }
     void set_ifname(const char *name);
     void set_subif_index(const char *index);
+};
+
+// A whole request walked from one exported walker: walk() builds the request and keeps its root.
+class EditWalkTest : public EditTest {
+protected:
+    uint32_t walk(Handler walker, const yfwhost::Spec &req) {
+        root = build(req);
+        return walker(ctx(), root, tree());
+    }
+    // Nothing left on the node hierarchy or the itree stack, and the request state as found.
+    void expect_clean() {
+        EXPECT_EQ(0u, s->hierarchy_depth());
+        EXPECT_EQ(0u, s->itree_size());
+        EXPECT_EQ(YFW_MAP_EXPAND_NONE, st()->expand_all);
+        EXPECT_EQ(YFW_MAP_LIST_WALK_NONE, st()->list_walk_mode);
+        EXPECT_EQ(0u, st()->edit_pass_flags);
+    }
+    yfw_map_node *root = nullptr;
 };
 
 }  // namespace ocifedittest

@@ -53,6 +53,19 @@ bool syslog_has(const std::string &text) {
     return false;
 }
 
+std::vector<std::string> started() {
+    std::vector<std::string> out;
+    for (const auto &r : yfwhost::trace_records()) {
+        // "#<n>: TRC: <function>:<line> ctx=<ctx>,Start"
+        if (r.size() < 6 || r.compare(r.size() - 6, 6, ",Start") != 0) continue;
+        size_t a = r.find("TRC: ");
+        if (a == std::string::npos) continue;
+        a += 5;
+        out.push_back(r.substr(a, r.find(':', a) - a));
+    }
+    return out;
+}
+
 yfwhost::Spec in_namespace(yfwhost::Spec s, const std::string &ns) {
     if (s.ns.empty()) s.ns = ns;
     for (yfwhost::Spec &k : s.kids) k = in_namespace(k, ns);

@@ -34,6 +34,9 @@ std::vector<std::string> log_texts(int level);
 bool log_has(int level, const std::string &text);
 // True when a system-log record holds text.
 bool syslog_has(const std::string &text);
+// Names of the functions whose trace-buffer records say "Start", in order (the trace buffer must be on:
+// yfwhost::set_lstrace).
+std::vector<std::string> started();
 
 // The published entry list_path[key_leaf = key] (module ns) below `below` (none: the root), found or made as
 // a read's list handler opens it before the entry's own handlers run, and so open for the request: the

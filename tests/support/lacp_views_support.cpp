@@ -285,13 +285,6 @@ std::vector<Rec> records() {
     return out;
 }
 
-std::vector<std::string> started() {
-    std::vector<std::string> out;
-    for (const Rec &r : records())
-        if (r.text == "Start") out.push_back(r.name);
-    return out;
-}
-
 size_t count(const std::string &name, const std::string &text) {
     size_t n = 0;
     for (const Rec &r : records())

@@ -122,8 +122,8 @@ struct Rec {
     std::string text;
 };
 std::vector<Rec> records();
-// Names of the records whose text is "Start", in order.
-std::vector<std::string> started();
+// Names of the functions whose records say "Start", in order.
+using hosttest::started;
 // Number of records of name with text.
 size_t count(const std::string &name, const std::string &text);
 

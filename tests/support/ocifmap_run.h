@@ -35,6 +35,22 @@ std::vector<std::string> lines_of(const std::string &text);
 // The paths of the regular files in directory dir, sorted (none when it is no directory).
 std::vector<std::string> files_in(const std::string &dir);
 
+// The built ocifmap command: the build names it (OCIFMAP_BIN) to the programs that run it
+// (ocif_test_runs_ocifmap in tests/CMakeLists.txt); in any other program it is empty.
+#ifndef OCIFMAP_BIN
+#define OCIFMAP_BIN ""
+#endif
+
+#ifdef OCIFMGR_SOURCE_DIR
+// Runs the built ocifmap command with args from the repository root, where the examples' paths start.
+inline Result run_ocifmap(const std::vector<std::string> &args) {
+    return run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
+}
+inline Result run_ocifmap(const std::vector<std::string> &args, const Streams &streams) {
+    return run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR, streams);
+}
+#endif
+
 // A scratch directory removed with the object.
 class TempDir {
 public:

@@ -52,18 +52,6 @@ std::string subp(const std::string &parent, const std::string &index, const std:
     return ifp(parent, "/subinterfaces/subinterface[index=" + index + "]" + rest);
 }
 
-std::vector<std::string> started() {
-    std::vector<std::string> out;
-    for (const auto &r : yfwhost::trace_records()) {
-        if (r.size() < 6 || r.compare(r.size() - 6, 6, ",Start") != 0) continue;
-        size_t a = r.find("TRC: ");
-        if (a == std::string::npos) continue;
-        a += 5;
-        out.push_back(r.substr(a, r.find(':', a) - a));
-    }
-    return out;
-}
-
 bool started(const std::string &name) {
     for (const auto &n : started())
         if (n == name) return true;

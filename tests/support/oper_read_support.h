@@ -36,9 +36,8 @@ uint32_t read_root(yfwhost::Session &s, const yfwhost::Spec &data);
 std::string ifp(const std::string &name, const std::string &rest = "");
 std::string subp(const std::string &parent, const std::string &index, const std::string &rest = "");
 
-// Names of the functions whose trace-buffer records say "Start", in order
-// (the trace buffer must be on: yfwhost::set_lstrace).
-std::vector<std::string> started();
+// Names of the functions whose trace-buffer records say "Start", in order (host_fixture.h).
+using hosttest::started;
 // True when name traced "Start".
 bool started(const std::string &name);
 

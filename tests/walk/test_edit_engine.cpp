@@ -99,18 +99,7 @@ Spec T(Spec s) {
 Spec T(const std::string &tag, std::initializer_list<Spec> kids = {}) { return T(N(tag, kids)); }
 Spec T(const std::string &tag, const char *value) { return T(N(tag, value)); }
 
-// Names of the functions whose "Start" reached the trace buffer, in order.
-std::vector<std::string> started() {
-    std::vector<std::string> out;
-    for (const std::string &r : yfwhost::trace_records()) {
-        if (r.size() < 6 || r.compare(r.size() - 6, 6, ",Start") != 0) continue;
-        size_t a = r.find("TRC: ");
-        size_t b = r.find(':', a + 5);
-        if (a == std::string::npos || b == std::string::npos) continue;
-        out.push_back(r.substr(a + 5, b - a - 5));
-    }
-    return out;
-}
+using hosttest::started;
 
 bool started_has(const std::string &name) {
     for (const std::string &s : started())

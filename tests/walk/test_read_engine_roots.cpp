@@ -29,18 +29,7 @@ struct RootCase {
     std::vector<std::string> walkers;  // every one traces "Start" and "End"
 };
 
-// Names of the functions that traced "Start".
-std::vector<std::string> started() {
-    std::vector<std::string> out;
-    for (const auto &r : yfwhost::trace_records()) {
-        if (r.size() < 6 || r.compare(r.size() - 6, 6, ",Start") != 0) continue;
-        size_t a = r.find("TRC: ");
-        if (a == std::string::npos) continue;
-        a += 5;
-        out.push_back(r.substr(a, r.find(':', a) - a));
-    }
-    return out;
-}
+using hosttest::started;
 
 const std::string P_IFCFG = "ymap_qo_ocif_zarvokelqvifmgrcfg_";
 const std::string P_OCLACP = "ymap_qo_oclacp_zarvokelqvifmgrcfg_";
