@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit_support.h"
@@ -32,19 +33,11 @@ const std::string MEMBER_IF =
     "/bundle-information/bundle/bundle-bundles/bundle-bundle/bundle-bundle-children-members/"
     "bundle-bundle-children-member/member-interface";
 
-Spec A(Spec s) {
-    s.ns = OCIF_NS_OC_AGGREGATE;
-    for (Spec &k : s.kids) k = A(k);
-    return s;
-}
+Spec A(Spec s) { return hosttest::all_in_namespace(std::move(s), OCIF_NS_OC_AGGREGATE); }
 Spec A(const std::string &tag, std::initializer_list<Spec> kids = {}) { return A(N(tag, kids)); }
 Spec A(const std::string &tag, const char *value) { return A(N(tag, value)); }
 
-Spec I(Spec s) {
-    if (s.ns.empty()) s.ns = OCIF_NS_OC_INTERFACES;
-    for (Spec &k : s.kids) k = I(k);
-    return s;
-}
+Spec I(Spec s) { return hosttest::in_namespace(std::move(s), OCIF_NS_OC_INTERFACES); }
 
 std::string line(const std::string &path, const char *ns, const char *value, const char *node, unsigned list = 0,
                  unsigned flags = 0) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "edit_support.h"
@@ -26,11 +27,7 @@ const std::string MEMBER = "/lacp-bundles/bundles/bundle/members/member";
 std::string ic(const char *leaf) { return ICP + leaf; }
 std::string mb(const char *leaf) { return MEMBER + "/" + leaf; }
 
-Spec L(Spec s) {
-    s.ns = OCIF_NS_OC_LACP;
-    for (Spec &k : s.kids) k = L(k);
-    return s;
-}
+Spec L(Spec s) { return hosttest::all_in_namespace(std::move(s), OCIF_NS_OC_LACP); }
 Spec L(const std::string &tag, std::initializer_list<Spec> kids = {}) { return L(N(tag, kids)); }
 Spec L(const std::string &tag, const char *value) { return L(N(tag, value)); }
 

@@ -72,4 +72,10 @@ yfwhost::Spec in_namespace(yfwhost::Spec s, const std::string &ns) {
     return s;
 }
 
+yfwhost::Spec all_in_namespace(yfwhost::Spec s, const std::string &ns) {
+    s.ns = ns;
+    for (yfwhost::Spec &k : s.kids) k = all_in_namespace(k, ns);
+    return s;
+}
+
 }  // namespace hosttest

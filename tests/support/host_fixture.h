@@ -52,6 +52,8 @@ void open_interface(yfwhost::Session &s, const char *name = "Eth0/1/2");
 
 // s, and every node below it that has no namespace, in the namespace ns.
 yfwhost::Spec in_namespace(yfwhost::Spec s, const std::string &ns);
+// s and every node below it in the namespace ns, whatever namespace they had.
+yfwhost::Spec all_in_namespace(yfwhost::Spec s, const std::string &ns);
 
 }  // namespace hosttest
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_fixture.h"
@@ -91,11 +92,7 @@ uint32_t tedit_ext_call(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *
 namespace {
 
 // A request node of the test model's namespace, children alike.
-Spec T(Spec s) {
-    s.ns = kNs;
-    for (Spec &k : s.kids) k = T(k);
-    return s;
-}
+Spec T(Spec s) { return hosttest::all_in_namespace(std::move(s), kNs); }
 Spec T(const std::string &tag, std::initializer_list<Spec> kids = {}) { return T(N(tag, kids)); }
 Spec T(const std::string &tag, const char *value) { return T(N(tag, value)); }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host_fixture.h"
@@ -16,19 +17,11 @@ using yfwhost::Spec;
 
 namespace {
 
-Spec L(Spec s) {
-    s.ns = OCIF_NS_OC_LACP;
-    for (Spec &k : s.kids) k = L(k);
-    return s;
-}
+Spec L(Spec s) { return hosttest::all_in_namespace(std::move(s), OCIF_NS_OC_LACP); }
 Spec L(const std::string &tag, std::initializer_list<Spec> kids = {}) { return L(N(tag, kids)); }
 Spec L(const std::string &tag, const char *value) { return L(N(tag, value)); }
 
-Spec I(Spec s) {
-    s.ns = OCIF_NS_OC_INTERFACES;
-    for (Spec &k : s.kids) k = I(k);
-    return s;
-}
+Spec I(Spec s) { return hosttest::all_in_namespace(std::move(s), OCIF_NS_OC_INTERFACES); }
 Spec I(const std::string &tag, std::initializer_list<Spec> kids = {}) { return I(N(tag, kids)); }
 Spec I(const std::string &tag, const char *value) { return I(N(tag, value)); }
 
