@@ -76,6 +76,7 @@ struct Inner {
     const yfw_map_node *opened_walk = nullptr;
     const yfw_map_node *opened_under = nullptr;
     uint32_t opened_at = 0;
+    uint32_t opened_gen = 0;  // the native records' generation then (SessionImpl::native_gen)
     uint8_t opened_state = 0;  // kOpened once opened
 };
 constexpr uint8_t kOpened = 1;
@@ -310,8 +311,57 @@ public:
     // remembers, by the list, the key and the hierarchy node above the native entry (its list's parent), the
     // native entry whose native key it is.
     std::vector<std::pair<const yfw_map_node *, const char *>> native_keys;
-    std::map<std::string, const yfw_map_node *> search_origin;
-    std::set<const yfw_map_node *> merged;
+    // A native entry as a search remembers it: the record, the generation of the native records then (a
+    // record given back may come again at the same address) and its tag.
+    struct Origin {
+        const yfw_map_node *entry;
+        uint32_t gen;
+        const char *tag;
+    };
+    // The first native entry that searched each (tree, parent, list path, key): open addressing over
+    // interned texts, compared by address.
+    struct OriginSlot {
+        uint64_t hash;
+        const void *tree;
+        const void *parent;
+        const char *list;
+        const char *key;  // none: a free slot
+        Origin origin;
+    };
+    std::vector<OriginSlot> search_origin;
+    size_t origins_used = 0;
+    // The slot of that search: the one found, or a free one made its own (fresh).
+    OriginSlot &origin_of(const void *tree, const void *parent, const char *list, const char *key, bool &fresh) {
+        if (2 * (origins_used + 1) > search_origin.size())
+            grow_table(search_origin, 256, [](const OriginSlot &o) { return o.key != nullptr; });
+        const uint64_t h = hash_text(std::string_view(reinterpret_cast<const char *>(&tree), sizeof tree),
+                                     reinterpret_cast<uintptr_t>(parent) * 0x9e3779b97f4a7c15ull ^
+                                         reinterpret_cast<uintptr_t>(list) * 0xc2b2ae3d27d4eb4full ^
+                                         reinterpret_cast<uintptr_t>(key));
+        const size_t mask = search_origin.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            OriginSlot &o = search_origin[i];
+            if (o.key == nullptr) {
+                o = OriginSlot{h, tree, parent, list, key, Origin{}};
+                ++origins_used;
+                fresh = true;
+                return o;
+            }
+            if (o.hash == h && o.tree == tree && o.parent == parent && o.list == list && o.key == key) {
+                fresh = false;
+                return o;
+            }
+        }
+    }
+    std::set<std::pair<const yfw_map_node *, uint32_t>> merged;
+    // Bumped when the native records handed to the walks so far are given back (Session::native_released).
+    uint32_t native_gen = 0;
+
+    void native_released() {
+        ++native_gen;
+        native_keys.clear();
+        for (auto &c : current_list) c.second = nullptr;
+    }
 
     void note_native_key(const yfw_map_node *entry, const char *value) {
         constexpr size_t kKept = 32;
@@ -338,12 +388,13 @@ public:
             const char *key = hierarchy[i].second == YFW_MAP_HIER_LIST_ENTRY ? native_key(n) : nullptr;
             if (key == nullptr || strcmp(key, key_value) != 0) continue;
             const yfw_map_node *parent = i > 0 ? hierarchy[i - 1].first : nullptr;
-            char where[48];
-            (void)snprintf(where, sizeof where, "%p %p ", static_cast<const void *>(tree),  // at most 39 characters
-                           static_cast<const void *>(parent));
-            const auto [it, fresh] = search_origin.emplace(std::string(where) + list_path + '\0' + key_value, n);
-            if (!fresh && it->second != n && it->second->tag && n->tag && strcmp(it->second->tag, n->tag) == 0)
-                merged.insert(n);
+            bool fresh = false;
+            OriginSlot &slot = origin_of(tree, parent, names.get(list_path), names.get(std::string_view(key_value)),
+                                         fresh);
+            if (fresh) slot.origin = Origin{n, native_gen, n->tag};
+            const Origin &o = slot.origin;
+            if (!fresh && (o.entry != n || o.gen != native_gen) && o.tag && n->tag && strcmp(o.tag, n->tag) == 0)
+                merged.emplace(n, native_gen);
             return;
         }
     }
@@ -499,6 +550,42 @@ public:
             n->stale = false;
             patch(n);
         }
+    }
+
+    // ------------------------------------------------------------ copies of searched entries
+    // The copies a search makes are those of the entry it returns, down to its leaves; they stay current
+    // while the searches that follow stay in that entry (or in one above it, whose copies hold them).  A
+    // search of an entry elsewhere gives the last one's copies back first: their arrays serve the copies of
+    // the next entry (arrays of a size are taken again), so a walk that searches entry after entry keeps
+    // the copies of one entry at a time, not of the whole tree.  Session::refresh, find and dump refresh
+    // the whole tree as before.
+    ONode *copied = nullptr;  // the entry searched last, whose copies are current
+
+    static bool within(const ONode *n, const ONode *top) {
+        for (; n; n = n->up())
+            if (n == top) return true;
+        return false;
+    }
+    void copies_for(ONode *e) {
+        if (copied != nullptr && !within(e, copied)) {
+            if (!within(copied, e)) give_back_copies(copied);
+            copied = e;
+        } else if (copied == nullptr) {
+            copied = e;
+        }
+    }
+    // The arrays of copies below n and of n itself go back to the arrays to take; n and the nodes below
+    // that have children are stale again (a refresh that reaches them copies anew).
+    void give_back_copies(ONode *n) {
+        Inner *in = n->in;
+        if (in == nullptr || in->arr == nullptr) return;
+        for (ONode *k = n->kid(); k; k = k->sib()) give_back_copies(k);
+        release_array(in->arr, in->arr_cap);
+        in->arr = nullptr;
+        in->arr_n = in->arr_cap = 0;
+        in->arr_last = nullptr;
+        patch(n);
+        if (in->nkids) mark_stale(n);
     }
 
     // ------------------------------------------------------------ output nodes
@@ -782,6 +869,7 @@ public:
         in.opened_walk = now.walk;
         in.opened_under = now.under;
         in.opened_at = now.walk != nullptr ? now.at : 0;
+        in.opened_gen = native_gen;
         in.opened_state = kOpened;
     }
     bool opened(const ONode *e) const {
@@ -790,7 +878,8 @@ public:
         if (in->opened_walk == nullptr) return true;
         if (hierarchy.empty() || hierarchy.front().first != in->opened_walk) return false;
         return in->opened_under == nullptr ||
-               (in->opened_at < hierarchy.size() && hierarchy[in->opened_at].first == in->opened_under);
+               (in->opened_gen == native_gen && in->opened_at < hierarchy.size() &&
+                hierarchy[in->opened_at].first == in->opened_under);
     }
 
     // Rule 4: the key of the native entry on top of the output list (the key leaf of the list it was recorded
@@ -1025,6 +1114,7 @@ public:
         if (!inner(e).key_leaf) e->in->key_leaf = key_leaf;
         mark_opened(e);
         touch(e);
+        copies_for(e);
         refresh(e);
         *out = reinterpret_cast<yfw_map_datatree *>(materialize(e));
         if (add) state.list_slot = *out;
@@ -1414,6 +1504,7 @@ size_t Session::output_node_count() const { return impl_->pool.count() - 1; }
 size_t Session::live_allocations() const { return impl_->block_count; }
 size_t Session::hierarchy_depth() const { return impl_->hierarchy.size(); }
 size_t Session::merged_entries() const { return impl_->merged.size(); }
+void Session::native_released() { impl_->native_released(); }
 size_t Session::itree_size() const { return impl_->itree.size(); }
 const char *Session::trim_prefix() const { return impl_->trim_on ? impl_->trim.c_str() : nullptr; }
 const char *Session::identity_ns_at(const char *abs_path) {

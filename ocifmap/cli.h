@@ -53,10 +53,14 @@ struct Options {
     std::string root;                     // read: the exported read root every top member goes to
     std::optional<uint32_t> max_members;  // most members of one object in the input file
     std::optional<uint64_t> max_bytes;    // most bytes read from an input that is not a regular file
+    std::optional<uint32_t> window;       // read: native list entries decoded and mapped at a time (0: all)
     std::vector<std::string> args;        // operands after the verb
 };
 
 enum class Mode { Edit, Filter, Read };
+
+// The native list entries a read decodes and maps at a time when --window does not say (json_decode.h WindowSink).
+constexpr uint32_t kDefaultWindow = 256;
 
 int verb_hooks(const Library &lib, const Options &opt);
 int run_request(const Library &lib, const Options &opt, Mode mode);

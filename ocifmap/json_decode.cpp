@@ -1,6 +1,8 @@
 /* RFC 7951 JSON -> request tree of yfw_map_node records (see json_decode.h). */
 #include "json_decode.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -56,36 +58,79 @@ yfw_map_node *NodeAllocator::copies(const yfw_map_node *from, size_t count) {
     return p;
 }
 
-Arena::~Arena() {
-    for (const Chunk &c : chunks_) {
+Arena::Chunks::~Chunks() {
+    for (const Chunk &c : chunks) {
         std::free(c.base);
     }
 }
 
-void *Arena::take(size_t size, size_t align) {
-    if (cur_ == nullptr) return grow(size, align);
+void *Arena::Chunks::take(size_t size, size_t align) {
+    if (cur == nullptr) return grow(size, align);
     // Aligned by moving the pointer: the padding up to the next multiple of align.
-    const size_t pad = (align - reinterpret_cast<uintptr_t>(cur_) % align) % align;
-    if (static_cast<size_t>(end_ - cur_) < pad + size) return grow(size, align);
-    char *p = cur_ + pad;
-    cur_ = p + size;
+    const size_t pad = (align - reinterpret_cast<uintptr_t>(cur) % align) % align;
+    if (static_cast<size_t>(end - cur) < pad + size) return grow(size, align);
+    char *p = cur + pad;
+    cur = p + size;
     return p;
 }
 
-/* A new chunk, twice the last one up to 64 MiB, or one that fits size. */
-void *Arena::grow(size_t size, size_t align) {
-    const size_t got = std::max(next_, size + align);
-    if (next_ < (size_t(64) << 20)) {
-        next_ *= 2;
+/* The next chunk given back that fits, else a new chunk, twice the last one up to 64 MiB, or one that fits size. */
+void *Arena::Chunks::grow(size_t size, size_t align) {
+    while (cur != nullptr && at + 1 < chunks.size()) {
+        const Chunk &c = chunks[++at];
+        cur = static_cast<char *>(c.base);
+        end = cur + c.size;
+        if (c.size >= size + align) return take(size, align);
+    }
+    const size_t got = std::max(next, size + align);
+    if (next < (size_t(64) << 20)) {
+        next *= 2;
     }
     void *c = std::malloc(got);
     if (c == nullptr) {
         return nullptr;
     }
-    chunks_.push_back(Chunk{c, got});
-    cur_ = static_cast<char *>(c);
-    end_ = cur_ + got;
+    // A chunk that fits none of the given-back ones' places is put after the one handed out from.
+    const size_t place = cur == nullptr ? chunks.size() : at + 1;
+    chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(std::min(place, chunks.size())), Chunk{c, got});
+    at = std::min(place, chunks.size() - 1);
+    cur = static_cast<char *>(c);
+    end = cur + got;
     return take(size, align);
+}
+
+Arena::~Arena() = default;
+
+NodeAllocator::Mark Arena::mark() {
+    if (main_.cur == nullptr) return Mark{0, 0};
+    return Mark{main_.at, static_cast<size_t>(main_.cur - static_cast<char *>(main_.chunks[main_.at].base))};
+}
+
+void Arena::release(const Mark &m) {
+    if (main_.cur == nullptr || m.chunk >= main_.chunks.size()) return;
+    const Chunk &c = main_.chunks[m.chunk];
+    main_.at = m.chunk;
+    main_.cur = static_cast<char *>(c.base) + m.used;
+    main_.end = static_cast<char *>(c.base) + c.size;
+}
+
+yfw_map_node *Arena::lasting_nodes(size_t count) {
+    if (count == 0) return nullptr;
+    void *p = lasting_.take(count * sizeof(yfw_map_node), alignof(yfw_map_node));
+    if (p != nullptr) std::memset(p, 0, count * sizeof(yfw_map_node));
+    return static_cast<yfw_map_node *>(p);
+}
+
+char *Arena::lasting_text(std::string_view s) {
+    char *p = static_cast<char *>(lasting_.take(s.size() + 1, 1));
+    if (p == nullptr) {
+        return nullptr;
+    }
+    if (!s.empty()) {
+        std::memcpy(p, s.data(), s.size());
+    }
+    p[s.size()] = '\0';
+    return p;
 }
 
 yfw_map_node *Arena::nodes(size_t count) {
@@ -519,7 +564,7 @@ private:
         for (size_t i = h & mask;; i = (i + 1) & mask) {
             Interned &slot = interned_[i];
             if (slot.text == nullptr) {
-                char *p = alloc_.text(s);
+                char *p = alloc_.lasting_text(s);
                 if (p == nullptr) {
                     return nullptr;
                 }
@@ -925,6 +970,9 @@ private:
             semantic(std::string("a top member must be an object, not ") + json_type(t));
             return skip_container(t);
         }
+        if (f.kind == FrameKind::Document && windows()) {
+            window_mark_ = alloc_.mark();
+        }
         switch (t) {
         case Token::BeginObject: {
             if (sk == SchemaKind::Leaf) {
@@ -1001,6 +1049,9 @@ private:
         if (a.index == 0) {
             if (t == Token::BeginObject) {
                 a.mode = Frame::Entries;
+                if (windows() && window_level_ == 0 && depth_ >= 3) {
+                    window_level_ = depth_ - 1;
+                }
                 if (a.sk != SchemaKind::Unknown && a.sk != SchemaKind::List) {
                     semantic_at(top_place(), quote(k) + " is not a list: its value cannot be an array of objects");
                     return skip_container(t);
@@ -1111,6 +1162,10 @@ private:
             m.shape = a.mode == Frame::Entries ? Shape::Entries : Shape::Values;
         }
         pop();
+        /* The window list ends: its last entries are a window of their own once the list was cut before. */
+        if (windows() && depth_ == window_level_ && flushes_ > 0 && window_count_ > 0) {
+            flush(depth_ - 1);
+        }
         return true;
     }
 
@@ -1154,6 +1209,7 @@ private:
             }
         }
         const size_t self = f.self;
+        const bool entry = f.entry;
         nodes_.resize(f.child_start);
         members_.resize(f.member_start);
         anns_.resize(f.ann_start);
@@ -1170,7 +1226,105 @@ private:
         if (count > 0) {
             n.flags |= YFW_MAP_NF_CHILDREN;
         }
+        if (windows()) {
+            if (depth_ == 1) {
+                last_window(self);
+            } else if (entry && depth_ - 1 == window_level_ && ++window_count_ >= opts_.window_entries) {
+                flush(depth_ - 2);
+            }
+        }
         return true;
+    }
+
+    /* ---------------------------------------------------------------- windows */
+
+    bool windows() const { return opts_.windows != nullptr && opts_.window_entries > 0 && !failed_; }
+
+    /* A node holding nothing but containers down to an empty one: what is left of a cut top member. */
+    static bool bare_chain(const yfw_map_node &n) {
+        if (n.value != nullptr || n.child_count > 1) return false;
+        return n.child_count == 0 || n.children == nullptr || bare_chain(n.children[0]);
+    }
+
+    /* The top member has ended (its node at self): its last window, then its children are gone. */
+    void last_window(size_t self) {
+        yfw_map_node &n = nodes_[self];
+        const uint32_t index = static_cast<uint32_t>(tops_ - 1);
+        const bool cut = flushes_ > 0;
+        if (!cut || !bare_chain(n)) {
+            yfw_map_node *top = opts_.windows->top_record(index);
+            *top = n;
+            opts_.windows->window(index, top, cut);
+        }
+        n.children = nullptr;
+        n.child_count = 0;
+        n.flags &= static_cast<uint8_t>(~YFW_MAP_NF_CHILDREN);
+        if (cut) alloc_.release(window_mark_);
+        chain_.clear();
+        window_level_ = 0;
+        window_count_ = 0;
+        flushes_ = 0;
+    }
+
+    /*
+     * A window of the top member being read, cut between two entries of its
+     * window list: the open containers frames_[1..owner] (owner holds the
+     * list) with what they hold complete, handed on; then that is given back.
+     */
+    void flush(size_t owner) {
+        if (!anns_.empty()) return; /* an annotation is matched with its member's nodes when its object closes */
+        for (size_t j = 1; j <= owner; ++j) {
+            if (frames_[j].kind != FrameKind::Object || frames_[j].entry) return;
+        }
+        if (chain_.size() <= owner) chain_.resize(owner + 1);
+        yfw_map_node *below = nullptr;
+        size_t below_count = 0;
+        for (size_t j = owner; j >= 1; --j) {
+            const Frame &f = frames_[j];
+            const size_t end = j == owner ? nodes_.size() : frames_[j + 1].child_start;
+            const size_t n = end - f.child_start;
+            /* The records of one top member's containers stay where they are from one window to the next. */
+            Chain &c = chain_[j];
+            if (c.cap < n) {
+                c.cap = std::max(n, 2 * c.cap);
+                c.nodes = alloc_.lasting_nodes(c.cap);
+                if (c.nodes == nullptr) {
+                    hard("out of memory");
+                    return;
+                }
+            }
+            std::memcpy(static_cast<void *>(c.nodes), &nodes_[f.child_start], n * sizeof(yfw_map_node));
+            if (j < owner) {
+                yfw_map_node &open = c.nodes[n - 1]; /* the open container the chain goes on in */
+                open.children = below;
+                open.child_count = static_cast<uint32_t>(below_count);
+                if (below_count > 0) open.flags |= YFW_MAP_NF_CHILDREN;
+            }
+            below = c.nodes;
+            below_count = n;
+        }
+        const uint32_t index = static_cast<uint32_t>(tops_ - 1);
+        yfw_map_node *top = opts_.windows->top_record(index);
+        *top = nodes_[frames_[1].self];
+        top->children = below;
+        top->child_count = static_cast<uint32_t>(below_count);
+        if (below_count > 0) top->flags |= YFW_MAP_NF_CHILDREN;
+        opts_.windows->window(index, top, true);
+
+        /* What the window held is given back; the open containers stay, each with only the next one. */
+        size_t at = frames_[1].child_start;
+        for (size_t j = 1; j < owner; ++j) {
+            const size_t open = frames_[j + 1].self;
+            if (open != at) nodes_[at] = nodes_[open];
+            frames_[j + 1].self = at;
+            frames_[j + 1].child_start = at + 1;
+            ++at;
+        }
+        nodes_.resize(frames_[owner].child_start);
+        if (depth_ > owner + 1) frames_[owner + 1].child_start = nodes_.size();
+        alloc_.release(window_mark_);
+        window_count_ = 0;
+        ++flushes_;
     }
 
     /* Matches the annotations "@name" of an object with its members and sets their nodes' operations. */
@@ -1301,9 +1455,26 @@ private:
     bool failed_ = false;
     bool tops_error_ = false;
     Decoded out_;
+    /* Windows (WindowSink): the frame of the window list of the top member being read (0: none yet), its
+     * entries complete since the last window, the windows cut, where the top member's memory starts, and
+     * the containers of a window. */
+    size_t window_level_ = 0;
+    size_t window_count_ = 0;
+    size_t flushes_ = 0;
+    NodeAllocator::Mark window_mark_;
+    struct Chain {
+        yfw_map_node *nodes = nullptr;
+        size_t cap = 0;
+    };
+    std::vector<Chain> chain_; /* per frame of the window's containers; anew for each top member */
 };
 
 }  // namespace
+
+yfw_map_node *WindowSink::top_record(uint32_t index) {
+    while (tops_.size() <= index) tops_.push_back(std::make_unique<yfw_map_node>());
+    return tops_[index].get();
+}
 
 bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out, DecodeError &err) {
     out = Decoded{};
@@ -1313,6 +1484,133 @@ bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &all
         return false;
     }
     return true;
+}
+
+namespace {
+
+bool json_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+/* Past the string that starts at i (its opening quote); npos when it does not end. */
+size_t past_string(std::string_view t, size_t i) {
+    for (++i; i < t.size(); ++i) {
+        const char c = t[i];
+        if (c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/*
+ * Past the value that starts at i, its nesting matched; npos when it does not
+ * end.  Sixteen bytes a step: the quotes, backslashes and brackets of a block
+ * are found at once and taken in turn, a string's content skipped.
+ */
+size_t past_value(std::string_view t, size_t i) {
+    if (i >= t.size()) return std::string_view::npos;
+    if (t[i] == '"') return past_string(t, i);
+    if (t[i] != '{' && t[i] != '[') {
+        while (i < t.size() && t[i] != ',' && t[i] != '}' && t[i] != ']' && !json_space(t[i])) ++i;
+        return i;
+    }
+    const char *p = t.data();
+    const size_t n = t.size();
+    size_t depth = 0;
+    bool in_string = false;
+    bool skip_first = false; /* a backslash ended the last block: its escaped byte opens this one */
+    size_t at = i;
+    for (; at + 16 <= n; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
+        const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+        const unsigned slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
+        const __m128i br = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))),
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('[')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+        const unsigned brackets = static_cast<unsigned>(_mm_movemask_epi8(br));
+        unsigned left = 0xffffu;
+        if (skip_first) {
+            left &= ~1u;
+            skip_first = false;
+        }
+        for (;;) {
+            const unsigned take = left & (in_string ? (quotes | slashes) : (quotes | brackets));
+            if (take == 0) break;
+            const unsigned k = static_cast<unsigned>(__builtin_ctz(take));
+            left &= ~((2u << k) - 1u);
+            const char c = p[at + k];
+            if (in_string) {
+                if (c == '"') {
+                    in_string = false;
+                } else if (k == 15) {
+                    skip_first = true;
+                } else {
+                    left &= ~(1u << (k + 1)); /* the escaped byte */
+                }
+            } else if (c == '"') {
+                in_string = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (--depth == 0) {
+                return at + k + 1;
+            }
+        }
+    }
+    /* The last bytes one by one. */
+    for (size_t j = skip_first ? at + 1 : at; j < n; ++j) {
+        const char c = p[j];
+        if (in_string) {
+            if (c == '\\') {
+                ++j;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return j + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+bool top_member_names(std::string_view t, std::vector<std::string> &names) {
+    names.clear();
+    size_t i = 0;
+    auto skip = [&] {
+        while (i < t.size() && json_space(t[i])) ++i;
+    };
+    skip();
+    if (i >= t.size() || t[i] != '{') return false;
+    ++i;
+    for (;;) {
+        skip();
+        if (i < t.size() && t[i] == '}') return true;
+        if (i >= t.size() || t[i] != '"') return false;
+        const size_t end = past_string(t, i);
+        if (end == std::string_view::npos) return false;
+        const std::string_view name = t.substr(i + 1, end - i - 2);
+        if (name.find('\\') != std::string_view::npos) return false;
+        names.emplace_back(name);
+        i = end;
+        skip();
+        if (i >= t.size() || t[i] != ':') return false;
+        ++i;
+        skip();
+        i = past_value(t, i);
+        if (i == std::string_view::npos) return false;
+        skip();
+        if (i < t.size() && t[i] == ',') {
+            ++i;
+        } else if (i >= t.size() || t[i] != '}') {
+            return false;
+        }
+    }
 }
 
 std::string place_text(std::string_view text, size_t offset) {

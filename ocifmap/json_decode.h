@@ -147,6 +147,24 @@ public:
     virtual char *text(std::string_view s) = 0;
     /* Records the namespace of the identity value held by node. */
     virtual void set_value_ns(yfw_map_node *node, const char *ns) = 0;
+    /*
+     * A NUL-terminated copy that lives as long as the allocator (the shared
+     * tags), whatever release() gives back; by default text().
+     */
+    virtual char *lasting_text(std::string_view s) { return text(s); }
+    /* count zeroed records that live as long as the allocator; by default nodes(). */
+    virtual yfw_map_node *lasting_nodes(size_t count) { return nodes(count); }
+    /* What nodes() and text() handed out so far, given back by release(). */
+    struct Mark {
+        size_t chunk = 0;
+        size_t used = 0;
+    };
+    virtual Mark mark() { return Mark{}; }
+    /*
+     * Gives back what nodes(), copies() and text() handed out since mark m;
+     * its memory serves the next requests (by default nothing is given back).
+     */
+    virtual void release(const Mark &m) { (void)m; }
 };
 
 /*
@@ -184,18 +202,72 @@ public:
     void set_value_ns(yfw_map_node *node, const char *ns) override;
     /* The identity namespace recorded for node, or none. */
     const char *value_ns(const yfw_map_node *node) const;
+    char *lasting_text(std::string_view s) override;
+    yfw_map_node *lasting_nodes(size_t count) override;
+    Mark mark() override;
+    void release(const Mark &m) override;
 
 private:
-    void *take(size_t size, size_t align);
-    void *grow(size_t size, size_t align);
     struct Chunk {
         void *base;
         size_t size;
     };
-    std::vector<Chunk> chunks_;
-    char *cur_ = nullptr;
-    char *end_ = nullptr;
-    size_t next_ = size_t(64) << 10;
+    /* Chunks of growing size; memory given back by release() is handed out again from where it was. */
+    struct Chunks {
+        ~Chunks();
+        void *take(size_t size, size_t align);
+        void *grow(size_t size, size_t align);
+        std::vector<Chunk> chunks;
+        size_t at = 0; /* the chunk handed out from */
+        char *cur = nullptr;
+        char *end = nullptr;
+        size_t next = size_t(64) << 10;
+    };
+    void *take(size_t size, size_t align) { return main_.take(size, align); }
+    Chunks main_;
+    Chunks lasting_;
+};
+
+/* ------------------------------------------------------------ windows */
+
+/*
+ * Native data decoded and handed on in windows, so that the records of a
+ * large document are never all there at once.  In each top member, the
+ * entries of its first list (the outermost list met in it: an interface
+ * list, the interface configurations) are decoded `window_entries` at a
+ * time: once that many entries are complete, the top member is handed to
+ * window() as it stands then, the containers from the top member down to
+ * the list holding the nodes completed since the last window (those
+ * entries, and siblings met before them), and that memory then serves the
+ * next window.  The rest of the top member (the last entries, what follows
+ * the list) comes as its last window when the top member ends.  A top
+ * member that never holds that many entries at once (every small document)
+ * is one window: the whole top member, as decode() would build it, its
+ * nodes kept to the end of the decoding.
+ * Windows of one top member come in document order, one top member after
+ * the other, each top member's windows through one record (top_record) that
+ * is the same in every pass over the same document.  Where the shape does
+ * not allow cutting (an annotation pending in an open object, a list
+ * entry above the list), the window grows until it does.  The nodes of a
+ * window, its texts included, are valid during the call only; the tags
+ * stay.  Decoded::tops then holds the top members without their children.
+ * Decoding goes on to the end of the document whatever window() did, so
+ * that a fault of the document anywhere is reported as decode() reports it.
+ */
+class WindowSink {
+public:
+    virtual ~WindowSink() = default;
+    /*
+     * One window of top member `index` (0-based, document order); given_back:
+     * its memory serves the next windows once the call returns (a top member
+     * that is one window keeps its nodes to the end of the decoding).
+     */
+    virtual void window(uint32_t index, yfw_map_node *top, bool given_back) = 0;
+    /* The record through which the windows of top member `index` come (stable while the sink lives). */
+    yfw_map_node *top_record(uint32_t index);
+
+private:
+    std::vector<std::unique_ptr<yfw_map_node>> tops_;
 };
 
 /* ------------------------------------------------------------ decoding */
@@ -226,6 +298,9 @@ struct DecodeOptions {
     bool require_keys = false;
     /* Optional schema of the published modules. */
     const Schema *schema = nullptr;
+    /* When given (with window_entries > 0): the top members handed on in windows (WindowSink). */
+    WindowSink *windows = nullptr;
+    size_t window_entries = 0;
 };
 
 /* The options of the edit and filter verbs: one published top member. */
@@ -257,6 +332,15 @@ struct Decoded {
     yfw_map_node *tops = nullptr;
     uint32_t count = 0;
 };
+
+/*
+ * The names of the top members of a document as written ("module:name"),
+ * in document order, from a quick look at its outer object only (nothing
+ * is checked below it); false when that look cannot tell them (a name
+ * with an escape, a document that is no object of members), so that the
+ * caller decodes without windows.
+ */
+bool top_member_names(std::string_view text, std::vector<std::string> &names);
 
 /*
  * Decodes text into nodes allocated from alloc.  Returns true and fills

@@ -98,6 +98,10 @@ std::string usage() {
          "  --device FILE      load the stand-in's device (interfaces, sub-interfaces, ifindex) from JSON\n"
          "  --router-type N    the router type the platform reports\n"
          "  --max-members N    the most members one object of FILE may have (default 100000)\n"
+         "  --window N         read: decode and map the entries of each top member's first list N at a\n"
+         "                     time (default " +
+         std::to_string(kDefaultWindow) +
+         "; 0: the whole file at once); the answer is the same\n"
          "  --max-bytes N      the most bytes read from a FILE that is not a regular file (a pipe, a\n"
          "                     device; default " +
          std::to_string(ocifmap::kDefaultMaxBytes) +
@@ -159,6 +163,7 @@ int take_value(const std::string &a, const std::string &v, Options &opt) {
         if (!parse_number(v, 0xffffffffull, n)) return bad(a + ": '" + v + "' is not a number from 0 to 4294967295");
         (a == "--op-code"       ? opt.op_code
          : a == "--router-type" ? opt.router_type
+         : a == "--window"      ? opt.window
                                 : opt.max_members) = static_cast<uint32_t>(n);
     }
     return -1;
@@ -166,7 +171,8 @@ int take_value(const std::string &a, const std::string &v, Options &opt) {
 
 bool takes_value(const std::string &a) {
     for (const char *o :
-         {"--lib", "--models", "--device", "--op-code", "--router-type", "--root", "--max-members", "--max-bytes"})
+         {"--lib", "--models", "--device", "--op-code", "--router-type", "--root", "--max-members", "--max-bytes",
+          "--window"})
         if (a == o) return true;
     return false;
 }

@@ -73,6 +73,13 @@ struct SInfo {
     /* The child of this schema node most recently made below stamp_parent. */
     PNode *stamp_parent = nullptr;
     PNode *stamp_child = nullptr;
+    /* The tree node below which a container or leaf of this schema node was met last (the direct way). */
+    const void *seen_parent = nullptr;
+    /* The value encoded last that the type took, its canonical form (none: the value itself) and form. */
+    mutable bool enc_known = false;
+    mutable std::string enc_in;
+    mutable const char *enc_out = nullptr;
+    mutable ValueForm enc_form = ValueForm::Quoted;
 };
 
 /* Published nodes, schema knowledge and texts of one printing. */
@@ -93,6 +100,58 @@ public:
         } else {
             node<V>(root, doc_, nullptr, 0);
         }
+    }
+
+    /*
+     * Whether the tree below root prints as it stands, so that print_direct()
+     * can write it without the published nodes: every node one the models
+     * take, with a value its type takes, none met twice below one published
+     * parent (a container, a leaf, a list entry of the same keys, a
+     * configuration leaf-list value), no operation, no container left with
+     * nothing to print.  Anything else is for tops() and print(), which merge
+     * and refuse as the models' library would.
+     */
+    template <typename V>
+    bool direct(typename V::N root) {
+        if (root == nullptr) return true;
+        bool ok = true;
+        auto one = [&](typename V::N c) {
+            if (ok) ok = check<V>(c, nullptr, 0, root) && printed_;
+        };
+        if (V::is_root(root)) {
+            V::each(root, one);
+        } else {
+            one(root);
+        }
+        return ok;
+    }
+
+    /* The tree below root as RFC 7951 JSON, written as it is read (direct() said it can be). */
+    template <typename V>
+    void print_direct(typename V::N root, OutStream &out, bool shrink) {
+        out_ = &out;
+        shrink_ = shrink;
+        std::vector<Kid<V>> &tops = kids_of<V>(0);
+        tops.clear();
+        auto one = [&](typename V::N c) { tops.push_back(Kid<V>{c, resolve<V>(c, nullptr)}); };
+        if (root != nullptr) {
+            if (V::is_root(root)) {
+                V::each(root, one);
+            } else {
+                one(root);
+            }
+        }
+        if (tops.empty()) {
+            out.write("{\n}\n");
+            return;
+        }
+        /* The top members in the modules' order, as print() writes them. */
+        std::stable_sort(tops.begin(), tops.end(), [](const Kid<V> &a, const Kid<V> &b) { return a.s->order < b.s->order; });
+        out.put('{');
+        nl();
+        direct_members<V>(tops, nullptr, 1);
+        nl();
+        out.write("}\n");
     }
 
     /* The document as RFC 7951 JSON (two spaces a level, or one line). */
@@ -265,6 +324,12 @@ private:
             e.form = i->quick.form;
             return true;
         }
+        /* The value this leaf took last (most leaves of a kind hold few values: identities, patterned texts). */
+        if (i->enc_known && i->enc_in == text) {
+            e.value = i->enc_out != nullptr ? i->enc_out : text;
+            e.form = i->enc_form;
+            return true;
+        }
         const struct lysc_type *real = nullptr;
         const char *canon = nullptr;
         ly_err_clean(ctx_, nullptr);
@@ -281,6 +346,10 @@ private:
             e.value = text;
         }
         e.form = real != nullptr ? form_of(real) : i->quick.form;
+        i->enc_known = true;
+        i->enc_in.assign(text);
+        i->enc_out = e.value == text ? nullptr : e.value;
+        i->enc_form = e.form;
         return true;
     }
 
@@ -574,6 +643,254 @@ private:
         add_op<V>(n, d);
     }
 
+    /* ------------------------------------------------------------ the direct way (direct, print_direct) */
+
+    /* A node of the tree and its schema node. */
+    template <typename V>
+    struct Kid {
+        typename V::N n;
+        SInfo *s;
+    };
+
+    /* The schema node of n below ps as schema_of() finds it (none where it would refuse n). */
+    template <typename V>
+    SInfo *resolve(typename V::N n, SInfo *ps) {
+        const char *ns = V::ns(n);
+        const struct lys_module *mod = ns != nullptr ? module_of_ns(ns) : nullptr;
+        if (ns == nullptr && ps != nullptr) mod = ps->mod;
+        if (mod == nullptr) return nullptr;
+        return child_of(ps != nullptr ? ps : top_info(mod), mod, V::tag(n));
+    }
+
+    /* Whether a key or configuration leaf-list value holds both quote characters (such a value is refused). */
+    static bool both_quotes(const char *v) {
+        return std::strchr(v, '\'') != nullptr && std::strchr(v, '"') != nullptr;
+    }
+
+    /* The value a leaf of s prints for v: an identity written as its bare name qualified (in direct_text_). */
+    const char *leaf_text(SInfo *s, const char *v) {
+        if (v == nullptr || !s->identity || std::strchr(v, ':') != nullptr) return v;
+        auto it = s->identity_modules.find(v);
+        const struct lys_module *im = nullptr;
+        if (it != s->identity_modules.end()) {
+            im = it->second;
+        } else {
+            im = identity_module(reinterpret_cast<const struct lysc_node_leaf *>(s->s)->type, v);
+            if (s->identity_modules.size() < 4096) s->identity_modules.emplace(v, im);
+        }
+        if (im == nullptr) return v;
+        direct_text_.assign(im->name);
+        direct_text_ += ':';
+        direct_text_ += v;
+        return direct_text_.c_str();
+    }
+
+    /* A list entry's keys or a configuration leaf-list value met below parent before (by their hash). */
+    bool seen_before(const void *parent, const SInfo *s, const std::string &keys) {
+        if (2 * (seen_used_ + 1) > seen_.size()) {
+            yfwhost::grow_table(seen_, 1024, [](const Seen &k) { return k.hash != 0; });
+        }
+        uint64_t h = yfwhost::hash_text(keys, (reinterpret_cast<uintptr_t>(parent) * 0x9e3779b97f4a7c15ull) ^
+                                                  (reinterpret_cast<uintptr_t>(s) * 0xc2b2ae3d27d4eb4full));
+        if (h == 0) h = 1;
+        const size_t mask = seen_.size() - 1;
+        size_t at = h & mask;
+        for (; seen_[at].hash != 0; at = (at + 1) & mask) {
+            if (seen_[at].hash == h) return true; /* the same hash: taken as met before (the merging way decides) */
+        }
+        seen_[at].hash = h;
+        ++seen_used_;
+        return false;
+    }
+
+    /* One node of the tree below parent (tree node `up`, schema ps): what direct() asks of it; printed_ says
+     * whether it prints anything. */
+    template <typename V>
+    bool check(typename V::N n, SInfo *ps, size_t depth, typename V::N up) {
+        printed_ = false;
+        if (depth >= max_depth_ || V::op(n) != 0) return false;
+        SInfo *s = resolve<V>(n, ps);
+        if (s == nullptr) return false;
+        const void *parent = static_cast<const void *>(up);
+        switch (s->nodetype) {
+        case LYS_CONTAINER: {
+            if (V::value(n) != nullptr || s->seen_parent == parent) return false;
+            s->seen_parent = parent;
+            bool any = s->presence;
+            bool ok = true;
+            V::each(n, [&](typename V::N c) {
+                if (!ok) return;
+                ok = check<V>(c, s, depth + 1, n);
+                any = any || printed_;
+            });
+            printed_ = any;
+            return ok && any;
+        }
+        case LYS_LIST: {
+            std::string &keys = key_text_;
+            keys.clear();
+            for (const SInfo *k : s->keys) {
+                const char *kv = nullptr;
+                bool found = false;
+                V::each(n, [&](typename V::N c) {
+                    if (!found && std::strcmp(V::tag(c), k->s->name) == 0) {
+                        kv = V::value(c);
+                        found = true;
+                    }
+                });
+                if (kv == nullptr || both_quotes(kv)) return false;
+                Encoded e;
+                std::string why;
+                if (!encode(k, kv, e, why)) return false;
+                keys += e.value;
+                keys += '\0';
+            }
+            if (seen_before(parent, s, keys)) return false;
+            bool ok = true;
+            V::each(n, [&](typename V::N c) {
+                if (!ok) return;
+                const SInfo *cs = child_of(s, nullptr, V::tag(c));
+                if (cs != nullptr && cs->key) return; /* printed with the entry */
+                ok = check<V>(c, s, depth + 1, n);
+            });
+            printed_ = true;
+            return ok;
+        }
+        case LYS_LEAF:
+        case LYS_LEAFLIST: {
+            if (V::has_kids(n)) return false;
+            const char *value = leaf_text(s, V::value(n));
+            const bool config_value = s->nodetype == LYS_LEAFLIST && s->config_w && value != nullptr;
+            if (config_value && both_quotes(value)) return false;
+            Encoded e;
+            std::string why;
+            if (!encode(s, value, e, why)) return false;
+            if (s->nodetype == LYS_LEAF) {
+                if (s->seen_parent == parent) return false;
+                s->seen_parent = parent;
+            } else if (config_value && seen_before(parent, s, e.value)) {
+                return false;
+            }
+            printed_ = true;
+            return true;
+        }
+        default: return false;
+        }
+    }
+
+    template <typename V>
+    std::vector<Kid<V>> &kids_of(size_t level) {
+        auto &levels = direct_levels<V>();
+        while (levels.size() <= level) levels.emplace_back();
+        return levels[level];
+    }
+    template <typename V>
+    std::deque<std::vector<Kid<V>>> &direct_levels() {
+        static_assert(std::is_same_v<V, OutView> || std::is_same_v<V, RecordView>);
+        if constexpr (std::is_same_v<V, OutView>) {
+            return out_levels_;
+        } else {
+            return record_levels_;
+        }
+    }
+
+    /* The name of a member of schema node s below the schema node parent (none: the top level). */
+    void direct_name(const SInfo *s, const SInfo *parent, const char *prefix = "") {
+        PNode p;
+        p.s = s;
+        name(&p, parent, prefix);
+    }
+
+    /* A leaf's or leaf-list value as print() writes it. */
+    void direct_value(SInfo *s, const char *v, bool key) {
+        const char *text = key ? v : leaf_text(s, v);
+        Encoded e;
+        std::string why;
+        (void)encode(s, text, e, why); /* direct() checked it */
+        PNode p;
+        p.value = e.value;
+        p.form = e.form;
+        value(&p);
+    }
+
+    /* The children of tree node n (schema s) to print, in schema order: an entry's keys first. */
+    template <typename V>
+    std::vector<Kid<V>> &direct_children(typename V::N n, SInfo *s, size_t level) {
+        std::vector<Kid<V>> &v = kids_of<V>(level);
+        v.clear();
+        if (s->nodetype == LYS_LIST) {
+            for (SInfo *k : s->keys) {
+                bool found = false;
+                V::each(n, [&](typename V::N c) {
+                    if (!found && std::strcmp(V::tag(c), k->s->name) == 0) {
+                        v.push_back(Kid<V>{c, k});
+                        found = true;
+                    }
+                });
+            }
+        }
+        const size_t keys = v.size();
+        bool in_order = true;
+        V::each(n, [&](typename V::N c) {
+            SInfo *cs = child_of(s, nullptr, V::tag(c));
+            if (s->nodetype == LYS_LIST && cs != nullptr && cs->key) return;
+            cs = resolve<V>(c, s);
+            if (v.size() > keys && v.back().s->order > cs->order) in_order = false;
+            v.push_back(Kid<V>{c, cs});
+        });
+        if (!in_order || (keys > 0 && v.size() > keys && v[keys - 1].s->order > v[keys].s->order)) {
+            std::stable_sort(v.begin(), v.end(), [](const Kid<V> &a, const Kid<V> &b) { return a.s->order < b.s->order; });
+        }
+        return v;
+    }
+
+    template <typename V>
+    void direct_object(typename V::N n, SInfo *s, size_t level) {
+        out_->put('{');
+        nl();
+        direct_members<V>(direct_children<V>(n, s, level + 1), s, level + 1);
+        nl();
+        indent(level);
+        out_->put('}');
+    }
+
+    /* The members kids (of schema parent ps) at level. */
+    template <typename V>
+    void direct_members(const std::vector<Kid<V>> &kids, SInfo *ps, size_t level) {
+        bool first = true;
+        for (size_t i = 0; i < kids.size();) {
+            SInfo *cs = kids[i].s;
+            size_t j = i + 1;
+            if (cs->nodetype & (LYS_LIST | LYS_LEAFLIST)) {
+                while (j < kids.size() && kids[j].s == cs) ++j;
+            }
+            if (!first) {
+                out_->put(',');
+                nl();
+            }
+            first = false;
+            indent(level);
+            direct_name(cs, ps);
+            switch (cs->nodetype) {
+            case LYS_CONTAINER: direct_object<V>(kids[i].n, cs, level); break;
+            case LYS_LIST:
+                array(i, j, level, [&](size_t k) {
+                    indent(level + 1);
+                    direct_object<V>(kids[k].n, cs, level + 1);
+                });
+                break;
+            case LYS_LEAFLIST:
+                array(i, j, level, [&](size_t k) {
+                    indent(level + 1);
+                    direct_value(cs, V::value(kids[k].n), false);
+                });
+                break;
+            default: direct_value(cs, V::value(kids[i].n), ps != nullptr && ps->nodetype == LYS_LIST && cs->key); break;
+            }
+            i = j;
+        }
+    }
+
     /* ------------------------------------------------------------ printing */
 
     bool printable(PNode *p) {
@@ -852,6 +1169,17 @@ private:
     std::deque<std::vector<PNode *>> sorted_;  // one a printing level
     OutStream *out_ = nullptr;
     bool shrink_ = false;
+    /* The direct way: whether the node checked last prints, the hashes of the keys met, the children of each
+     * printing level, an identity qualified. */
+    bool printed_ = false;
+    struct Seen {
+        uint64_t hash = 0; /* 0: a free slot */
+    };
+    std::vector<Seen> seen_;
+    size_t seen_used_ = 0;
+    std::deque<std::vector<Kid<OutView>>> out_levels_;
+    std::deque<std::vector<Kid<RecordView>>> record_levels_;
+    std::string direct_text_;
 };
 
 }  // namespace
@@ -866,6 +1194,11 @@ void publish(ly_ctx *ctx, const yfw_map_node *root, OutStream &out, std::vector<
 void publish(ly_ctx *ctx, const yfwhost::OutNode *root, OutStream &out, std::vector<std::string> &refused,
              const PrintOptions &opts) {
     Publisher p(ctx, refused, opts);
+    // A tree that prints as it stands is written from its own nodes; any other is merged first.
+    if (p.direct<OutView>(root)) {
+        p.print_direct<OutView>(root, out, opts.indent < 0);
+        return;
+    }
     p.tops<OutView>(root);
     p.print(out, opts.indent < 0);
 }

@@ -164,8 +164,8 @@ int validate_input(const Request &q) {
     return kExitRefused;
 }
 
-// The start hook, the roots the request concerns, the stop hook.
-int map(Request &q, yfwhost::Session &session) {
+// The logger's gates and the journal as the options ask, then the start hook; its status.
+uint32_t start(const Request &q, yfwhost::Session &session) {
     // The trace gate stays closed unless asked for; the error gate is open, so that a failure can say why
     // (the stand-in keeps the last error record either way).
     yfwhost::set_gate(0, true);
@@ -175,12 +175,20 @@ int map(Request &q, yfwhost::Session &session) {
     if (q.opt.log) yfwhost::set_lstrace(session.ctx(), true);
     yfwhost::journal_clear();
     ensure_sysdb_file();
-    const uint32_t started = q.init();
+    return q.init();
+}
+
+void start_failed(uint32_t started) {
+    err("ocifmap: start hook yfw_ifmgr_init failed: %s (%s)\n", status_name(started).c_str(), hex32(started).c_str());
+}
+
+// The start hook, the roots the request concerns, the stop hook.
+int map(Request &q, yfwhost::Session &session) {
+    const uint32_t started = start(q, session);
     int rc = kExitOk;
     uint32_t status = 0;
     if (started != 0) {
-        err("ocifmap: start hook yfw_ifmgr_init failed: %s (%s)\n", status_name(started).c_str(),
-            hex32(started).c_str());
+        start_failed(started);
         rc = kExitMapping;
     } else if (q.named_root != nullptr) {
         for (uint32_t i = 0; i < q.doc.count && status == 0; ++i)
@@ -245,6 +253,187 @@ int print_results(Request &q, yfwhost::Session &session, int rc) {
     return rc;
 }
 
+// ---------------------------------------------------------------- a read in windows
+
+/*
+ * The read roots run in the order of the registration records, each root
+ * once, its top members in document order (as run_read_roots), while the
+ * native data is decoded in windows (json_decode.h WindowSink): the roots
+ * get each window of their top members as it is decoded.  A top member that
+ * is one window keeps its nodes, so that a root can have it whenever its
+ * turn comes; the windows of a cut one are walked during a pass over the
+ * document, and when the order of the roots asks for a cut top member
+ * whose windows a pass has gone past, the document is decoded once more.
+ * The first pass decodes the whole document, as decode() would: a fault of
+ * the document is reported as before, and nothing the walks did is shown.
+ */
+class ReadWindows final : public WindowSink {
+public:
+    ReadWindows(Request &q, yfwhost::Session &s, bool walk) : q_(q), session_(s), walk_(walk) {}
+
+    // The (root, top member) pairs to run, in order.
+    std::vector<std::pair<yfw_map_walker_fn, uint32_t>> pairs;
+    uint32_t status = 0;
+    std::string failure;  // the failure line, made while the failed window's nodes are there
+
+    void window(uint32_t index, yfw_map_node *top, bool given_back) override {
+        if (pass_ == 1) {
+            if (seen_.size() <= index) seen_.resize(index + 1, Seen::No);
+            seen_[index] = given_back ? Seen::Cut : Seen::Kept;
+        }
+        if (index != current_) {
+            if (running_) end_pair();
+            current_ = index;
+            first_ = true;
+        }
+        drain(index, first_);
+        if (running_ && pairs[next_].second == index) walk(pairs[next_].first, top);
+        first_ = false;
+        if (given_back) session_.native_released();
+    }
+
+    // A pass over the document ends: the pair it walked is done; the kept top members' turns come.
+    void end_pass() {
+        if (running_) end_pair();
+        drain(UINT32_MAX, false);
+        current_ = UINT32_MAX;
+    }
+    // Another pass is needed: a pair is left whose top member was cut.
+    bool more() const { return status == 0 && walk_ && next_ < pairs.size(); }
+    void next_pass() { ++pass_; }
+
+private:
+    enum class Seen : uint8_t { No, Kept, Cut };
+
+    void walk(yfw_map_walker_fn root, yfw_map_node *top) {
+        if (status != 0 || !walk_) return;
+        status = root(session_.ctx(), top, session_.tree());
+        if (status != 0) {
+            const Decoded first{top_record(0), 1};
+            failure = failure_line(status, session_.state()->error_subject, q_.file.text(), first);
+        }
+    }
+    void end_pair() {
+        running_ = false;
+        ++next_;
+    }
+    // The pairs whose turn has come: those of kept top members; the pair of top member `index` starts on its
+    // first window in this pass.
+    void drain(uint32_t index, bool first) {
+        while (!running_ && next_ < pairs.size() && status == 0 && walk_) {
+            const uint32_t t = pairs[next_].second;
+            const Seen seen = t < seen_.size() ? seen_[t] : Seen::No;
+            if (seen == Seen::Kept) {
+                walk(pairs[next_].first, top_record(t));
+                ++next_;
+            } else if (seen == Seen::Cut && t == index && first) {
+                running_ = true;
+            } else {
+                break;
+            }
+        }
+    }
+
+    Request &q_;
+    yfwhost::Session &session_;
+    bool walk_;
+    int pass_ = 1;
+    std::vector<Seen> seen_;
+    size_t next_ = 0;
+    bool running_ = false;
+    uint32_t current_ = UINT32_MAX;
+    bool first_ = false;
+};
+
+// The (root, top member) pairs of a read, as run_read_roots runs them; served[i]: a root serves top member i.
+std::vector<std::pair<yfw_map_walker_fn, uint32_t>> read_pairs(const Request &q, const std::vector<std::string> &tops,
+                                                                std::vector<bool> &served) {
+    std::vector<std::pair<yfw_map_walker_fn, uint32_t>> pairs;
+    served.assign(tops.size(), false);
+    if (q.named_root != nullptr) {
+        for (uint32_t i = 0; i < tops.size(); ++i) pairs.emplace_back(q.named_root, i);
+        served.assign(tops.size(), true);
+        return pairs;
+    }
+    std::vector<std::string> native(q.recs.size());
+    std::vector<bool> used(q.recs.size(), false);
+    for (size_t k = 0; k < q.recs.size(); ++k) {
+        native[k] = qualified_top(q.recs[k].reg.native_ns, q.recs[k].reg.native_top);
+        used[k] = !native[k].empty() && std::find(tops.begin(), tops.end(), native[k]) != tops.end();
+    }
+    const std::set<std::string> refused = refused_trees(q.recs, used);
+    std::vector<yfw_map_walker_fn> ran;
+    for (size_t k = 0; k < q.recs.size(); ++k) {
+        const Record &r = q.recs[k];
+        if (refused.count(r.reg.tree_name) || r.reg.read_root == nullptr) continue;
+        if (std::find(ran.begin(), ran.end(), r.reg.read_root) != ran.end()) continue;
+        bool any = false;
+        for (uint32_t i = 0; i < tops.size(); ++i) {
+            if (native[k].empty() || tops[i] != native[k]) continue;
+            pairs.emplace_back(r.reg.read_root, i);
+            served[i] = any = true;
+        }
+        if (any) ran.push_back(r.reg.read_root);
+    }
+    return pairs;
+}
+
+// A read whose top members the file's outer object names (tops): decoded in windows of `window` entries.
+int run_read(Request &q, const std::vector<std::string> &tops, uint32_t window) {
+    const Options &opt = q.opt;
+    std::string device_error;
+    if (!opt.device.empty() && !yfwhost::device_load_file(opt.device, &device_error) && device_error.empty())
+        device_error = "bad device file";
+    if (opt.router_type) yfwhost::set_router_type(*opt.router_type);
+    yfwhost::Session session(opt.op_code.value_or(YFW_MAP_OP_CODE_GET));
+    yfwhost::device_misses_clear();
+    const uint32_t started = device_error.empty() ? start(q, session) : 0;
+    ReadWindows sink(q, session, device_error.empty() && started == 0);
+    std::vector<bool> served;
+    if (device_error.empty() && started == 0) sink.pairs = read_pairs(q, tops, served);
+
+    DecodeOptions d = decode_options(q);
+    d.windows = &sink;
+    d.window_entries = window;
+    DecodeError derr;
+    bool decoded = decode(q.file.text(), d, q.arena, q.doc, derr);
+    sink.end_pass();
+    for (Decoded again; decoded && sink.more();) {
+        sink.next_pass();
+        decoded = decode(q.file.text(), d, q.arena, again, derr);
+        sink.end_pass();
+    }
+    if (!decoded) {
+        if (device_error.empty()) q.cleanup();
+        err("ocifmap: %s: %s\n", InputFile::shown_name(opt.args[0]).c_str(), derr.to_string().c_str());
+        return kExitUsage;
+    }
+    if (!device_error.empty()) {
+        if (device_error.rfind("cannot read the file", 0) == 0)
+            err("ocifmap: %s: %s\n", opt.device.c_str(), device_error.c_str());
+        else
+            err("ocifmap: %s: bad device file: %s\n", opt.device.c_str(), device_error.c_str());
+        return kExitUsage;
+    }
+    int rc = kExitOk;
+    if (started != 0) {
+        start_failed(started);
+        rc = kExitMapping;
+    } else if (sink.status == 0 && q.named_root == nullptr) {
+        for (uint32_t i = 0; i < q.doc.count && i < served.size(); ++i)
+            if (!served[i])
+                err("ocifmap: note: no read root serves top member \"%s\" (its tree is refused)\n", q.doc.tops[i].tag);
+    }
+    if (sink.status != 0) {
+        err("%s\n", sink.failure.c_str());
+        rc = kExitMapping;
+    }
+    q.cleanup();
+    rc = print_results(q, session, rc);
+    if (rc == kExitOk || rc == kExitMapping) print_notes(opt, Mode::Read, rc == kExitMapping, session.merged_entries());
+    return rc;
+}
+
 }  // namespace
 
 int run_request(const Library &lib, const Options &opt, Mode mode) {
@@ -252,8 +441,22 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
     int rc = bind_library(q);
     if (rc < 0) rc = load_models(q);
     if (rc >= 0) return rc;
+    bool loaded = false;
+    if (mode == Mode::Read && opt.window.value_or(kDefaultWindow) > 0) {
+        std::string why;
+        if (!q.file.load(opt.args[0], decode_options(q).max_bytes, why)) {
+            err("ocifmap: %s: %s\n", InputFile::shown_name(opt.args[0]).c_str(), why.c_str());
+            return kExitUsage;
+        }
+        std::vector<std::string> tops;
+        if (top_member_names(q.file.text(), tops)) return run_read(q, tops, opt.window.value_or(kDefaultWindow));
+        loaded = true;  // the outer object cannot be told at a glance: the whole file at once, as below
+    }
     std::string message;
-    if (!decode_file(opt.args[0], decode_options(q), q.arena, q.doc, message, &q.file)) {
+    DecodeError derr;
+    if (loaded ? !decode(q.file.text(), decode_options(q), q.arena, q.doc, derr)
+               : !decode_file(opt.args[0], decode_options(q), q.arena, q.doc, message, &q.file)) {
+        if (loaded) message = InputFile::shown_name(opt.args[0]) + ": " + derr.to_string();
         err("ocifmap: %s\n", message.c_str());
         return kExitUsage;
     }

@@ -21,9 +21,11 @@
 # same paired runs, before this one in every other run and after it in the
 # rest; its answers must be the same byte for byte, and its medians are
 # printed beside (a change measured in one run).
-# Goals at the largest size: ocifmap read at most 1.0x yanglint and at least
-# 3x faster than the Python peer, its peak memory at most 2x the native
-# JSON's size, its time per interface within 15% of the smallest size's.
+# Goals at the largest size: ocifmap read at most 0.6x yanglint's time and at
+# least 2x faster than the Python peer, its peak memory at most 6x the native
+# JSON's size and at most 2.5x yanglint's peak on the same answer; its peak
+# per interface (the start's taken off) within 10% of the size before's (the
+# peak grows linearly), its time per interface within 15% of the smallest's.
 # Figures only: the script fails only when a program fails or an answer differs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -215,11 +217,25 @@ for wl in ("oper", "config", "edit"):
         growth = 100.0 * (((t_hi - t0) / hi) / ((t_lo - t0) / lo) - 1.0)
     ty, _ = med(wl, hi, "yanglint")
     tp, _ = med(wl, hi, "python")
+    _, my_hi = med(wl, hi, "yanglint")
     goals = []
+    def goal(ok):
+        return "met" if ok else "NOT met"
     if wl != "edit":
-        goals.append("ocifmap/yanglint %.2fx (goal <= 1.0x: %s)" % (t_hi / ty, "met" if t_hi <= ty else "NOT met"))
-    goals.append("python/ocifmap %.2fx (goal >= 3x: %s)" % (tp / t_hi, "met" if tp >= 3 * t_hi else "NOT met"))
-    goals.append("peak/JSON %.1fx (goal <= 2x: %s)" % (m_hi / size[wl, hi], "met" if m_hi <= 2 * size[wl, hi] else "NOT met"))
+        goals.append("ocifmap/yanglint %.2fx (goal <= 0.6x: %s)" % (t_hi / ty, goal(t_hi <= 0.6 * ty)))
+    goals.append("python/ocifmap %.2fx (goal >= 2x: %s)" % (tp / t_hi, goal(tp >= 2 * t_hi)))
+    goals.append("peak/JSON %.1fx (goal <= 6x: %s)" % (m_hi / size[wl, hi], goal(m_hi <= 6 * size[wl, hi])))
+    if wl != "edit" and my_hi:
+        goals.append("peak/yanglint's %.2fx (goal <= 2.5x: %s)" % (m_hi / my_hi, goal(m_hi <= 2.5 * my_hi)))
+    if len(ns) >= 2:
+        prev = ns[-2]
+        _, m_start = med(wl, 3, "ocifmap")
+        _, m_prev = med(wl, prev, "ocifmap")
+        a, b = (m_prev - m_start) / prev, (m_hi - m_start) / hi
+        if a > 0:
+            g = 100.0 * (b / a - 1.0)
+            goals.append("peak per interface at %d vs %d %.0f vs %.0f bytes, %+.1f%% (goal within 10%%: %s)" % (
+                hi, prev, b, a, g, goal(abs(g) <= 10)))
     if growth is None:
         goals.append("time per interface at %d vs %d: %+.1f%% as measured (the start takes all of the smallest)" % (
             hi, lo, raw))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Golden test of the ocifmap command over the examples.
 #
-#   scripts/ocifmap-golden.sh [--update] OCIFMAP [CASE...]
+#   scripts/ocifmap-golden.sh [--update] [--window=N] OCIFMAP [CASE...]
 #
 # The cases are the lines of tests/golden/cases.txt ("NAME | ARGUMENTS"; the
 # arguments are ocifmap's, run from the repository root).  Each case is run
@@ -14,6 +14,12 @@
 # the line and context of --log trace records <line> and <ctx>.
 # With --update the files are rewritten from the current build instead
 # (review the diff before committing it).  Without CASE every case runs.
+# --window=N runs the read cases with `--window N` (the native list entries
+# decoded and mapped N at a time; the other cases run as they stand) against
+# the same files: the same answer and the same stderr, exit status and error
+# records byte for byte; not the journal nor the trace records, since each
+# window is a call of the read root of its own (the default window holds
+# every golden case whole, so their journals and traces stay as they are).
 # Requests are decoded and answers printed over the published models: when
 # the ocifmap-models command beside OCIFMAP finds none, every case is skipped
 # with its reason, exit status 77 (where CI is set: exit 1, CI never skips).
@@ -22,14 +28,17 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 golden="$root/tests/golden"
 update=0
+window=
 while [ $# -gt 0 ]; do
     case "$1" in
         --update) update=1; shift ;;
-        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
+        --window=*) window=${1#--window=}; shift ;;
+        -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
         *) break ;;
     esac
 done
-[ $# -ge 1 ] || { echo "usage: $0 [--update] OCIFMAP [CASE...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "usage: $0 [--update] [--window=N] OCIFMAP [CASE...]" >&2; exit 2; }
+[ $update = 0 ] || [ -z "$window" ] || { echo "$0: --update writes the files of the cases as they stand, without --window" >&2; exit 2; }
 ocifmap=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 shift
 [ -x "$ocifmap" ] || { echo "$0: $ocifmap is not executable" >&2; exit 2; }
@@ -74,15 +83,18 @@ while IFS= read -r line || [ -n "$line" ]; do
         for w in "${wanted[@]}"; do [ "$w" = "$name" ] && hit=1; done
         [ $hit = 1 ] || continue
     fi
+    if [ -n "$window" ] && [ "${args%% *}" = read ]; then args="read --window $window ${args#read}"; fi
     # shellcheck disable=SC2086  # the arguments are words of the case line
     "$ocifmap" $args >"$tmp/out" 2>"$tmp/err.raw"
     rc=$?
     { normalize <"$tmp/err.raw"; echo "exit: $rc"; } >"$tmp/err"
     normalize <"$tmp/out" >"$tmp/out.n"
-    # shellcheck disable=SC2086
-    "$ocifmap" --journal $args >"$tmp/journal.raw" 2>/dev/null
-    jrc=$?
-    { normalize <"$tmp/journal.raw"; echo "exit: $jrc"; } >"$tmp/journal"
+    if [ -z "$window" ]; then
+        # shellcheck disable=SC2086
+        "$ocifmap" --journal $args >"$tmp/journal.raw" 2>/dev/null
+        jrc=$?
+        { normalize <"$tmp/journal.raw"; echo "exit: $jrc"; } >"$tmp/journal"
+    fi
     ran=$((ran + 1))
     if [ $update = 1 ]; then
         cp "$tmp/out.n" "$golden/$name.out"
@@ -92,10 +104,19 @@ while IFS= read -r line || [ -n "$line" ]; do
         continue
     fi
     ok=1
-    for kind in out err journal; do
+    kinds="out err journal"
+    if [ -n "$window" ]; then
+        kinds="out err"
+        # The error records without their numbers, no trace records.
+        records() { sed -E -e '/^#[0-9]+: TRC: /d' -e 's/^#[0-9]+: ERR: /ERR: /' "$1"; }
+        records "$golden/$name.err" >"$tmp/err.want"
+        records "$tmp/err" >"$tmp/err.got"
+    fi
+    for kind in $kinds; do
         want="$golden/$name.$kind"
         got="$tmp/$kind"
         [ $kind = out ] && got="$tmp/out.n"
+        if [ -n "$window" ] && [ $kind = err ]; then got="$tmp/err.got"; [ -f "$want" ] && want="$tmp/err.want"; fi
         if [ ! -f "$want" ]; then
             echo "FAIL $name: $want is missing (run $0 --update $ocifmap $name)"
             ok=0

@@ -378,6 +378,11 @@ public:
     // the native list entry being walked holds, first made or found for another entry of the same tag
     // below the same hierarchy parent (a sibling in one native list), counts that entry once.
     size_t merged_entries() const;
+    // The native records handed to the walks so far are given back: their memory may hold other records
+    // from now on (a host that hands native data on in windows says so between two windows).  What the
+    // session kept of them goes: the current entry of each list path, the native keys read; list entries
+    // opened under one of them are no longer open; later searches tell them from the records to come.
+    void native_released();
     size_t itree_size() const;
     const char *trim_prefix() const;   // none when no prefix is in force
     // Identity namespace declared with yfw_map_datatree_add_data_ns at the node of abs_path.
