@@ -94,10 +94,39 @@ struct ExpandAll {
 /* What an expansion walk knows of its node's deletion: given, or asked of the node when its bracket opens. */
 enum class Deletion : int8_t { Ask = -1, No = 0, Yes = 1 };
 
-/* Calls a step list with the node itself; statuses are not kept. */
+void mark_leaf(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node);
+
+/*
+ * A leaf, list key or leaf-list row whose handler is the generated body behind its plain name: walked
+ * without its own entry (plain_leaf) while nothing is traced.
+ */
+bool plain_leaf(const Row &r) {
+    return (r.kind == K_LEAF || r.kind == K_KEY || r.kind == K_LEAF_LIST) && r.handler != nullptr &&
+           r.handler_body != nullptr && r.handler_body->fn == r.handler;
+}
+
+/*
+ * The leaf wrapper of a plain leaf (wrap_leaf) for a node and tree that are there, while the trace gate is
+ * closed and no trace buffer is kept: its body's adds and the marks, what wrap_leaf does when its sites
+ * write nothing.
+ */
+void walk_plain_leaf(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    const Body &b = *r.handler_body;
+    if (b.form != FORM_QUIET) (void)run_body(b, Gate{ctx, 0}, node, tree);
+    mark_leaf(r, ctx, node);
+}
+
+/*
+ * Calls a step list with the node itself; statuses are not kept.  The trace gate is asked once for the
+ * list: while it is closed and no trace buffer is kept, the plain leaves among the steps are walked in
+ * this loop (walk_plain_leaf), every other row by its walker.
+ */
 void run_steps(const Model &m, const Step *steps, uint32_t n, yfw_map_ctx *ctx, yfw_map_node *node,
                yfw_map_datatree *tree, Deletion deleted) {
     Bracket br(node);
+    const bool quiet = ctx != nullptr && node != nullptr && tree != nullptr && n > 1 && m.direction == DIR_EDIT &&
+                       !ctx->lstrace_on &&
+                       yfw_gate_at(ctx, YFW_LVL_TRC, __FILE__, __LINE__) == 0;
     for (uint32_t k = 0; k < n; ++k) {
         const Step &s = steps[k];
         if ((s.flags & SF_BRACKET) != 0) {
@@ -107,7 +136,11 @@ void run_steps(const Model &m, const Step *steps, uint32_t n, yfw_map_ctx *ctx, 
             br.close();
         }
         if ((s.flags & SF_GET_ONLY) != 0 && !is_get(ctx)) continue;
-        (void)walk(m, s.row, ctx, node, tree);
+        if (quiet && s.row < m.row_count && plain_leaf(m.rows[s.row])) {
+            walk_plain_leaf(m.rows[s.row], ctx, node, tree);
+        } else {
+            (void)walk(m, s.row, ctx, node, tree);
+        }
     }
     br.close();
 }
@@ -126,6 +159,13 @@ uint32_t wrap_leaf(const Model &, const Row &r, yfw_map_ctx *ctx, yfw_map_node *
     Gate g;
     if (const uint32_t bad = begin(r, ctx, node, tree, g)) return bad;
     const uint32_t status = r.handler != nullptr ? call_handler(r, g, node, tree) : YFW_MAP_OK;
+    mark_leaf(r, ctx, node);
+    WALK_TRC(g, r.sites, S_END, "End");
+    return status;
+}
+
+/* The marks a leaf wrapper leaves on its node and the request's selection bits. */
+void mark_leaf(const Row &r, yfw_map_ctx *ctx, yfw_map_node *node) {
     yfw_map_request_state *rs = ctx->request_state;
     if (marking(rs)) {
         node->walk_flags |= YFW_MAP_WF_VISITED;
@@ -145,8 +185,6 @@ uint32_t wrap_leaf(const Model &, const Row &r, yfw_map_ctx *ctx, yfw_map_node *
             }
         }
     }
-    WALK_TRC(g, r.sites, S_END, "End");
-    return status;
 }
 
 // ---------------------------------------------------------------- child dispatch

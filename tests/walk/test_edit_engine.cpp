@@ -388,6 +388,62 @@ TEST_F(EditEngine, StateContainersExpandOnlyInReads) {
     }
 }
 
+// An expansion walks its plain leaves in its own loop while nothing is traced: the same calls into the
+// framework in the same order, the same marks on the request nodes and the same selection bits as with the
+// trace gate open and the trace buffer kept, where every leaf writes its records.
+TEST_F(EditEngine, ExpansionUntracedCallsAndMarksAsTraced) {
+    struct Case {
+        const char *name;
+        uint32_t op_code;
+        Spec request;
+    };
+    const Case cases[] = {
+        {"get-config of the empty root", 0, T("top")},
+        {"get of the empty root", 10, T("top")},
+        {"childless state in a get", 10, T("top", {T("item", {T("name", "x"), T("state")})})},
+        {"childless config beside a content match", 0,
+         T("top", {T("item", {T("name", "x"), T("config")}), T("item", {T("name", "y"), T("config", {T("a", "1")})})})},
+        {"deleted childless config", 2, T("top", {T("item", {T("name", "x"), T("config").with_op(YFW_MAP_OP_DELETE)})})},
+    };
+    struct Walked {
+        uint32_t status;
+        std::vector<std::string> journal, marks;
+        uint32_t select_bits;
+        size_t traces;
+    };
+    auto walk = [&](const Case &c, bool traced) {
+        yfwhost::reset_all();
+        yfwhost::Session s(c.op_code);
+        yfwhost::set_gate(3, traced);
+        yfwhost::set_lstrace(s.ctx(), traced);
+        yfw_map_node *req = s.build(c.request);
+        Walked w{ymap_oq_tedit_lvla_top(s.ctx(), req, s.tree()), yfwhost::journal(), {}, 0, 0};
+        std::function<void(const yfw_map_node *, const std::string &)> marks = [&](const yfw_map_node *n,
+                                                                                  const std::string &at) {
+            const std::string here = at + "/" + (n->tag ? n->tag : "-");
+            w.marks.push_back(here + " " + std::to_string(n->walk_flags) + " " + std::to_string(n->schema_kind) + " " +
+                              std::to_string(n->is_key) + " " + std::to_string(n->key_flags) + " " +
+                              std::to_string(n->op));
+            for (uint32_t i = 0; i < n->child_count && n->children != nullptr; ++i) marks(&n->children[i], here);
+        };
+        marks(req, "");
+        w.select_bits = s.state()->select_bits;
+        w.traces = yfwhost::trace_records().size();
+        return w;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Walked traced = walk(c, true);
+        const Walked quiet = walk(c, false);
+        EXPECT_EQ(traced.status, quiet.status);
+        EXPECT_EQ(traced.journal, quiet.journal);
+        EXPECT_EQ(traced.marks, quiet.marks);
+        EXPECT_EQ(traced.select_bits, quiet.select_bits);
+        EXPECT_GT(traced.traces, 0u);
+        EXPECT_EQ(quiet.traces, 0u);
+    }
+}
+
 TEST_F(EditEngine, ContentMatchOnlyContainerIsExpanded) {
     yfwhost::Session s(0);
     EXPECT_EQ(run(s, T("top", {T("item", {T("name", "x"), T("config", {T("a", "1")})})})), 0u);
