@@ -114,15 +114,23 @@ void Arena::release(const Mark &m) {
     main_.end = static_cast<char *>(c.base) + c.size;
 }
 
-yfw_map_node *Arena::lasting_nodes(size_t count) {
-    if (count == 0) return nullptr;
-    void *p = lasting_.take(count * sizeof(yfw_map_node), alignof(yfw_map_node));
-    if (p != nullptr) std::memset(p, 0, count * sizeof(yfw_map_node));
+namespace {
+
+/* count zeroed records from chunks c (none for none). */
+yfw_map_node *zeroed_nodes(Arena::Chunks &c, size_t count) {
+    if (count == 0) {
+        return nullptr;
+    }
+    void *p = c.take(count * sizeof(yfw_map_node), alignof(yfw_map_node));
+    if (p != nullptr) {
+        std::memset(p, 0, count * sizeof(yfw_map_node));
+    }
     return static_cast<yfw_map_node *>(p);
 }
 
-char *Arena::lasting_text(std::string_view s) {
-    char *p = static_cast<char *>(lasting_.take(s.size() + 1, 1));
+/* A NUL-terminated copy of s from chunks c. */
+char *text_copy(Arena::Chunks &c, std::string_view s) {
+    char *p = static_cast<char *>(c.take(s.size() + 1, 1));
     if (p == nullptr) {
         return nullptr;
     }
@@ -133,16 +141,13 @@ char *Arena::lasting_text(std::string_view s) {
     return p;
 }
 
-yfw_map_node *Arena::nodes(size_t count) {
-    if (count == 0) {
-        return nullptr;
-    }
-    void *p = take(count * sizeof(yfw_map_node), alignof(yfw_map_node));
-    if (p != nullptr) {
-        std::memset(p, 0, count * sizeof(yfw_map_node));
-    }
-    return static_cast<yfw_map_node *>(p);
-}
+}  // namespace
+
+yfw_map_node *Arena::lasting_nodes(size_t count) { return zeroed_nodes(lasting_, count); }
+
+char *Arena::lasting_text(std::string_view s) { return text_copy(lasting_, s); }
+
+yfw_map_node *Arena::nodes(size_t count) { return zeroed_nodes(main_, count); }
 
 yfw_map_node *Arena::copies(const yfw_map_node *from, size_t count) {
     if (count == 0) {
@@ -155,17 +160,7 @@ yfw_map_node *Arena::copies(const yfw_map_node *from, size_t count) {
     return static_cast<yfw_map_node *>(p);
 }
 
-char *Arena::text(std::string_view s) {
-    char *p = static_cast<char *>(take(s.size() + 1, 1));
-    if (p == nullptr) {
-        return nullptr;
-    }
-    if (!s.empty()) {
-        std::memcpy(p, s.data(), s.size());
-    }
-    p[s.size()] = '\0';
-    return p;
-}
+char *Arena::text(std::string_view s) { return text_copy(main_, s); }
 
 void Arena::set_value_ns(yfw_map_node *node, const char *ns) { store_value_ns(node, ns); }
 

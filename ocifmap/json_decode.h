@@ -207,7 +207,6 @@ public:
     Mark mark() override;
     void release(const Mark &m) override;
 
-private:
     struct Chunk {
         void *base;
         size_t size;
@@ -223,6 +222,8 @@ private:
         char *end = nullptr;
         size_t next = size_t(64) << 10;
     };
+
+private:
     void *take(size_t size, size_t align) { return main_.take(size, align); }
     Chunks main_;
     Chunks lasting_;
