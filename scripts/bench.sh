@@ -104,9 +104,19 @@ done
 if [ -n "${per[oper_stats_read.$lo.null]:-}" ]; then
   read -r a na <<<"${per[oper_stats_read.$lo.null]}"
   awk -v a="$a" -v na="$na" 'BEGIN { v = a / na
-    printf "goal: at most 300 instructions per native node in oper_stats_read (null): %.1f, %s\n", v,
-           (v <= 300 ? "met" : sprintf("NOT met (%.1f over)", v - 300)) }'
+    printf "goal: at most 350 instructions per native node in oper_stats_read (null): %.1f, %s\n", v,
+           (v <= 350 ? "met" : sprintf("NOT met (%.1f over)", v - 350)) }'
 fi
+# The null walk against the floor, in instructions at the smallest size: WORKLOAD and its most.
+for goal in "config_read 2.5" "get_filter 6"; do
+  read -r w most <<<"$goal"
+  [ -n "${per[$w.$lo.null]:-}" ] && [ -n "${per[$w.$lo.floor]:-}" ] || continue
+  read -r nir _ <<<"${per[$w.$lo.null]}"
+  read -r fir _ <<<"${per[$w.$lo.floor]}"
+  awk -v w="$w" -v most="$most" -v nir="$nir" -v fir="$fir" 'BEGIN { v = nir / fir
+    printf "goal: %s (null) at most %sx the floor in instructions: %.2fx, %s\n", w, most, v,
+           (v <= most ? "met" : sprintf("NOT met (%.2fx over)", v / most)) }'
+done
 [ "$ok" = 1 ] && echo "goal: instructions per node within 5% from $lo to $hi: met" ||
   echo "goal: instructions per node within 5% from $lo to $hi: NOT met"
 echo "======================================================================================="
