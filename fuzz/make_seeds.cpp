@@ -9,9 +9,27 @@
 //   fuzz_make_seeds --keep <target> <input> <output>
 //                                  re-encodes a finding with literal texts, so
 //                                  that it keeps its meaning when the schema
-//                                  tags change (for fuzz/crashes/)
+//                                  tags change (for fuzz/crashes/ and the
+//                                  corpora); exit 3, writing nothing, when that
+//                                  takes more than 64 KiB
+//   fuzz_make_seeds --candidates <target> <run-corpus> <out-dir>
+//                                  writes what the kept corpora may take of a
+//                                  run: each input re-encoded, and its twin with
+//                                  the messages switched (scripts/fuzz-keep.sh)
+//   fuzz_make_seeds --fault-sweep <target> <in-dir> <out-dir>
+//                                  writes each input of a tree target again
+//                                  with a fault at each call its walk makes of
+//                                  each operation (scripts/fuzz-keep.sh --sweep)
+//   fuzz_make_seeds --hand <out-dir>   writes inputs made by hand toward what the
+//                                  fuzzers reach seldom (scripts/fuzz-keep.sh --hand)
+//   fuzz_make_seeds --exports <source-dir> <names-file>
+//                                  writes a call of each function the file
+//                                  names (one a line, "<file>: <name>" as the
+//                                  coverage script's missed-generated.txt
+//                                  lists them) to corpus_exports/
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -464,29 +482,112 @@ void device_seeds(const fs::path &examples) {
 
 // ---------------------------------------------------------------- the exports target
 
-void exports_seeds() {
-    const ocif_fuzz::Target *t = ocif_fuzz::find_target("exports");
-    if (t == nullptr) return;
+// The calls of one entry of the exports target: a small interface tree, and for a hand-written function one
+// whose top holds a number.
+void export_calls(const ocif_fuzz::Target &t, const ocif_fuzz::Entry &e, bool hand_written) {
     yfwhost::Session s(YFW_MAP_OP_CODE_GET);
-    const size_t hand = ocif_fuzz::export_hand_written();
-    for (size_t i = 0; i < t->entries.size(); ++i) {
-        if (i >= hand && i % 16 != 0) continue;  // a sample of the generated ones: the fuzzer finds the others
-        const ocif_fuzz::Entry &e = t->entries[i];
-        const bool edit = e.usual_op == YFW_MAP_OP_CODE_EDIT_KEYS;
-        for (const char *value : {"Eth0/1/2", "63"}) {
-            if (i >= hand && value[0] == '6') continue;
-            Spec tree = N("interface", value,
-                          {N("name", "Eth0/1/2"), N("index", "5"),
-                           N("subinterfaces", {N("subinterface", {N("index", "0")})}),
-                           N("state", {N("counters", {N("in-unicast-pkts", "7")})})})
-                            .with_ns(edit ? OCIF_NS_OC_INTERFACES : OCIF_NS_PFI_IM_OPER);
-            write("exports", std::string(e.walker) + (value[0] == '6' ? "-number" : ""),
-                  encoded(s.build(tree), edit ? kOpEdit : kOpGet, ocif_fuzz::selector_of(*t, e, false)));
-        }
+    const bool edit = e.usual_op == YFW_MAP_OP_CODE_EDIT_KEYS;
+    for (const char *value : {"Eth0/1/2", "63"}) {
+        if (!hand_written && value[0] == '6') continue;
+        Spec tree = N("interface", value,
+                      {N("name", "Eth0/1/2"), N("index", "5"), N("subinterfaces", {N("subinterface", {N("index", "0")})}),
+                       N("state", {N("counters", {N("in-unicast-pkts", "7")})})})
+                        .with_ns(edit ? OCIF_NS_OC_INTERFACES : OCIF_NS_PFI_IM_OPER);
+        write("exports", std::string(e.walker) + (value[0] == '6' ? "-number" : ""),
+              encoded(s.build(tree), edit ? kOpEdit : kOpGet, ocif_fuzz::selector_of(t, e, false)));
+    }
+    if (!hand_written) return;
+    // Called without a node, and without a tree (argument bits 0 and 1): each function's own check of them.
+    for (uint8_t args : {uint8_t{0x01}, uint8_t{0x02}}) {
+        ocif_fuzz::Case c;
+        c.op_choice = edit ? kOpEdit : kOpGet;
+        c.keep_top = true;
+        c.args = args;
+        c.top = s.build(N("interface", "Eth0/1/2").with_ns(edit ? OCIF_NS_OC_INTERFACES : OCIF_NS_PFI_IM_OPER));
+        std::vector<uint8_t> bytes = ocif_fuzz::encode(c);
+        const std::vector<uint8_t> sel = ocif_fuzz::selector_of(t, e, false);
+        bytes.insert(bytes.begin(), sel.begin(), sel.end());
+        write("exports", std::string(e.walker) + (args == 1 ? "-no-node" : "-no-tree"), bytes);
     }
 }
 
+void exports_seeds() {
+    const ocif_fuzz::Target *t = ocif_fuzz::find_target("exports");
+    if (t == nullptr) return;
+    const size_t hand = ocif_fuzz::export_hand_written();
+    for (size_t i = 0; i < t->entries.size(); ++i)
+        if (i < hand || i % 16 == 0) export_calls(*t, t->entries[i], i < hand);  // of the generated ones a sample
+}
+
+// The calls of the functions a file names (the generated functions no kept input enters, as the coverage
+// script lists them).
+int exports_for(const fs::path &src, const fs::path &names) {
+    const ocif_fuzz::Target *t = ocif_fuzz::find_target("exports");
+    std::ifstream in(names);
+    if (t == nullptr || !in) {
+        std::fprintf(stderr, "cannot read %s\n", names.c_str());
+        return 2;
+    }
+    g_out = src / "fuzz";
+    yfwhost::reset_all();
+    yfwhost::quiet();
+    size_t unknown = 0;
+    for (std::string line; std::getline(in, line);) {
+        const size_t at = line.rfind(": ");
+        const std::string name = at == std::string::npos ? line : line.substr(at + 2);
+        if (name.empty()) continue;
+        const auto e = std::find_if(t->entries.begin(), t->entries.end(),
+                                    [&name](const ocif_fuzz::Entry &x) { return name == x.walker; });
+        if (e == t->entries.end()) {
+            std::fprintf(stderr, "no exported function %s\n", name.c_str());
+            ++unknown;
+            continue;
+        }
+        export_calls(*t, *e, false);
+    }
+    std::printf("%zu calls written below %s\n", g_written, (g_out / "corpus_exports").c_str());
+    return unknown == 0 ? 0 : 1;
+}
+
 }  // namespace
+
+// The largest input kept (an input of a few bytes can stand for a tree of megabytes of literal texts).
+constexpr size_t kMaxKept = 65536;
+
+std::vector<uint8_t> read_bytes(const fs::path &p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+bool write_bytes(const fs::path &p, const std::vector<uint8_t> &bytes) {
+    std::ofstream o(p, std::ios::binary);
+    o.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(o);
+}
+
+// An input of a tree target re-encoded with literal texts (messages as given: -1 as the input has them, 0 off,
+// 1 on); empty when that takes more than kMaxKept bytes.
+std::vector<uint8_t> reencoded(const ocif_fuzz::Target &t, const std::vector<uint8_t> &bytes, int messages,
+                               bool withheld = false) {
+    const uint8_t *data = bytes.data();
+    size_t size = bytes.size();
+    bool entry_tree = false;
+    const ocif_fuzz::Entry *e = ocif_fuzz::select(t, data, size, entry_tree);
+    ocif_fuzz::Arena arena;
+    ocif_fuzz::Case c;
+    ocif_fuzz::decode(data, size, arena, c, t.steps);
+    if (messages >= 0) c.messages = messages == 1;
+    if (withheld) {  // a selective read with a selection flag: configuration leaves withheld
+        c.have_words = true;
+        c.data_type = YFW_MAP_DATA_TYPE_SELECTIVE;
+        c.select_flags[0] |= 0x01u;
+    }
+    std::vector<uint8_t> enc = ocif_fuzz::encode(c);
+    const std::vector<uint8_t> sel = ocif_fuzz::selector_of(t, *e, entry_tree);
+    enc.insert(enc.begin(), sel.begin(), sel.end());
+    if (enc.size() > kMaxKept) enc.clear();
+    return enc;
+}
 
 int keep(const std::string &target, const fs::path &in, const fs::path &out) {
     const ocif_fuzz::Target *t = ocif_fuzz::find_target(target);
@@ -494,28 +595,354 @@ int keep(const std::string &target, const fs::path &in, const fs::path &out) {
         std::fprintf(stderr, "no fuzz target %s\n", target.c_str());
         return 2;
     }
-    std::ifstream f(in, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const uint8_t *data = bytes.data();
-    size_t size = bytes.size();
-    bool entry_tree = false;
-    const ocif_fuzz::Entry *e = ocif_fuzz::select(*t, data, size, entry_tree);
-    ocif_fuzz::Arena arena;
-    ocif_fuzz::Case c;
-    ocif_fuzz::decode(data, size, arena, c, t->steps);
-    std::vector<uint8_t> enc = ocif_fuzz::encode(c);
-    const std::vector<uint8_t> sel = ocif_fuzz::selector_of(*t, *e, entry_tree);
-    enc.insert(enc.begin(), sel.begin(), sel.end());
-    std::ofstream o(out, std::ios::binary);
-    o.write(reinterpret_cast<const char *>(enc.data()), static_cast<std::streamsize>(enc.size()));
+    const std::vector<uint8_t> enc = reencoded(*t, read_bytes(in), -1);
+    if (enc.empty()) {
+        std::fprintf(stderr, "%s: more than %zu bytes once re-encoded: not written\n", in.c_str(), kMaxKept);
+        return 3;
+    }
     std::printf("%s: %zu bytes\n", out.c_str(), enc.size());
-    return o ? 0 : 1;
+    return write_bytes(out, enc) ? 0 : 1;
+}
+
+// The inputs of a run a merge chooses from, for the kept corpora: each input of in_dir re-encoded (tree targets;
+// left out when larger than kMaxKept), its twin with the messages switched (header bit 6 of a tree input, bit 7
+// of the decoder target's first byte), so that the message sites of the walk it takes are run both ways, and
+// (tree targets) its twin as a selective read that withholds the configuration leaves.
+int candidates(const std::string &target, const fs::path &in_dir, const fs::path &out_dir) {
+    const ocif_fuzz::Target *t = ocif_fuzz::find_target(target);
+    const bool text = target == "decode" || target == "device";
+    if (t == nullptr && !text) {
+        std::fprintf(stderr, "no fuzz target %s\n", target.c_str());
+        return 2;
+    }
+    fs::create_directories(out_dir);
+    size_t written = 0, left_out = 0;
+    for (const auto &de : fs::directory_iterator(in_dir)) {
+        if (!de.is_regular_file()) continue;
+        const std::vector<uint8_t> bytes = read_bytes(de.path());
+        const std::string name = de.path().filename().string();
+        std::vector<std::vector<uint8_t>> out;
+        if (text) {
+            out.push_back(bytes);
+            if (target == "decode" && !bytes.empty()) {
+                out.push_back(bytes);
+                out.back()[0] ^= 0x80u;
+            }
+        } else {
+            for (int messages : {0, 1}) out.push_back(reencoded(*t, bytes, messages));
+            out.push_back(reencoded(*t, bytes, 0, true));
+        }
+        for (size_t k = 0; k < out.size(); ++k) {
+            if (out[k].empty() || out[k].size() > kMaxKept) {
+                ++left_out;
+                continue;
+            }
+            if (!write_bytes(out_dir / (name + "-" + std::to_string(k)), out[k])) return 1;
+            ++written;
+        }
+    }
+    std::printf("%zu candidates written to %s, %zu left out (larger than %zu bytes)\n", written, out_dir.c_str(),
+                left_out, kMaxKept);
+    return 0;
+}
+
+// A text as the inside of a JSON string (control characters as \u00XX, quotes and backslashes escaped).
+std::string printable_json(const char *text) {
+    std::string out;
+    for (const char *p = text; *p != '\0'; ++p) {
+        const unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch < 0x20 || ch == '"' || ch == '\\') {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", ch);
+            out += esc;
+        } else {
+            out += *p;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- hand-made candidates
+
+// Inputs written by hand toward what the fuzzers reach seldom, for the kept corpora to choose from
+// (scripts/fuzz-keep.sh --hand): out_dir/<target>/ for each target.
+//   exports  every hand-written function with each of the values its conversions and tests tell apart, and
+//            every function without a node and without a tree
+//   decode   native data whose counters the statistics read sums into what the operational read published
+//   device   a device with more sub-interfaces than the enumeration holds in its frame, and long index texts
+int hand_candidates(const fs::path &out_dir) {
+    yfwhost::reset_all();
+    yfwhost::quiet();
+    g_out = out_dir;
+    const auto put = [&out_dir](const std::string &target, const std::string &name, const std::vector<uint8_t> &bytes) {
+        const fs::path dir = out_dir / target;
+        fs::create_directories(dir);
+        return write_bytes(dir / name, bytes);
+    };
+    size_t written = 0;
+    // exports: each hand-written entry, each value, messages off and on
+    if (const ocif_fuzz::Target *t = ocif_fuzz::find_target("exports")) {
+        static const char *const kValues[] = {
+            "0", "1", "2", "3", "4", "5", "14", "15", "16", "-1", "4294967295", "",
+            "active", "passive", "on", "off", "ACTIVE", "PASSIVE", "LACP", "STATIC", "FAST", "SLOW",
+            "Bundle-Ether1", "Bundle-Ether1.100", "Eth0/1/2.5", "Eth0/1/3", "Eth0_1_2", "Loopback5",
+            "Eth0/1/2.0000000000005", "openconfig-lacp", "im-state-up", "im-state-admin-down",
+        };
+        yfwhost::Session s(YFW_MAP_OP_CODE_GET);
+        const size_t hand = ocif_fuzz::export_hand_written();
+        for (size_t i = 0; i < hand; ++i) {
+            const ocif_fuzz::Entry &e = t->entries[i];
+            const bool edit = e.usual_op == YFW_MAP_OP_CODE_EDIT_KEYS;
+            for (size_t v = 0; v < sizeof kValues / sizeof kValues[0]; ++v) {
+                for (bool messages : {false, true}) {
+                    ocif_fuzz::Case c;
+                    c.op_choice = edit ? kOpEdit : kOpGet;
+                    c.keep_top = true;
+                    c.messages = messages;
+                    c.top = s.build(N("interface", kValues[v],
+                                      {N("name", kValues[v]), N("index", "5"),
+                                       N("state", {N("counters", {N("in-unicast-pkts", kValues[v])})})})
+                                        .with_ns(edit ? OCIF_NS_OC_INTERFACES : OCIF_NS_PFI_IM_OPER));
+                    std::vector<uint8_t> bytes = ocif_fuzz::encode(c);
+                    const std::vector<uint8_t> sel = ocif_fuzz::selector_of(*t, e, false);
+                    bytes.insert(bytes.begin(), sel.begin(), sel.end());
+                    if (!put("exports", std::string(e.walker) + "-" + std::to_string(v) + (messages ? "-m" : ""), bytes))
+                        return 1;
+                    ++written;
+                }
+            }
+        }
+        // every entry without a node and without a tree, messages off and on: each handler's argument check
+        for (const ocif_fuzz::Entry &e : t->entries) {
+            const bool edit = e.usual_op == YFW_MAP_OP_CODE_EDIT_KEYS;
+            for (uint8_t args : {uint8_t{0x01}, uint8_t{0x02}}) {
+                for (bool messages : {false, true}) {
+                    ocif_fuzz::Case c;
+                    c.op_choice = edit ? kOpEdit : kOpGet;
+                    c.keep_top = true;
+                    c.args = args;
+                    c.messages = messages;
+                    c.top = s.build(N("interface", "Eth0/1/2"));
+                    std::vector<uint8_t> bytes = ocif_fuzz::encode(c);
+                    const std::vector<uint8_t> sel = ocif_fuzz::selector_of(*t, e, false);
+                    bytes.insert(bytes.begin(), sel.begin(), sel.end());
+                    if (!put("exports", std::string(e.walker) + (args == 1 ? "-no-node" : "-no-tree") + (messages ? "-m" : ""),
+                             bytes))
+                        return 1;
+                    ++written;
+                }
+            }
+        }
+    }
+    // tree targets: requests of particular shapes, words and faults
+    {
+        yfwhost::Session s(YFW_MAP_OP_CODE_EDIT_KEYS);
+        const std::string oc_if = OCIF_NS_OC_INTERFACES;
+        const std::string long_name(60, 'E');
+        struct Made {
+            const char *target;
+            const char *name;
+            Spec tree;
+            uint32_t op_choice;
+            bool expand_all;
+            std::vector<std::pair<const char *, uint32_t>> faults;  // later faults: operation, its call (from 1)
+            const char *fn = nullptr;  // the exports target's function
+        };
+        auto subif = [](const char *index, std::initializer_list<Spec> more) {
+            Spec e = N("subinterface", {N("index", index)});
+            e.kids.insert(e.kids.end(), more.begin(), more.end());
+            return N("subinterfaces", {e});
+        };
+        auto iface = [&oc_if](const std::string &name, std::initializer_list<Spec> kids) {
+            Spec e = N("interface", {N("name", name)});
+            e.kids.insert(e.kids.end(), kids.begin(), kids.end());
+            return N("interfaces", {e}).with_ns(oc_if);
+        };
+        std::vector<Made> made = {
+            {"edit_interfaces", "config-two-names",
+             iface("Eth0/1/2", {N("config", {N("name"), N("name", "Eth0/1/2"),
+                                             N("type", "ethernetCsmacd").with_id_ns(OCIF_NS_IANA_IF_TYPE)})}),
+             kOpEdit, false, {}},
+            {"edit_interfaces", "subif-name-too-long",
+             iface(long_name, {subif("12345", {N("config", {N("index", "12345")})})}), kOpEdit, false, {}},
+            {"edit_interfaces", "subif-two-bare-keys",
+             N("interfaces", {N("interface", {N("name", "Eth0/1/2"),
+                                              N("subinterfaces", {N("subinterface", {N("index"), N("index")})})})})
+                 .with_ns(oc_if),
+             kOpGet, false, {}},
+            {"edit_interfaces", "subif-ip",
+             iface("Eth0/1/2", {subif("5", {N("ipv4", {N("enabled", "true")}).with_ns(OCIF_NS_OC_IP),
+                                            N("ipv6", {N("enabled", "true")}).with_ns(OCIF_NS_OC_IP),
+                                            N("other", {N("enabled", "true")}).with_ns(OCIF_NS_OC_IP)})}),
+             kOpEdit, false, {}},
+            {"edit_interfaces", "subif-index-expanding", iface("Eth0/1/2", {subif("5", {N("config", {N("index", "5")})})}),
+             kOpEdit, true, {}},
+            {"edit_interfaces", "subifs-count-unsaid-name-none",
+             iface("Eth0/1/3", {N("subinterfaces", {N("subinterface")})}), kOpGetConfig, false,
+             {{"sysdb_find.count", 1}, {"sysdb_list_next.none", 1}}},
+            {"edit_interfaces", "subifs-no-list", iface("Eth0/1/3", {N("subinterfaces", {N("subinterface")})}),
+             kOpGetConfig, false, {{"sysdb_find.none", 1}}},
+            {"edit_interfaces", "subif-config-index-too-long",
+             iface(long_name, {N("subinterfaces", {N("subinterface", {N("config", {N("index", "12345")})})})}), kOpGet,
+             false, {}},
+            {"exports", "config-index-expanding", N("index", "5").with_ns(oc_if), kOpEdit, true, {},
+             "ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_config_index"},
+            {"edit_interfaces", "subifs-no-list-delete",
+             iface("Eth0/1/3", {N("subinterfaces", {N("subinterface").with_op(YFW_MAP_OP_DELETE)})}), kOpEdit, false,
+             {{"sysdb_find.none", 1}}},
+        };
+        for (const Made &m : made) {
+            const ocif_fuzz::Target *t = ocif_fuzz::find_target(m.target);
+            const ocif_fuzz::Entry *entry = t != nullptr && !t->entries.empty() ? &t->entries.front() : nullptr;
+            if (m.fn != nullptr && t != nullptr)
+                for (const ocif_fuzz::Entry &e : t->entries)
+                    if (std::strcmp(e.walker, m.fn) == 0) entry = &e;
+            for (bool messages : {false, true}) {
+                ocif_fuzz::Case c;
+                c.op_choice = m.op_choice;
+                c.keep_top = true;
+                c.messages = messages;
+                if (m.expand_all) {
+                    c.have_words = true;
+                    c.expand_all = YFW_MAP_EXPAND_ALL;
+                }
+                for (const auto &[op, call] : m.faults) {
+                    ocif_fuzz::Fault f;
+                    for (size_t i = 0; i < ocif_fuzz::fault_ops().size(); ++i)
+                        if (std::strcmp(ocif_fuzz::fault_ops()[i], op) == 0) f.op = static_cast<uint8_t>(i);
+                    f.call = call - 1;
+                    f.times = 1;
+                    c.later.push_back(f);
+                }
+                c.top = s.build(m.tree);
+                std::vector<uint8_t> bytes = ocif_fuzz::encode(c);
+                if (entry != nullptr) {
+                    const std::vector<uint8_t> sel = ocif_fuzz::selector_of(*t, *entry, false);
+                    bytes.insert(bytes.begin(), sel.begin(), sel.end());
+                }
+                if (!put(m.target, std::string(m.name) + (messages ? "-m" : ""), bytes)) return 1;
+                ++written;
+            }
+        }
+    }
+    // decode: the operational read publishes a counter's native text, the statistics read adds its sum to it
+    for (const char *published : {" \t12x", "\x01 12", "99999999999999999999999", "18446744073709551615", "12"}) {
+        const std::string json = std::string(R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces":{"interface-qv":{"interface":[)") +
+                                 R"({"interface-name":"Eth0/1/2","interface-statistics":{"full-interface-stats":)" +
+                                 R"({"bytes-sent":")" + printable_json(published) + R"(","bytes-received":"7"}}}]}},)" +
+                                 R"("Zarvo-KEL-QV-infra-statsd-oper:infra-statistics":{"interfaces":{"interface":[)" +
+                                 R"({"interface-name":"Eth0/1/2","protocols":{"protocol":[)" +
+                                 R"({"protocol-name":"IPV4_UNICAST","bytes-sent":"5","bytes-received":"18446744073709551615"},)" +
+                                 R"({"protocol-name":"IPV6_UNICAST","bytes-sent":"6","bytes-received":"9"}]}}]}}})";
+        for (uint8_t sel : {uint8_t{0x02}, uint8_t{0x82}}) {
+            std::vector<uint8_t> bytes = {sel};
+            bytes.insert(bytes.end(), json.begin(), json.end());
+            if (!put("decode", "published-" + std::to_string(written) + "-" + std::to_string(sel), bytes)) return 1;
+            ++written;
+        }
+    }
+    // device: more sub-interfaces than the enumeration holds in its frame, index texts longer than an index's digits
+    for (const char *form : {"Eth0/1/2.%u", "Eth0/1/2.00000000000%u"}) {
+        std::string subs;
+        for (unsigned k = 1; k <= 70; ++k) {
+            char one[64];
+            std::snprintf(one, sizeof one, form, k);
+            subs += std::string(k > 1 ? "," : "") + "\"" + one + "\"";
+        }
+        const std::string json = R"({"interfaces":[{"name":"Eth0/1/2","ifindex":3}],"subinterfaces":{"Eth0/1/2":[)" + subs +
+                                 "]}}";
+        if (!put("device", "many-subinterfaces-" + std::to_string(written), {json.begin(), json.end()})) return 1;
+        ++written;
+    }
+    std::printf("%zu hand-made candidates written below %s\n", written, out_dir.c_str());
+    return 0;
+}
+
+// The fault sweep: for each input of in_dir of a tree target (up to kSweepInput bytes), the calls its run
+// makes of each operation the fault table holds are counted, and for each operation an input is written with a
+// later fault at each of its calls (up to kSweepCalls of them, spread over all), messages on and off: so that a
+// platform call failing half-way through a walk is tried at every place the walk makes one.
+constexpr size_t kSweepInput = 8192;
+constexpr uint64_t kSweepCalls = 6;
+
+int fault_sweep(const std::string &target, const fs::path &in_dir, const fs::path &out_dir) {
+    const ocif_fuzz::Target *t = ocif_fuzz::find_target(target);
+    if (t == nullptr) {
+        std::fprintf(stderr, "no tree target %s\n", target.c_str());
+        return 2;
+    }
+    fs::create_directories(out_dir);
+    const std::vector<const char *> &ops = ocif_fuzz::fault_ops();
+    size_t written = 0, inputs = 0;
+    for (const auto &de : fs::directory_iterator(in_dir)) {
+        if (!de.is_regular_file() || de.file_size() > kSweepInput) continue;
+        const std::vector<uint8_t> bytes = read_bytes(de.path());
+        ++inputs;
+        std::vector<uint64_t> counts(ops.size(), 0);
+        yfwhost::count_calls(true);
+        ocif_fuzz::run(*t, bytes.data(), bytes.size(), [&](const ocif_fuzz::Outcome &, yfwhost::Session &) {
+            for (size_t i = 0; i < ops.size(); ++i) counts[i] = yfwhost::calls_counted(ops[i]);
+        });
+        yfwhost::count_calls(false);
+        const uint8_t *data = bytes.data();
+        size_t size = bytes.size();
+        bool entry_tree = false;
+        const ocif_fuzz::Entry *e = ocif_fuzz::select(*t, data, size, entry_tree);
+        ocif_fuzz::Arena arena;
+        ocif_fuzz::Case c;
+        ocif_fuzz::decode(data, size, arena, c, t->steps);
+        if (c.later.size() > 2) c.later.resize(2);
+        const std::vector<uint8_t> sel = ocif_fuzz::selector_of(*t, *e, entry_tree);
+        const std::string name = de.path().filename().string();
+        for (size_t i = 0; i < ops.size(); ++i) {
+            const uint64_t n = counts[i];
+            const uint64_t tries = std::min(n, kSweepCalls);
+            // A service's refusal everywhere; an itree failure where the itree stack answers; the status by which
+            // a list handler skips its entry, passed up by whatever answers it.
+            std::vector<std::pair<uint8_t, uint32_t>> statuses = {{2, 0}, {7, YFW_MAP_SKIP_ENTRY}};
+            if (std::strstr(ops[i], "itree") != nullptr) statuses.push_back({3, 0});
+            for (uint64_t k = 0; k < tries; ++k) {
+                const uint64_t call = tries > 1 ? k * (n - 1) / (tries - 1) : 0;  // spread from the first to the last
+                for (const auto &[status, word] : statuses) {
+                    ocif_fuzz::Case f = c;
+                    ocif_fuzz::Fault fault;
+                    fault.op = static_cast<uint8_t>(i);
+                    fault.call = static_cast<uint32_t>(std::min<uint64_t>(call, UINT32_MAX));
+                    fault.times = 1;
+                    fault.status = status;
+                    fault.word = word;
+                    f.later.push_back(fault);
+                    for (bool messages : {false, true}) {
+                        f.messages = messages;
+                        std::vector<uint8_t> enc = ocif_fuzz::encode(f);
+                        enc.insert(enc.begin(), sel.begin(), sel.end());
+                        if (enc.size() > kMaxKept) continue;
+                        if (!write_bytes(out_dir / (name + "-" + std::to_string(i) + "-" + std::to_string(call) + "-" +
+                                                    std::to_string(status) + (messages ? "-m" : "")),
+                                         enc))
+                            return 1;
+                        ++written;
+                    }
+                }
+            }
+        }
+    }
+    std::printf("%zu inputs swept, %zu candidates written to %s\n", inputs, written, out_dir.c_str());
+    return 0;
 }
 
 int main(int argc, char **argv) {
     if (argc == 5 && std::string(argv[1]) == "--keep") return keep(argv[2], argv[3], argv[4]);
+    if (argc == 4 && std::string(argv[1]) == "--exports") return exports_for(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "--candidates") return candidates(argv[2], argv[3], argv[4]);
+    if (argc == 5 && std::string(argv[1]) == "--fault-sweep") return fault_sweep(argv[2], argv[3], argv[4]);
+    if (argc == 3 && std::string(argv[1]) == "--hand") return hand_candidates(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <source-dir> | --keep <target> <input> <output>\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <source-dir> | --keep <target> <input> <output> | --exports <source-dir> <names> |"
+                     " --candidates <target> <run-corpus> <out-dir> | --fault-sweep <target> <in-dir> <out-dir> |"
+                     " --hand <out-dir>\n",
+                     argv[0]);
         return 2;
     }
     const fs::path src = argv[1];

@@ -110,6 +110,16 @@ const std::vector<const char *> &fault_ops() {
         "yfw_remove_from_output_list_ctx",
         // every allocation of request memory, whichever its operation (yfwhost::kAllocation)
         "allocation",
+        // successes that hand back none, a count left unsaid
+        "yfw_map_datatree_add_path_flagged.none",
+        "yfw_map_search_list.none",
+        "yfw_map_search_or_add_list.none",
+        "yfw_map_get_node_info.none",
+        "yfw_map_util_itree_stack_peak.none",
+        "yfw_map_util_itree_stack_peak_level.none",
+        "sysdb_list_next.none",
+        "sysdb_find.count",
+        "sysdb_find.none",
     };
     return ops;
 }
@@ -494,6 +504,38 @@ int ns_index(const char *ns) {
     return -1;
 }
 
+bool same_text(const char *a, const char *b) { return a == b || (a != nullptr && b != nullptr && std::strcmp(a, b) == 0); }
+
+// Whether link is a record of a chain ending in last, as the decoder stacks them: a copy of last's record
+// with one child and the children flag set.
+bool chain_link(const yfw_map_node &link, const yfw_map_node &last) {
+    return link.child_count == 1 && link.children != nullptr && same_text(link.tag, last.tag) &&
+           same_text(link.value, last.value) && same_text(link.ns, last.ns) &&
+           same_text(yfwhost::identity_ns(&link), yfwhost::identity_ns(&last)) && link.op == last.op &&
+           link.schema_kind == last.schema_kind && link.is_key == last.is_key && link.key_flags == last.key_flags &&
+           link.walk_flags == last.walk_flags && link.flags == (last.flags | YFW_MAP_NF_CHILDREN);
+}
+
+// The length of the longest chain below n (n's one child, its one child, ..., each a copy of the last), and
+// its last node; 1 when there is none.
+uint32_t chain_below(const yfw_map_node &n, const yfw_map_node **last) {
+    std::vector<const yfw_map_node *> path;
+    for (const yfw_map_node *k = n.children; path.size() < 0xffff; k = k->children) {
+        path.push_back(k);
+        if (k->child_count != 1 || k->children == nullptr) break;
+    }
+    for (size_t end = path.size(); end-- > 1;) {
+        size_t i = 0;
+        while (i < end && chain_link(*path[i], *path[end])) ++i;
+        if (i == end) {
+            *last = path[end];
+            return static_cast<uint32_t>(end + 1);
+        }
+    }
+    *last = path.front();
+    return 1;
+}
+
 void encode_node(Writer &w, const yfw_map_node &n) {
     uint8_t s = 0x40;  // extras always: op, kind, key and the exact flags
     s |= n.tag ? 0x01 : 0x02;
@@ -520,6 +562,14 @@ void encode_node(Writer &w, const yfw_map_node &n) {
     if (bits) {
         w.u8(n.key_flags);
         w.u8(n.walk_flags);
+    }
+    const yfw_map_node *last = nullptr;
+    const uint32_t chain = n.child_count == 1 && n.children != nullptr ? chain_below(n, &last) : 1;
+    if (chain > 1) {
+        w.u8(0x80u);  // a chain: its length, then its last node once
+        w.u16(chain);
+        encode_node(w, *last);
+        return;
     }
     if (n.child_count != 0) {
         const uint32_t count = std::min<uint32_t>(n.child_count, 0xffff);

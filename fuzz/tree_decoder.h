@@ -186,8 +186,8 @@ void apply_device(const Case &c);
 void apply(const Case &c, yfwhost::Session &session);
 
 // Encodes a case with literal texts only: the result decodes to the same
-// request and tree whatever the schema tags are.  Chains are written out
-// node by node.
+// request and tree whatever the schema tags are.  A run of one-child nodes
+// that are copies of the last is written as a chain.
 std::vector<uint8_t> encode(const Case &c);
 
 // The encoding of one tree with a plain header (usual operation code, no

@@ -577,6 +577,16 @@ uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32
     } else {
         l = new sysdb_list();
     }
+    // The fault "sysdb_find.none": a find that succeeds and hands back no list.
+    uint32_t none;
+    if (fault_hit("sysdb_find.none", &none)) {
+        if (jon()) jfault(nullptr, none);
+        l->next_free = t.free_lists;
+        t.free_lists = l;
+        *list = nullptr;
+        *count = 0;
+        return 0;
+    }
     auto it = dev().subs.find(p);
     if (it != dev().subs.end()) {
         l->names.assign(it->second.begin(), it->second.end());
@@ -584,7 +594,13 @@ uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32
         l->names.clear();
         if (!lookup_name(p.c_str())) note_device_miss(p.c_str());  // no sub-interfaces of an interface it lacks
     }
-    *count = static_cast<uint32_t>(l->names.size());
+    // The fault "sysdb_find.count": the count is left as the caller preset it (the database may say nothing).
+    uint32_t fs;
+    if (fault_hit("sysdb_find.count", &fs)) {
+        if (jon()) jfault(nullptr, fs);
+    } else {
+        *count = static_cast<uint32_t>(l->names.size());
+    }
     *list = l;
     return 0;
 }
@@ -594,6 +610,14 @@ uint32_t sysdb_list_next(sysdb_list *list, const char **name, const void **secon
     if (jon()) jf(nullptr, "sysdb_list_next");
     FAULT("sysdb_list_next");
     if (!list || !name) return kBadArgs;
+    // The fault "sysdb_list_next.none": an entry without a name, the list's place kept.
+    uint32_t fs;
+    if (fault_hit("sysdb_list_next.none", &fs)) {
+        if (jon()) jfault(nullptr, fs);
+        *name = nullptr;
+        if (second) *second = nullptr;
+        return 0;
+    }
     if (list->pos >= list->names.size()) return kNotFound;
     *name = list->names[list->pos++].c_str();
     if (second) *second = nullptr;

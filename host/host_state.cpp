@@ -92,6 +92,8 @@ struct ThreadFaults {
     std::unordered_map<std::string, uint32_t> plugin_status;
     size_t fired = 0;
     std::unordered_map<std::string, size_t> fired_by_op;
+    bool counting = false;                                // count_calls
+    std::unordered_map<std::string, uint64_t> calls;      // by operation, while counting
 };
 
 ThreadFaults &tf() {
@@ -152,6 +154,7 @@ void jfault(SessionImpl *s, uint32_t status) {
 
 bool fault_hit_slow(const char *op, uint32_t *status) {
     ThreadFaults &t = tf();
+    if (t.counting) ++t.calls[op];
     auto it = t.faults.find(op);
     if (it == t.faults.end()) return false;
     bool hit = false;
@@ -174,7 +177,7 @@ bool fault_hit_slow(const char *op, uint32_t *status) {
     if (hit) count_fired(it->first.c_str());
     if (list.empty()) {
         t.faults.erase(it);
-        t_faults_any = !t.faults.empty();
+        t_faults_any = !t.faults.empty() || t.counting;
     }
     return hit;
 }
@@ -300,7 +303,20 @@ void clear_faults() {
     t.faults.clear();
     t.fired = 0;
     t.fired_by_op.clear();
-    t_faults_any = false;
+    t.calls.clear();
+    t_faults_any = t.counting;
+}
+
+void count_calls(bool on) {
+    ThreadFaults &t = tf();
+    t.counting = on;
+    t_faults_any = on || !t.faults.empty();
+}
+
+uint64_t calls_counted(const std::string &op) {
+    const ThreadFaults &t = tf();
+    auto it = t.calls.find(op);
+    return it == t.calls.end() ? 0 : it->second;
 }
 
 size_t faults_fired() { return tf().fired; }

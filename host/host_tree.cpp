@@ -1554,6 +1554,16 @@ const char *tag_of(const yfw_map_node *n) { return n && n->tag ? n->tag : "-"; }
 
 #define FAULT_OF(s, op) YFWHOST_FAULT_OF(s, op)
 
+// A success that hands back none: when the fault "<operation>.none" is due, *out becomes none (journaled as
+// the call's fault); the call still answers 0.
+template <typename T>
+void answer_none(SessionImpl *s, const char *fault, T **out) {
+    uint32_t fs;
+    if (!fault_hit(fault, &fs)) return;
+    *out = nullptr;
+    if (jon()) jfault(s, fs);
+}
+
 }  // namespace
 
 extern "C" {
@@ -1573,7 +1583,9 @@ uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *t
            list_flag ? 1u : 0u, flags, tree_word(s, tree));
     FAULT_OF(s, "yfw_map_datatree_add_path_flagged");
     if (!ctx || !s || !tree || !path) return kBadArgs;
-    return s->add_path(tree, path, ns, value, req_node, out_entry, list_flag, flags);
+    const uint32_t rc = s->add_path(tree, path, ns, value, req_node, out_entry, list_flag, flags);
+    if (rc == 0 && out_entry != nullptr) answer_none(s, "yfw_map_datatree_add_path_flagged.none", out_entry);
+    return rc;
 }
 
 uint32_t yfw_map_datatree_add_data_ns(yfw_map_ctx *ctx, yfw_map_datatree *entry, const char *rel_path,
@@ -1724,6 +1736,7 @@ uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const ch
         if (c.tag && c.tag[0] == k0 && strcmp(c.tag, key_leaf) == 0 && c.value) {
             *out_text = c.value;
             if (!g_null_mode.load(std::memory_order_relaxed)) s->note_native_key(e, c.value);
+            answer_none(s, "yfw_map_get_node_info.none", out_text);
             return 0;
         }
     }
@@ -1743,7 +1756,9 @@ uint32_t yfw_map_search_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_d
            s_or_dash(key_value), ns ? ns_module(ns).c_str() : "-", tree_word(s, tree));
     FAULT_OF(s, "yfw_map_search_list");
     if (!ctx || !s || !tree || !out_entry || !list_path || !key_value || !key_leaf) return kBadArgs;
-    return s->search(tree, out_entry, list_path, key_value, key_leaf, ns, false);
+    const uint32_t rc = s->search(tree, out_entry, list_path, key_value, key_leaf, ns, false);
+    if (rc == 0) answer_none(s, "yfw_map_search_list.none", out_entry);
+    return rc;
 }
 
 uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree **out_entry,
@@ -1761,7 +1776,9 @@ uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yf
            s_or_dash(key_value), ns ? ns_module(ns).c_str() : "-", tree_word(s, tree));
     FAULT_OF(s, "yfw_map_search_or_add_list");
     if (!ctx || !s || !tree || !out_entry || !list_path || !key_value || !key_leaf) return kBadArgs;
-    return s->search(tree, out_entry, list_path, key_value, key_leaf, ns, true);
+    const uint32_t rc = s->search(tree, out_entry, list_path, key_value, key_leaf, ns, true);
+    if (rc == 0) answer_none(s, "yfw_map_search_or_add_list.none", out_entry);
+    return rc;
 }
 
 uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) {
@@ -1860,6 +1877,7 @@ uint32_t yfw_map_util_itree_stack_peak(yfw_map_ctx *ctx, yfw_map_itree_entry **o
         return kItreeFail;
     }
     *out_entry = &s->itree.back();
+    answer_none(s, "yfw_map_util_itree_stack_peak.none", out_entry);
     return 0;
 }
 
@@ -1873,6 +1891,7 @@ uint32_t yfw_map_util_itree_stack_peak_level(yfw_map_ctx *ctx, uint32_t level, y
         return kItreeFail;
     }
     *out_entry = &s->itree[level - 1];
+    answer_none(s, "yfw_map_util_itree_stack_peak_level.none", out_entry);
     return 0;
 }
 

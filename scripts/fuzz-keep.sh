@@ -1,46 +1,88 @@
 #!/usr/bin/env bash
-# Adds what a fuzz run found to the kept corpora: for each target, the inputs
-# of $FUZZ_BUILD/corpus/<target>/ that reach what the kept corpus
-# fuzz/corpus_<target>/ does not, by libFuzzer's merge (which takes the
-# smallest input of each reach); the tree targets' inputs re-encoded with
-# literal texts (fuzz_make_seeds --keep), so that they keep their meaning when
-# the schema tags change; each named kept-<sha1 of its bytes>.bin.
-#   scripts/fuzz-keep.sh [TARGET...]     (default: every target with a run corpus)
-# FUZZ_BUILD   the fuzz build and its run corpora (default build-fuzz; fuzz/run.sh builds it)
+# Adds what a fuzz run found to the kept corpora: for each target, of the
+# inputs of $FUZZ_BUILD/corpus/<target>/ (each re-encoded with literal texts
+# for a tree target, so that it keeps its meaning when the schema tags change,
+# and left out when that makes it larger than 64 KiB) and of their twins with
+# the messages switched (fuzz_make_seeds --candidates), and of the twins of
+# the kept inputs, those that reach code
+# of the library (src/ and the generated walkers) that the kept corpus
+# fuzz/corpus_<target>/ does not, by libFuzzer's merge over a build in which
+# only the library is instrumented, unoptimised so that each branch of the
+# source keeps its edge, edges only (KEEP_BUILD, default build-keep; the merge
+# takes the smallest input of each reach); each named
+# kept-<sha1 of its bytes>.bin.
+# With --sweep the candidates include, for each kept input of a tree target
+# but the exports one (up to 8 KiB), that input with a fault at each call its walk makes of each
+# operation of the fault table (fuzz_make_seeds --fault-sweep), so that a
+# platform call failing half-way through a walk is tried wherever one is made.
+# With --hand they include the inputs made by hand toward what the fuzzers
+# reach seldom (fuzz_make_seeds --hand).
+#   scripts/fuzz-keep.sh [--sweep] [--hand] [TARGET...]     (default: every target with a run corpus)
+# FUZZ_BUILD   the run corpora (default build-fuzz; fuzz/run.sh fills it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
 targets=()
-for a in "$@"; do targets+=("${a#fuzz_}"); done
+sweep=0
+hand=0
+for a in "$@"; do
+    case $a in
+    --sweep) sweep=1 ;;
+    --hand) hand=1 ;;
+    *) targets+=("${a#fuzz_}") ;;
+    esac
+done
 if [ ${#targets[@]} -eq 0 ]; then
     for d in "$build"/corpus/*/; do [ -d "$d" ] && targets+=("$(basename "$d")"); done
 fi
-seeds=$build/fuzz/fuzz_make_seeds
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+keep=${KEEP_BUILD:-build-keep}
+case $keep in /*) kabs=$keep ;; *) kabs=$(pwd)/$keep ;; esac
+mkdir -p "$keep"
+printf 'src:*/src/*\nsrc:*/gen/*\nfun:*\n' >"$kabs/library.allowlist"
+./scripts/clang-configure.sh "$keep" "-fsanitize=fuzzer-no-link -fsanitize-coverage-allowlist=$kabs/library.allowlist" \
+    "" -DCMAKE_BUILD_TYPE=Debug -DOCIFMGR_FUZZ=ON -DOCIFMGR_FUZZ_SANITIZERS= -DOCIFMGR_TESTS=OFF ||
+    { echo "fuzz-keep: the merge build needs clang" >&2; exit 2; }
+cmake --build "$keep" -j "${JOBS:-$(nproc)}" >/dev/null
+seeds=$keep/fuzz/fuzz_make_seeds
+mkdir -p "$build/logs"
 added=0
+skipped=0
+hand_dir=$kabs/hand
+rm -rf "$hand_dir"
+mkdir -p "$hand_dir"
+[ "$hand" = 0 ] || "$seeds" --hand "$hand_dir" >"$build/logs/hand.log"
 for t in "${targets[@]}"; do
-    bin=$build/fuzz/fuzz_$t
+    bin=$keep/fuzz/fuzz_$t
     [ -x "$bin" ] || { echo "fuzz-keep: no target $bin" >&2; exit 2; }
-    [ -d "$build/corpus/$t" ] || continue
+    mkdir -p "$build/corpus/$t"
     kept=fuzz/corpus_$t
     mkdir -p "$kept"
     work=$(mktemp -d)
     cp "$kept"/. "$work"/ -r
     ls "$work" | sort >"$work.before"
-    OCIF_FUZZ_SUBJECTS=off "$bin" -merge=1 "$work" "$build/corpus/$t" >"$build/logs/$t.keep.log" 2>&1 ||
-        { echo "fuzz-keep: the merge of $t failed (see $build/logs/$t.keep.log)" >&2; rm -rf "$work" "$work.before"; exit 1; }
+    # the run's inputs and the kept ones: the twins of both
+    "$seeds" --candidates "$t" "$build/corpus/$t" "$work.candidates/run" >"$build/logs/$t.keep.log"
+    "$seeds" --candidates "$t" "$kept" "$work.candidates/kept" >>"$build/logs/$t.keep.log"
+    mkdir -p "$work.candidates/sweep" "$work.candidates/hand"
+    [ -d "$hand_dir/$t" ] && cp -r "$hand_dir/$t"/. "$work.candidates/hand"/
+    case $t in
+    decode | device | exports) ;;  # text targets; the exports target's calls are each one function's
+    *) [ "$sweep" = 0 ] || "$seeds" --fault-sweep "$t" "$kept" "$work.candidates/sweep" >>"$build/logs/$t.keep.log" ;;
+    esac
+    skipped=$((skipped + $(sed -nE 's/.*, ([0-9]+) left out.*/\1/p' "$build/logs/$t.keep.log" | awk '{ s += $1 } END { print s + 0 }')))
+    OCIF_FUZZ_SUBJECTS=off OCIF_FUZZ_TWICE=0 "$bin" -merge=1 -use_counters=0 "$work" "$work.candidates/run" \
+        "$work.candidates/kept" "$work.candidates/sweep" "$work.candidates/hand" \
+        >>"$build/logs/$t.keep.log" 2>&1 ||
+        { echo "fuzz-keep: the merge of $t failed (see $build/logs/$t.keep.log)" >&2; exit 1; }
+    rm -rf "$work.candidates"
     n=0
     while IFS= read -r f; do
-        case $t in
-        decode | device) out=$work.out; cp "$work/$f" "$out" ;;
-        *) out=$work.out; "$seeds" --keep "$t" "$work/$f" "$out" >/dev/null ;;
-        esac
-        sum=$(sha1sum "$out" | cut -c1-16)
-        mv "$out" "$kept/kept-$sum.bin"
+        sum=$(sha1sum "$work/$f" | cut -c1-16)
+        mv "$work/$f" "$kept/kept-$sum.bin"
         n=$((n + 1))
     done < <(ls "$work" | sort | comm -13 "$work.before" -)
     rm -rf "$work" "$work.before"
     echo "fuzz-keep: $t: $n inputs added to $kept/"
     added=$((added + n))
 done
-echo "fuzz-keep: $added inputs added"
+echo "fuzz-keep: $added inputs added; $skipped candidates left out (larger than 64 KiB once re-encoded)"

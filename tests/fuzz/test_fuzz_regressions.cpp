@@ -130,6 +130,27 @@ TEST(FuzzDecoder, EncodeGivesBackTheSameRequest) {
     }
 }
 
+// A chain is encoded as a chain: its last node once, whatever its length.
+TEST(FuzzDecoder, EncodeKeepsAChainAChain) {
+    for (uint32_t depth : {2u, 1000u, 4000u}) {
+        SCOPED_TRACE(depth);
+        // below the top "a" a chain of depth records, ending in a node of a 3000-character tag and a known value
+        std::string text = {'\x80', '\x81', 1, 'a', '\x80', static_cast<char>(depth & 0xff),
+                            static_cast<char>(depth >> 8), 0x05, '\xff', '\xb8', 0x0b};
+        const std::string tag(3000, 't');
+        text += tag + '\x03';
+        const std::vector<uint8_t> in(text.begin(), text.end());
+        ocif_fuzz::Arena a1, a2;
+        ocif_fuzz::Case c1, c2;
+        ocif_fuzz::decode(in.data(), in.size(), a1, c1);
+        ASSERT_EQ(depth + 1, depth_of(c1.top));
+        const std::vector<uint8_t> enc = ocif_fuzz::encode(c1);
+        EXPECT_LT(enc.size(), 2 * tag.size());
+        ocif_fuzz::decode(enc.data(), enc.size(), a2, c2);
+        EXPECT_EQ("", diff(*c1.top, *c2.top, ""));
+    }
+}
+
 // The malformed shapes the targets must be able to produce.
 TEST(FuzzDecoder, BuildsTheMalformedShapes) {
     ocif_fuzz::Arena arena;
@@ -344,8 +365,8 @@ std::set<std::string> words_after(const std::string &text, std::initializer_list
 }
 
 // Every operation the stand-in can fail (FAULT / FAULT_OF / fault_hit /
-// request_memory_fails in host/, and the allocation that counts every
-// allocation) and every plug-in stand-in (a function of host/plugins/ or
+// request_memory_fails / answer_none in host/, and the allocation that counts
+// every allocation) and every plug-in stand-in (a function of host/plugins/ or
 // host_ip.cpp answering plugin_answer) is in the fault table, once.
 TEST(FuzzFaults, TableHoldsEveryOperationTheStandInCanFail) {
     const fs::path host = fs::path(OCIFMGR_SOURCE_DIR) / "host";
@@ -357,8 +378,9 @@ TEST(FuzzFaults, TableHoldsEveryOperationTheStandInCanFail) {
     for (const fs::path &f : files) {
         if (f.extension() != ".cpp") continue;
         const std::string text = read_text(f);
-        can_fail.merge(words_after(text, {"FAULT(\"", "FAULT_OF(s, \"", "fault_hit(\"", "request_memory_fails(\""},
-                                   kName));
+        can_fail.merge(words_after(
+            text, {"FAULT(\"", "FAULT_OF(s, \"", "fault_hit(\"", "request_memory_fails(\"", "answer_none(s, \""},
+            kName));
         if (f.parent_path().filename() == "plugins" || f.filename() == "host_ip.cpp")
             plugins.merge(words_after(text, {"\nuint32_t ymap_", "\nYFWHOST_IP_WALKER(ymap_"}, kPlugin));
     }

@@ -188,6 +188,35 @@ TEST_F(FaultAtTest, APlugInFailsAtItsNthCall) {
     EXPECT_EQ(2u, faults_fired(fn));
 }
 
+// A success that hands back none, and a count left unsaid, as the faults "<op>.none" and "sysdb_find.count"
+// make them; counted calls tell where each could be armed.
+TEST_F(FaultAtTest, SuccessesThatHandBackNone) {
+    Session s;
+    count_calls(true);
+    yfw_map_datatree *entry = reinterpret_cast<yfw_map_datatree *>(1);
+    fail_at("yfw_map_search_or_add_list.none", 2, 0, 1);
+    EXPECT_EQ(0u, yfw_map_search_or_add_list(s.ctx(), s.tree(), &entry, "/interfaces/interface", "a", "name", nullptr));
+    EXPECT_NE(nullptr, entry);
+    EXPECT_EQ(0u, yfw_map_search_or_add_list(s.ctx(), s.tree(), &entry, "/interfaces/interface", "b", "name", nullptr));
+    EXPECT_EQ(nullptr, entry);
+    EXPECT_EQ(1u, s.count("/interfaces/interface[name=b]"));  // made all the same
+    EXPECT_EQ(2u, calls_counted("yfw_map_search_or_add_list"));
+    EXPECT_EQ(2u, calls_counted("yfw_map_search_or_add_list.none"));
+    sysdb_list *list = nullptr;
+    uint32_t count = 77;
+    fail("sysdb_find.count", 0, 1);
+    ASSERT_EQ(0u, sysdb_find(0, "Eth0_1_3.", "*", &count, &list, 0, 0));
+    EXPECT_EQ(77u, count);
+    const char *name = "x";
+    fail("sysdb_list_next.none", 0, 1);
+    EXPECT_EQ(0u, sysdb_list_next(list, &name, nullptr, 0));
+    EXPECT_EQ(nullptr, name);
+    EXPECT_EQ(0u, sysdb_list_next(list, &name, nullptr, 0));
+    EXPECT_STREQ("Eth0_1_3.10", name);
+    sysdb_list_free(list);
+    count_calls(false);
+}
+
 // ---------------------------------------------------------------- the arena
 
 TEST(HostArena, BlocksGrowAndKeepWhatWasTaken) {

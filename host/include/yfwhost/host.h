@@ -498,7 +498,13 @@ YFWHOST_EXPORT void set_null_index(bool on);
 // ubo_named_calloc_, convert_ifmibtype_to_string) return none instead;
 // yfw_debug_should_log / do_these_match / is_request_* return status as int.
 // "imc_interface_find.response" sets the response status instead of the
-// call's.  A failing call is journaled with " fault=0x<hex>".
+// call's.  The faults "<op>.none" of yfw_map_datatree_add_path_flagged (with
+// an out entry asked for), yfw_map_search_list, yfw_map_search_or_add_list,
+// yfw_map_get_node_info, yfw_map_util_itree_stack_peak(_level) and
+// sysdb_list_next make a call that succeeds hand back none (its out entry,
+// text or name; the status is not used); "sysdb_find.count" leaves the
+// count as the caller preset it, "sysdb_find.none" hands back no list.  A failing call is journaled with
+// " fault=0x<hex>".
 YFWHOST_EXPORT void fail(const std::string &op, uint32_t status, int times = -1);
 // The nth call of op from now (1: the next) and the times - 1 calls after it
 // (times -1: every call from the nth on) return status, the calls before
@@ -518,6 +524,12 @@ YFWHOST_EXPORT void clear_faults();
 YFWHOST_EXPORT size_t faults_fired();
 // The faults of operation op (as fail() or set_plugin_status() names it) that fired.
 YFWHOST_EXPORT size_t faults_fired(const std::string &op);
+// While on (the calling thread's; off by default, kept by reset_all), every
+// call of an operation that can be failed is counted by its name (as fail()
+// names it; the allocations also as kAllocation), so that a fault can be
+// armed at each of them; reset_all and clear_faults clear the counts.
+YFWHOST_EXPORT void count_calls(bool on);
+YFWHOST_EXPORT uint64_t calls_counted(const std::string &op);
 
 // ---------------------------------------------------------------- device model
 struct Interface {
