@@ -193,13 +193,17 @@ const std::vector<Entry> &hand_written() {
         OCIF_FUZZ_CALL(yfw_get_ifindex, (void)yfw_get_ifindex(text(node))),
         OCIF_FUZZ_CALL(yfw_get_subinterface_list, {
             sysdb_list *list = nullptr;
-            uint32_t count = 0;
+            uint32_t count = UINT32_MAX;  // left as it is, the database said no count
             if (no_out(node)) {
                 (void)yfw_get_subinterface_list(nullptr, &count, text(node));
             } else if (yfw_get_subinterface_list(&list, &count, text(node)) == 0 && list != nullptr) {
+                // as the library reads a list: up to its count, and no further than an entry without a name
+                // (a list may hand back such an entry again and again)
                 const char *name = nullptr;
                 const void *second = nullptr;
-                while (sysdb_list_next(list, &name, &second, 0) == 0) {
+                for (uint32_t taken = 0; taken < count && sysdb_list_next(list, &name, &second, 0) == 0 &&
+                                         name != nullptr;
+                     ++taken) {
                 }
                 sysdb_list_free(list);
             }
