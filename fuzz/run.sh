@@ -26,7 +26,9 @@
 # subject under OCIF_FUZZ_SUBJECTS=report (fuzz/checks.h; the lines in
 # $FUZZ_BUILD/logs/<target>.subjects; by default each is a finding), the
 # second of the run at which it found its last new input ("last new") and
-# whether that was in the first half of the run ("saturated"); a finding
+# whether that was in the first half of the run ("saturated"), and the
+# second at which its edge count last grew ("last cov"; a new input may add
+# features, counts of edges taken, without a new edge); a finding
 # makes the script exit 1.  Keep a finding as a regression test: copy it
 # (re-encoded by fuzz_make_seeds --keep) to fuzz/crashes/<target>-<what>.bin.
 # The library's coverage, counted one way: scripts/fuzz-coverage.sh.
@@ -133,8 +135,8 @@ done
 
 # The figures of one log: executions, executions per second, libFuzzer's coverage and features, corpus size,
 # peak memory, the second of its last new input.
-printf '%-24s %10s %7s %6s %7s %6s %7s %7s %9s %9s\n' target execs exec/s cov ft corpus rss-MB no-subj \
-       "last new" saturated | tee "$build/logs/summary.txt"
+printf '%-24s %10s %7s %6s %7s %6s %7s %7s %9s %9s %8s\n' target execs exec/s cov ft corpus rss-MB no-subj \
+       "last new" saturated "last cov" | tee "$build/logs/summary.txt"
 saturated_all=1
 for t in "${ran[@]}"; do
     log="$build/logs/$t.log"
@@ -147,12 +149,15 @@ for t in "${ran[@]}"; do
     ft=$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")
     corp=$(sed -nE 's/.* corp: ([0-9]+)\/.*/\1/p' <<<"$last")
     new=$(grep -E '^[0-9]+ #[0-9]+[[:space:]]+NEW ' "$log" | tail -n 1 | cut -d' ' -f1 || true)
+    # the second at which the edge count (cov) last grew, the features aside
+    lastcov=$(awk '/^[0-9]+ #[0-9]+/ && / cov: / { for (i = 1; i < NF; ++i) if ($i == "cov:" && $(i+1) + 0 > c) { c = $(i+1) + 0; s = $1 } }
+                   END { if (s != "") print s }' "$log")
     subj=0
     if [ -f "$build/logs/$t.subjects" ]; then subj=$(sort -u "$build/logs/$t.subjects" | wc -l); fi
     sat=yes
     if [ -n "$new" ] && [ $(( 2 * new )) -gt "$seconds" ]; then sat=no; saturated_all=0; fi
-    printf '%-24s %10s %7s %6s %7s %6s %7s %7s %9s %9s\n' "$t" "${execs:--}" "${eps:--}" "${cov:--}" "${ft:--}" \
-        "${corp:--}" "${rss:--}" "$subj" "${new:-none}" "$sat" | tee -a "$build/logs/summary.txt"
+    printf '%-24s %10s %7s %6s %7s %6s %7s %7s %9s %9s %8s\n' "$t" "${execs:--}" "${eps:--}" "${cov:--}" "${ft:--}" \
+        "${corp:--}" "${rss:--}" "$subj" "${new:-none}" "$sat" "${lastcov:--}" | tee -a "$build/logs/summary.txt"
 done
 found=$(find "$build/findings" -type f 2>/dev/null | wc -l)
 echo "findings: $found (in $build/findings); every target saturated: $([ $saturated_all = 1 ] && echo yes || echo no)" |

@@ -10,7 +10,12 @@
 # only the library is instrumented, unoptimised so that each branch of the
 # source keeps its edge, edges only (KEEP_BUILD, default build-keep; the merge
 # takes the smallest input of each reach); each named
-# kept-<sha1 of its bytes>.bin.
+# kept-<sha1 of its bytes>.bin.  The kept inputs themselves go through the
+# same merge, after the seeds fuzz_make_seeds writes (the files not named
+# kept-*, which stay as they are): a kept input that no longer reaches
+# anything the seeds and the smaller inputs do not is dropped, so that every
+# kept input adds coverage.  The new candidates go through after them, so a
+# kept input stays unless it became redundant.
 # With --sweep the candidates include, for each kept input of a tree target
 # but the exports one (up to 8 KiB), that input with a fault at each call its walk makes of each
 # operation of the fault table (fuzz_make_seeds --fault-sweep), so that a
@@ -58,8 +63,15 @@ for t in "${targets[@]}"; do
     kept=fuzz/corpus_$t
     mkdir -p "$kept"
     work=$(mktemp -d)
-    cp "$kept"/. "$work"/ -r
+    # the merge starts from the seeds; the kept inputs are candidates like the run's
+    mkdir -p "$work.candidates/previous"
+    for f in "$kept"/*; do
+        [ -f "$f" ] || continue
+        case ${f##*/} in kept-*) cp "$f" "$work.candidates/previous"/ ;; *) cp "$f" "$work"/ ;; esac
+    done
     ls "$work" | sort >"$work.before"
+    mapfile -t previous < <(ls "$kept")
+    before=$(find "$kept" -maxdepth 1 -name 'kept-*' | wc -l)
     # the run's inputs and the kept ones: the twins of both
     "$seeds" --candidates "$t" "$build/corpus/$t" "$work.candidates/run" >"$build/logs/$t.keep.log"
     "$seeds" --candidates "$t" "$kept" "$work.candidates/kept" >>"$build/logs/$t.keep.log"
@@ -70,11 +82,17 @@ for t in "${targets[@]}"; do
     *) [ "$sweep" = 0 ] || "$seeds" --fault-sweep "$t" "$kept" "$work.candidates/sweep" >>"$build/logs/$t.keep.log" ;;
     esac
     skipped=$((skipped + $(sed -nE 's/.*, ([0-9]+) left out.*/\1/p' "$build/logs/$t.keep.log" | awk '{ s += $1 } END { print s + 0 }')))
-    OCIF_FUZZ_SUBJECTS=off OCIF_FUZZ_TWICE=0 "$bin" -merge=1 -use_counters=0 "$work" "$work.candidates/run" \
-        "$work.candidates/kept" "$work.candidates/sweep" "$work.candidates/hand" \
-        >>"$build/logs/$t.keep.log" 2>&1 ||
-        { echo "fuzz-keep: the merge of $t failed (see $build/logs/$t.keep.log)" >&2; exit 1; }
+    # first the kept inputs over the seeds (those that add nothing go), then the new candidates over them
+    # (so that a kept input is not traded for a smaller twin of the same reach)
+    for dirs in "$work.candidates/previous" \
+                "$work.candidates/run $work.candidates/kept $work.candidates/sweep $work.candidates/hand"; do
+        # shellcheck disable=SC2086
+        OCIF_FUZZ_SUBJECTS=off OCIF_FUZZ_TWICE=0 "$bin" -merge=1 -use_counters=0 "$work" $dirs \
+            >>"$build/logs/$t.keep.log" 2>&1 ||
+            { echo "fuzz-keep: the merge of $t failed (see $build/logs/$t.keep.log)" >&2; exit 1; }
+    done
     rm -rf "$work.candidates"
+    find "$kept" -maxdepth 1 -name 'kept-*' -delete
     n=0
     while IFS= read -r f; do
         sum=$(sha1sum "$work/$f" | cut -c1-16)
@@ -82,7 +100,8 @@ for t in "${targets[@]}"; do
         n=$((n + 1))
     done < <(ls "$work" | sort | comm -13 "$work.before" -)
     rm -rf "$work" "$work.before"
-    echo "fuzz-keep: $t: $n inputs added to $kept/"
-    added=$((added + n))
+    now=$(comm -13 <(printf '%s\n' "${previous[@]}" | sort) <(ls "$kept" | sort) | grep -c '^kept-' || true)
+    echo "fuzz-keep: $t: $n kept inputs (were $before; $now of them new) in $kept/"
+    added=$((added + now))
 done
 echo "fuzz-keep: $added inputs added; $skipped candidates left out (larger than 64 KiB once re-encoded)"
