@@ -2,7 +2,7 @@
  * The two targets whose input is a text: the decoder target (a request as
  * ocifmap runs it, fuzz_decode.cpp) and the device target (the stand-in's
  * device loader, fuzz_device.cpp).  Their runs live here, so that
- * tests/test_fuzz_regressions replays their seeds and kept inputs too.
+ * tests/fuzz/test_fuzz_regressions replays their seeds and kept inputs too.
  */
 #ifndef OCIFMGR_FUZZ_TEXT_TARGETS_H
 #define OCIFMGR_FUZZ_TEXT_TARGETS_H
