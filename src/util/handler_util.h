@@ -39,9 +39,10 @@ inline bool equals(const char *text, const char *word) {
 
 /*
  * Keeps the first non-zero status of a run of calls.  Every call of the run
- * is still made; calling it with a status gives the first failure so far (0
- * while all succeeded), so a failed add is never hidden by a later success.
- * `called` tells whether any status was taken.
+ * is still made; take() keeps a status unless a failure came first, so
+ * `status` is the first failure so far (0 while all succeeded) and a failed
+ * add is never hidden by a later success.  `called` tells whether any status
+ * was taken.
  */
 struct FirstFailure {
     uint32_t status = 0;
@@ -49,10 +50,6 @@ struct FirstFailure {
     void take(uint32_t s) {
         if (status == 0) status = s;
         called = true;
-    }
-    uint32_t operator()(uint32_t s) {
-        take(s);
-        return status;
     }
 };
 
