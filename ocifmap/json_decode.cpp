@@ -58,79 +58,25 @@ yfw_map_node *NodeAllocator::copies(const yfw_map_node *from, size_t count) {
     return p;
 }
 
-Arena::Chunks::~Chunks() {
-    for (const Chunk &c : chunks) {
-        std::free(c.base);
-    }
-}
-
-void *Arena::Chunks::take(size_t size, size_t align) {
-    if (cur == nullptr) return grow(size, align);
-    // Aligned by moving the pointer: the padding up to the next multiple of align.
-    const size_t pad = (align - reinterpret_cast<uintptr_t>(cur) % align) % align;
-    if (static_cast<size_t>(end - cur) < pad + size) return grow(size, align);
-    char *p = cur + pad;
-    cur = p + size;
-    return p;
-}
-
-/* The next chunk given back that fits, else a new chunk, twice the last one up to 64 MiB, or one that fits size. */
-void *Arena::Chunks::grow(size_t size, size_t align) {
-    while (cur != nullptr && at + 1 < chunks.size()) {
-        const Chunk &c = chunks[++at];
-        cur = static_cast<char *>(c.base);
-        end = cur + c.size;
-        if (c.size >= size + align) return take(size, align);
-    }
-    const size_t got = std::max(next, size + align);
-    if (next < (size_t(64) << 20)) {
-        next *= 2;
-    }
-    void *c = std::malloc(got);
-    if (c == nullptr) {
-        return nullptr;
-    }
-    // A chunk that fits none of the given-back ones' places is put after the one handed out from.
-    const size_t place = cur == nullptr ? chunks.size() : at + 1;
-    chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(std::min(place, chunks.size())), Chunk{c, got});
-    at = std::min(place, chunks.size() - 1);
-    cur = static_cast<char *>(c);
-    end = cur + got;
-    return take(size, align);
-}
-
 Arena::~Arena() = default;
 
-NodeAllocator::Mark Arena::mark() {
-    if (main_.cur == nullptr) return Mark{0, 0};
-    return Mark{main_.at, static_cast<size_t>(main_.cur - static_cast<char *>(main_.chunks[main_.at].base))};
-}
+NodeAllocator::Mark Arena::mark() { return main_.mark(); }
 
-void Arena::release(const Mark &m) {
-    if (main_.cur == nullptr || m.chunk >= main_.chunks.size()) return;
-    const Chunk &c = main_.chunks[m.chunk];
-    main_.at = m.chunk;
-    main_.cur = static_cast<char *>(c.base) + m.used;
-    main_.end = static_cast<char *>(c.base) + c.size;
-}
+void Arena::release(const Mark &m) { main_.release(m); }
 
 namespace {
 
-/* count zeroed records from chunks c (none for none). */
-yfw_map_node *zeroed_nodes(Arena::Chunks &c, size_t count) {
+/* count zeroed records from a (none for none). */
+yfw_map_node *zeroed_nodes(yfwhost::Arena &a, size_t count) {
     if (count == 0) {
         return nullptr;
     }
-    void *p = c.take(count * sizeof(yfw_map_node), alignof(yfw_map_node));
-    if (p != nullptr) {
-        std::memset(p, 0, count * sizeof(yfw_map_node));
-    }
-    return static_cast<yfw_map_node *>(p);
+    return static_cast<yfw_map_node *>(a.zeroed(count * sizeof(yfw_map_node), alignof(yfw_map_node)));
 }
 
-/* A NUL-terminated copy of s from chunks c. */
-char *text_copy(Arena::Chunks &c, std::string_view s) {
-    char *p = static_cast<char *>(c.take(s.size() + 1, 1));
+/* A NUL-terminated copy of s from a; none when no memory can be had. */
+char *text_copy(yfwhost::Arena &a, std::string_view s) {
+    char *p = static_cast<char *>(a.take(s.size() + 1, 1));
     if (p == nullptr) {
         return nullptr;
     }

@@ -68,6 +68,7 @@
 
 #include "modules.h"
 #include "ocifmgr/yfw_types.h"
+#include "yfwhost/arena.h"
 #include "yfwhost/json_reader.h"
 
 namespace ocifmap {
@@ -155,10 +156,7 @@ public:
     /* count zeroed records that live as long as the allocator; by default nodes(). */
     virtual yfw_map_node *lasting_nodes(size_t count) { return nodes(count); }
     /* What nodes() and text() handed out so far, given back by release(). */
-    struct Mark {
-        size_t chunk = 0;
-        size_t used = 0;
-    };
+    using Mark = yfwhost::Arena::Mark;
     virtual Mark mark() { return Mark{}; }
     /*
      * Gives back what nodes(), copies() and text() handed out since mark m;
@@ -187,7 +185,7 @@ void store_node_place(yfw_map_node *node, size_t offset);
 bool node_place(const yfw_map_node *node, size_t &offset);
 
 /*
- * The default allocator: one bump arena of growing chunks, freed together;
+ * The default allocator: the stand-in's bump arena (yfwhost/arena.h), freed together;
  * value namespaces stored in the records (store_value_ns).
  */
 class Arena final : public NodeAllocator {
@@ -207,26 +205,11 @@ public:
     Mark mark() override;
     void release(const Mark &m) override;
 
-    struct Chunk {
-        void *base;
-        size_t size;
-    };
-    /* Chunks of growing size; memory given back by release() is handed out again from where it was. */
-    struct Chunks {
-        ~Chunks();
-        void *take(size_t size, size_t align);
-        void *grow(size_t size, size_t align);
-        std::vector<Chunk> chunks;
-        size_t at = 0; /* the chunk handed out from */
-        char *cur = nullptr;
-        char *end = nullptr;
-        size_t next = size_t(64) << 10;
-    };
-
 private:
     void *take(size_t size, size_t align) { return main_.take(size, align); }
-    Chunks main_;
-    Chunks lasting_;
+    /* What release() gives back, and what lives as long as the allocator. */
+    yfwhost::Arena main_{size_t(64) << 10};
+    yfwhost::Arena lasting_{size_t(64) << 10};
 };
 
 /* ------------------------------------------------------------ windows */

@@ -239,4 +239,34 @@ TEST(HostArena, BlocksGrowAndKeepWhatWasTaken) {
     EXPECT_EQ(nullptr, a.dup(static_cast<const char *>(nullptr)));
 }
 
+// What release() gives back is handed out again from where it was, over
+// the same blocks in their order; what was taken before the mark stays.
+TEST(HostArena, ReleaseHandsOutAgainFromTheMark) {
+    Arena a(256);
+    char *kept = a.dup("before the mark");
+    const Arena::Mark m = a.mark();
+    std::vector<void *> first;
+    for (int i = 0; i < 100; ++i) first.push_back(a.take(48, 16));  // several blocks
+    for (int round = 0; round < 3; ++round) {
+        a.release(m);
+        for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], a.take(48, 16)) << round << " " << i;
+    }
+    EXPECT_STREQ("before the mark", kept);
+    // Larger than every block given back: a block of its own after them, the small ones reused first.
+    a.release(m);
+    EXPECT_EQ(first[0], a.take(48, 16));
+    auto *big = static_cast<char *>(a.take(size_t(1) << 16));
+    ASSERT_NE(nullptr, big);
+    for (void *p : first) EXPECT_FALSE(p >= big && p < big + (size_t(1) << 16));
+    EXPECT_STREQ("before the mark", kept);
+    // A mark taken before anything was taken gives everything back.
+    Arena b(64);
+    const Arena::Mark start = b.mark();
+    b.release(start);  // nothing taken yet: nothing to give back
+    void *p0 = b.take(8);
+    for (int i = 0; i < 50; ++i) b.dup("some text");
+    b.release(start);
+    EXPECT_EQ(p0, b.take(8));
+}
+
 }  // namespace

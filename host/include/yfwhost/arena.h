@@ -6,8 +6,14 @@
  * Growth: the first block has the size the arena is made with; each further
  * block doubles the last, up to kMaxBlock; a request larger than the next
  * block gets a block of its own size (its alignment included).  Each block
- * carries its link to the one before, so taking memory allocates nothing
+ * carries its links to its neighbours, so taking memory allocates nothing
  * else.
+ *
+ * mark() and release() give back, at once, all that was taken since the
+ * mark: the memory is handed out again from where it was (the blocks after
+ * the mark's are reused in their order before a new one is made), so a
+ * caller that takes and gives back the same amount again and again keeps the
+ * same blocks.
  *
  * One arena serves one thread at a time.
  */
@@ -34,6 +40,17 @@ public:
     ~Arena();
     Arena(const Arena &) = delete;
     Arena &operator=(const Arena &) = delete;
+
+    // Where the arena stands; a mark taken before anything was taken is the start.
+    struct Mark {
+        const void *block = nullptr;
+        size_t used = 0;
+    };
+    Mark mark() const noexcept {
+        return cur_ == nullptr ? Mark{} : Mark{at_, static_cast<size_t>(cur_ - start(at_))};
+    }
+    // Gives back all taken since m (a mark of this arena); nothing when nothing was taken.
+    void release(const Mark &m) noexcept;
 
     // n bytes aligned to align (a power of two); none when no memory can be had.
     void *take(size_t n, size_t align = alignof(std::max_align_t)) noexcept {
@@ -82,8 +99,14 @@ private:
     void *grow(size_t n, size_t align) noexcept;
     struct Block {
         Block *prev;
+        Block *next;
+        size_t size;  // the whole block, its links included
     };
-    Block *last_ = nullptr;
+    static constexpr size_t kHead = (sizeof(Block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    static char *start(const Block *b) noexcept { return reinterpret_cast<char *>(const_cast<Block *>(b)) + kHead; }
+    static char *end(const Block *b) noexcept { return reinterpret_cast<char *>(const_cast<Block *>(b)) + b->size; }
+    Block *first_ = nullptr;
+    Block *at_ = nullptr;  // the block handed out from
     char *cur_ = nullptr;
     char *end_ = nullptr;
     size_t next_;
