@@ -81,10 +81,11 @@ bool is_trace_record(const std::string &l) {
     return i > hex && i < l.size() && l[i] == ',';
 }
 
-// Runs the command from the repository root.  Without the published models
-// it warns once that it decodes without them; that line is dropped here.
-Result ocifmap(const std::vector<std::string> &args) {
-    Result r = ocifmaptest::run_ocifmap(args);
+// Runs the command from the repository root (with its standard streams where
+// given).  Without the published models it warns once that it decodes
+// without them; that line is dropped here.
+Result ocifmap(const std::vector<std::string> &args, const ocifmaptest::Streams &streams = {}) {
+    Result r = ocifmaptest::run_ocifmap(args, streams);
     const std::string warning = "ocifmap: warning: published models not found";
     if (r.err.rfind(warning, 0) == 0) r.err.erase(0, r.err.find('\n') == std::string::npos ? r.err.size() : r.err.find('\n') + 1);
     return r;
@@ -783,7 +784,7 @@ TEST(OcifmapInput, ADashIsStandardInputAndTwoDashesEndTheOptions) {
     ASSERT_EQ(0, file.rc) << file.err;
     ocifmaptest::Streams in;
     in.in = std::string(OCIFMGR_SOURCE_DIR) + "/examples/edit-mtu-enabled.json";
-    Result r = ocifmaptest::run_ocifmap({"edit", "-"}, in);
+    Result r = ocifmap({"edit", "-"}, in);
     EXPECT_EQ(0, r.rc) << r.err;
     EXPECT_EQ(file.out, r.out);
     // After "--" every word is an operand, one that looks like an option too.
@@ -795,7 +796,7 @@ TEST(OcifmapInput, ADashIsStandardInputAndTwoDashesEndTheOptions) {
     EXPECT_NE(std::string::npos, r.out.find("add_path ")) << "the options before it hold";
     // A bad input read from standard input is named so.
     in.in = "/dev/zero";
-    r = ocifmaptest::run_ocifmap({"edit", "--max-bytes", "4096", "-"}, in);
+    r = ocifmap({"edit", "--max-bytes", "4096", "-"}, in);
     EXPECT_EQ(kBadInput, r.rc);
     EXPECT_EQ(0u, r.err.find("ocifmap: standard input: more than 4096 bytes")) << r.err;
 }
