@@ -80,8 +80,9 @@ demo:
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	./scripts/demo.sh $(BUILD)
 
+# Configured with the prefix, so that GNUInstallDirs gives it its directories (PREFIX=/usr: lib/x86_64-linux-gnu).
 install:
-	$(call configure,demo,$(DEMO_SETTINGS))
+	$(call configure,demo,$(DEMO_SETTINGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX))
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 

@@ -242,7 +242,7 @@ changed=$(find "$build" -newer "$work/marker" -print | sed -n 1,5p)
 chmod 755 "$work/readonly"
 
 # ---------------------------------------------------------------- without the build trees
-section "the installed ocifmap without the build trees"
+section "the build trees removed"
 aside=$work/aside
 mkdir -p "$aside/scripts" "$aside/tests"
 cp -r examples "$aside/examples"
@@ -253,6 +253,7 @@ for s in "${sides[@]}"; do rm -rf "$s"; done
 cd "$aside"
 ok "removed ${sides[*]} (sources and build trees); the examples and golden files copied to $aside"
 
+section "the installed ocifmap without the build trees"
 ocifmap=$stage/usr/bin/ocifmap
 got=$("$ocifmap" --version) || complain "ocifmap --version failed"
 [ "$got" = "ocifmap $version" ] && ok "ocifmap --version: $got" || complain "ocifmap --version printed '$got'"
@@ -271,6 +272,7 @@ if out=$(scripts/check-ocifmap-hooks.sh "$ocifmap" 2>&1); then
     ok "ocifmap hooks on the installed plug-in: start hook 0, both handles 0 after the stop hook"
 else
     echo "$out"
+    "$ocifmap" hooks 2>&1 | sed -n '/^start:/,$p'
     complain "ocifmap hooks did not start and stop as it should"
 fi
 if [ -n "$models" ]; then
