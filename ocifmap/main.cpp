@@ -116,6 +116,8 @@ std::string usage() {
          "                     here: " +
          ocifmap::describe(ocifmap::models_places()) +
          ")\n"
+         "  --sysdb-missing    the stand-in answers the start hook's test of the system-database\n"
+         "                     library \"missing\" (the start hook fails: YFW_IFMGR_ERR_NO_SYSDB)\n"
          "  --version          print the version and exit\n"
          "  -h, --help         print this text and exit\n";
     u += "\nFILE is RFC 7951 JSON (\"-\": standard input).  Operations of an edit are RFC 7952 annotations\n"
@@ -229,6 +231,8 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             opt.log = true;
         else if (a == "--validate")
             opt.validate = true;
+        else if (a == "--sysdb-missing")
+            opt.sysdb_missing = true;
         else
             return bad("unknown option '" + a + "'");
     }
@@ -259,6 +263,7 @@ int run(int argc, char **argv) {
         return kExitMapping;
     }
     yfwhost::reset_all();
+    if (opt.sysdb_missing) yfwhost::set_sysdb_library_present(false);
     const int rc = verb->fn(lib, opt);
     dlclose(lib.handle);
     return rc;
