@@ -21,7 +21,6 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 # The project's own builds fail on a warning; a plain cmake configure does not.
 WERROR = -DOCIFMGR_WERROR=ON
-SYSDB_STAND_IN = $(abspath $(BUILD))/stand-in/libsysdb.so
 # Where the published models are (the lookup ocifmap and the tests use).
 MODELS = $(BUILD)/ocifmap/ocifmap-models
 SETUP = sh ./setup.sh
@@ -44,7 +43,7 @@ all: build
 # $(call configure,JOB,SETTINGS): the packages of JOB, then BUILD configured with SETTINGS.
 define configure
 	@$(SETUP) $(1)
-	cmake -S . -B $(BUILD) -G Ninja $(WERROR) -DOCIFMGR_SYSDB_LIB=$(SYSDB_STAND_IN) $(2) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja $(WERROR) $(2) $(CMAKE_FLAGS)
 endef
 
 # The published models, fetched when no place holds them.  The lookup is
@@ -92,8 +91,7 @@ install-check:
 
 bench-release:
 	@$(SETUP) bench
-	cmake -S . -B build-release -G Ninja $(WERROR) -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=ON \
-	      -DOCIFMGR_SYSDB_LIB=$(abspath build-release)/stand-in/libsysdb.so
+	cmake -S . -B build-release -G Ninja $(WERROR) -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 
 bench: bench-release

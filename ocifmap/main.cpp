@@ -219,6 +219,8 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             opt.log = true;
         else if (a == "--validate")
             opt.validate = true;
+        else if (a == "--sysdb-missing")
+            opt.sysdb_missing = true;
         else
             return bad("unknown option '" + a + "'");
     }
@@ -249,6 +251,7 @@ int run(int argc, char **argv) {
         return kExitMapping;
     }
     yfwhost::reset_all();
+    if (opt.sysdb_missing) yfwhost::set_sysdb_library_present(false);
     const int rc = verb->fn(lib, opt);
     dlclose(lib.handle);
     return rc;
