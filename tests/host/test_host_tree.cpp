@@ -445,4 +445,37 @@ TEST_F(KeylessAdd, OpenEntriesTakeTheAddsTheNativeKeyPlacesTheRest) {
     EXPECT_EQ(2u, s.count("/lacp/interfaces/interface/members/member"));
 }
 
+// A host that hands native data on in windows walks each window through the same memory, and a second root
+// walks the list again: an entry opened under a native entry is open again whenever that node of the
+// document (its place) is on the hierarchy again, as when the whole document is walked at once, and never
+// for another node that a later window puts at the same address.
+TEST_F(KeylessAdd, AnEntryOpenedUnderANativeNodeIsOpenWheneverThatNodeIsWalkedAgain) {
+    // One window's memory: the top member and one entry, reused by every window.
+    yfw_map_node *top = s.build(N("interface-configurations", {N("interface-configuration", {N("data")})}));
+    yfw_map_node *e = &top->children[0];
+    set_native_place(top, 1);
+    constexpr const char *kConfigs = "/interface-configurations/interface-configuration";
+    auto window = [&](uint64_t place, bool opens) {
+        set_native_place(e, place);
+        ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), top, YFW_MAP_HIER_CONTAINER));
+        ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), e, YFW_MAP_HIER_LIST_ENTRY));
+        ASSERT_EQ(0u, yfw_map_update_current_list_node(s.ctx(), kConfigs));
+        if (opens) entry("Eth0/1/2");
+        const uint32_t status = add("/interfaces/interface/config/mtu", place == 10 ? "1500" : "9000");
+        if (place == 10) {
+            EXPECT_EQ(0u, status);
+        } else {
+            EXPECT_EQ(kUnplaced, status) << "another node at the same address opens nothing";
+        }
+        ASSERT_EQ(0u, yfw_map_remove_from_node_hierarchy(s.ctx(), e));
+        end_walk(top);
+        s.native_released();
+    };
+    window(10, true);  // the first root: the entry opens its interface
+    window(20, false);
+    window(10, false);  // the second root walks the same node again, in another window
+    EXPECT_STREQ("1500", s.value_at("/interfaces/interface[name=Eth0/1/2]/config/mtu"));
+    EXPECT_EQ(1u, s.count("/interfaces/interface"));
+}
+
 }  // namespace
