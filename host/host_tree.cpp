@@ -928,7 +928,18 @@ public:
                                          "the output list has no %s",
                                          path, list.path, native_list != nullptr ? native_list : top->tag,
                                          key_leaf != nullptr ? key_leaf : "key the framework knows");
+        note_refusal(path, list.path);
         return nullptr;
+    }
+
+    // What an add that rule 4 refused was, kept beside its error record (written just before) for the host.
+    void note_refusal(const char *path, const char *list) {
+        const yfw_map_node *top = out_list.empty() ? nullptr : out_list.back();
+        Refusal &r = records.refusal;
+        r.status = kUnplaced;
+        r.path = path;
+        r.list = list;
+        r.native_tag = top != nullptr && top->tag != nullptr ? top->tag : "";
     }
 
     // Rule 4: where the absolute path segs crosses published lists that no open entry holds.  0 and *key
@@ -948,6 +959,7 @@ public:
                                                  "add of %s refused: no open entry of %s holds it and the native key "
                                                  "places one list only",
                                                  path, list->path);
+                    note_refusal(path, list->path);
                     return kUnplaced;
                 }
                 unheld = list;

@@ -94,7 +94,9 @@
  *      knows, a key leaf without value or with an empty one, or a second
  *      such list on the same path, the add is refused: kUnplaced, and an
  *      error record (err_log) "add of <path> refused: no open entry of
- *      <list> holds it and ..." saying which.  So the min-links a bundle of
+ *      <list> holds it and ..." saying which; what was refused is kept
+ *      beside that record for the host to read (last_refusal).  So the
+ *      min-links a bundle of
  *      the unregistered bundles root adds lands in the interface entry of
  *      that bundle's "bundle-interface", while the adds of the registered
  *      reads, which open their entries first, land as rule 3 says.
@@ -464,6 +466,18 @@ YFWHOST_EXPORT const std::string &last_error_record();
 // in (by the time the failed status returns, the walk has popped it again).
 // Empty when there is no record or no session.
 YFWHOST_EXPORT const std::vector<const yfw_map_node *> &last_error_hierarchy();
+// What the stand-in refused when the last error record is its own refusal
+// of an add (kUnplaced, placement rule 4), for a host to name what the
+// library passes up without a subject: status 0 when the last error record
+// is none or another.
+struct Refusal {
+    uint32_t status = 0;
+    std::string path;        // the add's path, as the library passed it
+    std::string list;        // the published list that no open entry holds
+    std::string native_tag;  // the native entry on top of the output list: its tag ("" with none)
+};
+YFWHOST_EXPORT const Refusal &last_refusal();
+// The last error record, its hierarchy and its refusal are forgotten.
 YFWHOST_EXPORT void error_record_clear();
 YFWHOST_EXPORT uint32_t trace_index();          // value the next ret_nc_yfw_trace_index_incr gives
 YFWHOST_EXPORT void *err_log_handle();
