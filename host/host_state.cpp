@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ocifmgr/namespaces.h"
@@ -40,6 +41,7 @@ void Records::clear() {
     syslogs.clear();
     last_error.clear();
     last_error_hierarchy.clear();
+    refusal = Refusal{};
     device_misses.clear();
     plugin_calls.clear();
 }
@@ -57,8 +59,12 @@ void Records::take(Records &from) {
     append(logs, from.logs);
     append(traces, from.traces);
     append(syslogs, from.syslogs);
-    if (!from.last_error.empty()) last_error.swap(from.last_error);
+    if (!from.last_error.empty()) {
+        last_error.swap(from.last_error);
+        refusal = std::move(from.refusal);
+    }
     from.last_error.clear();
+    from.refusal = Refusal{};
     last_error_hierarchy.clear();  // the nodes of an ended session
     from.last_error_hierarchy.clear();
     for (std::string &m : from.device_misses)
@@ -267,9 +273,12 @@ const std::vector<std::string> &trace_records() { return records_of(nullptr).tra
 const std::vector<std::string> &syslog_records() { return records_of(nullptr).syslogs; }
 const std::string &last_error_record() { return records_of(nullptr).last_error; }
 const std::vector<const yfw_map_node *> &last_error_hierarchy() { return records_of(nullptr).last_error_hierarchy; }
+const Refusal &last_refusal() { return records_of(nullptr).refusal; }
 void error_record_clear() {
-    records_of(nullptr).last_error.clear();
-    records_of(nullptr).last_error_hierarchy.clear();
+    Records &r = records_of(nullptr);
+    r.last_error.clear();
+    r.last_error_hierarchy.clear();
+    r.refusal = Refusal{};
 }
 uint32_t trace_index() { return g_trace_index.load(); }
 void *err_log_handle() { return g_err_log_obj; }
@@ -438,6 +447,7 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     if (error_log) {
         s.last_error = r.text;
         current_hierarchy(owner, s.last_error_hierarchy);
+        s.refusal = yfwhost::Refusal{};  // a refusal stands with its own record only
     }
     if (keep) s.logs.push_back(std::move(r));
     if (jon() && jverbose()) jf(owner, "_ubo_dt_log_filter_adv slot=%p", static_cast<void *>(filter_slot));

@@ -52,6 +52,16 @@ namespace {
 struct ONode;
 struct ListIndex;
 
+// Who a native record is (host.h native_place): its place, the same for the node whichever window hands it
+// on; a record without one, its address in the generation of native records it came in (from 1).  The
+// default, word and generation 0, is none.
+struct NativeId {
+    uint64_t word = 0;
+    uint32_t gen = 0;  // 0 with a place
+    auto operator<=>(const NativeId &) const = default;
+    bool none() const { return word == 0 && gen == 0; }
+};
+
 // Most recent child of one tag (rule 3 resolves to it).
 struct Latest {
     const char *tag;
@@ -72,11 +82,10 @@ struct Inner {
     ONode *dirty_kids = nullptr;    // children that are stale or have stale nodes below
     // List entries the walk opened (SessionImpl::mark_opened): the node at the bottom of the node
     // hierarchy then (the walk's top; none outside a walk), the native list entry nearest its top and its
-    // place (none: no list entry on it).
-    const yfw_map_node *opened_walk = nullptr;
-    const yfw_map_node *opened_under = nullptr;
+    // level on the hierarchy (none: no list entry on it).
+    NativeId opened_walk;
+    NativeId opened_under;
     uint32_t opened_at = 0;
-    uint32_t opened_gen = 0;  // the native records' generation then (SessionImpl::native_gen)
     uint8_t opened_state = 0;  // kOpened once opened
 };
 constexpr uint8_t kOpened = 1;
@@ -306,24 +315,31 @@ public:
 #endif
     std::vector<std::pair<yfw_map_node *, uint32_t>> hierarchy;
 
-    // Native entries merged by key (Session::merged_entries).  The native key of a list entry is what
-    // yfw_map_get_node_info read of it (the most recent few kept).  Each search of an output list for a key
-    // remembers, by the list, the key and the hierarchy node above the native entry (its list's parent), the
-    // native entry whose native key it is.
-    std::vector<std::pair<const yfw_map_node *, const char *>> native_keys;
-    // A native entry as a search remembers it: the record, the generation of the native records then (a
-    // record given back may come again at the same address) and its tag.
+    // Native entries merged by key (Session::merged_entries), every native node told by its NativeId.  The
+    // native key of a list entry is what yfw_map_get_node_info read of it (the most recent few kept).  Each
+    // search of an output list for a key remembers, by the tree searched, the hierarchy node above the native
+    // entry (its list's parent), the list and the key, the native entry whose native key it is.
+    std::vector<std::pair<NativeId, const char *>> native_keys;
+    // Bumped when the native records handed to the walks so far are given back (Session::native_released).
+    uint32_t native_gen = 0;
+
+    NativeId native_id(const yfw_map_node *n) const {
+        if (n == nullptr) return NativeId{};
+        if (const uint64_t place = native_place(n)) return NativeId{place, 0};
+        return NativeId{reinterpret_cast<uintptr_t>(n), native_gen + 1};
+    }
+
+    // A native entry as a search remembers it: who it is and its tag (interned).
     struct Origin {
-        const yfw_map_node *entry;
-        uint32_t gen;
+        NativeId entry;
         const char *tag;
     };
     // The first native entry that searched each (tree, parent, list path, key): open addressing over
     // interned texts, compared by address.
     struct OriginSlot {
         uint64_t hash;
-        const void *tree;
-        const void *parent;
+        const ONode *tree;
+        NativeId parent;
         const char *list;
         const char *key;  // none: a free slot
         Origin origin;
@@ -331,13 +347,12 @@ public:
     std::vector<OriginSlot> search_origin;
     size_t origins_used = 0;
     // The slot of that search: the one found, or a free one made its own (fresh).
-    OriginSlot &origin_of(const void *tree, const void *parent, const char *list, const char *key, bool &fresh) {
+    OriginSlot &origin_of(const ONode *tree, NativeId parent, const char *list, const char *key, bool &fresh) {
         if (2 * (origins_used + 1) > search_origin.size())
             grow_table(search_origin, 256, [](const OriginSlot &o) { return o.key != nullptr; });
-        const uint64_t h = hash_text(std::string_view(reinterpret_cast<const char *>(&tree), sizeof tree),
-                                     reinterpret_cast<uintptr_t>(parent) * 0x9e3779b97f4a7c15ull ^
-                                         reinterpret_cast<uintptr_t>(list) * 0xc2b2ae3d27d4eb4full ^
-                                         reinterpret_cast<uintptr_t>(key));
+        const uint64_t words[] = {reinterpret_cast<uintptr_t>(tree), parent.word, parent.gen,
+                                  reinterpret_cast<uintptr_t>(list), reinterpret_cast<uintptr_t>(key)};
+        const uint64_t h = hash_text(std::string_view(reinterpret_cast<const char *>(words), sizeof words));
         const size_t mask = search_origin.size() - 1;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
             OriginSlot &o = search_origin[i];
@@ -353,9 +368,7 @@ public:
             }
         }
     }
-    std::set<std::pair<const yfw_map_node *, uint32_t>> merged;
-    // Bumped when the native records handed to the walks so far are given back (Session::native_released).
-    uint32_t native_gen = 0;
+    std::set<NativeId> merged;
 
     void native_released() {
         ++native_gen;
@@ -365,16 +378,17 @@ public:
 
     void note_native_key(const yfw_map_node *entry, const char *value) {
         constexpr size_t kKept = 32;
+        const NativeId id = native_id(entry);
         for (auto &k : native_keys)
-            if (k.first == entry) {
+            if (k.first == id) {
                 k.second = value;
                 return;
             }
         if (native_keys.size() == kKept) native_keys.erase(native_keys.begin());
-        native_keys.emplace_back(entry, value);
+        native_keys.emplace_back(id, value);
     }
     // The native key read of entry, or none.
-    const char *native_key(const yfw_map_node *entry) const {
+    const char *native_key(NativeId entry) const {
         for (const auto &k : native_keys)
             if (k.first == entry) return k.second;
         return nullptr;
@@ -383,18 +397,23 @@ public:
     // native key it is: when another native entry of the same tag below the same parent searched for it
     // first, this one merges into that one's output entry.
     void note_search(const yfw_map_datatree *tree, const char *list_path, const char *key_value) {
+        const ONode *base = resolve(tree);
+        if (base == nullptr) return;
         for (size_t i = hierarchy.size(); i-- > 0;) {
             const yfw_map_node *n = hierarchy[i].first;
-            const char *key = hierarchy[i].second == YFW_MAP_HIER_LIST_ENTRY ? native_key(n) : nullptr;
+            if (hierarchy[i].second != YFW_MAP_HIER_LIST_ENTRY) continue;
+            const NativeId self = native_id(n);
+            const char *key = native_key(self);
             if (key == nullptr || strcmp(key, key_value) != 0) continue;
-            const yfw_map_node *parent = i > 0 ? hierarchy[i - 1].first : nullptr;
+            const NativeId parent = i > 0 ? native_id(hierarchy[i - 1].first) : NativeId{};
+            const char *tag = names.get(n->tag);  // none without a tag: no merge
             bool fresh = false;
-            OriginSlot &slot = origin_of(tree, parent, names.get(list_path), names.get(std::string_view(key_value)),
-                                         fresh);
-            if (fresh) slot.origin = Origin{n, native_gen, n->tag};
-            const Origin &o = slot.origin;
-            if (!fresh && (o.entry != n || o.gen != native_gen) && o.tag && n->tag && strcmp(o.tag, n->tag) == 0)
-                merged.emplace(n, native_gen);
+            OriginSlot &slot =
+                origin_of(base, parent, names.get(list_path), names.get(std::string_view(key_value)), fresh);
+            if (fresh)
+                slot.origin = Origin{self, tag};
+            else if (slot.origin.entry != self && tag != nullptr && slot.origin.tag == tag)
+                merged.insert(self);
             return;
         }
     }
@@ -843,18 +862,19 @@ public:
     // walk's native entries now on the node hierarchy were on it: it stays open as long as the native
     // list entry nearest the top of the hierarchy then (the one being handled) is still there, for the
     // rest of the walk when there was none, and for the rest of the request when no walk was going on (the
-    // hierarchy empty).  A walk is known by the node at the bottom of the hierarchy.  An entry stays open
-    // as long as any of its openings holds.
+    // hierarchy empty).  A walk is known by the node at the bottom of the hierarchy.  Native nodes are told
+    // by their NativeId, so that a node a later window hands on again is the same node.  An entry stays
+    // open as long as any of its openings holds.
     struct Opening {
-        const yfw_map_node *walk;   // none: outside any walk
-        const yfw_map_node *under;  // none: no native list entry on the hierarchy
-        uint32_t at;                // its place on the hierarchy
+        NativeId walk;   // none: outside any walk
+        NativeId under;  // none: no native list entry on the hierarchy
+        uint32_t at;     // its level on the hierarchy
     };
     Opening opening() const {
-        Opening o{hierarchy.empty() ? nullptr : hierarchy.front().first, nullptr, 0};
+        Opening o{hierarchy.empty() ? NativeId{} : native_id(hierarchy.front().first), NativeId{}, 0};
         for (size_t i = hierarchy.size(); i-- > 0;)
             if (hierarchy[i].second == YFW_MAP_HIER_LIST_ENTRY) {
-                o.under = hierarchy[i].first;
+                o.under = native_id(hierarchy[i].first);
                 o.at = static_cast<uint32_t>(i);
                 break;
             }
@@ -863,23 +883,21 @@ public:
     void mark_opened(ONode *e) {
         Inner &in = inner(e);
         const Opening now = opening();
-        if (opened(e) && (in.opened_walk == nullptr ||
-                          (in.opened_walk == now.walk && (in.opened_under == nullptr || in.opened_at <= now.at))))
+        if (opened(e) && (in.opened_walk.none() ||
+                          (in.opened_walk == now.walk && (in.opened_under.none() || in.opened_at <= now.at))))
             return;
         in.opened_walk = now.walk;
         in.opened_under = now.under;
-        in.opened_at = now.walk != nullptr ? now.at : 0;
-        in.opened_gen = native_gen;
+        in.opened_at = now.walk.none() ? 0 : now.at;
         in.opened_state = kOpened;
     }
     bool opened(const ONode *e) const {
         const Inner *in = e->in;
         if (in == nullptr || in->opened_state != kOpened) return false;
-        if (in->opened_walk == nullptr) return true;
-        if (hierarchy.empty() || hierarchy.front().first != in->opened_walk) return false;
-        return in->opened_under == nullptr ||
-               (in->opened_gen == native_gen && in->opened_at < hierarchy.size() &&
-                hierarchy[in->opened_at].first == in->opened_under);
+        if (in->opened_walk.none()) return true;
+        if (hierarchy.empty() || native_id(hierarchy.front().first) != in->opened_walk) return false;
+        return in->opened_under.none() ||
+               (in->opened_at < hierarchy.size() && native_id(hierarchy[in->opened_at].first) == in->opened_under);
     }
 
     // Rule 4: the key of the native entry on top of the output list (the key leaf of the list it was recorded
@@ -910,7 +928,18 @@ public:
                                          "the output list has no %s",
                                          path, list.path, native_list != nullptr ? native_list : top->tag,
                                          key_leaf != nullptr ? key_leaf : "key the framework knows");
+        note_refusal(path, list.path);
         return nullptr;
+    }
+
+    // What an add that rule 4 refused was, kept beside its error record (written just before) for the host.
+    void note_refusal(const char *path, const char *list) {
+        const yfw_map_node *top = out_list.empty() ? nullptr : out_list.back();
+        Refusal &r = records.refusal;
+        r.status = kUnplaced;
+        r.path = path;
+        r.list = list;
+        r.native_tag = top != nullptr && top->tag != nullptr ? top->tag : "";
     }
 
     // Rule 4: where the absolute path segs crosses published lists that no open entry holds.  0 and *key
@@ -930,6 +959,7 @@ public:
                                                  "add of %s refused: no open entry of %s holds it and the native key "
                                                  "places one list only",
                                                  path, list->path);
+                    note_refusal(path, list->path);
                     return kUnplaced;
                 }
                 unheld = list;
@@ -1332,6 +1362,15 @@ Spec N(const std::string &tag, const char *value, std::initializer_list<Spec> ki
     Spec s = N(tag, value);
     s.kids.assign(kids.begin(), kids.end());
     return s;
+}
+
+void set_native_place(yfw_map_node *node, uint64_t place) {
+    if (node) memcpy(node->reserved + sizeof(const char *), &place, sizeof place);
+}
+uint64_t native_place(const yfw_map_node *node) {
+    uint64_t place = 0;
+    if (node) memcpy(&place, node->reserved + sizeof(const char *), sizeof place);
+    return place;
 }
 
 void set_identity_ns(yfw_map_node *node, const char *ns) {

@@ -101,9 +101,11 @@ std::string start_status(uint32_t status);
 /*
  * "error: NAME (0x...) subject 'S'[ at <pointer> (line L, column C)][: REASON]":
  * the failed status, the subject the library left in the request state
- * (control characters escaped, cut at 200 bytes), the place in the input of
- * the node the walk was in when the library logged its last error record,
- * and that record's text.
+ * (control characters escaped, cut at 200 bytes; where the library passed up
+ * the stand-in's refusal of an add naming nothing, the tag of the node the
+ * stand-in refused), the place in the input of the node the walk was in when
+ * the library or the stand-in logged the last error record, and that
+ * record's text.
  */
 std::string failure_line(uint32_t status, const char *subject, std::string_view input, const Decoded &doc);
 

@@ -73,6 +73,17 @@ std::string failure_place(std::string_view subject, std::string_view input, cons
     return {};
 }
 
+// The subject of a failure: the one the library left, else, where it passed up a status of the stand-in's
+// own refusal naming nothing, the node the stand-in refused (the last element of the refused add's path).
+std::string_view subject_of(uint32_t status, const char *subject) {
+    if (subject != nullptr && subject[0] != '\0') return subject;
+    const yfwhost::Refusal &refused = yfwhost::last_refusal();
+    if (refused.status == 0 || refused.status != status) return {};
+    std::string_view path = refused.path;
+    while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+    return path.substr(path.rfind('/') + 1);
+}
+
 }  // namespace
 
 std::string status_name(uint32_t status) {
@@ -89,7 +100,7 @@ std::string hex32(uint32_t v) {
 }
 
 std::string failure_line(uint32_t status, const char *subject, std::string_view input, const Decoded &doc) {
-    const std::string_view s = subject != nullptr ? subject : "";
+    const std::string_view s = subject_of(status, subject);
     std::string line = "error: " + status_name(status) + " (" + hex32(status) + ") subject '" +
                        yfwhost::json::printable(s, kSubjectShown) + "'";
     if (s.size() > kSubjectShown) line += " (" + std::to_string(s.size()) + " bytes)";

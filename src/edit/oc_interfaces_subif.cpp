@@ -154,6 +154,25 @@ private:
     std::vector<std::string> more_;
 };
 
+// The system database's list of one enumeration: the database's own, released (sysdb_list_free) once, at
+// whichever exit the enumeration takes.  What the framework's allocator hands out for the instances is not
+// the list's: it stays the framework's.
+class DatabaseList {
+public:
+    DatabaseList() = default;
+    ~DatabaseList() {
+        if (list_ != nullptr) sysdb_list_free(list_);
+    }
+    DatabaseList(const DatabaseList &) = delete;
+    DatabaseList &operator=(const DatabaseList &) = delete;
+
+    sysdb_list **out() { return &list_; }  // where the lookup hands the list back
+    sysdb_list *get() const { return list_; }
+
+private:
+    sysdb_list *list_ = nullptr;
+};
+
 }  // namespace
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sysdb(yfw_map_ctx *ctx,
@@ -166,13 +185,10 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
     // Every failure of the enumeration concerns the interface whose sub-interfaces it lists.
     const char *ifname = state->cur_ifname;
 
-    sysdb_list *list = nullptr;
+    DatabaseList list;
     uint32_t count = kSubinterfaceCountUnknown;
-    uint32_t status = yfw_get_subinterface_list(&list, &count, ifname);
-    if (status != 0) {
-        if (list != nullptr) sysdb_list_free(list);
-        return fail(ctx, status, ifname);
-    }
+    uint32_t status = yfw_get_subinterface_list(list.out(), &count, ifname);
+    if (status != 0) return fail(ctx, status, ifname);
 
     // The database's count is an upper bound at most: left at its preset
     // it says nothing, and a list may end early.  The instances are sized
@@ -180,10 +196,10 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
     const bool count_known = count != kSubinterfaceCountUnknown;
     IndexTexts indexes;
     try {
-        for (uint32_t taken = 0; list != nullptr && (!count_known || taken < count); ++taken) {
+        for (uint32_t taken = 0; list.get() != nullptr && (!count_known || taken < count); ++taken) {
             const char *name = nullptr;
             const void *second = nullptr;
-            const uint32_t r = sysdb_list_next(list, &name, &second, 0);
+            const uint32_t r = sysdb_list_next(list.get(), &name, &second, 0);
             if (r != 0) {
                 if (count_known) {
                     YFW_TRC(ctx, "sysdb_list_next failed");
@@ -217,7 +233,6 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
             indexes.add(form.index);
         }
     } catch (const std::bad_alloc &) {
-        if (list != nullptr) sysdb_list_free(list);
         YFW_ERR(ctx, "Failed to allocate subtrees!");
         return fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
     }
@@ -228,7 +243,6 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
         array = static_cast<yfw_map_node *>(ubo_named_calloc_(wanted, sizeof(yfw_map_node), "YFW MAP mysub if", 0));
     if (array == nullptr) {
         YFW_ERR(ctx, "Failed to allocate subtrees!");
-        if (list != nullptr) sysdb_list_free(list);
         return fail(ctx, YFW_MAP_ERR_NO_MEMORY, ifname);
     }
 
@@ -247,8 +261,7 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
     }
     if (built > 0)
         (void)yfw_map_util_itree_stack_push(ctx, array, built, ymap_oq_ocif_openconfiginterfaces_subinterface_list_cb);
-    if (list != nullptr) sysdb_list_free(list);
-    return status;
+    return status;  // the list released after the push, as the last step
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_subinterfaces_subinterface(

@@ -1,12 +1,12 @@
 // openconfig-interfaces, edit direction: the two augments hubs (dispatch by
 // namespace, the interface lookup of an expansion walk, statuses), and the
 // sub-interface enumeration against a system database whose count cannot be
-// trusted.
+// trusted or whose failed lookup hands a list back.
 //
 // This program replaces two functions: the aggregate mapping's augment
 // walker (the library's weak stand-in for it gives way to the one below) and
-// the system database's sysdb_find (the stand-in's is called through and its
-// count then rewritten).
+// the system database's sysdb_find (the stand-in's is called through, then
+// its count rewritten or its status replaced).
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -34,6 +34,7 @@ std::vector<std::string> g_aggregate_calls;  // "<tag> slot=<0|1> trim=<prefix o
 
 bool g_rewrite_count = false;
 uint32_t g_count = 0;
+uint32_t g_find_status = 0;  // not 0: a find that succeeds answers it, its list handed back all the same
 
 }  // namespace
 
@@ -52,7 +53,7 @@ extern "C" uint32_t sysdb_find(uint64_t conn, const char *path, const char *patt
     static Fn next = reinterpret_cast<Fn>(dlsym(RTLD_NEXT, "sysdb_find"));
     const uint32_t r = next(conn, path, pattern, count, list, a, b);
     if (r == 0 && g_rewrite_count && count) *count = g_count;
-    return r;
+    return r == 0 && g_find_status != 0 ? g_find_status : r;
 }
 
 namespace {
@@ -64,6 +65,7 @@ protected:
         g_aggregate_status = 0;
         g_aggregate_calls.clear();
         g_rewrite_count = false;
+        g_find_status = 0;
     }
     uint32_t iface(yfw_map_node *n) { return OQ(lvla_interfaces_interface_parse_augments)(ctx(), n, tree()); }
     uint32_t subif(yfw_map_node *n) {
@@ -273,6 +275,20 @@ TEST_F(Hub, EnumerationSizesTheInstancesFromTheListNotFromTheCount) {
                                     " size=200 tag=YFW MAP mysub if"));
         EXPECT_EQ(1u, journal_grep("sysdb_list_free").size());
     }
+}
+
+// A lookup that fails but hands a list back all the same: the list is the database's and is released, once;
+// nothing is built or pushed, and the failure names the interface.
+TEST_F(Hub, AFailedLookupReleasesTheListItHandedBack) {
+    start(0);
+    set_ifname("Eth0/1/3");
+    g_find_status = 0x77u;
+    EXPECT_EQ(0x77u, OQ(populate_list_ins_from_sysdb)(ctx(), build(N("subinterfaces")), tree()));
+    EXPECT_EQ(1u, journal_grep("sysdb_list_free").size());
+    EXPECT_TRUE(journal_grep("sysdb_list_next").empty());
+    EXPECT_TRUE(journal_grep("ubo_named_calloc_").empty());
+    EXPECT_EQ(0u, s->itree_size());
+    EXPECT_STREQ("Eth0/1/3", st()->error_subject);
 }
 
 }  // namespace

@@ -447,6 +447,7 @@ TEST_F(Enumeration, FailuresReleaseTheListAndPushOnlyWhatWasBuilt) {
     fail("sysdb_find", 0x99u);
     EXPECT_EQ(0x99u, call(build(N("subinterfaces"))));
     EXPECT_EQ(0u, s->itree_size());
+    EXPECT_TRUE(journal_grep("sysdb_list_free").empty()) << "no list handed back, none released";
 
     // The instance array cannot be allocated.
     start(0);

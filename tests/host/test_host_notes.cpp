@@ -83,16 +83,28 @@ TEST_F(HostNotes, PlugInCallsAreCountedByFunction) {
         plugin_calls());
 }
 
-// A native list walked as the read engine walks it: each entry on the hierarchy below its list's parent, its
-// key read, then the output list searched for it.
-void walk_entry(Session &s, yfw_map_node *entry, const char *search_key) {
-    ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), entry, YFW_MAP_HIER_LIST_ENTRY));
-    ASSERT_EQ(0u, yfw_map_update_current_list_node(s.ctx(), "/interfaces/interface"));
+// A native entry of the list native_list entered as the read engine enters one: on the hierarchy above its
+// list's parent, the current entry of its list, its key (key_leaf) read; then the output list at list_path
+// below tree searched for search_key, which the entry then leaves open.
+struct Search {
+    const char *native_list = "/interfaces/interface";
+    const char *key_leaf = "interface-name";
+    const char *list_path = "/interfaces/interface";
+    const char *out_key = "name";
+};
+yfw_map_datatree *enter_entry(Session &s, yfw_map_node *entry, const char *search_key, const Search &how = {},
+                              yfw_map_datatree *tree = nullptr) {
+    EXPECT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), entry, YFW_MAP_HIER_LIST_ENTRY));
+    EXPECT_EQ(0u, yfw_map_update_current_list_node(s.ctx(), how.native_list));
     char *key = nullptr;
-    ASSERT_EQ(0u, yfw_map_get_node_info(s.ctx(), "/interfaces/interface", "interface-name", &key));
+    EXPECT_EQ(0u, yfw_map_get_node_info(s.ctx(), how.native_list, how.key_leaf, &key));
     yfw_map_datatree *out = nullptr;
-    ASSERT_EQ(0u, yfw_map_search_or_add_list(s.ctx(), s.tree(), &out, "/interfaces/interface", search_key, "name",
-                                             OCIF_NS_OC_INTERFACES));
+    EXPECT_EQ(0u, yfw_map_search_or_add_list(s.ctx(), tree != nullptr ? tree : s.tree(), &out, how.list_path,
+                                             search_key, how.out_key, OCIF_NS_OC_INTERFACES));
+    return out;
+}
+void walk_entry(Session &s, yfw_map_node *entry, const char *search_key) {
+    enter_entry(s, entry, search_key);
     ASSERT_EQ(0u, yfw_map_remove_from_node_hierarchy(s.ctx(), entry));
 }
 
@@ -112,6 +124,59 @@ TEST_F(HostNotes, NativeEntriesOfOneKeyFoundForOneOutputEntryAreMerged) {
     EXPECT_EQ(1u, s.merged_entries());
     walk_entry(s, &top->children[3], "Eth0/1/2");
     EXPECT_EQ(1u, s.merged_entries()) << "each entry counts once";
+}
+
+// A host that hands a native list on in windows puts each window's entries in the same memory, and a second
+// root walks the list again window by window: the entries are told by their places in the document
+// (native_place), so that an entry merged into an earlier one counts once, whichever window put it where and
+// however many roots walk it; an entry a later window puts at an earlier one's address is not that entry.
+TEST_F(HostNotes, AMergedEntryCountsOnceWhicheverWindowsAndRootsHandItOn) {
+    Session s(10);
+    yfw_map_node *top = s.build(N("interfaces", {N("interface", {N("interface-name", "")})}));
+    yfw_map_node *entry = &top->children[0];
+    set_native_place(top, 1);
+    struct Entry {
+        uint64_t place;
+        const char *name;
+    };
+    const Entry doc[] = {{10, "Eth0/1/2"}, {20, "Eth0/1/3"}, {30, "Eth0/1/2"}, {40, "Eth0/1/2"}};
+    for (int root = 0; root < 2; ++root) {
+        for (const Entry &e : doc) {
+            set_native_place(entry, e.place);
+            entry->children[0].value = const_cast<char *>(e.name);
+            ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), top, YFW_MAP_HIER_CONTAINER));
+            walk_entry(s, entry, e.name);
+            ASSERT_EQ(0u, yfw_map_remove_from_node_hierarchy(s.ctx(), top));
+            s.native_released();
+        }
+        EXPECT_EQ(2u, s.merged_entries()) << "after root " << root;
+    }
+}
+
+// Two native bundles of one key, each with a member of one key, the second bundle in the first one's memory:
+// the second bundle merges into the first, its member is the first of its own list (another parent) and
+// merges into nothing.
+TEST_F(HostNotes, EntriesOfOneKeyBelowTwoParentsAreNotMerged) {
+    Session s(10);
+    yfw_map_node *top = s.build(N("lacp-bundles", {N("bundle", {N("bundle-interface", "Bundle-Ether1"),
+                                                                N("member", {N("member-interface", "Eth0/1/2")})})}));
+    yfw_map_node *bundle = &top->children[0];
+    yfw_map_node *member = &bundle->children[1];
+    set_native_place(top, 1);
+    const Search bundles{"/lacp-bundles/bundle", "bundle-interface", "/interfaces/interface", "name"};
+    const Search members{"/lacp-bundles/bundle/member", "member-interface", "/members/member", "interface"};
+    for (uint64_t place : {10u, 40u}) {
+        set_native_place(bundle, place);
+        set_native_place(member, place + 1);
+        ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), top, YFW_MAP_HIER_CONTAINER));
+        yfw_map_datatree *out = enter_entry(s, bundle, "Bundle-Ether1", bundles);
+        enter_entry(s, member, "Eth0/1/2", members, out);
+        ASSERT_EQ(0u, yfw_map_remove_from_node_hierarchy(s.ctx(), member));
+        ASSERT_EQ(0u, yfw_map_remove_from_node_hierarchy(s.ctx(), bundle));
+        ASSERT_EQ(0u, yfw_map_remove_from_node_hierarchy(s.ctx(), top));
+        s.native_released();
+    }
+    EXPECT_EQ(1u, s.merged_entries());
 }
 
 }  // namespace

@@ -359,6 +359,7 @@ TEST_F(KeylessAdd, LandsInTheEntryOfTheNativeEntrysKeyOrIsRefused) {
                       "        min-links = 2\n",
                       fresh.dump());
             EXPECT_TRUE(hosttest::log_texts(0).empty());
+            EXPECT_EQ(0u, last_refusal().status);
         } else {
             EXPECT_EQ(kUnplaced, status);
             EXPECT_EQ(0u, fresh.output_node_count());
@@ -367,6 +368,13 @@ TEST_F(KeylessAdd, LandsInTheEntryOfTheNativeEntrysKeyOrIsRefused) {
                 << record;
             EXPECT_NE(std::string::npos, record.find(c.refusal)) << record;
             EXPECT_EQ(1u, hosttest::log_texts(0).size());
+            // What was refused stays beside the record for the host: the add and the native entry on the
+            // output list (none when it is not there).
+            const Refusal &r = last_refusal();
+            EXPECT_EQ(kUnplaced, r.status);
+            EXPECT_EQ(kMinLinks, r.path);
+            EXPECT_EQ("/interfaces/interface", r.list);
+            EXPECT_EQ(c.on_list ? "bundle" : "", r.native_tag);
         }
     }
 }
@@ -418,6 +426,9 @@ TEST_F(KeylessAdd, OpenEntriesTakeTheAddsTheNativeKeyPlacesTheRest) {
     ASSERT_EQ(0u, yfw_add_to_output_list_ctx(s.ctx(), bundle, s.tree()));
     EXPECT_EQ(kUnplaced, lacp_add("0"));
     EXPECT_NE(std::string::npos, last_error_record().find("the native key places one list only")) << last_error_record();
+    EXPECT_EQ(kState, last_refusal().path);
+    EXPECT_EQ("/lacp/interfaces/interface/members/member", last_refusal().list);
+    EXPECT_EQ("bundle", last_refusal().native_tag);
     ASSERT_EQ(0u, yfw_remove_from_output_list_ctx(s.ctx(), bundle, s.tree()));
     // The bundle's list handler opens its LACP interface, then the bundle goes on the output list.
     yfw_map_datatree *lacp = nullptr;
@@ -443,6 +454,59 @@ TEST_F(KeylessAdd, OpenEntriesTakeTheAddsTheNativeKeyPlacesTheRest) {
     EXPECT_STREQ("2", s.value_at("/lacp/interfaces/interface[name=Bundle-Ether1]/members/member[interface=Eth0/1/3]/state/oper-key"));
     EXPECT_EQ(1u, s.count("/lacp/interfaces/interface"));
     EXPECT_EQ(2u, s.count("/lacp/interfaces/interface/members/member"));
+}
+
+// A refusal stands with its own error record: a later record of the library's, or clearing the records,
+// leaves none to read.
+TEST_F(KeylessAdd, ARefusalStandsWhileItsRecordIsTheLast) {
+    yfw_map_node *top = s.build(N("bundles", {N("bundles", {N("bundle", {N("data")})})}));
+    yfw_map_node *bundle = &top->children[0].children[0];
+    enter(top, bundle, kBundleList);
+    ASSERT_EQ(kUnplaced, min_links("2"));
+    EXPECT_EQ(kUnplaced, last_refusal().status);
+    uint32_t slot = 0;
+    _ubo_dt_log_filter_adv(s.ctx()->err_log, 0, 0, 0, 0, 0, &slot, "ERR: YFW: another");
+    EXPECT_EQ(0u, last_refusal().status);
+    ASSERT_EQ(kUnplaced, min_links("3"));
+    EXPECT_EQ(kUnplaced, last_refusal().status);
+    error_record_clear();
+    EXPECT_EQ(0u, last_refusal().status);
+    EXPECT_EQ("", last_refusal().path);
+    leave(bundle);
+    end_walk(top);
+}
+
+// A host that hands native data on in windows walks each window through the same memory, and a second root
+// walks the list again: an entry opened under a native entry is open again whenever that node of the
+// document (its place) is on the hierarchy again, as when the whole document is walked at once, and never
+// for another node that a later window puts at the same address.
+TEST_F(KeylessAdd, AnEntryOpenedUnderANativeNodeIsOpenWheneverThatNodeIsWalkedAgain) {
+    // One window's memory: the top member and one entry, reused by every window.
+    yfw_map_node *top = s.build(N("interface-configurations", {N("interface-configuration", {N("data")})}));
+    yfw_map_node *e = &top->children[0];
+    set_native_place(top, 1);
+    constexpr const char *kConfigs = "/interface-configurations/interface-configuration";
+    auto window = [&](uint64_t place, bool opens) {
+        set_native_place(e, place);
+        ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), top, YFW_MAP_HIER_CONTAINER));
+        ASSERT_EQ(0u, yfw_map_add_to_node_hierarchy(s.ctx(), e, YFW_MAP_HIER_LIST_ENTRY));
+        ASSERT_EQ(0u, yfw_map_update_current_list_node(s.ctx(), kConfigs));
+        if (opens) entry("Eth0/1/2");
+        const uint32_t status = add("/interfaces/interface/config/mtu", place == 10 ? "1500" : "9000");
+        if (place == 10) {
+            EXPECT_EQ(0u, status);
+        } else {
+            EXPECT_EQ(kUnplaced, status) << "another node at the same address opens nothing";
+        }
+        ASSERT_EQ(0u, yfw_map_remove_from_node_hierarchy(s.ctx(), e));
+        end_walk(top);
+        s.native_released();
+    };
+    window(10, true);  // the first root: the entry opens its interface
+    window(20, false);
+    window(10, false);  // the second root walks the same node again, in another window
+    EXPECT_STREQ("1500", s.value_at("/interfaces/interface[name=Eth0/1/2]/config/mtu"));
+    EXPECT_EQ(1u, s.count("/interfaces/interface"));
 }
 
 }  // namespace

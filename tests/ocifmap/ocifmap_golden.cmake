@@ -1,7 +1,7 @@
 # Golden tests of the ocifmap command over the examples: one CTest case per
 # line of tests/golden/cases.txt (scripts/ocifmap-golden.sh compares stdout,
 # stderr and the journal; --update refreshes the expected files), each read
-# case twice more in windows (--window=1, --window=7).  The command-
+# case again in windows (--window=0, 1, 2 and 7).  The command-
 # level tests (exit codes, messages) and the libyang check of the examples are
 # the GoogleTest programs test_ocifmap_*.cpp, which run the built command.
 # Without the published models every case skips (the script's exit status 77).
@@ -19,9 +19,10 @@ if(TARGET ocifmap)
       add_test(NAME ocifmap_golden.${_case}
                COMMAND ${CMAKE_SOURCE_DIR}/scripts/ocifmap-golden.sh $<TARGET_FILE:ocifmap> ${_case})
       set_tests_properties(ocifmap_golden.${_case} PROPERTIES SKIP_RETURN_CODE 77)
-      # A read case again in windows of one and of seven native list entries: the same answer and messages.
+      # A read case again with every entry at once and in windows of one, two and seven native list entries:
+      # the same answer and messages (notes included).
       if(_line MATCHES "\\|[ \t]*read[ \t]")
-        foreach(_w 1 7)
+        foreach(_w 0 1 2 7)
           add_test(NAME ocifmap_golden_window${_w}.${_case}
                    COMMAND ${CMAKE_SOURCE_DIR}/scripts/ocifmap-golden.sh --window=${_w} $<TARGET_FILE:ocifmap> ${_case})
           set_tests_properties(ocifmap_golden_window${_w}.${_case} PROPERTIES SKIP_RETURN_CODE 77)

@@ -79,7 +79,9 @@
  *      while the native list entry then nearest the top of the hierarchy
  *      (the one whose handlers opened it) is still on it (with none: for the
  *      rest of the walk; opened outside any walk: for the rest of the
- *      request).  Where
+ *      request); native records are told apart by their place (native_place
+ *      below), so that a node of the document is the same node whichever
+ *      window hands it on.  Where
  *      no open entry covers the path, it is attached to the entry of that
  *      list keyed by the key of the native entry on top of the output list
  *      (the key leaf of that entry's list, e.g. "bundle-interface" of
@@ -92,7 +94,9 @@
  *      knows, a key leaf without value or with an empty one, or a second
  *      such list on the same path, the add is refused: kUnplaced, and an
  *      error record (err_log) "add of <path> refused: no open entry of
- *      <list> holds it and ..." saying which.  So the min-links a bundle of
+ *      <list> holds it and ..." saying which; what was refused is kept
+ *      beside that record for the host to read (last_refusal).  So the
+ *      min-links a bundle of
  *      the unregistered bundles root adds lands in the interface entry of
  *      that bundle's "bundle-interface", while the adds of the registered
  *      reads, which open their entries first, land as rule 3 says.
@@ -312,6 +316,17 @@ YFWHOST_EXPORT Spec N(const std::string &tag, const char *value, std::initialize
 YFWHOST_EXPORT void set_identity_ns(yfw_map_node *node, const char *ns);
 YFWHOST_EXPORT const char *identity_ns(const yfw_map_node *node);
 
+// Where a native record stands in the document its host read: a word other
+// than 0 in the 8 bytes of the record's reserved area after the identity
+// namespace, one per node of the document, the same in every copy of the
+// node and whichever window hands it on (ocifmap's decoder keeps there the
+// node's offset in its input, plus one).  The stand-in tells native records
+// apart by it, never by the address of memory a window hands back; a record
+// without one (0) is told by its address until the records handed on so far
+// are given back (Session::native_released).
+YFWHOST_EXPORT void set_native_place(yfw_map_node *node, uint64_t place);
+YFWHOST_EXPORT uint64_t native_place(const yfw_map_node *node);
+
 class SessionImpl;
 
 // A node of the output tree as printers and checks read it, without
@@ -376,12 +391,14 @@ public:
     size_t hierarchy_depth() const;
     // Native list entries merged by key: an output list entry a search found (or made) for a key that
     // the native list entry being walked holds, first made or found for another entry of the same tag
-    // below the same hierarchy parent (a sibling in one native list), counts that entry once.
+    // below the same hierarchy parent (a sibling in one native list), counts that entry once, however
+    // many roots walk it and whichever windows hand it and its parent on (both told by native_place).
     size_t merged_entries() const;
     // The native records handed to the walks so far are given back: their memory may hold other records
     // from now on (a host that hands native data on in windows says so between two windows).  What the
-    // session kept of them goes: the current entry of each list path, the native keys read; list entries
-    // opened under one of them are no longer open; later searches tell them from the records to come.
+    // session read of them goes: the current entry of each list path, the native keys read.  What it keeps
+    // of a native node is kept by its place, which the same node has again in a later window; a record
+    // without a place is another record from now on, whatever its address.
     void native_released();
     size_t itree_size() const;
     const char *trim_prefix() const;   // none when no prefix is in force
@@ -449,6 +466,18 @@ YFWHOST_EXPORT const std::string &last_error_record();
 // in (by the time the failed status returns, the walk has popped it again).
 // Empty when there is no record or no session.
 YFWHOST_EXPORT const std::vector<const yfw_map_node *> &last_error_hierarchy();
+// What the stand-in refused when the last error record is its own refusal
+// of an add (kUnplaced, placement rule 4), for a host to name what the
+// library passes up without a subject: status 0 when the last error record
+// is none or another.
+struct Refusal {
+    uint32_t status = 0;
+    std::string path;        // the add's path, as the library passed it
+    std::string list;        // the published list that no open entry holds
+    std::string native_tag;  // the native entry on top of the output list: its tag ("" with none)
+};
+YFWHOST_EXPORT const Refusal &last_refusal();
+// The last error record, its hierarchy and its refusal are forgotten.
 YFWHOST_EXPORT void error_record_clear();
 YFWHOST_EXPORT uint32_t trace_index();          // value the next ret_nc_yfw_trace_index_incr gives
 YFWHOST_EXPORT void *err_log_handle();

@@ -36,6 +36,8 @@ struct Records {
     // The node hierarchy of the session when the last error record was written (its own, never taken over:
     // its nodes may end with it).
     std::vector<const yfw_map_node *> last_error_hierarchy;
+    // What the stand-in refused, while the last error record is that refusal's (written after it).
+    Refusal refusal;
     // The interface names the services were asked about that the device lacks (device_misses), each once.
     std::vector<std::string> device_misses;
     // The calls of the plug-in stand-ins by function name (few: compared in place; the names are static).
