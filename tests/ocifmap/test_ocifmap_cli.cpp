@@ -156,13 +156,13 @@ TEST(OcifmapCommandLine, NumberOptionsAreDecimalAndAnythingElseIsRefusedNamingTh
     for (const auto &o : options) {
         for (const char *value : {"010", "00", "0x0a", "0X0A", "0b1010", "+10", " 10", "10 ", "1e1", "10.0", ""}) {
             SCOPED_TRACE(std::string(o.option) + " '" + value + "'");
-            const Result r = ocifmap({"read", o.option, value, "examples/read-interface-state.json"});
+            const Result r = ocifmap({"read", "--no-models", o.option, value, "examples/read-interface-state.json"});
             EXPECT_EQ(kBadInput, r.rc);
             EXPECT_EQ(0u, r.err.find(std::string("ocifmap: ") + o.option + ": '" + value + "' is not a decimal number "))
                 << r.err;
             EXPECT_EQ("", r.out);
         }
-        const Result r = ocifmap({"read", o.option, o.good, "examples/read-interface-state.json"});
+        const Result r = ocifmap({"read", "--no-models", o.option, o.good, "examples/read-interface-state.json"});
         EXPECT_EQ(0, r.rc) << o.option << " " << o.good << ": " << r.err;
     }
 }
@@ -844,7 +844,9 @@ TEST(OcifmapOutput, AFailedWriteNeverReplacesTheStatusOfTheRequest) {
         if (c.models && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
         ocifmaptest::Streams full;
         (c.out_full ? full.out : full.err) = "/dev/full";
-        const Result r = ocifmaptest::run_ocifmap(c.args, full);
+        std::vector<std::string> args = c.args;
+        if (!c.models) args.insert(args.begin(), "--no-models");  // nothing to look up: a quicker run
+        const Result r = ocifmaptest::run_ocifmap(args, full);
         EXPECT_EQ(c.rc, r.rc) << r.err;
         if (c.out_full && c.rc != 0) {
             EXPECT_NE(std::string::npos, r.err.find("ocifmap: cannot write ")) << "said where it can be: " << r.err;

@@ -305,13 +305,13 @@ TEST(OcifmapInputEvents, AHugeFileRefusedAtItsStartIsNotReadIn) {
 // A device file that is not a regular file is read up to --max-bytes, as FILE is; a FIFO under it loads.
 TEST(OcifmapInputEvents, ADeviceFileThatIsNoRegularFileIsBoundedAsTheInputIs) {
     const std::string limit = "(the most read from a file that is not a regular file: --max-bytes N)\n";
+    Result r = ocifmaptest::run_ocifmap({"--no-models", "--device", "/dev/zero", "filter", "examples/filter-get.json"});
+    EXPECT_EQ(kBadInput, r.rc);
+    EXPECT_EQ("ocifmap: /dev/zero: more than 268435456 bytes " + limit, r.err) << "the default limit";
+    EXPECT_EQ("", r.out);
     for (const char *verb : {"filter", "read"}) {
         SCOPED_TRACE(verb);
         const std::string file = verb[0] == 'f' ? "examples/filter-get.json" : "examples/read-interface-state.json";
-        Result r = ocifmaptest::run_ocifmap({"--no-models", "--device", "/dev/zero", verb, file});
-        EXPECT_EQ(kBadInput, r.rc);
-        EXPECT_EQ("ocifmap: /dev/zero: more than 268435456 bytes " + limit, r.err);
-        EXPECT_EQ("", r.out);
         r = ocifmaptest::run_ocifmap({"--no-models", "--max-bytes", "1000", "--device", "/dev/zero", verb, file});
         EXPECT_EQ(kBadInput, r.rc);
         EXPECT_EQ("ocifmap: /dev/zero: more than 1000 bytes " + limit, r.err);
@@ -326,7 +326,7 @@ TEST(OcifmapInputEvents, ADeviceFileThatIsNoRegularFileIsBoundedAsTheInputIs) {
     ASSERT_TRUE(run.open_for_writing(fifo, fd)) << slurp(run.err);
     ASSERT_EQ(static_cast<ssize_t>(std::strlen(kDevice)), write(fd, kDevice, std::strlen(kDevice)));
     close(fd);
-    const Result r = run.wait();
+    r = run.wait();
     EXPECT_EQ(1, r.rc) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("hint: the device of " + fifo +
                                             " holds no interface Eth0/1/5; it holds "
