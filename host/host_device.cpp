@@ -481,19 +481,33 @@ bool device_load_json(const std::string &text, std::string *err) {
     return true;
 }
 
-bool device_load_file(const std::string &path, std::string *err) {
+int read_to_end(int fd, size_t max_bytes, std::string &text) {
+    const size_t most = max_bytes == SIZE_MAX ? SIZE_MAX : max_bytes + 1;  // one byte past the limit tells "more"
+    size_t got = 0;
+    for (char block[65536]; got < most;) {  // read in blocks, not a character at a time
+        const ssize_t n = ::read(fd, block, std::min(sizeof block, most - got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        text.append(block, static_cast<size_t>(n));
+        got += static_cast<size_t>(n);
+    }
+    return got > max_bytes ? -1 : 0;
+}
+
+bool device_load_file(const std::string &path, std::string *err, size_t max_bytes) {
     std::string text;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
     int why = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    for (char block[65536]; why == 0;) {  // read in blocks, not a character at a time
-        const ssize_t n = ::read(fd, block, sizeof block);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) why = errno;
-        if (n <= 0) break;
-        text.append(block, static_cast<size_t>(n));
-    }
+    if (why == 0) why = read_to_end(fd, S_ISREG(st.st_mode) ? SIZE_MAX : max_bytes, text);
     if (fd >= 0) ::close(fd);
+    if (why < 0) {
+        if (err)
+            *err = "more than " + std::to_string(max_bytes) +
+                   " bytes (the most read from a file that is not a regular file)";
+        return false;
+    }
     if (why != 0) {
         if (err) *err = std::string("cannot read the file: ") + strerror(why);
         return false;

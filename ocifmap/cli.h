@@ -22,7 +22,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitMapping = 1;  // the mapping (or the start hook, or loading the library) failed
 constexpr int kExitUsage = 2;    // a bad command line or a bad input file
 constexpr int kExitRefused = 3;  // --validate found something the published models refuse
-constexpr int kExitOutput = 4;   // an output could not be written
+constexpr int kExitOutput = 4;   // the request succeeded and an output it asked for could not be written
 
 // The library as loaded: its handle and the symbols the verbs look up.
 struct Library {
@@ -43,7 +43,8 @@ const std::string &default_library();
 
 struct Options {
     std::string lib = default_library();
-    std::string models;               // empty: the compiled-in directory
+    std::string models;      // empty: the default lookup (models.h); given: the only place, models there or exit 2
+    bool no_models = false;  // --no-models: decoded and printed untyped, nothing looked up
     std::optional<uint32_t> op_code;  // default per verb
     bool journal = false;
     bool log = false;
@@ -53,7 +54,7 @@ struct Options {
     std::optional<uint32_t> router_type;
     std::string root;                     // read: the exported read root every top member goes to
     std::optional<uint32_t> max_members;  // most members of one object in the input file
-    std::optional<uint64_t> max_bytes;    // most bytes read from an input that is not a regular file
+    std::optional<uint64_t> max_bytes;    // most bytes read from an input or device file that is not a regular file
     std::optional<uint32_t> window;       // read: native list entries decoded and mapped at a time (0: all)
     std::vector<std::string> args;        // operands after the verb
 };
@@ -78,10 +79,15 @@ void out(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void err(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void out_failed(int error);  // a write to standard output failed elsewhere (an OutStream) with errno error
 void set_out_what(const char *what);
+/* Standard error carries an output asked for (--log: "the log"), not only messages. */
+void set_err_what(const char *what);
 /*
  * Flushes both streams; when a write failed, writes one line
- * "ocifmap: cannot write <what> to standard output: <reason>" (or "the log
- * to standard error") and answers kExitOutput, else rc.
+ * "ocifmap: cannot write <what> to standard output: <reason>" (or "<the
+ * log, the messages> to standard error").  Answers rc when the request
+ * failed (its status stands whatever could not be written), else
+ * kExitOutput when standard output or an output asked for on standard
+ * error could not be written, else rc.
  */
 int finish_output(int rc);
 

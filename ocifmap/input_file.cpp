@@ -1,14 +1,32 @@
 // The text of an input file (json_decode.h, InputFile).
+//
+// A regular file is mapped without reading it in first: its pages come in as
+// the decoder reaches them, so that a document refused at its first line costs
+// a page, not the file, and memory follows the decoder.  A mapped file can
+// shrink under the reader (another program truncates it): a read of a page it
+// no longer holds raises SIGBUS.  The guard below takes that fault for the
+// mappings of input files: it puts zero pages over the rest of the mapping, so
+// that the reader goes on (what it reads there is never taken: it is neither
+// JSON nor the file), and keeps the fault, which unchanged() reports with the
+// file's sizes.  A change that keeps the pages (a write, a file that grows) is
+// found by unchanged() as another size or time of modification than at the start.
+// Reading the file into memory instead would cost its whole size before the
+// first byte is decoded, and a read in windows decodes the text more than once.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "json_decode.h"
+#include "yfwhost/host.h"
 
 namespace ocifmap {
 
@@ -16,13 +34,123 @@ namespace {
 
 std::string cannot_read(int error) { return std::string("cannot read the file: ") + std::strerror(error); }
 
+// ---------------------------------------------------------------- the fault guard
+
+// One mapping a fault may hit: [begin, end), whole pages.
+struct Guarded {
+    std::atomic<uintptr_t> begin{0};
+    std::atomic<uintptr_t> end{0};
+    std::atomic<bool> taken{false};
+    std::atomic<bool> cut{false};  // a page of it was gone when read
+};
+
+// A program holds an input file or two at a time; past these, a file is read into memory instead.
+constexpr int kGuarded = 8;
+Guarded g_guarded[kGuarded];
+struct sigaction g_before {};  // the SIGBUS handling the guard found, for the faults of anything else
+uintptr_t g_page = 4096;
+std::once_flag g_installed;
+
+void on_bus(int sig, siginfo_t *info, void *context) {
+    char *const fault = static_cast<char *>(info->si_addr);
+    const auto at = reinterpret_cast<uintptr_t>(fault);
+    for (Guarded &g : g_guarded) {
+        const uintptr_t begin = g.begin.load(std::memory_order_acquire);
+        const uintptr_t end = g.end.load(std::memory_order_acquire);
+        if (begin == 0 || at < begin || at >= end) continue;
+        // mmap is a plain system call here; the faulting access is repeated on return and reads a zero.
+        char *const page = fault - (at & (g_page - 1));
+        if (::mmap(page, end - (at & ~(g_page - 1)), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+            MAP_FAILED)
+            break;
+        g.cut.store(true, std::memory_order_release);
+        return;
+    }
+    // A fault of no input file: handled as it was before the guard.
+    if ((g_before.sa_flags & SA_SIGINFO) != 0 && g_before.sa_sigaction != nullptr) {
+        g_before.sa_sigaction(sig, info, context);
+        return;
+    }
+    if (g_before.sa_handler != SIG_DFL && g_before.sa_handler != SIG_IGN) {
+        g_before.sa_handler(sig);
+        return;
+    }
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    (void)::sigaction(sig, &dfl, nullptr);  // the access faults again on return and ends the process
+}
+
+void install_guard() {
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (page > 0) g_page = static_cast<uintptr_t>(page);
+    struct sigaction sa {};
+    sa.sa_sigaction = on_bus;
+    sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    (void)::sigaction(SIGBUS, &sa, &g_before);
+}
+
+// The page size, the guard installed.
+uintptr_t guarded_page() {
+    std::call_once(g_installed, install_guard);
+    return g_page;
+}
+
+// A slot of the guard for [begin, begin + len), or -1 when every slot is taken.
+int guard(const void *begin, size_t len) {
+    for (int i = 0; i < kGuarded; ++i) {
+        bool free = false;
+        Guarded &g = g_guarded[i];
+        if (!g.taken.compare_exchange_strong(free, true)) continue;
+        g.cut.store(false);
+        g.end.store(reinterpret_cast<uintptr_t>(begin) + len, std::memory_order_release);
+        g.begin.store(reinterpret_cast<uintptr_t>(begin), std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void unguard(int slot) {
+    Guarded &g = g_guarded[slot];
+    g.begin.store(0, std::memory_order_release);
+    g.end.store(0, std::memory_order_release);
+    g.cut.store(false);
+    g.taken.store(false);
+}
+
+int64_t nanoseconds(const struct timespec &t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
+
 }  // namespace
 
 InputFile::~InputFile() {
-    if (mapped_ != nullptr) ::munmap(mapped_, size_);
+    if (guard_ >= 0) unguard(guard_);
+    if (mapped_ != nullptr) ::munmap(mapped_, mapped_len_);
+    if (own_fd_) ::close(fd_);
 }
 
 std::string InputFile::shown_name(const std::string &path) { return path == "-" ? "standard input" : path; }
+
+std::string InputFile::too_long(size_t max_bytes) {
+    return "more than " + std::to_string(max_bytes) +
+           " bytes (the most read from a file that is not a regular file: --max-bytes N)";
+}
+
+bool InputFile::map(int fd, size_t size) {
+    const uintptr_t page = guarded_page();
+    const size_t len = (size + page - 1) & ~(page - 1);
+    void *m = ::mmap(nullptr, len, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m == MAP_FAILED) return false;
+    guard_ = guard(m, len);
+    if (guard_ < 0) {
+        ::munmap(m, len);
+        return false;
+    }
+    (void)::madvise(m, len, MADV_SEQUENTIAL);  // read ahead of the decoder
+    mapped_ = m;
+    mapped_len_ = len;
+    text_ = std::string_view(static_cast<const char *>(m), size);
+    return true;
+}
 
 bool InputFile::load(const std::string &path, size_t max_bytes, std::string &message) {
     const bool in = path == "-";
@@ -31,60 +159,63 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
         message = cannot_read(errno);
         return false;
     }
+    fd_ = fd;
+    own_fd_ = !in;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         message = cannot_read(S_ISDIR(st.st_mode) ? EISDIR : errno);
-        if (!in) ::close(fd);
         return false;
     }
     const bool regular = S_ISREG(st.st_mode);
-    // A regular file is mapped as it stands (its pages are the system's file cache: nothing copied, nothing zeroed).
-    if (regular && st.st_size > 0) {
-        void *m = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (m != MAP_FAILED) {
-            if (!in) ::close(fd);
-            mapped_ = m;
-            size_ = static_cast<size_t>(st.st_size);
-            text_ = std::string_view(static_cast<const char *>(m), size_);
-            return true;
-        }
+    if (regular) {
+        size_at_open_ = st.st_size;
+        mtime_ns_ = nanoseconds(st.st_mtim);
+        if (st.st_size > 0 && map(fd, static_cast<size_t>(st.st_size))) return true;
     }
-    // Anything else is read in blocks; one that is not a regular file (a pipe, a device) up to max_bytes.
-    const size_t limit = regular ? SIZE_MAX - 1 : max_bytes;
-    const bool ok = read_all(fd, regular ? static_cast<size_t>(st.st_size) + 1 : std::min<size_t>(65536, limit + 1),
-                             limit, message);
-    if (!in) ::close(fd);
-    return ok;
-}
-
-bool InputFile::read_all(int fd, size_t cap, size_t max_bytes, std::string &message) {
-    cap = std::max<size_t>(cap, 1);
-    buf_.reset(new char[cap]);
-    size_t size = 0;
-    for (;;) {
-        if (size == cap) {
-            if (size > max_bytes) break;
-            const size_t bigger_cap = std::min(cap * 2, max_bytes + 1);
-            std::unique_ptr<char[]> bigger(new char[bigger_cap]);
-            std::memcpy(bigger.get(), buf_.get(), size);
-            buf_ = std::move(bigger);
-            cap = bigger_cap;
-        }
-        const ssize_t n = ::read(fd, buf_.get() + size, cap - size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            message = cannot_read(errno);
-            return false;
-        }
-        if (n == 0) break;
-        size += static_cast<size_t>(n);
+    // Anything else is read in blocks: one that is not a regular file (a pipe, a device) up to max_bytes, a regular
+    // one that is empty or cannot be mapped up to its size or max_bytes (a file that grows past both has changed).
+    const size_t limit = regular ? std::max(static_cast<size_t>(st.st_size), max_bytes) : max_bytes;
+    const int why = yfwhost::read_to_end(fd, limit, buf_);
+    if (!regular) {
+        if (own_fd_) ::close(fd);
+        fd_ = -1;
+        own_fd_ = false;
     }
-    if (size > max_bytes) {
-        message = "more than " + std::to_string(max_bytes) +
-                  " bytes (the most read from a file that is not a regular file: --max-bytes N)";
+    if (why > 0) {
+        message = cannot_read(why);
         return false;
     }
-    text_ = std::string_view(buf_.get(), size);
+    if (why < 0) {
+        message = regular ? "changed while it was read: it grew past " + std::to_string(limit) + " bytes"
+                          : too_long(max_bytes);
+        return false;
+    }
+    text_ = buf_;
+    return true;
+}
+
+bool InputFile::unchanged(std::string &message) const {
+    if (fd_ < 0) return true;  // not a regular file: read whole, once, nothing to compare
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        message = "changed while it was read: " + std::string(std::strerror(errno));
+        return false;
+    }
+    const bool cut = guard_ >= 0 && g_guarded[guard_].cut.load(std::memory_order_acquire);
+    if (st.st_size != size_at_open_) {
+        message = "changed while it was read: " + std::to_string(size_at_open_) + " bytes when opened, " +
+                  std::to_string(st.st_size) + " at the end";
+        return false;
+    }
+    if (cut) {
+        message = "changed while it was read: cut short under the reader";
+        return false;
+    }
+    if (nanoseconds(st.st_mtim) != mtime_ns_) {
+        message = "changed while it was read: written to since it was opened (" + std::to_string(st.st_size) +
+                  " bytes as before)";
+        return false;
+    }
     return true;
 }
 

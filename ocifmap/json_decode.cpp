@@ -1601,7 +1601,13 @@ bool decode_file(const std::string &path, const DecodeOptions &opts, NodeAllocat
         return false;
     }
     DecodeError err;
-    if (!decode(file.text(), opts, alloc, out, err)) {
+    const bool decoded = decode(file.text(), opts, alloc, out, err);
+    if (!file.unchanged(why)) {  // a file changed while it was decoded: whatever the decoder made of it
+        out = Decoded{};
+        message = name + ": " + why;
+        return false;
+    }
+    if (!decoded) {
         message = name + ": " + err.to_string();
         return false;
     }

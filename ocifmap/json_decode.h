@@ -333,9 +333,14 @@ bool top_member_names(std::string_view text, std::vector<std::string> &names);
 bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out, DecodeError &err);
 
 /*
- * The text of an input file, read once, whole: a regular file mapped as
- * it stands, anything else (a pipe, a device, "-" for standard input) read
- * in blocks up to a limit.
+ * The text of an input file: a regular file mapped as it stands, its pages
+ * read in as the decoder reaches them (a refusal near the start costs
+ * nothing of the rest); anything else (a pipe, a device, "-" for standard
+ * input that is no regular file) read whole, in blocks, up to a limit.
+ * A regular file that shrinks or changes while it is read is found and
+ * reported (unchanged()), never a signal: a page of the mapping the file no
+ * longer holds reads as zeros once the fault is taken, and the fault is
+ * kept for unchanged() to report.
  */
 class InputFile {
 public:
@@ -351,24 +356,43 @@ public:
      */
     bool load(const std::string &path, size_t max_bytes, std::string &message);
     std::string_view text() const { return text_; }
+    /*
+     * Whether the file is still what load() found: for a regular file the
+     * same size and time of modification, and no page of its mapping
+     * gone under the reader; false with one line in message ("changed
+     * while it was read: ...").  Asked after the last read of text() (a
+     * read in windows decodes the text more than once: every pass counts,
+     * and so do the places of its messages).
+     */
+    bool unchanged(std::string &message) const;
     /* How messages name the file: its path, "standard input" for "-". */
     static std::string shown_name(const std::string &path);
+    /* "more than N bytes (...)": a file that is not a regular file holds more than max_bytes. */
+    static std::string too_long(size_t max_bytes);
 
 private:
-    bool read_all(int fd, size_t cap, size_t max_bytes, std::string &message);
+    bool map(int fd, size_t size);
 
+    int fd_ = -1; /* a regular file's, kept to look at it again; -1 for none */
+    bool own_fd_ = false;
+    int64_t size_at_open_ = 0; /* a regular file's size and time of modification when opened */
+    int64_t mtime_ns_ = 0;
     void *mapped_ = nullptr;
-    size_t size_ = 0;
-    std::unique_ptr<char[]> buf_;
+    size_t mapped_len_ = 0; /* whole pages */
+    int guard_ = -1;        /* the mapping's slot in the fault guard */
+    std::string buf_;       /* the text read, when not mapped */
     std::string_view text_;
 };
 
 /*
- * Reads the file at path (once, whole; "-" standard input) and decodes it.
+ * Reads the file at path (once; "-" standard input) and decodes it.
  * On failure message is one line naming the file and the place:
  * "<path>: at <pointer> (line L, column C): <message>" (or "<path>: cannot
- * read the file: <reason>", "<path>: more than N bytes ...").  file, when
- * given, keeps the text (for the places of later messages).
+ * read the file: <reason>", "<path>: more than N bytes ...", "<path>:
+ * changed while it was read: ..."; a change is reported before whatever
+ * the decoder made of the changed text).  file, when given, keeps the text
+ * (for the places of later messages; its unchanged() is asked again after
+ * them).
  */
 bool decode_file(const std::string &path, const DecodeOptions &opts, NodeAllocator &alloc, Decoded &out,
                  std::string &message, InputFile *file = nullptr);

@@ -12,11 +12,11 @@
 // FILE "-" is standard input; "--" ends the options.  Exit status: 0 done;
 // 1 the mapping (or the start hook, or loading the library) failed; 2 a bad
 // command line or a bad input file; 3 --validate found something the
-// published models refuse; 4 an output could not be written.
-#include <errno.h>
-#include <stdlib.h>
+// published models refuse; 4 the request succeeded and an output it asked for
+// could not be written (a failed request keeps its status).
 #include <string.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -116,12 +116,17 @@ std::string usage() {
     return u;
 }
 
+// A decimal number of at most `most`: digits only, without sign, blank or leading zero (which other tools read as
+// octal: "010" is refused, not taken as 8 or 10).
 bool parse_number(const std::string &text, uint64_t most, uint64_t &out) {
-    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
-    errno = 0;
-    char *end = nullptr;
-    const unsigned long long v = strtoull(text.c_str(), &end, 0);
-    if (errno != 0 || end == nullptr || *end != '\0' || v > most) return false;
+    if (text.empty() || (text[0] == '0' && text.size() > 1)) return false;
+    uint64_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (v > (most - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
     out = v;
     return true;
 }
@@ -146,11 +151,13 @@ int take_value(const std::string &a, const std::string &v, Options &opt) {
         opt.root = v;
     } else if (a == "--max-bytes") {
         uint64_t n = 0;
-        if (!parse_number(v, UINT64_MAX, n) || n == 0) return bad(a + ": '" + v + "' is not a number from 1 up");
+        if (!parse_number(v, UINT64_MAX, n) || n == 0)
+            return bad(a + ": '" + v + "' is not a decimal number from 1 to " + std::to_string(UINT64_MAX));
         opt.max_bytes = n;
     } else {
         uint64_t n = 0;
-        if (!parse_number(v, 0xffffffffull, n)) return bad(a + ": '" + v + "' is not a number from 0 to 4294967295");
+        if (!parse_number(v, UINT32_MAX, n))
+            return bad(a + ": '" + v + "' is not a decimal number from 0 to " + std::to_string(UINT32_MAX));
         (a == "--op-code"       ? opt.op_code
          : a == "--router-type" ? opt.router_type
          : a == "--window"      ? opt.window
@@ -221,6 +228,8 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             opt.validate = true;
         else if (a == "--sysdb-missing")
             opt.sysdb_missing = true;
+        else if (a == "--no-models")
+            opt.no_models = true;
         else
             return bad("unknown option '" + a + "'");
     }
@@ -233,6 +242,11 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
                    (opt.args.empty() ? "" : " (got " + std::to_string(opt.args.size()) + ")"));
     if (!verb->takes_file && !opt.args.empty()) return bad(std::string(verb->name) + " takes no operand");
     if (!opt.root.empty() && verb->fn != verb_read) return bad("--root is an option of read");
+    // Only a read has windows: the option would be taken without effect.
+    if (opt.window && verb->fn != verb_read) return bad("--window is an option of read");
+    if (opt.no_models && !opt.models.empty()) return bad("--models and --no-models exclude each other");
+    if (opt.no_models && opt.validate) return bad("--validate needs the published models (not --no-models)");
+    if (opt.log) set_err_what("the log");
     return -1;
 }
 

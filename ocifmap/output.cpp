@@ -13,6 +13,7 @@ namespace {
 int g_out_errno = 0;  // the first failure of a write to standard output (its errno), 0 when none
 int g_err_errno = 0;
 const char *g_out_what = "the output";
+const char *g_err_what = nullptr;  // what standard error carries that was asked for; none: messages only
 
 void vwrite(FILE *f, int &first, const char *fmt, va_list ap) {
     errno = 0;
@@ -41,6 +42,8 @@ void out_failed(int error) {
 
 void set_out_what(const char *what) { g_out_what = what; }
 
+void set_err_what(const char *what) { g_err_what = what; }
+
 int finish_output(int rc) {
     errno = 0;
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && g_out_errno == 0) g_out_errno = errno != 0 ? errno : EIO;
@@ -49,14 +52,15 @@ int finish_output(int rc) {
         // Nothing is left to say where this write fails too.
         (void)std::fprintf(stderr, "ocifmap: cannot write %s to standard output: %s\n", g_out_what,
                            std::strerror(g_out_errno));
-        return kExitOutput;
-    }
-    if (g_err_errno != 0) {
+    } else if (g_err_errno != 0) {
         // Said where it failed: it may still reach a reader of standard error that was only full for a while.
-        (void)std::fprintf(stderr, "ocifmap: cannot write the log to standard error: %s\n", std::strerror(g_err_errno));
-        return kExitOutput;
+        (void)std::fprintf(stderr, "ocifmap: cannot write %s to standard error: %s\n",
+                           g_err_what != nullptr ? g_err_what : "the messages", std::strerror(g_err_errno));
     }
-    return rc;
+    // A failed request keeps its status (1, 2, 3); 4 is for a request that succeeded and an output it asked for
+    // that could not be written: standard output, or standard error where it carries one (--log).
+    if (rc != kExitOk) return rc;
+    return g_out_errno != 0 || (g_err_errno != 0 && g_err_what != nullptr) ? kExitOutput : rc;
 }
 
 }  // namespace ocifmap::cli

@@ -73,8 +73,10 @@ int bind_library(Request &q) {
 
 // The published models: the decoder's schema of a request, the printer of a published answer, the --validate
 // checks.  Without them a read's answer is printed untyped and a request decoded untyped, after one warning
-// line; --validate cannot go on.
+// line; --validate cannot go on, nor can an explicit --models DIR (the one place looked at).  --no-models
+// asks for none.
 int load_models(Request &q) {
+    if (q.opt.no_models) return -1;  // untyped, as asked
     const ModelsFound found = find_models(q.opt.models);
     std::string why;
     q.have_models = found.found() && q.models.load(why, found.dir);
@@ -83,7 +85,7 @@ int load_models(Request &q) {
         why = found.message;
     else
         why = "published models not loaded: " + why;
-    if (q.opt.validate) {
+    if (q.opt.validate || !q.opt.models.empty()) {  // --models DIR names the one place: the models must be there
         err("ocifmap: %s\n", why.c_str());
         return kExitUsage;
     }
@@ -92,6 +94,9 @@ int load_models(Request &q) {
                              : "the request is decoded untyped (names and values not checked against the models)");
     return -1;
 }
+
+// The most bytes read of an input file or device file that is not a regular file (--max-bytes).
+size_t byte_limit(const Options &opt) { return opt.max_bytes ? static_cast<size_t>(*opt.max_bytes) : kDefaultMaxBytes; }
 
 // The options of the decoder: the records decide which top members a document may hold.
 DecodeOptions decode_options(const Request &q) {
@@ -108,19 +113,34 @@ DecodeOptions decode_options(const Request &q) {
     if (q.named_root != nullptr)
         for (const char *top : kUnregisteredTops) d.allowed_tops.push_back(top);
     if (q.opt.max_members) d.max_members = *q.opt.max_members;
-    if (q.opt.max_bytes) d.max_bytes = static_cast<size_t>(*q.opt.max_bytes);
+    d.max_bytes = byte_limit(q.opt);
     return d;
 }
 
-// Loads the stand-in's device from a file; false after one line saying why.
-bool load_device(const std::string &path) {
-    std::string why;
-    if (yfwhost::device_load_file(path, &why)) return true;
-    if (why.rfind("cannot read the file", 0) == 0)
-        err("ocifmap: %s: %s\n", path.c_str(), why.c_str());
+// One line saying why the stand-in could not load the device file.
+void device_failed(const Options &opt, const std::string &why) {
+    if (why.rfind("more than ", 0) == 0)
+        err("ocifmap: %s: %s\n", opt.device.c_str(), InputFile::too_long(byte_limit(opt)).c_str());
+    else if (why.rfind("cannot read the file", 0) == 0)
+        err("ocifmap: %s: %s\n", opt.device.c_str(), why.c_str());
     else
-        err("ocifmap: %s: bad device file: %s\n", path.c_str(), why.c_str());
+        err("ocifmap: %s: bad device file: %s\n", opt.device.c_str(), why.c_str());
+}
+
+// Loads the stand-in's device from a file; false after one line saying why.
+bool load_device(const Options &opt) {
+    std::string why;
+    if (yfwhost::device_load_file(opt.device, &why, byte_limit(opt))) return true;
+    device_failed(opt, why);
     return false;
+}
+
+// An input file that changed while it was read (InputFile::unchanged): one line, exit 2; else -1.
+int input_changed(const Request &q) {
+    std::string why;
+    if (q.file.unchanged(why)) return -1;
+    err("ocifmap: %s: %s\n", InputFile::shown_name(q.opt.args[0]).c_str(), why.c_str());
+    return kExitUsage;
 }
 
 // The print options of the input document: a refused node's place in it.
@@ -143,6 +163,7 @@ int validate_input(const Request &q) {
     else
         q.models.validate_filter(&q.doc.tops[0], problems, input_places(q));
     if (problems.empty()) return -1;
+    if (const int rc = input_changed(q); rc >= 0) return rc;  // the places are read from the file
     for (const std::string &p : problems) err("%s\n", p.c_str());
     return kExitRefused;
 }
@@ -201,6 +222,8 @@ int map(Request &q, yfwhost::Session &session) {
 
 // What the run prints: the journal or the answer on standard output, the log records on standard error.
 int print_results(Request &q, yfwhost::Session &session, int rc) {
+    // Nothing is printed of a file that changed while it was read (the last read of it is behind).
+    if (const int changed = input_changed(q); changed >= 0) return changed;
     std::vector<std::string> problems;
     // A read's answer the models refuse is not printed.
     if (rc == kExitOk && q.opt.validate && q.mode == Mode::Read) {
@@ -365,7 +388,8 @@ std::vector<std::pair<yfw_map_walker_fn, uint32_t>> read_pairs(const Request &q,
 int run_read(Request &q, const std::vector<std::string> &tops, uint32_t window) {
     const Options &opt = q.opt;
     std::string device_error;
-    if (!opt.device.empty() && !yfwhost::device_load_file(opt.device, &device_error) && device_error.empty())
+    if (!opt.device.empty() && !yfwhost::device_load_file(opt.device, &device_error, byte_limit(opt)) &&
+        device_error.empty())
         device_error = "bad device file";
     if (opt.router_type) yfwhost::set_router_type(*opt.router_type);
     yfwhost::Session session(opt.op_code.value_or(YFW_MAP_OP_CODE_GET));
@@ -388,14 +412,12 @@ int run_read(Request &q, const std::vector<std::string> &tops, uint32_t window) 
     }
     if (!decoded) {
         if (device_error.empty()) q.cleanup();
+        if (const int rc = input_changed(q); rc >= 0) return rc;  // whatever the passes made of a changed file
         err("ocifmap: %s: %s\n", InputFile::shown_name(opt.args[0]).c_str(), derr.to_string().c_str());
         return kExitUsage;
     }
     if (!device_error.empty()) {
-        if (device_error.rfind("cannot read the file", 0) == 0)
-            err("ocifmap: %s: %s\n", opt.device.c_str(), device_error.c_str());
-        else
-            err("ocifmap: %s: bad device file: %s\n", opt.device.c_str(), device_error.c_str());
+        device_failed(opt, device_error);
         return kExitUsage;
     }
     int rc = kExitOk;
@@ -439,12 +461,13 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
     DecodeError derr;
     if (loaded ? !decode(q.file.text(), decode_options(q), q.arena, q.doc, derr)
                : !decode_file(opt.args[0], decode_options(q), q.arena, q.doc, message, &q.file)) {
+        if (loaded && input_changed(q) >= 0) return kExitUsage;
         if (loaded) message = InputFile::shown_name(opt.args[0]) + ": " + derr.to_string();
         err("ocifmap: %s\n", message.c_str());
         return kExitUsage;
     }
     // The device the stand-in answers for.
-    if (!opt.device.empty() && !load_device(opt.device)) return kExitUsage;
+    if (!opt.device.empty() && !load_device(opt)) return kExitUsage;
     if (opt.router_type) yfwhost::set_router_type(*opt.router_type);
     rc = validate_input(q);
     if (rc >= 0) return rc;

@@ -722,14 +722,13 @@ TEST(FailureSubjects, EveryFailureOfTheGoldenCasesNamesItsSubject) {
 // is given, under the read and the edit codes; native data as a get-config
 // and a get), on the stand-in's own device and on the examples' device file:
 // each mapping failure it prints names its subject.  The published models
-// are not loaded (an empty --models directory): the library maps the same
-// texts either way, and loading them would take most of each run.
+// are not loaded (--no-models): the library maps the same texts either way,
+// and loading them would take most of each run.
 const std::vector<const char *> kRequestCodes = {"0", "1", "2", "10"};
 const std::vector<const char *> kReadCodes = {"0", "10"};
 
 TEST(FailureSubjects, EveryFailureOfTheExamplesNamesItsSubject) {
     if (std::string(OCIFMAP_BIN).empty()) GTEST_SKIP() << "ocifmap is not built";
-    const ocifmaptest::TempDir no_models;
     size_t runs = 0, failures = 0;
     for (const fs::path f : files_in(fs::path(OCIFMGR_SOURCE_DIR) / "examples")) {
         if (f.extension() != ".json" || f.filename() == "device.json") continue;
@@ -737,7 +736,7 @@ TEST(FailureSubjects, EveryFailureOfTheExamplesNamesItsSubject) {
         const std::string verb = native ? "read" : "edit";
         for (const bool device : {false, true}) {
             for (const char *op : native ? kReadCodes : kRequestCodes) {
-                std::vector<std::string> args = {verb, "--models", no_models.path(), "--op-code", op, f.string()};
+                std::vector<std::string> args = {verb, "--no-models", "--op-code", op, f.string()};
                 if (device) args.insert(args.begin(), {"--device", "examples/device.json"});
                 const ocifmaptest::Result r = ocifmaptest::run_ocifmap(args);
                 ++runs;

@@ -4,6 +4,9 @@
 // column, and a failed load changes nothing.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -168,6 +171,37 @@ TEST_F(DeviceFile, ATextIsNeverTakenForAPathNorAFileForText) {
     EXPECT_EQ("cannot read the file: No such file or directory", err);
     remove(real.c_str());
     remove(pointing.c_str());
+}
+
+// A device file that is not a regular file (a device, a pipe) is read up to the limit the caller gives, a regular
+// one whole whatever the limit; a caller that gives none reads any whole.
+TEST_F(DeviceFile, AFileThatIsNoRegularFileIsReadUpToTheLimit) {
+    std::string err;
+    EXPECT_FALSE(device_load_file("/dev/zero", &err, 4096));
+    EXPECT_EQ("more than 4096 bytes (the most read from a file that is not a regular file)", err);
+    const std::string text = R"({"interfaces": [{"name": "Eth7/7/7"}]})";
+    for (const size_t limit : {size_t(10), text.size(), size_t(SIZE_MAX)}) {
+        SCOPED_TRACE(limit);
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        ASSERT_EQ(static_cast<ssize_t>(text.size()), write(fds[1], text.data(), text.size()));
+        close(fds[1]);
+        const bool loaded = device_load_file("/dev/fd/" + std::to_string(fds[0]), &err, limit);
+        close(fds[0]);
+        if (limit < text.size()) {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ("more than 10 bytes (the most read from a file that is not a regular file)", err);
+            EXPECT_EQ(nullptr, device_interface("Eth7/7/7")) << "nothing changed";
+        } else {
+            EXPECT_TRUE(loaded) << err;
+            EXPECT_NE(nullptr, device_interface("Eth7/7/7"));
+            device_reset_default();
+        }
+    }
+    const std::string real = write_file("test_host_device_limit.json", text);
+    ASSERT_TRUE(device_load_file(real, &err, 10)) << err;
+    EXPECT_NE(nullptr, device_interface("Eth7/7/7"));
+    remove(real.c_str());
 }
 
 }  // namespace

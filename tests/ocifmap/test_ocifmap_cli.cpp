@@ -126,17 +126,46 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ReadWithTwoFiles", {"read", "a.json", "b.json"}, kBadInput, "read takes one FILE (got 2)"},
         LineCase{"HooksWithOperand", {"hooks", "x"}, kBadInput, "hooks takes no operand"},
         LineCase{"OpCodeNotANumber", {"edit", "--op-code", "abc", "x.json"}, kBadInput,
-                 "--op-code: 'abc' is not a number"},
-        LineCase{"OpCodeNegative", {"edit", "--op-code=-1", "x.json"}, kBadInput, "--op-code: '-1' is not a number"},
+                 "--op-code: 'abc' is not a decimal number from 0 to 4294967295"},
+        LineCase{"OpCodeNegative", {"edit", "--op-code=-1", "x.json"}, kBadInput,
+                 "--op-code: '-1' is not a decimal number"},
         LineCase{"OpCodeTooLarge", {"filter", "--op-code", "4294967296", "x.json"}, kBadInput,
-                 "'4294967296' is not a number"},
+                 "'4294967296' is not a decimal number"},
         LineCase{"OpCodeWithoutValue", {"edit", "x.json", "--op-code"}, kBadInput, "--op-code needs a value"},
         LineCase{"RouterTypeNotANumber", {"read", "--router-type", "7x", "x.json"}, kBadInput,
-                 "--router-type: '7x' is not a number"},
+                 "--router-type: '7x' is not a decimal number"},
+        LineCase{"WindowOfAnEdit", {"edit", "--window", "5", "x.json"}, kBadInput, "--window is an option of read"},
+        LineCase{"WindowOfAFilter", {"filter", "--window=0", "x.json"}, kBadInput, "--window is an option of read"},
+        LineCase{"NoModelsAndModels", {"edit", "--no-models", "--models", "/tmp", "x.json"}, kBadInput,
+                 "--models and --no-models exclude each other"},
+        LineCase{"NoModelsAndValidate", {"edit", "--no-models", "--validate", "x.json"}, kBadInput,
+                 "--validate needs the published models"},
         LineCase{"FlagWithValue", {"edit", "--journal=1", "x.json"}, kBadInput, "option --journal takes no value"},
         LineCase{"MissingLibrary", {"--lib", "/nonexistent/libocifmgr.so", "hooks"}, kMappingFailed,
                  "cannot load /nonexistent/libocifmgr.so"}),
     [](const ::testing::TestParamInfo<LineCase> &i) { return std::string(i.param.name); });
+
+// Every number option is decimal: another base, a sign, a blank, a leading zero, a fraction or an exponent is
+// refused, naming the option ("010" was 8 and "0x0a" 10); a decimal number is taken.
+TEST(OcifmapCommandLine, NumberOptionsAreDecimalAndAnythingElseIsRefusedNamingTheOption) {
+    const struct {
+        const char *option;
+        const char *good;
+    } options[] = {{"--op-code", "10"}, {"--router-type", "10"}, {"--window", "10"}, {"--max-members", "1000"},
+                   {"--max-bytes", "1000"}};
+    for (const auto &o : options) {
+        for (const char *value : {"010", "00", "0x0a", "0X0A", "0b1010", "+10", " 10", "10 ", "1e1", "10.0", ""}) {
+            SCOPED_TRACE(std::string(o.option) + " '" + value + "'");
+            const Result r = ocifmap({"read", "--no-models", o.option, value, "examples/read-interface-state.json"});
+            EXPECT_EQ(kBadInput, r.rc);
+            EXPECT_EQ(0u, r.err.find(std::string("ocifmap: ") + o.option + ": '" + value + "' is not a decimal number "))
+                << r.err;
+            EXPECT_EQ("", r.out);
+        }
+        const Result r = ocifmap({"read", "--no-models", o.option, o.good, "examples/read-interface-state.json"});
+        EXPECT_EQ(0, r.rc) << o.option << " " << o.good << ": " << r.err;
+    }
+}
 
 TEST(OcifmapCommandLine, HelpNamesEveryVerbAndTheOperationMapping) {
     const Result r = ocifmap({"--help"});
@@ -337,11 +366,11 @@ TEST(OcifmapMapping, AFailureSaysWhyWithItsSubjectEscapedAndCut) {
 
     // An unsupported tag of 64 KiB holding control characters is the subject (decoded untyped: the models
     // have no such member, and refuse it with the typed decoder).
-    TempDir dir, no_models;
+    TempDir dir;
     const std::string tag = "bog\\u0001us\\n" + std::string(65000, 'x');
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", ")" + tag + R"(": 1}}]}})");
-    const Result r = ocifmap({"edit", "--models", no_models.path(), file});
+    const Result r = ocifmap({"edit", "--no-models", file});
     EXPECT_EQ(kMappingFailed, r.rc) << r.err.substr(0, 300);
     ASSERT_EQ(1u, lines_of(r.err).size());
     const std::string shown = "bog\\u0001us\\u000a" + std::string(200 - 7, 'x') + "...";
@@ -358,7 +387,7 @@ TEST(OcifmapMapping, TheIdentityNamespaceReachesTheLibrary) {
     OCIFMAP_NEED_MODELS();
     // An identity of the right name in the wrong module: the typed decoder refuses it as libyang does; decoded
     // untyped, the decoder keeps the module's namespace and the library's identity check refuses it.
-    TempDir dir, no_models;
+    TempDir dir;
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "openconfig-interfaces:ethernetCsmacd"}}]}})");
     const Result typed = ocifmap({"edit", file});
@@ -367,7 +396,7 @@ TEST(OcifmapMapping, TheIdentityNamespaceReachesTheLibrary) {
               "\"type\": Invalid identityref \"openconfig-interfaces:ethernetCsmacd\" value - identity not found in "
               "module \"openconfig-interfaces\".\n",
               typed.err);
-    const Result r = ocifmap({"edit", "--models", no_models.path(), file});
+    const Result r = ocifmap({"edit", "--no-models", file});
     EXPECT_EQ(kMappingFailed, r.rc);
     EXPECT_EQ("error: YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject 'type' at "
               "/openconfig-interfaces:interfaces/interface/0/config/type (line 2, column 59): Identityref node "
@@ -549,10 +578,10 @@ TEST(OcifmapInput, NumbersReachTheLibraryAsWritten) {
     OCIFMAP_NEED_MODELS();
     // A number reaches the library as the document writes it, never rewritten: decoded untyped, one beyond 64
     // bits is the library's to judge; the typed decoder refuses it as libyang does (uint16).
-    TempDir dir, no_models;
+    TempDir dir;
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
       {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": 100000000000000000000}}]}})");
-    const Result r = ocifmap({"edit", "--models", no_models.path(), "--journal", file});
+    const Result r = ocifmap({"edit", "--no-models", "--journal", file});
     EXPECT_EQ(0, r.rc) << r.err;
     EXPECT_NE(std::string::npos, r.out.find(" value=100000000000000000000 node=mtu ")) << r.out;
     EXPECT_EQ(std::string::npos, r.out.find("e+20"));
@@ -588,7 +617,7 @@ TEST(OcifmapInput, NulInANameOrAValueIsABadInputShownEscaped) {
 
 // ---------------------------------------------------------------- without the published models
 
-// --models names the one place looked at: an empty directory holds no models.
+// --models names the one place looked at: an empty directory holds no models, and that is a bad command line.
 struct WithoutModels : ::testing::Test {
     TempDir none;
     Result run(std::vector<std::string> args) {
@@ -598,42 +627,43 @@ struct WithoutModels : ::testing::Test {
     std::string reason() const { return "published models not found: " + none.path() + " lacks iana-if-type, "; }
 };
 
-// A read is printed untyped, a request decoded without the schema, after one warning line.
-TEST_F(WithoutModels, ReadsAndEditsGoOnAfterOneWarningLine) {
-    struct Case {
-        const char *verb;
-        const char *file;
-        const char *then;  // how the warning line ends
-        const char *out;   // a text stdout holds
-    } cases[] = {
-        {"read", "examples/read-interface-state.json", "; the answer is printed untyped", "\"mtu\": \"9000\""},
-        {"edit", "examples/edit-mtu-enabled.json",
-         "; the request is decoded untyped (names and values not checked against the models)",
-         "Zarvo-KEL-QV-ifmgr-cfg:interface-configurations"},
+// Without --validate as with it: exit 2, one line naming what is missing and where it was looked for.
+TEST_F(WithoutModels, AnExplicitDirectoryWithoutTheModelsExitsTwoNamingWhatIsMissing) {
+    const std::vector<std::vector<std::string>> runs = {
+        {"read", "examples/read-interface-config.json"},
+        {"edit", "examples/edit-lacp.json"},
+        {"filter", "examples/filter-get.json"},
+        {"read", "--validate", "examples/read-interface-config.json"},
+        {"edit", "--validate", "examples/edit-lacp.json"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.verb);
-        const Result r = run({c.verb, c.file});
-        EXPECT_EQ(0, r.rc) << r.err;
-        const std::vector<std::string> lines = lines_of(r.err);
-        ASSERT_EQ(1u, lines.size()) << r.err;
-        EXPECT_EQ(0u, lines[0].find("ocifmap: warning: " + reason())) << lines[0];
-        EXPECT_NE(std::string::npos, lines[0].find("openconfig-if-ip (looked in --models " + none.path() + ")"))
-            << lines[0];
-        EXPECT_EQ(lines[0].size() - std::strlen(c.then), lines[0].rfind(c.then)) << lines[0];
-        EXPECT_NE(std::string::npos, r.out.find(c.out)) << r.out;
+    for (const std::vector<std::string> &args : runs) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        const Result r = run(args);
+        EXPECT_EQ(kBadInput, r.rc) << r.err;
+        EXPECT_EQ("", r.out);
+        ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
+        EXPECT_EQ(0u, r.err.find("ocifmap: " + reason())) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("openconfig-if-ip (looked in --models " + none.path() + ")")) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("give --models a directory that holds them")) << r.err;
     }
 }
 
-TEST_F(WithoutModels, ValidateExitsTwoSayingTheModelsAreNotFound) {
-    for (const char *verb : {"read", "edit"}) {
-        const Result r = run({verb, "--validate", std::string("examples/") +
-                                                      (verb[0] == 'r' ? "read-interface-config.json" : "edit-lacp.json")});
-        EXPECT_EQ(kBadInput, r.rc) << verb << "\n" << r.err;
-        EXPECT_EQ("", r.out) << verb;
-        ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
-        EXPECT_EQ(0u, r.err.find("ocifmap: " + reason())) << r.err;
-        EXPECT_NE(std::string::npos, r.err.find("give --models a directory that holds them")) << r.err;
+// --no-models: a read is printed untyped, a request decoded without the schema, as asked: no lookup, no warning.
+TEST(OcifmapNoModels, ReadsAndEditsGoOnUntypedWithoutAWord) {
+    struct Case {
+        const char *verb;
+        const char *file;
+        const char *out;  // a text stdout holds
+    } cases[] = {
+        {"read", "examples/read-interface-state.json", "\"mtu\": \"9000\""},
+        {"edit", "examples/edit-mtu-enabled.json", "Zarvo-KEL-QV-ifmgr-cfg:interface-configurations"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.verb);
+        const Result r = ocifmaptest::run_ocifmap({c.verb, "--no-models", c.file});
+        EXPECT_EQ(0, r.rc) << r.err;
+        EXPECT_EQ("", r.err);
+        EXPECT_NE(std::string::npos, r.out.find(c.out)) << r.out;
     }
 }
 
@@ -778,6 +808,53 @@ TEST(OcifmapOutput, AFailedWriteOfTheLogExitsFour) {
     const Result r = ocifmaptest::run_ocifmap({"read", "--log", "examples/read-interface-state.json"}, full);
     EXPECT_EQ(kOutputFailed, r.rc);
     EXPECT_NE("", r.out) << "the answer is written all the same";
+}
+
+// A write that fails never replaces a failed request's status (1, 2, 3): the request's own status stands, with the
+// line naming what could not be written where it can be written.  A request that succeeded exits 4 only for an
+// output it asked for: standard output, or standard error where --log puts the log; a message or note it could
+// not write leaves its 0.
+TEST(OcifmapOutput, AFailedWriteNeverReplacesTheStatusOfTheRequest) {
+    TempDir dir;
+    const std::string failing = dir.write("failing.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/5", "config": {"name": "Eth0/1/5", "type": "iana-if-type:ethernetCsmacd", "mtu": 1500}}]}})");
+    const std::string bad = dir.write("bad.json", "{\"openconfig-interfaces:interfaces\": {");
+    const std::string refused = dir.write("refused.json", R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv":
+      {"interface": [{"interface-name": "Eth0/1/2", "mtu": "abc"}]}}})");
+    const std::string twice = dir.write("twice.json", R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv":
+      {"interface": [{"interface-name": "Eth0/1/2", "mtu": 1500}, {"interface-name": "Eth0/1/2", "mtu": 9000}]}}})");
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        bool out_full;  // else standard error is full
+        int rc;
+        bool models;  // the run needs the published models
+    } cases[] = {
+        {"mapping_failed", {"edit", failing}, false, kMappingFailed, false},
+        {"mapping_failed_with_the_log", {"edit", "--log", failing}, false, kMappingFailed, false},
+        {"mapping_failed_with_its_journal_lost", {"edit", "--journal", failing}, true, kMappingFailed, false},
+        {"bad_input", {"edit", bad}, false, kBadInput, false},
+        {"bad_input_with_the_log", {"--log", "edit", bad}, false, kBadInput, false},
+        {"bad_command_line", {"edit", "--op-code", "x", failing}, false, kBadInput, false},
+        {"bad_command_line_help_lost", {"bogus"}, false, kBadInput, false},
+        {"refused", {"read", "--validate", refused}, false, kRefused, true},
+        {"succeeded_with_a_note_lost", {"read", twice}, false, 0, false},
+        {"succeeded_with_its_log_lost", {"read", "--log", twice}, false, kOutputFailed, false},
+        {"succeeded_with_its_answer_lost", {"read", twice}, true, kOutputFailed, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.models && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
+        ocifmaptest::Streams full;
+        (c.out_full ? full.out : full.err) = "/dev/full";
+        std::vector<std::string> args = c.args;
+        if (!c.models) args.insert(args.begin(), "--no-models");  // nothing to look up: a quicker run
+        const Result r = ocifmaptest::run_ocifmap(args, full);
+        EXPECT_EQ(c.rc, r.rc) << r.err;
+        if (c.out_full && c.rc != 0) {
+            EXPECT_NE(std::string::npos, r.err.find("ocifmap: cannot write ")) << "said where it can be: " << r.err;
+        }
+    }
 }
 
 // ---------------------------------------------------------------- input conventions

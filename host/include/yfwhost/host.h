@@ -573,8 +573,19 @@ struct Interface {
 };
 YFWHOST_EXPORT void device_reset_default();
 YFWHOST_EXPORT bool device_load_json(const std::string &text, std::string *err);
-// err "cannot read the file: <the system's reason>" or as above.
-YFWHOST_EXPORT bool device_load_file(const std::string &path, std::string *err);
+/*
+ * Reads at most max_bytes of a file that is not a regular file (a pipe, a
+ * device; a regular file is read whole); err "cannot read the file: <the
+ * system's reason>", "more than N bytes (the most read from a file that is
+ * not a regular file)" or as above.
+ */
+YFWHOST_EXPORT bool device_load_file(const std::string &path, std::string *err, size_t max_bytes = SIZE_MAX);
+/*
+ * Reads fd from where it stands to its end, appending to text, at most
+ * max_bytes in all: 0, -1 when there is more (text then holds
+ * max_bytes + 1 bytes more), or the errno of the read that failed.
+ */
+YFWHOST_EXPORT int read_to_end(int fd, size_t max_bytes, std::string &text);
 YFWHOST_EXPORT void device_clear();                         // no interfaces, no sub-interfaces
 YFWHOST_EXPORT void device_add_interface(const Interface &itf);   // replaces one of the same name
 YFWHOST_EXPORT void device_remove_interface(const std::string &name);

@@ -1,0 +1,337 @@
+// The input file and the device file as ocifmap reads them: a regular file
+// read as the decoder reaches it (a refusal at its start costs a page, not the
+// file), a file that shrinks or changes while it is read reported with exit 2
+// and never a signal, a device file that is not a regular file bounded as
+// FILE is.  The changes are made at fixed points of the reading, never after a
+// time: in process from the decoder's window callback, through the command
+// while it waits for its device file on a FIFO (it has mapped its input then).
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "json_decode.h"
+#include "ocifmap_run.h"
+
+namespace {
+
+using ocifmaptest::lines_of;
+using ocifmaptest::Result;
+using ocifmaptest::slurp;
+using ocifmaptest::TempDir;
+
+constexpr int kBadInput = 2;
+
+// A native document of n interfaces (about 60 bytes each: n = 4000 spans some 60 pages).
+std::string native_interfaces(size_t n) {
+    std::string s = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv": {"interface": [)";
+    for (size_t i = 0; i < n; ++i)
+        s += std::string(i == 0 ? "" : ",") + "\n  {\"interface-name\": \"Eth0/1/" + std::to_string(i) +
+             "\", \"mtu\": 1500}";
+    return s + "]}}}\n";
+}
+
+// Sets a file's time of modification far back, so that any write now moves it whatever the clock's grain.
+void age(const std::string &path) {
+    const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0)) << std::strerror(errno);
+}
+
+// ---------------------------------------------------------------- in process: InputFile and the decoder
+
+// The sink of a read in windows that does something to the file at its first window.
+struct Trigger final : ocifmap::WindowSink {
+    std::function<void()> at_first;
+    size_t windows = 0;
+    void window(uint32_t, yfw_map_node *, bool) override {
+        if (windows++ == 0 && at_first) at_first();
+    }
+};
+
+struct Decoding : ::testing::Test {
+    TempDir dir;
+    const std::string text = native_interfaces(4000);
+    std::string path = dir.write("native.json", text);
+
+    // Decodes the loaded file in windows of 16 entries, the trigger's change made at the first.
+    bool decode_in_windows(const ocifmap::InputFile &file, Trigger &sink) {
+        ocifmap::DecodeOptions d = ocifmap::native_options();
+        d.windows = &sink;
+        d.window_entries = 16;
+        ocifmap::Arena arena;
+        ocifmap::Decoded doc;
+        ocifmap::DecodeError err;
+        return ocifmap::decode(file.text(), d, arena, doc, err);
+    }
+};
+
+TEST_F(Decoding, AnUntouchedFileIsUnchangedAfterEveryPass) {
+    ocifmap::InputFile file;
+    std::string why;
+    ASSERT_TRUE(file.load(path, 1000, why)) << why << " (a regular file is read whatever --max-bytes says)";
+    EXPECT_EQ(text, file.text());
+    Trigger sink;
+    EXPECT_TRUE(decode_in_windows(file, sink));
+    EXPECT_TRUE(decode_in_windows(file, sink));
+    EXPECT_GT(sink.windows, 2u);
+    EXPECT_TRUE(file.unchanged(why)) << why;
+}
+
+// Truncated at the first window: the rest of the mapping is gone under the decoder, which reads on (zeros, no
+// signal); the change is reported with both sizes.  Cut and grown back to its size, the file holds its old size
+// again: the fault itself is reported.
+TEST_F(Decoding, AFileTruncatedWhileDecodedIsReportedAndRaisesNoSignal) {
+    struct Case {
+        const char *name;
+        off_t cut_at;   // past the first window's text: the decoder reads on into the pages cut off
+        off_t back_to;  // the size it is given again after the decoding, 0: none
+        std::string message;
+    } cases[] = {
+        {"cut", 8192, 0,
+         "changed while it was read: " + std::to_string(text.size()) + " bytes when opened, 8192 at the end"},
+        {"cut_and_grown_back", 0, static_cast<off_t>(text.size()),
+         "changed while it was read: cut short under the reader"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        path = dir.write("native.json", text);
+        ocifmap::InputFile file;
+        std::string why;
+        ASSERT_TRUE(file.load(path, ocifmap::kDefaultMaxBytes, why)) << why;
+        Trigger sink;
+        sink.at_first = [&] { ASSERT_EQ(0, truncate(path.c_str(), c.cut_at)); };
+        EXPECT_FALSE(decode_in_windows(file, sink)) << "the zeros past the cut are no JSON";
+        if (c.back_to != 0) {
+            ASSERT_EQ(0, truncate(path.c_str(), c.back_to));
+        }
+        EXPECT_FALSE(file.unchanged(why));
+        EXPECT_EQ(c.message, why);
+    }
+}
+
+// A read in windows decodes the text more than once: a write between two passes is found after the last.
+TEST_F(Decoding, AFileWrittenBetweenTwoPassesIsChanged) {
+    age(path);
+    ocifmap::InputFile file;
+    std::string why;
+    ASSERT_TRUE(file.load(path, ocifmap::kDefaultMaxBytes, why)) << why;
+    Trigger sink;
+    ASSERT_TRUE(decode_in_windows(file, sink));
+    ASSERT_TRUE(file.unchanged(why)) << why;
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(4, pwrite(fd, "9000", 4, static_cast<off_t>(text.find("1500"))));  // the same size
+    close(fd);
+    EXPECT_TRUE(decode_in_windows(file, sink));
+    EXPECT_FALSE(file.unchanged(why));
+    EXPECT_EQ("changed while it was read: written to since it was opened (" + std::to_string(text.size()) +
+                  " bytes as before)",
+              why);
+}
+
+// decode_file names the change, not what the decoder made of the changed text.
+TEST_F(Decoding, DecodeFileReportsTheChangeBeforeTheDecodersFault) {
+    ocifmap::DecodeOptions d = ocifmap::native_options();
+    Trigger sink;
+    sink.at_first = [&] { ASSERT_EQ(0, truncate(path.c_str(), 100)); };
+    d.windows = &sink;
+    d.window_entries = 16;
+    ocifmap::Arena arena;
+    ocifmap::Decoded doc;
+    std::string message;
+    EXPECT_FALSE(ocifmap::decode_file(path, d, arena, doc, message));
+    EXPECT_EQ(
+        path + ": changed while it was read: " + std::to_string(text.size()) + " bytes when opened, 100 at the end",
+        message);
+}
+
+// A fault in a mapping of no input file is not taken for a change: the process ends as it would have.
+TEST(DecodingDeathTest, AFaultOutsideTheInputFilesIsNotSwallowed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir dir;
+    const std::string path = dir.write("other.bin", std::string(8192, 'x'));
+    ocifmap::InputFile guarded;  // the guard installed
+    std::string why;
+    ASSERT_TRUE(guarded.load(dir.write("in.json", "{}"), 100, why)) << why;
+    EXPECT_EXIT(
+        {
+            const int fd = open(path.c_str(), O_RDWR);
+            auto *m = static_cast<volatile char *>(mmap(nullptr, 8192, PROT_READ, MAP_PRIVATE, fd, 0));
+            if (ftruncate(fd, 0) != 0) _exit(0);
+            if (m[4096] == 'x') _exit(0);  // past the end of the file now: SIGBUS
+            _exit(0);
+        },
+        [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "");
+}
+
+// ---------------------------------------------------------------- the command
+
+// A run of the built command that can be waited for later, its peak memory measured.
+struct Child {
+    pid_t pid = -1;
+    std::string out, err;  // the files of its standard output and error
+
+    Child(const TempDir &dir, const std::vector<std::string> &args)
+        : out(dir.path() + "/out"), err(dir.path() + "/err") {
+        std::vector<char *> argv;
+        const std::string program = OCIFMAP_BIN;
+        argv.push_back(const_cast<char *>(program.c_str()));
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        pid = fork();
+        if (pid == 0) {
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int i = open("/dev/null", O_RDONLY);
+            if (o < 0 || e < 0 || i < 0 || chdir(OCIFMGR_SOURCE_DIR) != 0) _exit(126);
+            dup2(i, 0);
+            dup2(o, 1);
+            dup2(e, 2);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    // Its exit status (128 + the signal that ended it), what it printed, its peak resident memory in KiB.
+    Result wait(long *peak_kib = nullptr) {
+        Result r;
+        int status = 0;
+        struct rusage use {};
+        while (wait4(pid, &status, 0, &use) < 0)
+            if (errno != EINTR) return r;
+        pid = -1;
+        r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        r.out = slurp(out);
+        r.err = slurp(err);
+        if (peak_kib != nullptr) *peak_kib = use.ru_maxrss;
+        return r;
+    }
+    // Opens the FIFO the command reads its device file from, once it has opened it (it has read its input file
+    // then); false when the command ended first.
+    bool open_for_writing(const std::string &fifo, int &fd) const {
+        for (;;) {
+            fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) return true;
+            if (errno != ENXIO) return false;
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) != 0) return false;
+            usleep(1000);  // no reader yet: the command is still loading
+        }
+    }
+};
+
+const char *const kEdit = R"({"openconfig-interfaces:interfaces": {"interface": [
+  {"name": "Eth0/1/2", "config": {"name": "Eth0/1/2", "type": "iana-if-type:ethernetCsmacd", "mtu": 1500}}]}})";
+const char *const kFailingEdit = R"({"openconfig-interfaces:interfaces": {"interface": [
+  {"name": "Eth0/1/5", "config": {"name": "Eth0/1/5", "type": "iana-if-type:ethernetCsmacd", "mtu": 1500}}]}})";
+const char *const kDevice = R"({"interfaces": [{"name": "Eth0/1/2"}, {"name": "Eth0/1/3"}]})";
+
+// The command has mapped its input and waits for its device file on a FIFO: the input is truncated or written
+// then, and the command goes on.  A read decodes after it (the truncated pages raised SIGBUS), an edit has
+// decoded before it and reads the file again for the places of its messages.
+TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoWithItsNameAndTheReason) {
+    const std::string native = native_interfaces(4000);
+    struct Case {
+        const char *name;
+        const char *verb;
+        std::string text;
+        bool truncate;  // else: the same size written
+    } cases[] = {
+        {"read_truncated", "read", native, true}, {"read_written", "read", native, false},
+        {"edit_truncated", "edit", kEdit, true},  {"failing_edit_truncated", "edit", kFailingEdit, true},
+        {"edit_written", "edit", kEdit, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string input = dir.write("in.json", c.text);
+        age(input);
+        const std::string fifo = dir.path() + "/device";
+        ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+        Child run(dir, {c.verb, "--no-models", "--device", fifo, input});
+        int fd = -1;
+        ASSERT_TRUE(run.open_for_writing(fifo, fd)) << slurp(run.err);
+        if (c.truncate) {
+            ASSERT_EQ(0, truncate(input.c_str(), 0));
+        } else {
+            const int w = open(input.c_str(), O_WRONLY);
+            ASSERT_EQ(4, pwrite(w, "1501", 4, static_cast<off_t>(c.text.find("1500"))));
+            close(w);
+        }
+        ASSERT_EQ(static_cast<ssize_t>(std::strlen(kDevice)), write(fd, kDevice, std::strlen(kDevice)));
+        close(fd);
+        const Result r = run.wait();
+        EXPECT_EQ(kBadInput, r.rc) << r.err;
+        EXPECT_EQ("", r.out) << "no half answer";
+        const std::string reason =
+            c.truncate ? std::to_string(c.text.size()) + " bytes when opened, 0 at the end"
+                       : "written to since it was opened (" + std::to_string(c.text.size()) + " bytes as before)";
+        ASSERT_FALSE(lines_of(r.err).empty());
+        EXPECT_EQ("ocifmap: " + input + ": changed while it was read: " + reason, lines_of(r.err).back()) << r.err;
+    }
+}
+
+// A gibibyte of a sparse file is refused at its first byte, having read a page of it.
+TEST(OcifmapInputEvents, AHugeFileRefusedAtItsStartIsNotReadIn) {
+    TempDir dir;
+    const std::string path = dir.path() + "/sparse.json";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ftruncate(fd, off_t(1) << 30));
+    close(fd);
+    for (const char *verb : {"read", "edit"}) {
+        SCOPED_TRACE(verb);
+        Child run(dir, {verb, "--no-models", path});
+        long peak_kib = 0;
+        const Result r = run.wait(&peak_kib);
+        EXPECT_EQ(kBadInput, r.rc) << r.err;
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ(0u, r.err.find("ocifmap: " + path + ": at the document (line 1, column 1): ")) << r.err;
+        EXPECT_LT(peak_kib, 128 * 1024) << "peak resident memory of the run, KiB: the file is 1 GiB";
+    }
+}
+
+// A device file that is not a regular file is read up to --max-bytes, as FILE is; a FIFO under it loads.
+TEST(OcifmapInputEvents, ADeviceFileThatIsNoRegularFileIsBoundedAsTheInputIs) {
+    const std::string limit = "(the most read from a file that is not a regular file: --max-bytes N)\n";
+    Result r = ocifmaptest::run_ocifmap({"--no-models", "--device", "/dev/zero", "filter", "examples/filter-get.json"});
+    EXPECT_EQ(kBadInput, r.rc);
+    EXPECT_EQ("ocifmap: /dev/zero: more than 268435456 bytes " + limit, r.err) << "the default limit";
+    EXPECT_EQ("", r.out);
+    for (const char *verb : {"filter", "read"}) {
+        SCOPED_TRACE(verb);
+        const std::string file = verb[0] == 'f' ? "examples/filter-get.json" : "examples/read-interface-state.json";
+        r = ocifmaptest::run_ocifmap({"--no-models", "--max-bytes", "1000", "--device", "/dev/zero", verb, file});
+        EXPECT_EQ(kBadInput, r.rc);
+        EXPECT_EQ("ocifmap: /dev/zero: more than 1000 bytes " + limit, r.err);
+        EXPECT_EQ("", r.out);
+    }
+    // A device file read from a FIFO under the limit is taken: the hint names its interfaces.
+    TempDir dir;
+    const std::string fifo = dir.path() + "/device";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    Child run(dir, {"edit", "--no-models", "--max-bytes", "100", "--device", fifo, dir.write("in.json", kFailingEdit)});
+    int fd = -1;
+    ASSERT_TRUE(run.open_for_writing(fifo, fd)) << slurp(run.err);
+    ASSERT_EQ(static_cast<ssize_t>(std::strlen(kDevice)), write(fd, kDevice, std::strlen(kDevice)));
+    close(fd);
+    r = run.wait();
+    EXPECT_EQ(1, r.rc) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find("hint: the device of " + fifo +
+                                            " holds no interface Eth0/1/5; it holds "
+                                            "Eth0/1/2, Eth0/1/3"))
+        << r.err;
+}
+
+}  // namespace
