@@ -18,9 +18,11 @@
 #include <cstdint>
 
 #include "edit/edit_util.h"
+#include "edit/oc_aggregate.h"
 #include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/openconfig_if_aggregate_edit.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 

@@ -15,8 +15,8 @@
 
 #include <stdint.h>
 
-#include "ocifmgr/generated.h"
 #include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
 #include "ocifmgr/yfw_types.h"
 
 #ifdef __cplusplus

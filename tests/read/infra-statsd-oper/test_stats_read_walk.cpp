@@ -14,8 +14,8 @@
 
 #include "dynamic_symbols.h"
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
 #include "yfwhost/host.h"
 
 using yfwhost::N;

@@ -13,8 +13,8 @@
 #include <set>
 
 #include "events_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 
 using namespace eventstest;
 using yfwhost::N;
