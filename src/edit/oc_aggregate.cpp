@@ -3,10 +3,10 @@
 // The lag-type handlers write the native LACP mode of the interface's
 // bundle-manager configuration; the aggregate-id handler turns the name of
 // the aggregate an Ethernet interface belongs to ("Bundle-Ether" and the
-// bundle id) into its native bundle membership; and twelve exported handlers
+// bundle id) into its native bundle membership; and the exported handlers
 // answer callers outside the library for aggregate leaves that the walked
 // tree does not have (the aggregate's LACP mode and interval, its members'
-// LACP state and the member list).
+// LACP state and the member list: edit/oc_aggregate.h).
 //
 // One native leaf has one value space whoever writes it: lag-type and
 // lacp-mode both reach "lacp/mode" converted, interval reaches "lacp/period"

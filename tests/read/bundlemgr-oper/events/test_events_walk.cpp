@@ -94,7 +94,7 @@ TEST_F(EventHistory, EachHistoryIsWalkedNodeByNodeWithItsListPaths) {
     }
 }
 
-// The 26 walkers below each items entry bear the instance letter of its view and the data letters of its
+// The walkers below each items entry bear the instance letter of its view and the data letters of its
 // place: in one read of the four histories each instance's entry is walked as one run of its own names.
 TEST_F(EventHistory, EveryInstanceWalksUnderItsInstanceAndDataLetters) {
     const std::vector<Desc> all = all_histories();
