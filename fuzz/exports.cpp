@@ -1,7 +1,7 @@
 // The entries of the "exports" target: every function libocifmgr.so exports.
-// The walkers, container handlers and when hooks of the generated header are
+// The walkers, container handlers and when hooks of the generated headers are
 // listed by fuzz/exports.sh (the names nm finds in the library, the kinds the
-// header declares), then the rows' thin walkers the header declares hidden;
+// headers declare), then the rows' thin walkers the headers declare hidden;
 // the functions of ocifmgr/ocifmgr.h are called here, each with arguments
 // taken from the decoded node.
 #include <cstdio>
