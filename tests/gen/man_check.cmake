@@ -12,7 +12,8 @@ if(COMMAND ocifgen_generate AND TARGET test_gen_bindings)
                                                       ${_mancheck_gen_dir})
   # Its hand-written functions stand for a library whose misspelt names only the check finds: the compiler's
   # word on a definition without declaration (on everywhere else) is off here.
-  target_compile_options(ocifmgr_mancheck PRIVATE -fvisibility=hidden -Wno-missing-declarations)
+  target_compile_options(ocifmgr_mancheck PRIVATE -fvisibility=hidden
+                         $<IF:$<CXX_COMPILER_ID:Clang>,-Wno-missing-prototypes,-Wno-missing-declarations>)
   target_link_libraries(ocifmgr_mancheck PRIVATE PkgConfig::SAFEC)
 
   ocif_test_uses_generator(test_gen_bindings)
