@@ -1,7 +1,9 @@
 # make demo   installs what is missing, builds the library, the stand-in and ocifmap, runs ocifmap on the examples
 # make test   installs what is missing, builds everything the tests need, runs every test
-# make install PREFIX=P   builds what make demo builds and installs it below P (cmake/Install.cmake)
-# make install-check      installs into a temporary prefix and checks it, with two consumers (scripts/check-install.sh)
+# make install PREFIX=P [DESTDIR=D]   builds what make demo builds and installs it below P (below D/P:
+#             a staging directory), GNUInstallDirs' directories (cmake/Install.cmake)
+# make install-check      builds the install twice in temporary directories of its own, installs and checks it
+#             with the build trees removed, and with three consumers (scripts/check-install.sh)
 # make deps   installs the packages the tests need, configures, and fetches the published models
 #             (scripts/fetch-models.sh) when no directory holds them
 # make bench  builds in Release and runs the benchmarks
@@ -16,7 +18,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
-SYSDB_STAND_IN = $(abspath $(BUILD))/stand-in/libsysdb.so
+DESTDIR ?=
+# The project's own builds fail on a warning; a plain cmake configure does not.
+WERROR = -DOCIFMGR_WERROR=ON
 # Where the published models are (the lookup ocifmap and the tests use).
 MODELS = $(BUILD)/ocifmap/ocifmap-models
 SETUP = sh ./setup.sh
@@ -39,7 +43,7 @@ all: build
 # $(call configure,JOB,SETTINGS): the packages of JOB, then BUILD configured with SETTINGS.
 define configure
 	@$(SETUP) $(1)
-	cmake -S . -B $(BUILD) -G Ninja -DOCIFMGR_SYSDB_LIB=$(SYSDB_STAND_IN) $(2) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja $(WERROR) $(2) $(CMAKE_FLAGS)
 endef
 
 # The published models, fetched when no place holds them.  The lookup is
@@ -75,20 +79,19 @@ demo:
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
 	./scripts/demo.sh $(BUILD)
 
+# Configured with the prefix, so that GNUInstallDirs gives it its directories (PREFIX=/usr: lib/x86_64-linux-gnu).
 install:
-	$(call configure,demo,$(DEMO_SETTINGS))
+	$(call configure,demo,$(DEMO_SETTINGS) -DCMAKE_INSTALL_PREFIX=$(PREFIX))
 	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 install-check:
-	$(call configure,demo,$(DEMO_SETTINGS))
-	cmake --build $(BUILD) -j $(JOBS) --target $(DEMO_TARGETS)
-	./scripts/check-install.sh $(BUILD)
+	@$(SETUP) demo
+	JOBS=$(JOBS) ./scripts/check-install.sh
 
 bench-release:
 	@$(SETUP) bench
-	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=ON \
-	      -DOCIFMGR_SYSDB_LIB=$(abspath build-release)/stand-in/libsysdb.so
+	cmake -S . -B build-release -G Ninja $(WERROR) -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=ON
 	cmake --build build-release -j $(JOBS)
 
 bench: bench-release

@@ -1,65 +1,76 @@
-# What cmake --install (make install PREFIX=P) puts below the prefix P:
-#   P/lib/libocifmgr.so                    the plug-in (OCIFMGR_INSTALL_PLUGINDIR), its plain file name
-#   P/include/ocifmgr/*.h, *.def           its C interface (registrations.def: the records ocifmgr.h declares)
-#   P/lib/pkgconfig/ocifmgr.pc             pkg-config: the include directory, the plug-in's directory
-#                                          and file (variables plugindir, plugin), the stand-in's directory
-#   P/lib/cmake/ocifmgr/                   find_package(ocifmgr): the imported target ocifmgr::ocifmgr
-#   P/bin/ocifmap                          the command, RUNPATH $ORIGIN/../lib/ocifmgr
-#   P/lib/ocifmgr/libyfw{host,eth,vlan}.so the platform stand-in (OCIFMGR_INSTALL_STANDINDIR), which
-#                                          only ocifmap's RUNPATH names: never the system's library path
-#   P/share/man/man1/ocifmap.1             ocifmap's man page, made from the installed command's --help
-# Every file written there is written at install time from what the build
-# made; installing writes nothing into the build tree but CMake's own
-# install_manifest.txt.
+# What cmake --install (make install PREFIX=P [DESTDIR=D]) puts below the
+# prefix P, LIBDIR being GNUInstallDirs' CMAKE_INSTALL_LIBDIR (lib, or
+# lib/x86_64-linux-gnu for the prefix /usr on Debian):
+#   P/LIBDIR/ocifmgr/libocifmgr.so          the plug-in (OCIFMGR_INSTALL_PLUGINDIR), its plain file name
+#   P/include/ocifmgr/*.h, *.def            its C interface (registrations.def: the records ocifmgr.h declares)
+#   P/LIBDIR/pkgconfig/ocifmgr.pc           pkg-config: the include directory, the plug-in's directory
+#                                           and file (variables plugindir, plugin), the stand-in's directory
+#   P/LIBDIR/pkgconfig/ocifmgr-standin.pc   pkg-config: the stand-in's three libraries, for a program that
+#                                           loads the plug-in outside a framework
+#   P/LIBDIR/cmake/ocifmgr/                 find_package(ocifmgr): the imported targets ocifmgr::ocifmgr
+#                                           and ocifmgr::standin
+#   P/bin/ocifmap                           the command, RUNPATH $ORIGIN/../LIBDIR/ocifmgr/stand-in
+#   P/LIBDIR/ocifmgr/stand-in/libyfw{host,eth,vlan}.so
+#                                           the platform stand-in (OCIFMGR_INSTALL_STANDINDIR), which only
+#                                           what links it names in its RUNPATH: never the system's
+#                                           library path
+#   P/share/man/man1/ocifmap.1              ocifmap's man page (made by the build from ocifmap/help.txt)
+# The published models are not installed.  What is installed holds no path
+# of the build tree, the source tree or D: the pkg-config and CMake package
+# files find everything relative to their own directory, the command its
+# library and the stand-in relative to its own, and the man page names P,
+# written in at install time.  Installing writes nothing into the build tree
+# but CMake's own install_manifest.txt.
 include(CMakePackageConfigHelpers)
+
+set(OCIFMGR_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+set(OCIFMGR_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ocifmgr)
 
 # The plug-in and its interface.
 install(TARGETS ocifmgr LIBRARY DESTINATION ${OCIFMGR_INSTALL_PLUGINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/ocifmgr/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ocifmgr
         FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
 
-# pkg-config and the CMake package find everything relative to their own
-# directory, so that the prefix given to cmake --install is the one they name.
-set(_pc_dir lib/pkgconfig)
-set(OCIFMGR_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}ocifmgr${CMAKE_SHARED_LIBRARY_SUFFIX})
-file(RELATIVE_PATH OCIFMGR_PC_PREFIX /prefix/${_pc_dir} /prefix)
-string(REGEX REPLACE "/$" "" OCIFMGR_PC_PREFIX "${OCIFMGR_PC_PREFIX}")
-# A directory given relative to the prefix, or absolute.
-foreach(_d INCLUDEDIR:CMAKE_INSTALL_INCLUDEDIR PLUGINDIR:OCIFMGR_INSTALL_PLUGINDIR STANDINDIR:OCIFMGR_INSTALL_STANDINDIR)
-  string(REPLACE ":" ";" _d "${_d}")
-  list(GET _d 0 _name)
-  list(GET _d 1 _var)
-  if(IS_ABSOLUTE "${${_var}}")
-    set(OCIFMGR_PC_${_name} "${${_var}}")
-  else()
-    set(OCIFMGR_PC_${_name} "\${prefix}/${${_var}}")
-  endif()
-endforeach()
-configure_file(${CMAKE_SOURCE_DIR}/cmake/ocifmgr.pc.in ${CMAKE_BINARY_DIR}/install/ocifmgr.pc @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/install/ocifmgr.pc DESTINATION ${_pc_dir})
+# The stand-in: for ocifmap, and for a program that loads the plug-in
+# outside a framework (ocifmgr-standin.pc, ocifmgr::standin).
+install(TARGETS yfwhost yfweth yfwvlan LIBRARY DESTINATION ${OCIFMGR_INSTALL_STANDINDIR})
 
-set(_cmake_dir lib/cmake/ocifmgr)
+# pkg-config: every directory relative to the file's own (${pcfiledir}), so
+# that the prefix the files are found below is the one they name.
+set(OCIFMGR_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}ocifmgr${CMAKE_SHARED_LIBRARY_SUFFIX})
+file(RELATIVE_PATH OCIFMGR_PC_PREFIX /prefix/${OCIFMGR_INSTALL_PKGCONFIGDIR} /prefix)
+string(REGEX REPLACE "/$" "" OCIFMGR_PC_PREFIX "${OCIFMGR_PC_PREFIX}")
+ocifmgr_install_path(OCIFMGR_PC_INCLUDEDIR "\${prefix}" "${CMAKE_INSTALL_INCLUDEDIR}")
+ocifmgr_install_path(OCIFMGR_PC_PLUGINDIR "\${prefix}" "${OCIFMGR_INSTALL_PLUGINDIR}")
+ocifmgr_install_path(OCIFMGR_PC_STANDINDIR "\${prefix}" "${OCIFMGR_INSTALL_STANDINDIR}")
+foreach(_pc ocifmgr ocifmgr-standin)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/${_pc}.pc.in ${CMAKE_BINARY_DIR}/install/${_pc}.pc @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/install/${_pc}.pc DESTINATION ${OCIFMGR_INSTALL_PKGCONFIGDIR})
+endforeach()
+
+# The CMake package.
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/ocifmgrConfig.cmake.in
                               ${CMAKE_BINARY_DIR}/install/ocifmgrConfig.cmake
-                              INSTALL_DESTINATION ${_cmake_dir}
+                              INSTALL_DESTINATION ${OCIFMGR_INSTALL_CMAKEDIR}
                               PATH_VARS OCIFMGR_INSTALL_PLUGINDIR OCIFMGR_INSTALL_STANDINDIR CMAKE_INSTALL_INCLUDEDIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/install/ocifmgrConfigVersion.cmake
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/install/ocifmgrConfig.cmake ${CMAKE_BINARY_DIR}/install/ocifmgrConfigVersion.cmake
-        DESTINATION ${_cmake_dir})
-
-# The stand-in, for ocifmap alone.
-install(TARGETS yfwhost yfweth yfwvlan LIBRARY DESTINATION ${OCIFMGR_INSTALL_STANDINDIR})
+        DESTINATION ${OCIFMGR_INSTALL_CMAKEDIR})
 
 # ocifmap and its man page.
 if(TARGET ocifmap)
-  file(RELATIVE_PATH _standin_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${OCIFMGR_INSTALL_STANDINDIR})
-  set_target_properties(ocifmap PROPERTIES INSTALL_RPATH "$ORIGIN/${_standin_from_bin}")
+  if(IS_ABSOLUTE "${OCIFMGR_INSTALL_STANDINDIR}")
+    set(_standin_from_bin "${OCIFMGR_INSTALL_STANDINDIR}")
+  else()
+    file(RELATIVE_PATH _standin_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${OCIFMGR_INSTALL_STANDINDIR})
+    set(_standin_from_bin "$ORIGIN/${_standin_from_bin}")
+  endif()
+  set_target_properties(ocifmap PROPERTIES INSTALL_RPATH "${_standin_from_bin}")
   install(TARGETS ocifmap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  get_target_property(_man_page ocifmap OCIFMAP_MAN_PAGE)
   install(CODE "
-    set(OCIFMAP_MAN_COMMAND \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ocifmap\")
-    set(OCIFMAP_MAN_PAGE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1/ocifmap.1\")
-    set(OCIFMAP_MAN_SCRIPT \"${CMAKE_SOURCE_DIR}/scripts/man-from-help.sh\")
-    set(OCIFMAP_MAN_VERSION \"${PROJECT_VERSION}\")
+    set(OCIFMAP_MAN_BUILT \"${_man_page}\")
+    set(OCIFMAP_MAN_DIR \"${CMAKE_INSTALL_MANDIR}/man1\")
     include(\"${CMAKE_SOURCE_DIR}/cmake/InstallManPage.cmake\")")
 endif()

@@ -1,18 +1,21 @@
-# Run by cmake --install: writes ocifmap's man page from what the installed
-# command prints for --help (scripts/man-from-help.sh), so that the page
-# names the installed paths.  Set by the caller: OCIFMAP_MAN_COMMAND (the
-# installed command), OCIFMAP_MAN_PAGE (the page to write),
-# OCIFMAP_MAN_SCRIPT and OCIFMAP_MAN_VERSION.
-get_filename_component(_man_dir "${OCIFMAP_MAN_PAGE}" DIRECTORY)
-file(MAKE_DIRECTORY "${_man_dir}")
-message(STATUS "Installing: ${OCIFMAP_MAN_PAGE}")
-execute_process(COMMAND "${OCIFMAP_MAN_COMMAND}" --help
-                COMMAND sh "${OCIFMAP_MAN_SCRIPT}" ocifmap "${OCIFMAP_MAN_VERSION}"
-                        "load libocifmgr.so into the platform stand-in and run one request through it"
-                OUTPUT_FILE "${OCIFMAP_MAN_PAGE}"
-                RESULTS_VARIABLE _man_results)
-if(NOT _man_results STREQUAL "0;0")
-  file(REMOVE "${OCIFMAP_MAN_PAGE}")
-  message(FATAL_ERROR "cannot make the man page of ${OCIFMAP_MAN_COMMAND} (exit statuses: ${_man_results})")
+# Run by cmake --install: installs ocifmap's man page as the build made it
+# (ocifmap/CMakeLists.txt), the prefix it is installed below written in where
+# the page names an installed file (@OCIFMAP_PREFIX@), so that the page names
+# the prefix given to cmake --install and never the staging directory
+# DESTDIR.  Set by the caller: OCIFMAP_MAN_BUILT (the page as built) and
+# OCIFMAP_MAN_DIR (its directory, relative to the prefix or absolute).
+if(IS_ABSOLUTE "${OCIFMAP_MAN_DIR}")
+  set(_man_dir "$ENV{DESTDIR}${OCIFMAP_MAN_DIR}")
+else()
+  set(_man_dir "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${OCIFMAP_MAN_DIR}")
 endif()
-list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${OCIFMAP_MAN_PAGE}")
+set(_man_page "${_man_dir}/ocifmap.1")
+message(STATUS "Installing: ${_man_page}")
+file(READ "${OCIFMAP_MAN_BUILT}" _man_text)
+# The prefix as roff text: backslashes and minus signs escaped.
+string(REPLACE "\\" "\\e" _man_prefix "${CMAKE_INSTALL_PREFIX}")
+string(REPLACE "-" "\\-" _man_prefix "${_man_prefix}")
+string(REPLACE "@OCIFMAP_PREFIX@" "${_man_prefix}" _man_text "${_man_text}")
+file(MAKE_DIRECTORY "${_man_dir}")
+file(WRITE "${_man_page}" "${_man_text}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${_man_page}")

@@ -13,6 +13,7 @@
 #include "ocifmgr/namespaces.h"
 #include "yfwhost/host.h"
 #include "yfwhost/internal.h"
+#include "yfwhost/json_reader.h"
 
 namespace yfwhost::detail {
 
@@ -385,6 +386,7 @@ void reset_all() {
     g_null_index = false;
     plugins_reset_internal();
     device_reset_internal();
+    access_reset_internal();
 }
 
 }  // namespace yfwhost
@@ -469,7 +471,7 @@ static void syslog_keep(int priority, const char *fmt, va_list ap) {
     if (n < 0) n = 0;
     std::string line = std::to_string(priority) + ": ";
     line.append(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
-    if (jon()) jline(nullptr, "syslog " + line);
+    if (jon()) jline(nullptr, "syslog " + ::yfwhost::json::printable(line));  // one line per call: the text's breaks escaped
     records_of(nullptr).syslogs.push_back(std::move(line));
 }
 

@@ -48,6 +48,7 @@ struct Options {
     bool journal = false;
     bool log = false;
     bool validate = false;
+    bool sysdb_missing = false;  // the stand-in answers the start hook's file test "missing"
     std::string device;  // empty: the embedded default device
     std::optional<uint32_t> router_type;
     std::string root;                     // read: the exported read root every top member goes to
@@ -89,6 +90,13 @@ int finish_output(int rc);
 /* The name of a status word the library or the stand-in answers ("YFW_MAP_ERR_UNSUPPORTED", ...). */
 std::string status_name(uint32_t status);
 std::string hex32(uint32_t v);
+
+/*
+ * The start hook's status as a message says it: "NAME (0x...)", and for
+ * YFW_IFMGR_ERR_NO_SYSDB the file test that answered no (hooks.cpp):
+ * ": the system-database library PATH is not readable (REASON)".
+ */
+std::string start_status(uint32_t status);
 
 /*
  * "error: NAME (0x...) subject 'S'[ at <pointer> (line L, column C)][: REASON]":

@@ -1,11 +1,13 @@
 // The hooks verb: the registration records, the start hook, the stop hook (cli.h).
 #include <cstring>
 #include <string>
+#include <system_error>
 
 #include "cli.h"
 #include "ocifmgr/yfw_types.h"
 #include "requests.h"
 #include "yfwhost/host.h"
+#include "yfwhost/json_reader.h"
 
 namespace ocifmap::cli {
 
@@ -42,15 +44,10 @@ void print_connections(const Library &lib) {
     out("  interface manager yfw_ocifmgr_im_conn  = %s\n", text(im).c_str());
 }
 
-// The stand-in's journal lines of the service calls, indented.
+// The stand-in's journal lines of the service calls since the last call, indented (the system-log
+// lines among them).
 void print_service_calls() {
     for (const std::string &line : yfwhost::journal()) out("    %s\n", line.c_str());
-    for (const std::string &line : yfwhost::syslog_records()) {
-        std::string one = line;
-        for (char &c : one)
-            if (c == '\n') c = ' ';
-        out("    syslog %s\n", one.c_str());
-    }
     yfwhost::journal_clear();
 }
 
@@ -77,6 +74,15 @@ bool print_record(const Library &lib, const char *name) {
 
 }  // namespace
 
+std::string start_status(uint32_t status) {
+    std::string text = status_name(status) + " (" + hex32(status) + ")";
+    const yfwhost::AccessAnswer *refused = yfwhost::last_refused_access();
+    if (status == YFW_IFMGR_ERR_NO_SYSDB && refused != nullptr)
+        text += ": the system-database library " + yfwhost::json::printable(refused->path) + " is not readable (" +
+                std::generic_category().message(refused->error) + ")";
+    return text;
+}
+
 int verb_hooks(const Library &lib, const Options &) {
     set_out_what("the report of the hooks");
     int rc = kExitOk;
@@ -93,8 +99,12 @@ int verb_hooks(const Library &lib, const Options &) {
     }
 
     yfwhost::journal_clear();
+    yfwhost::refused_access_clear();
     const uint32_t status = init();
-    out("start: yfw_ifmgr_init = 0x%x\n", status);
+    if (status == 0)
+        out("start: yfw_ifmgr_init = 0x0\n");
+    else
+        out("start: yfw_ifmgr_init = 0x%x %s\n", status, start_status(status).c_str());
     print_service_calls();
     print_connections(lib);
     if (status != 0) rc = kExitMapping;

@@ -20,18 +20,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli.h"
+#include "help_text.h"
 #include "models.h"
 #include "yfwhost/host.h"
 
-// The library loaded without --lib (cli.h): OCIFMAP_INSTALLED_LIB is relative to the command's directory.
+// The library loaded without --lib (cli.h): in the build tree the one built beside the command (named by the
+// build tree's file, models.h), else the one installed with it (OCIFMAP_INSTALLED_LIB, relative to the command's
+// directory or absolute).
 const std::string &ocifmap::cli::default_library() {
     static const std::string path = [] {
+        const ocifmap::BuildTree &tree = ocifmap::build_tree();
+        if (!tree.library.empty()) return tree.library;
         std::error_code ec;
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec || std::filesystem::equivalent(self, OCIFMAP_BUILT_COMMAND, ec)) return std::string(OCIFMAP_DEFAULT_LIB);
         return (self.parent_path() / OCIFMAP_INSTALLED_LIB).lexically_normal().string();
     }();
     return path;
@@ -43,10 +49,9 @@ using namespace ocifmap::cli;
 
 using VerbFn = int (*)(const Library &, const Options &);
 
+// A verb: its name, its function and whether it takes FILE (what it does is said in the help text).
 struct Verb {
     const char *name;
-    const char *args;
-    const char *help;
     VerbFn fn;
     bool takes_file;
 };
@@ -70,59 +75,44 @@ int verb_filter(const Library &lib, const Options &opt) { return run_request(lib
 int verb_read(const Library &lib, const Options &opt) { return run_request(lib, opt, Mode::Read); }
 
 const Verb kVerbs[] = {
-    {"hooks", "", "print the registration records, run the start hook, then the stop hook", verb_hooks, false},
-    {"edit", "FILE", "a published edit -> the native output tree (default --op-code 1)", verb_edit, true},
-    {"filter", "FILE", "a published read filter -> the native paths to fetch (default --op-code 10)", verb_filter,
-     true},
-    {"read", "FILE", "native data -> the published answer (default --op-code 10; --root NAME: through that root)",
-     verb_read, true},
+    {"hooks", verb_hooks, false},
+    {"edit", verb_edit, true},
+    {"filter", verb_filter, true},
+    {"read", verb_read, true},
 };
 
-// The help text: the verbs, the options, the conventions of FILE and the exit statuses.
+// The default of an option as the help text states it: the number after "default " on the option's line or
+// the lines that continue it; 0 when it states none.
+constexpr uint64_t stated_default(std::string_view help, std::string_view option) {
+    size_t at = help.find(option);
+    while (at != std::string_view::npos && (at < 3 || help.substr(at - 3, 3) != "\n  ")) at = help.find(option, at + 1);
+    if (at == std::string_view::npos) return 0;
+    const size_t next = help.find("\n  -", at);
+    size_t d = help.find("default ", at);
+    while (d != std::string_view::npos && d + 8 < help.size() && (help[d + 8] < '0' || help[d + 8] > '9'))
+        d = help.find("default ", d + 1);
+    if (d == std::string_view::npos || d > next) return 0;
+    uint64_t v = 0;
+    for (size_t i = d + 8; i < help.size() && help[i] >= '0' && help[i] <= '9'; ++i) v = v * 10 + (help[i] - '0');
+    return v;
+}
+// The help text says the defaults the command has.
+static_assert(stated_default(kHelpText, "--window") == kDefaultWindow);
+static_assert(stated_default(kHelpText, "--max-bytes") == ocifmap::kDefaultMaxBytes);
+static_assert(stated_default(kHelpText, "--max-members") == ocifmap::DecodeOptions{}.max_members);
+
+// The help text (ocifmap/help.txt, also the man page's) with the run-time values: the library loaded by default
+// and the places of the published models.
 std::string usage() {
-    std::string u = "usage: ocifmap [OPTIONS] VERB [ARGS]\n\nverbs:\n";
-    char line[256];
-    for (const Verb &v : kVerbs) {
-        (void)std::snprintf(line, sizeof line, "  %-7s %-5s %s\n", v.name, v.args, v.help);  // the table's texts fit
-        u += line;
+    std::string u(kHelpText);
+    std::string places = "$OCIFMAP_MODELS";
+    for (const ocifmap::ModelsPlace &p : ocifmap::models_places())
+        if (p.what != "OCIFMAP_MODELS") places += ",\n                     " + p.dir;
+    for (const auto &[token, value] : {std::pair<std::string_view, std::string>{"{library}", default_library()},
+                                       std::pair<std::string_view, std::string>{"{models}", places}}) {
+        const size_t at = u.find(token);
+        if (at != std::string::npos) u.replace(at, token.size(), value);
     }
-    u += "\noptions (before or after the verb; \"--\" ends them):\n"
-         "  --lib PATH         the library to load (default " +
-         default_library() +
-         ")\n"
-         "  --root NAME        read: hand every top member to the exported read root NAME instead of the\n"
-         "                     registration records (also the top members of the unregistered subtrees)\n"
-         "  --op-code N        the request's operation code: 0 get-config, 10 get, 1 edit with keys\n"
-         "  --journal          print every call the library made into the stand-in instead of the tree\n"
-         "  --log              open the trace gate and the trace buffer; print the records to stderr\n"
-         "  --device FILE      load the stand-in's device (interfaces, sub-interfaces, ifindex) from JSON\n"
-         "  --router-type N    the router type the platform reports\n"
-         "  --max-members N    the most members one object of FILE may have (default 100000)\n"
-         "  --window N         read: decode and map the entries of each top member's first list N at a\n"
-         "                     time (default " +
-         std::to_string(kDefaultWindow) +
-         "; 0: the whole file at once); the answer is the same\n"
-         "  --max-bytes N      the most bytes read from a FILE that is not a regular file (a pipe, a\n"
-         "                     device; default " +
-         std::to_string(ocifmap::kDefaultMaxBytes) +
-         ")\n"
-         "  --validate         check the published document against the models before the mapping\n"
-         "                     (edit: the request as edit-config content; filter: as a get filter)\n"
-         "                     or before printing (read: the answer as a get reply); on a refusal\n"
-         "                     print every refusal, no tree, and exit 3\n"
-         "  --models DIR       the published models (default: the first that holds them of\n"
-         "                     $OCIFMAP_MODELS, the build's OCIFMAP_MODELS_DIR, ../shared/models/openconfig\n"
-         "                     beside the repository, models/openconfig below the build directory;\n"
-         "                     here: " +
-         ocifmap::describe(ocifmap::models_places()) +
-         ")\n"
-         "  --version          print the version and exit\n"
-         "  -h, --help         print this text and exit\n";
-    u += "\nFILE is RFC 7951 JSON (\"-\": standard input).  Operations of an edit are RFC 7952 annotations\n"
-         "holding {\"ietf-netconf:operation\": OP}: \"@\" inside a container or list entry, \"@name\" beside a\n"
-         "leaf; OP is merge (op 0), replace (1), create (2), delete (3) or remove (4).\n"
-         "\nexit status: 0 done, 1 the mapping failed, 2 bad command line or input, 3 refused by --validate, 4 a "
-         "failed write\n";
     return u;
 }
 
@@ -229,6 +219,8 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             opt.log = true;
         else if (a == "--validate")
             opt.validate = true;
+        else if (a == "--sysdb-missing")
+            opt.sysdb_missing = true;
         else
             return bad("unknown option '" + a + "'");
     }
@@ -259,6 +251,7 @@ int run(int argc, char **argv) {
         return kExitMapping;
     }
     yfwhost::reset_all();
+    if (opt.sysdb_missing) yfwhost::set_sysdb_library_present(false);
     const int rc = verb->fn(lib, opt);
     dlclose(lib.handle);
     return rc;

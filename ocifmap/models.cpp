@@ -12,15 +12,9 @@
 #include <map>
 #include <set>
 
-/* Set by the build: the cache setting, the place beside the repository, the place below the build directory. */
+/* Set by the build: the cache setting (a directory of the installed system, or empty). */
 #ifndef OCIFMAP_MODELS_DIR
 #define OCIFMAP_MODELS_DIR ""
-#endif
-#ifndef OCIFMAP_MODELS_BESIDE
-#define OCIFMAP_MODELS_BESIDE ""
-#endif
-#ifndef OCIFMAP_MODELS_BUILD
-#define OCIFMAP_MODELS_BUILD ""
 #endif
 
 namespace fs = std::filesystem;
@@ -187,6 +181,38 @@ std::vector<std::string> missing_modules(const std::string &dir) {
     return missing;
 }
 
+BuildTree build_tree_of(const std::string &self) {
+    std::error_code ec;
+    for (fs::path dir = fs::path(self).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        std::ifstream f(dir / "ocifmap" / "build-tree.txt");
+        BuildTree t;
+        for (std::string line; f && std::getline(f, line);) {
+            const size_t eq = line.find('=');
+            if (eq == std::string::npos) continue;
+            const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+            if (key == "build") {
+                t.build = value;
+            } else if (key == "library") {
+                t.library = value;
+            } else if (key == "models" && !value.empty()) {
+                t.models.push_back(value);
+            }
+        }
+        if (!t.build.empty() && fs::equivalent(dir, t.build, ec)) return t;
+        if (dir == dir.root_path()) break;
+    }
+    return {};
+}
+
+const BuildTree &build_tree() {
+    static const BuildTree tree = [] {
+        std::error_code ec;
+        const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+        return ec ? BuildTree{} : build_tree_of(self.string());
+    }();
+    return tree;
+}
+
 std::vector<ModelsPlace> models_places(const std::string &option_dir) {
     if (!option_dir.empty()) {
         return {{"--models", option_dir}};
@@ -206,8 +232,7 @@ std::vector<ModelsPlace> models_places(const std::string &option_dir) {
     const char *env = std::getenv("OCIFMAP_MODELS");
     add("OCIFMAP_MODELS", env != nullptr ? env : "");
     add("OCIFMAP_MODELS_DIR", OCIFMAP_MODELS_DIR);
-    add("", OCIFMAP_MODELS_BESIDE);
-    add("", OCIFMAP_MODELS_BUILD);
+    for (const std::string &dir : build_tree().models) add("", dir);
     return places;
 }
 

@@ -8,10 +8,12 @@
  * NAME@REVISION.yang.  The directory is the first that holds them of
  *   1. the --models option of ocifmap (when given, the only place looked at);
  *   2. the environment variable OCIFMAP_MODELS;
- *   3. the CMake cache setting OCIFMAP_MODELS_DIR;
+ *   3. the CMake cache setting OCIFMAP_MODELS_DIR (compiled in);
  *   4. ../shared/models/openconfig beside the repository;
  *   5. models/openconfig below the build directory (scripts/fetch-models.sh
  *      fills it).
+ * The last two are the build tree's (build_tree()): a program of the build
+ * tree looks there, an installed command does not.
  * ocifmap, the ocifmap-models command (for the scripts and the Makefile)
  * and the tests all ask find_models().
  */
@@ -54,13 +56,33 @@ std::vector<std::string> modules_to_load(const std::string &dir);
 /* The file of each named module below dir (as module_closure finds it); a module without one is left out. */
 std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir);
 
+/*
+ * What the build writes for the programs of its build tree alone, in the
+ * file BUILD/ocifmap/build-tree.txt: the build directory, the library the
+ * build-tree ocifmap loads by default and the models' places of the build
+ * tree, one "key=value" a line (build=, library=, models=...).  A program
+ * finds it in the directory ocifmap/ below one of the directories its own
+ * file lies within, and takes it only where its build= names that
+ * directory.  Installed, nothing is found: no path of the build is compiled
+ * in.  Read once.
+ */
+struct BuildTree {
+    std::string build;               /* empty: the program is not within a build tree */
+    std::string library;
+    std::vector<std::string> models; /* in the order looked at */
+};
+const BuildTree &build_tree();
+
+/* The build tree's file of the program at self (build_tree() reads the running program's). */
+BuildTree build_tree_of(const std::string &self);
+
 /* A place the models are looked for. */
 struct ModelsPlace {
     std::string what; /* the option or setting naming it ("--models", "OCIFMAP_MODELS", ...); empty for a default */
     std::string dir;
 };
 
-/* The places, in order: the option alone when given, else the settings that are set and the two defaults. */
+/* The places, in order: the option alone when given, else the settings that are set and the build tree's. */
 std::vector<ModelsPlace> models_places(const std::string &option_dir = std::string());
 
 /* The places as one line: "OCIFMAP_MODELS=/a, /b, ...". */

@@ -1,9 +1,5 @@
 // One request of the edit, filter and read verbs: the framework's host over one input file (cli.h).
-#include <unistd.h>
-
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,10 +11,7 @@
 #include "requests.h"
 #include "yang_check.h"
 #include "yfwhost/host.h"
-
-#ifndef OCIFMAP_SYSDB_LIB
-#define OCIFMAP_SYSDB_LIB ""
-#endif
+#include "yfwhost/json_reader.h"
 
 namespace ocifmap::cli {
 
@@ -53,16 +46,6 @@ struct Request {
     Arena arena;
     Decoded doc;
 };
-
-// The stand-in of the platform's installed system-database library: the
-// start hook only tests that the file is readable.
-void ensure_sysdb_file() {
-    const std::string path = OCIFMAP_SYSDB_LIB;
-    if (path.empty() || access(path.c_str(), R_OK) == 0) return;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::ofstream f(path, std::ios::app);
-}
 
 // The library's parts a request needs: the read root --root names, the eight records, the start and stop hooks.
 int bind_library(Request &q) {
@@ -174,12 +157,12 @@ uint32_t start(const Request &q, yfwhost::Session &session) {
     yfwhost::journal_enable(q.opt.journal);
     if (q.opt.log) yfwhost::set_lstrace(session.ctx(), true);
     yfwhost::journal_clear();
-    ensure_sysdb_file();
+    yfwhost::refused_access_clear();
     return q.init();
 }
 
 void start_failed(uint32_t started) {
-    err("ocifmap: start hook yfw_ifmgr_init failed: %s (%s)\n", status_name(started).c_str(), hex32(started).c_str());
+    err("ocifmap: start hook yfw_ifmgr_init failed: %s\n", start_status(started).c_str());
 }
 
 // The start hook, the roots the request concerns, the stop hook.
@@ -247,7 +230,7 @@ int print_results(Request &q, yfwhost::Session &session, int rc) {
     }
     if (q.opt.log) {
         for (const std::string &rec : yfwhost::trace_records()) err("%s\n", rec.c_str());
-        for (const std::string &rec : yfwhost::syslog_records()) err("syslog %s\n", rec.c_str());
+        for (const std::string &rec : yfwhost::syslog_records()) err("syslog %s\n", yfwhost::json::printable(rec).c_str());
     }
     for (const std::string &p : problems) err("%s\n", p.c_str());
     return rc;

@@ -1,126 +1,221 @@
 #!/usr/bin/env bash
-# Installs a build into a temporary prefix and checks it as a user of the
-# installed plug-in finds it (cmake/Install.cmake):
-#  - the layout: the plug-in as the plain file P/lib/libocifmgr.so (no
-#    versioned name, no link), the headers, the pkg-config file and the CMake
-#    package, ocifmap in P/bin, the stand-in's libraries in P/lib/ocifmgr and
-#    nowhere else, the man page;
-#  - the installed plug-in's dynamic section (scripts/check-links.sh);
-#  - ocifmap: its RUNPATH names the stand-in relative to $ORIGIN, --version
-#    prints the project's version, hooks runs on the installed plug-in with
-#    the build's moved out of the way, man finds its page below the prefix;
-#  - two consumers (tests/install/): one built through pkg-config that loads
-#    the plug-in with dlopen, one built through find_package(ocifmgr) that
-#    links ocifmgr::ocifmgr; each links the installed stand-in (the
-#    platform's operations) and calls the eight registration entry points;
-#  - installing into a prefix without write access fails with CMake's
-#    message and leaves the build tree as it was.
-# The build must be built (make demo's targets at least).
-# Usage: scripts/check-install.sh [BUILD]     (default build)
+# The install check: builds what make demo builds, as a distribution builds
+# a package, from two copies of the checkout in temporary directories of
+# their own (paths of two lengths), each with Debian's compiler and linker
+# flags (dpkg-buildflags: the prefix map of the tree's own directory, so that
+# the debug information names no build path), -DCMAKE_INSTALL_PREFIX=/usr
+# -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linux-gnu and the same SOURCE_DATE_EPOCH,
+# installs each with DESTDIR into a staging directory and checks
+#  - the layout: exactly the files cmake/Install.cmake names, below
+#    GNUInstallDirs' directories; the plug-in the plain file
+#    usr/lib/x86_64-linux-gnu/ocifmgr/libocifmgr.so (no versioned name, no
+#    link), the stand-in in its own directory, nothing in usr/lib itself;
+#  - the installed plug-in's dynamic section (scripts/check-links.sh), the
+#    RUNPATHs of ocifmap and of the stand-ins ($ORIGIN-relative);
+#  - that no installed file (binaries included) holds a path of a build tree,
+#    a source tree (the copies' or the checkout's) or a staging directory;
+#  - that the two builds installed byte-identical files;
+#  - the man page: its sections, the options' arguments kept with their
+#    option, the date of SOURCE_DATE_EPOCH, the installed library's place
+#    (also installed with cmake --install --prefix P: P's);
+#  - that installing into a prefix without write access fails with CMake's
+#    message and leaves nothing behind;
+# then removes both copies, build trees and all, and with the examples and
+# golden files copied aside runs the installed ocifmap: --version, --help
+# (naming installed places only), hooks (scripts/check-ocifmap-hooks.sh: the
+# start hook's status 0, both handles 0 after the stop hook) and every golden
+# case (edit, filter, read, read --root, --validate: the published models
+# through $OCIFMAP_MODELS), and three consumers (tests/install/), built
+# against the staged install alone and linked with --as-needed: one through
+# pkg-config (ocifmgr-standin) that loads the plug-in with dlopen, one
+# through pkg-config that links it (ocifmgr, ocifmgr-standin), one through
+# find_package(ocifmgr) that links ocifmgr::ocifmgr and ocifmgr::standin;
+# each calls the eight registration entry points, the start hook (status
+# 0) and the stop hook (both handles 0 again).
+# The published models are taken from $OCIFMAP_MODELS, else from the places
+# beside the checkout (../shared/models/openconfig, build/models/openconfig);
+# without them the golden cases are skipped (where CI is set: a failure).
+# Usage: scripts/check-install.sh     (JOBS: the build's jobs, default the machine's cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$(pwd -P)
-build=$(cd "${1:-build}" && pwd -P)
+jobs=${JOBS:-$(nproc)}
+[ $# -eq 0 ] || { echo "usage: scripts/check-install.sh (it builds in directories of its own)" >&2; exit 2; }
 
 work=$(mktemp -d)
-moved=""
+work=$(cd "$work" && pwd -P)
 cleanup() {
-    [ -z "$moved" ] || mv "$moved" "$build/libocifmgr.so"
+    chmod -R u+w "$work" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
-prefix=$work/prefix
 
 fail=0
 complain() { echo "FAIL: $*"; fail=1; }
 ok() { echo "ok: $*"; }
+started=$(date +%s)
+section() { echo "== $* ($(($(date +%s) - started)) s)"; }
 
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
-[ -n "$version" ] || { echo "check-install: no project version in $build/CMakeCache.txt" >&2; exit 2; }
+version=$(sed -n 's/^project(ocifmgr VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || { echo "check-install: no project version in CMakeLists.txt" >&2; exit 2; }
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || date +%s)}
+pkg_existed=0
+[ ! -e /pkg ] || pkg_existed=1
 
-echo "== cmake --install $build --prefix $prefix"
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || {
-    cat "$work/install.log"
-    echo "FAIL: cmake --install failed"
-    exit 1
+models=${OCIFMAP_MODELS:-}
+if [ -z "$models" ]; then
+    for d in "$src/../shared/models/openconfig" "$src/build/models/openconfig"; do
+        if [ -d "$d" ]; then models=$(cd "$d" && pwd -P); break; fi
+    done
+fi
+
+multiarch=x86_64-linux-gnu
+libdir=usr/lib/$multiarch
+# The two copies: paths of different lengths, so that a build path's length left in a file shows as a difference.
+sides=("$work/a/src" "$work/bb/source-copy")
+
+# What the checkout holds (tracked files and untracked ones not ignored), copied into DIR.
+copy_checkout() {
+    mkdir -p "$1"
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git ls-files -z --cached --others --exclude-standard |
+            while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+            tar --null -T - -cf - | tar -xf - -C "$1"
+    else
+        tar --exclude='./build*' -cf - . | tar -xf - -C "$1"
+    fi
 }
 
-# ---------------------------------------------------------------- layout
-for f in lib/libocifmgr.so include/ocifmgr/ocifmgr.h include/ocifmgr/yfw_types.h include/ocifmgr/yfw_platform.h \
-         lib/pkgconfig/ocifmgr.pc lib/cmake/ocifmgr/ocifmgrConfig.cmake lib/cmake/ocifmgr/ocifmgrConfigVersion.cmake \
-         bin/ocifmap lib/ocifmgr/libyfwhost.so lib/ocifmgr/libyfweth.so lib/ocifmgr/libyfwvlan.so \
-         share/man/man1/ocifmap.1; do
-    [ -f "$prefix/$f" ] || complain "$f is not installed"
-done
-[ -L "$prefix/lib/libocifmgr.so" ] && complain "lib/libocifmgr.so is a link"
-others=$(cd "$prefix/lib" && ls -A | grep -vxE 'libocifmgr\.so|pkgconfig|cmake|ocifmgr' || true)
-[ -z "$others" ] || complain "lib/ holds more than the plug-in: $others"
-ok "layout: $(cd "$prefix" && find . -type f | sort | tr '\n' ' ')"
-
-scripts/check-links.sh "$prefix/lib/libocifmgr.so" "$build" "$src" || fail=1
-
-# ---------------------------------------------------------------- ocifmap
-ocifmap=$prefix/bin/ocifmap
-runpath=$(readelf -dW "$ocifmap" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]$/\1/p')
-[ "$runpath" = '$ORIGIN/../lib/ocifmgr' ] || complain "ocifmap's RUNPATH is '$runpath', not \$ORIGIN/../lib/ocifmgr"
-got=$("$ocifmap" --version) || complain "ocifmap --version failed"
-[ "$got" = "ocifmap $version" ] && ok "ocifmap --version: $got" || complain "ocifmap --version printed '$got'"
-# The installed command loads the installed plug-in by default, not the build's.
-mv "$build/libocifmgr.so" "$work/libocifmgr.so.build"
-moved=$work/libocifmgr.so.build
-if "$ocifmap" hooks >"$work/hooks.out" 2>&1 && grep -qxF "library $prefix/lib/libocifmgr.so" "$work/hooks.out"; then
-    ok "ocifmap hooks ran on the installed plug-in"
-else
-    cat "$work/hooks.out"
-    complain "ocifmap hooks did not run on $prefix/lib/libocifmgr.so"
-fi
-mv "$moved" "$build/libocifmgr.so"
-moved=""
-if command -v man >/dev/null; then
-    if MANPATH=$prefix/share/man man -P cat ocifmap 2>/dev/null | grep -q -- '--version'; then
-        ok "man ocifmap (MANPATH=$prefix/share/man) shows the page"
+# Debian's flags, computed in DIR (the prefix map names it); Debian 12's defaults where dpkg-dev is missing.
+flags() { # DIR VAR
+    if command -v dpkg-buildflags >/dev/null; then
+        (cd "$1" && dpkg-buildflags --get "$2")
     else
-        complain "man ocifmap does not show the installed page"
+        case $2 in
+            CFLAGS | CXXFLAGS) echo "-g -O2 -ffile-prefix-map=$1=. -fstack-protector-strong -Wformat -Werror=format-security" ;;
+            CPPFLAGS) echo "-Wdate-time -D_FORTIFY_SOURCE=2" ;;
+            LDFLAGS) echo "-Wl,-z,relro" ;;
+        esac
+    fi
+}
+
+# Configures, builds and stages one copy: SRC/obj-x86_64-linux-gnu, staged in SRC.stage.
+build_side() { # SRC JOBS
+    local s=$1 b=$1/obj-$multiarch cppflags
+    cppflags=$(flags "$s" CPPFLAGS)
+    (cd "$s" &&
+        CFLAGS="$(flags "$s" CFLAGS) $cppflags" CXXFLAGS="$(flags "$s" CXXFLAGS) $cppflags" LDFLAGS="$(flags "$s" LDFLAGS)" \
+            cmake -S . -B "$b" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
+            -DCMAKE_INSTALL_LIBDIR=lib/$multiarch -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=OFF &&
+        cmake --build "$b" -j "$2" --target ocifmgr ocifmap ocifmap-models &&
+        DESTDIR="$s.stage" cmake --install "$b")
+}
+
+section "two builds as a package's (dpkg-buildflags, prefix /usr, LIBDIR lib/$multiarch, SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH, $jobs jobs)"
+pids=()
+half=$(((jobs + 1) / 2))
+for s in "${sides[@]}"; do
+    copy_checkout "$s"
+    build_side "$s" "$half" >"$s.log" 2>&1 &
+    pids+=($!)
+done
+built=1
+for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+        tail -40 "${sides[$i]}.log"
+        complain "building and installing ${sides[$i]} failed"
+        built=0
+    fi
+done
+[ $built = 1 ] || exit 1
+stage=${sides[0]}.stage
+build=${sides[0]}/obj-$multiarch
+ok "built and staged: ${sides[*]}"
+
+# ---------------------------------------------------------------- layout
+section "the staged install"
+expected="usr/bin/ocifmap
+usr/include/ocifmgr/namespaces.h
+usr/include/ocifmgr/ocifmgr.h
+usr/include/ocifmgr/registrations.def
+usr/include/ocifmgr/yfw_platform.h
+usr/include/ocifmgr/yfw_types.h
+$libdir/cmake/ocifmgr/ocifmgrConfig.cmake
+$libdir/cmake/ocifmgr/ocifmgrConfigVersion.cmake
+$libdir/ocifmgr/libocifmgr.so
+$libdir/ocifmgr/stand-in/libyfweth.so
+$libdir/ocifmgr/stand-in/libyfwhost.so
+$libdir/ocifmgr/stand-in/libyfwvlan.so
+$libdir/pkgconfig/ocifmgr-standin.pc
+$libdir/pkgconfig/ocifmgr.pc
+usr/share/man/man1/ocifmap.1"
+got=$(cd "$stage" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$got" = "$(LC_ALL=C sort <<<"$expected")" ]; then
+    ok "layout: $(tr '\n' ' ' <<<"$got")"
+else
+    complain "the staged install is not the layout expected: $(diff <(LC_ALL=C sort <<<"$expected") <(echo "$got") | grep '^[<>]' | tr '\n' ' ')"
+fi
+for f in $libdir/ocifmgr/libocifmgr.so usr/bin/ocifmap; do
+    [ ! -L "$stage/$f" ] || complain "$f is a link"
+done
+[ -z "$(cd "$stage/usr/lib" && ls -A | grep -vxF "$multiarch")" ] || complain "usr/lib holds more than $multiarch/"
+
+scripts/check-links.sh "$stage/$libdir/ocifmgr/libocifmgr.so" "$work" "$src" || fail=1
+runpath() { readelf -dW "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\1 \2/p'; }
+want_runpath() { # FILE EXPECTED
+    local got
+    got=$(runpath "$stage/$1")
+    [ "$got" = "$2" ] && ok "$1: ${2:-no search path}" || complain "$1 carries '$got', not '$2'"
+}
+want_runpath usr/bin/ocifmap "RUNPATH \$ORIGIN/../lib/$multiarch/ocifmgr/stand-in"
+want_runpath "$libdir/ocifmgr/stand-in/libyfweth.so" "RUNPATH \$ORIGIN"
+want_runpath "$libdir/ocifmgr/stand-in/libyfwvlan.so" "RUNPATH \$ORIGIN"
+want_runpath "$libdir/ocifmgr/stand-in/libyfwhost.so" ""
+
+# ---------------------------------------------------------------- no path of the build machine, the same bytes twice
+paths=("$work" "$src")
+for s in "${sides[@]}"; do paths+=("$s" "$s/obj-$multiarch" "$s.stage"); done
+grep_args=()
+for p in "${paths[@]}"; do grep_args+=(-e "$p"); done
+held=$(grep -rlaF "${grep_args[@]}" "${sides[0]}.stage" "${sides[1]}.stage" || true)
+[ -z "$held" ] && ok "no installed file holds a path of the build trees, the source trees or the staging directories" ||
+    complain "installed files hold a path of the build machine: $(tr '\n' ' ' <<<"$held")"
+listing() { (cd "$1" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
+if [ "$(listing "${sides[0]}.stage")" != "$(listing "${sides[1]}.stage")" ]; then
+    complain "the two builds installed different files: $(diff <(listing "${sides[0]}.stage") <(listing "${sides[1]}.stage") | grep '^[<>]' | tr '\n' ' ')"
+elif ! differ=$(diff -rq "${sides[0]}.stage" "${sides[1]}.stage"); then
+    complain "the two builds installed files that differ: $differ"
+else
+    ok "the builds from ${sides[0]} and ${sides[1]} installed identical files"
+fi
+
+# ---------------------------------------------------------------- the man page
+page=$stage/usr/share/man/man1/ocifmap.1
+date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
+for want in "^\.TH OCIFMAP 1 \"$date\" \"ocifmap $version\"" '^\.SH OPTIONS$' '^\.SH ENVIRONMENT$' '^\.SH "?EXIT STATUS"?$' \
+            '^\.SH "?SEE ALSO"?$' '^\.BR yanglint \(1\)$' '^\\fB\\-\\-router\\-type\\fR\\ \\fIN\\fR$' \
+            '^\\fB\\-\\-max\\-members\\fR\\ \\fIN\\fR$' "/usr/lib/x86_64\\\\-linux\\\\-gnu/ocifmgr/libocifmgr\\.so"; do
+    grep -qE -- "$want" "$page" || complain "the man page has no line matching $want"
+done
+if command -v man >/dev/null; then
+    shown=$(MANPATH=$stage/usr/share/man MANWIDTH=100 man -P cat ocifmap 2>/dev/null || true)
+    if grep -q -- '--version' <<<"$shown" && grep -qE -- '^ +--router-type N$' <<<"$shown"; then
+        ok "man ocifmap shows the staged page, --router-type N whole"
+    else
+        complain "man ocifmap does not show the staged page as written: $(head -c 400 <<<"$shown")"
     fi
 else
     echo "skipped: man ocifmap (no man here)"
 fi
-
-# ---------------------------------------------------------------- consumers
-standin=$prefix/lib/ocifmgr
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-cc=${CC:-cc}
-pc_version=$(pkg-config --modversion ocifmgr) || complain "pkg-config does not find ocifmgr"
-[ "$pc_version" = "$version" ] || complain "pkg-config gives version '$pc_version', not $version"
-plugin=$(pkg-config --variable=plugin ocifmgr)
-# shellcheck disable=SC2046
-if $cc -std=c11 -Wall -Wextra -Werror $(pkg-config --cflags ocifmgr) tests/install/consumer.c -o "$work/consumer-pc" \
-       -L"$standin" -Wl,--no-as-needed -lyfwhost -lyfweth -lyfwvlan -Wl,--as-needed -Wl,-rpath,"$standin" -ldl; then
-    if "$work/consumer-pc" "$plugin" >"$work/consumer-pc.out" 2>&1; then
-        ok "pkg-config consumer loaded $plugin: $(wc -l <"$work/consumer-pc.out") records"
-    else
-        cat "$work/consumer-pc.out"
-        complain "pkg-config consumer failed"
-    fi
+prefix=$work/prefix
+if cmake --install "$build" --prefix "$prefix" >"$work/prefix.log" 2>&1; then
+    grep -qF -- "$(sed 's/-/\\-/g' <<<"$prefix/lib/$multiarch/ocifmgr/libocifmgr.so")" "$prefix/share/man/man1/ocifmap.1" &&
+        ok "installed with --prefix P, the page names P's library" ||
+        complain "installed with --prefix $prefix, the page does not name $prefix/lib/$multiarch/ocifmgr/libocifmgr.so"
 else
-    complain "pkg-config consumer does not build"
+    cat "$work/prefix.log"
+    complain "cmake --install --prefix $prefix failed"
 fi
-
-if cmake -S tests/install -B "$work/consumer-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" >"$work/consumer-cmake.log" 2>&1 &&
-   cmake --build "$work/consumer-cmake" >>"$work/consumer-cmake.log" 2>&1; then
-    if "$work/consumer-cmake/consumer" >"$work/consumer-cmake.out" 2>&1; then
-        ok "find_package consumer linked ocifmgr::ocifmgr: $(wc -l <"$work/consumer-cmake.out") records"
-    else
-        cat "$work/consumer-cmake.out"
-        complain "find_package consumer failed"
-    fi
-    needed=$(readelf -dW "$work/consumer-cmake/consumer" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' ')
-    [[ " $needed" == *" libocifmgr.so "* ]] || complain "the find_package consumer does not need libocifmgr.so ($needed)"
-else
-    cat "$work/consumer-cmake.log"
-    complain "find_package consumer does not build"
-fi
-cmp -s "$work/consumer-pc.out" "$work/consumer-cmake.out" || complain "the two consumers print different records"
 
 # ---------------------------------------------------------------- a prefix without write access
 readonly_prefix=$work/readonly/prefix
@@ -141,9 +236,112 @@ elif ! grep -q "CMake Error" "$work/readonly.log"; then
 else
     ok "a prefix without write access: $(grep -m1 -A1 'file cannot' "$work/readonly.log" | tr -s ' \n' ' ')"
 fi
-changed=$(find "$build" -newer "$work/marker" -print | head -5)
+[ ! -e "$readonly_prefix" ] || complain "the failed install left $readonly_prefix behind"
+changed=$(find "$build" -newer "$work/marker" -print | sed -n 1,5p)
 [ -z "$changed" ] || complain "the failed install changed the build tree: $changed"
 chmod 755 "$work/readonly"
 
+# ---------------------------------------------------------------- without the build trees
+section "the build trees removed"
+aside=$work/aside
+mkdir -p "$aside/scripts" "$aside/tests"
+cp -r examples "$aside/examples"
+cp -r tests/golden "$aside/tests/golden"
+cp -r tests/install "$aside/install"
+cp scripts/ocifmap-golden.sh scripts/check-ocifmap-hooks.sh "$aside/scripts/"
+for s in "${sides[@]}"; do rm -rf "$s"; done
+cd "$aside"
+ok "removed ${sides[*]} (sources and build trees); the examples and golden files copied to $aside"
+
+section "the installed ocifmap without the build trees"
+ocifmap=$stage/usr/bin/ocifmap
+got=$("$ocifmap" --version) || complain "ocifmap --version failed"
+[ "$got" = "ocifmap $version" ] && ok "ocifmap --version: $got" || complain "ocifmap --version printed '$got'"
+if help=$("$ocifmap" --help); then
+    [[ "$help" == *"(default $stage/$libdir/ocifmgr/libocifmgr.so)"* ]] ||
+        complain "ocifmap --help does not name the installed library $stage/$libdir/ocifmgr/libocifmgr.so"
+    [[ "$help" == *'that holds them of $OCIFMAP_MODELS)'* ]] ||
+        complain "ocifmap --help names models places besides \$OCIFMAP_MODELS: $(grep -A3 -- '--models DIR' <<<"$help")"
+    # Where it is staged is where it is installed; no other path of the build machine.
+    named=$(grep -F -e "$work" -e "$src" <<<"${help//$stage\//}" || true)
+    [ -z "$named" ] && ok "ocifmap --help names installed places only" || complain "ocifmap --help names $named"
+else
+    complain "ocifmap --help failed"
+fi
+if out=$(scripts/check-ocifmap-hooks.sh "$ocifmap" 2>&1); then
+    ok "ocifmap hooks on the installed plug-in: start hook 0, both handles 0 after the stop hook"
+else
+    echo "$out"
+    "$ocifmap" hooks 2>&1 | sed -n '/^start:/,$p'
+    complain "ocifmap hooks did not start and stop as it should"
+fi
+if [ -n "$models" ]; then
+    section "the golden cases over the installed ocifmap"
+    if OCIFMAP_MODELS=$models scripts/ocifmap-golden.sh "$ocifmap" >"$work/golden.log" 2>&1; then
+        ok "every golden case ($(grep -c '^ok ' "$work/golden.log")) answers as from the build tree (OCIFMAP_MODELS=$models)"
+    else
+        # The first lines that differ, and the cases (sed reads it all: no broken pipe).
+        grep -v '^ok ' "$work/golden.log" | sed -n '1,40p'
+        complain "golden cases of the installed ocifmap differ: $(sed -n 's/^FAIL \([^ :]*\)$/\1/p' "$work/golden.log" | tr '\n' ' ')"
+    fi
+elif [ -n "${CI:-}" ]; then
+    complain "no published models: the golden cases of the installed ocifmap cannot run (CI never skips them)"
+else
+    echo "skipped: the golden cases of the installed ocifmap (no published models: set OCIFMAP_MODELS)"
+fi
+for s in "${sides[@]}"; do [ ! -e "$s" ] || complain "running the installed ocifmap re-created $s"; done
+[ $pkg_existed = 1 ] || [ ! -e /pkg ] || complain "running the installed ocifmap created /pkg"
+
+# ---------------------------------------------------------------- consumers
+section "three consumers of the staged install"
+export PKG_CONFIG_PATH=$stage/$libdir/pkgconfig
+cc=${CC:-cc}
+pc_version=$(pkg-config --modversion ocifmgr ocifmgr-standin | sort -u) || complain "pkg-config does not find ocifmgr, ocifmgr-standin"
+[ "$pc_version" = "$version" ] || complain "pkg-config gives version '$pc_version', not $version"
+plugin=$(pkg-config --variable=plugin ocifmgr)
+needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' '; }
+# Runs a consumer; its NEEDED must hold each of the libraries named.
+consumer() { # NAME PROGRAM [ARG] -- NEEDED...
+    local name=$1 prog=$2 arg=() n have
+    shift 2
+    if [ "$1" != -- ]; then arg=("$1"); shift; fi
+    shift
+    have=$(needed "$prog")
+    for n in "$@"; do [[ " $have" == *" $n "* ]] || complain "the $name consumer does not need $n ($have)"; done
+    if "$prog" "${arg[@]}" >"$work/$name.out" 2>"$work/$name.err"; then
+        ok "the $name consumer: $(grep -c ': tree ' "$work/$name.out") records, $(grep '^start: ' "$work/$name.out")"
+    else
+        cat "$work/$name.out" "$work/$name.err"
+        complain "the $name consumer failed"
+    fi
+}
+standin_needed=(libyfwhost.so libyfweth.so libyfwvlan.so)
+# shellcheck disable=SC2046
+if $cc -std=c11 -Wall -Wextra -Werror $(pkg-config --cflags ocifmgr-standin) install/consumer.c -o "$work/consumer-dlopen" \
+       -Wl,--as-needed $(pkg-config --libs ocifmgr-standin) -ldl; then
+    consumer dlopen "$work/consumer-dlopen" "$plugin" -- "${standin_needed[@]}"
+else
+    complain "the pkg-config consumer that loads the plug-in with dlopen does not build"
+fi
+# shellcheck disable=SC2046
+if $cc -std=c11 -Wall -Wextra -Werror -DCONSUMER_LINKED $(pkg-config --cflags ocifmgr ocifmgr-standin) install/consumer.c \
+       -o "$work/consumer-pc" -Wl,--as-needed $(pkg-config --libs ocifmgr-standin ocifmgr); then
+    consumer pkg-config "$work/consumer-pc" -- "${standin_needed[@]}" libocifmgr.so
+else
+    complain "the pkg-config consumer that links the plug-in does not build"
+fi
+if cmake -S install -B "$work/consumer-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$stage/usr" \
+         -DCMAKE_EXE_LINKER_FLAGS=-Wl,--as-needed >"$work/consumer-cmake.log" 2>&1 &&
+   cmake --build "$work/consumer-cmake" >>"$work/consumer-cmake.log" 2>&1; then
+    consumer find_package "$work/consumer-cmake/consumer" -- "${standin_needed[@]}" libocifmgr.so
+else
+    cat "$work/consumer-cmake.log"
+    complain "the find_package consumer does not build"
+fi
+for name in pkg-config find_package; do
+    cmp -s "$work/dlopen.out" "$work/$name.out" || complain "the dlopen and $name consumers print different lines"
+done
+
+echo "check-install: $(($(date +%s) - started)) s"
 [ $fail = 0 ] && echo "check-install: all checks passed"
 exit $fail

@@ -20,4 +20,4 @@ fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
       -DCMAKE_C_FLAGS="$compile" -DCMAKE_CXX_FLAGS="$compile" \
       -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" \
-      -DOCIFMGR_BENCH=OFF -DOCIFMGR_SYSDB_LIB="$abs/stand-in/libsysdb.so" "$@" >/dev/null
+      -DOCIFMGR_BENCH=OFF -DOCIFMGR_WERROR=ON "$@" >/dev/null

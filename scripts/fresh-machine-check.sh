@@ -113,7 +113,12 @@ else
     failed=1
 fi
 
-# 2. The README's commands as root.
+# 2. The README's commands as root.  Nothing they build, test or run writes
+# outside the clone (its build tree), the temporary directories and what the
+# packages install (/usr, /etc, /var): files made anywhere else are listed
+# (the root has no /pkg, where the device keeps its system-database library).
+marker=$work/marker
+touch "$marker"
 n=0
 for cmd in "${commands[@]}"; do
     n=$((n + 1))
@@ -150,6 +155,17 @@ for cmd in "${commands[@]}"; do
         failed=1
     fi
 done
+
+strays=$(cd "$root" && find . -xdev -newer "$marker" \( -path ./src -o -path ./tmp -o -path ./var -o -path ./usr \
+             -o -path ./etc -o -path ./proc -o -path ./dev -o -path ./sys -o -path ./run \) -prune -o -print |
+         grep -vxE '\.|\./root' || true)
+if [ -e "$root/pkg" ] || [ -n "$strays" ]; then
+    say "FAIL: files made outside the clone, the temporary directories and the packages' places:"
+    printf '%s\n' "$strays" | head -n 20 | sed 's/^/    /'
+    failed=1
+else
+    say "nothing was written outside the clone, the temporary directories and the packages' places (no /pkg)"
+fi
 
 say "total $(( $(now) - t0 )) s; $( [ $failed = 0 ] && echo "every check passed" || echo "FAILED" )"
 exit $failed

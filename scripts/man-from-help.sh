@@ -1,17 +1,34 @@
 #!/bin/sh
-# Writes a man page (roff, man macros) on stdout from a command's --help text
-# on stdin.
-#   man-from-help.sh NAME VERSION "WHAT IT DOES" <help >page.1
-# The help is read as ocifmap prints it:
-#   usage: NAME ...              the synopsis
-#   heading:                     a section (a line at column 0 ending in ':')
-#   heading: text                a section with its first paragraph ("exit status: ...")
-#     TERM    description        an item of the section above (two spaces in), its
-#             continued          description continued on lines indented to its column
-#   other text at column 0       paragraphs, a blank line between two
+# Writes a man page (roff, man macros) from a command's help text, without
+# running the command (the build makes ocifmap's page from ocifmap/help.txt,
+# the text the command prints for --help, so that a cross build makes it too).
+#   man-from-help.sh HELP PAGE NAME VERSION DATE "WHAT IT DOES" [TOKEN=TEXT...]
+# Each TOKEN of the help text (a run-time value of the command, "{library}")
+# is replaced by its TEXT first.  The help text is read as ocifmap's is written:
+#   usage: NAME ...              the synopsis (the first line)
+#   text at column 0             paragraphs, a blank line between two (before the first heading:
+#                                the description)
+#   heading:                     a section; "heading (text):" gives the section its first paragraph
+#   see also: a(1), b(5)         the section SEE ALSO, its references
+#     TERM  description          an item of the section above: the term two spaces in, the
+#           continued            description after two spaces or more, continued on the lines
+#                                indented further
+# An item's term stays whole on the page (its words joined by unbreakable
+# spaces): its first word and every option in bold, its arguments in italics.
+# DATE is the page's date (the build gives SOURCE_DATE_EPOCH's, where set).
 set -eu
-[ $# -eq 3 ] || { echo "usage: $0 NAME VERSION DESCRIPTION <help >page" >&2; exit 2; }
-awk -v name="$1" -v version="$2" -v what="$3" '
+[ $# -ge 6 ] || { echo "usage: $0 HELP PAGE NAME VERSION DATE DESCRIPTION [TOKEN=TEXT...]" >&2; exit 2; }
+help=$1 page=$2 name=$3 version=$4 date=$5 what=$6
+shift 6
+tokens=""
+for t in "$@"; do
+    case $t in *=*) ;; *) echo "$0: '$t' is no TOKEN=TEXT" >&2; exit 2 ;; esac
+    tokens="$tokens$t
+"
+done
+tmp="$page.tmp"
+trap 'rm -f "$tmp"' EXIT
+awk -v name="$name" -v version="$version" -v date="$date" -v what="$what" -v tokens="$tokens" '
 # roff escapes: backslashes, minus signs (so that options copy as typed), a
 # leading dot or quote
 function esc(s) {
@@ -20,12 +37,17 @@ function esc(s) {
     sub(/^[.\047]/, "\\\\\\&&", s)
     return s
 }
-function upper(s) { return toupper(s) }
-# the first word of an item bold, the rest (its arguments) italic
-function term(s,   i) {
-    i = index(s, " ")
-    if (i == 0) return "\\fB" esc(s) "\\fR"
-    return "\\fB" esc(substr(s, 1, i - 1)) "\\fR \\fI" esc(substr(s, i + 1)) "\\fR"
+# the term of an item: its first word and every option bold, the rest italic,
+# joined by unbreakable spaces
+function term(s,   n, w, i, out, tail) {
+    n = split(s, w, / +/)
+    out = ""
+    for (i = 1; i <= n; i++) {
+        tail = ""
+        if (w[i] ~ /,$/) { tail = ","; w[i] = substr(w[i], 1, length(w[i]) - 1) }
+        out = out (i > 1 ? "\\ " : "") ((i == 1 || w[i] ~ /^-/) ? "\\fB" : "\\fI") esc(w[i]) "\\fR" tail
+    }
+    return out
 }
 function flush_text() {
     if (text != "") { print ".PP"; print esc(text); text = "" }
@@ -34,60 +56,70 @@ function flush_item() {
     if (item != "") { print ".TP"; print term(item); print esc(desc); item = ""; desc = "" }
 }
 function flush() { flush_text(); flush_item() }
-# the column where the descriptions of the items that follow line i begin:
-# the furthest first gap of two or more spaces among them
-function section_column(i,   j, col, c, s) {
-    col = 0
-    for (j = i + 1; j <= n && line[j] !~ /^[^ ]/; j++) {
-        s = line[j]
-        if (s !~ /^  [^ ]/) continue
-        if (match(substr(s, 3), /[^ ]  +[^ ]/)) {
-            c = 2 + RSTART + RLENGTH - 1
-            if (c > col) col = c
-        }
+function heading(h) { flush(); print ".SH " toupper(h) }
+BEGIN {
+    nt = split(tokens, tl, "\n")
+    for (i = 1; i <= nt; i++) {
+        if (tl[i] == "") continue
+        k = index(tl[i], "=")
+        tok[substr(tl[i], 1, k - 1)] = substr(tl[i], k + 1)
     }
-    return col
-}
-{ line[++n] = $0 }
-END {
-    printf ".TH %s 1 \"\" \"%s %s\" \"User Commands\"\n", upper(name), name, version
+    printf ".TH %s 1 \"%s\" \"%s %s\" \"User Commands\"\n", toupper(name), date, name, version
+    print ".nh"
     print ".SH NAME"
     print esc(name) " \\- " esc(what)
-    col = 0
-    for (i = 1; i <= n; i++) {
-        s = line[i]
-        if (i == 1 && s ~ /^usage: /) {
-            print ".SH SYNOPSIS"
-            sub(/^usage: /, "", s)
-            print ".B " esc(substr(s, 1, index(s " ", " ") - 1))
-            if (index(s, " ")) print esc(substr(s, index(s, " ") + 1))
-            continue
-        }
-        if (s ~ /^[ \t]*$/) { flush(); continue }
-        if (s ~ /^[A-Za-z][A-Za-z ()]*:$/ || s ~ /^[a-z][a-z ]*: /) {
-            flush()
-            h = s; rest = ""
-            if (s !~ /:$/) { h = substr(s, 1, index(s, ": ") - 1); rest = substr(s, index(s, ": ") + 2) }
-            else sub(/:$/, "", h)
-            print ".SH " esc(upper(h))
-            text = rest
-            col = section_column(i)
-            continue
-        }
-        if (col > 0 && item != "" && s ~ /^ +[^ ]/ && match(s, /^ +/) && RLENGTH >= col - 1) {
-            sub(/^ +/, "", s); desc = desc " " s; continue
-        }
-        if (col > 0 && s ~ /^  [^ ]/) {
-            flush()
-            head = substr(s, 1, col - 1); desc = substr(s, col)
-            sub(/ +$/, "", head); sub(/^ +/, "", head); gsub(/  +/, " ", head)
-            sub(/^ +/, "", desc)
-            item = head
-            continue
-        }
-        flush_item()
-        sub(/^ +/, "", s)
-        text = text == "" ? s : text " " s
+    section = ""
+}
+{
+    s = $0
+    for (t in tok) {
+        while ((k = index(s, t)) > 0) s = substr(s, 1, k - 1) tok[t] substr(s, k + length(t))
     }
+}
+NR == 1 && s ~ /^usage: / {
+    print ".SH SYNOPSIS"
+    sub(/^usage: /, "", s)
+    k = index(s " ", " ")
+    print ".B " esc(substr(s, 1, k - 1))
+    if (k <= length(s)) print esc(substr(s, k + 1))
+    print ".SH DESCRIPTION"
+    next
+}
+s ~ /^[ \t]*$/ { flush(); next }
+s ~ /^see also: / {
+    heading("see also")
+    sub(/^see also: /, "", s)
+    n = split(s, refs, /, */)
+    for (i = 1; i <= n; i++) {
+        if (match(refs[i], /\([0-9a-z]+\)$/))
+            print ".BR " esc(substr(refs[i], 1, RSTART - 1)) " " substr(refs[i], RSTART) (i < n ? "," : "")
+        else
+            print esc(refs[i]) (i < n ? "," : "")
+    }
+    next
+}
+s ~ /^[a-z][a-z ]*( \(.*\))?:$/ {
+    h = s; rest = ""
+    sub(/:$/, "", h)
+    if (match(h, / \(.*\)$/)) { rest = substr(h, RSTART + 2, RLENGTH - 3); h = substr(h, 1, RSTART - 1) }
+    heading(h)
+    if (rest != "") text = toupper(substr(rest, 1, 1)) substr(rest, 2) "."
+    next
+}
+item != "" && s ~ /^   +[^ ]/ { sub(/^ +/, "", s); desc = desc " " s; next }
+s ~ /^  [^ ]/ {
     flush()
-}'
+    sub(/^  /, "", s)
+    k = match(s, /  +/)
+    if (k == 0) { item = s; desc = "" }
+    else { item = substr(s, 1, RSTART - 1); desc = substr(s, RSTART + RLENGTH) }
+    next
+}
+{
+    flush_item()
+    sub(/^ +/, "", s)
+    text = text == "" ? s : text " " s
+}
+END { flush() }' "$help" >"$tmp"
+mv "$tmp" "$page"
+trap - EXIT

@@ -1,6 +1,7 @@
-// Start and stop hooks with the system-database library present: binding,
-// the failure rows, repeated starts and stops.  (The library missing is
-// tested by test_start_stop_nosysdb, a program of its own.)
+// Start and stop hooks with the system-database library present (the
+// stand-in's answer by default): binding, the failure rows, repeated starts
+// and stops.  (The library missing is tested by test_start_stop_nosysdb, a
+// program of its own: the library's finding is never forgotten.)
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -19,19 +20,11 @@ namespace {
 const char kDbBindError[] = "3: \n Error binding to the path intf_mgbl/gl";
 const char kImBindError[] = "3: Connection to IM server failed";
 
-void ensure_sysdb_library() {
-    if (access(OCIFMGR_SYSDB_LIB, R_OK) == 0) return;
-    FILE *f = fopen(OCIFMGR_SYSDB_LIB, "w");
-    ASSERT_NE(f, nullptr) << OCIFMGR_SYSDB_LIB;
-    fclose(f);
-}
-
 size_t calls(const char *op) { return yfwhost::journal_grep(op).size(); }
 
 class StartStop : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensure_sysdb_library();
         yfwhost::reset_all();
         yfw_ifmgr_cleanup();  // whatever an earlier test left bound
         yfwhost::reset_all();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host_fixture.h"
+#include "ocifmap_run.h"
 #include "ocifmgr/yfw_platform.h"
 #include "yfwhost/host.h"
 
@@ -17,15 +18,10 @@ namespace {
 
 using DeviceFile = hosttest::HostTest;
 
+// A file of this process's own scratch directory (the cases run side by side, each in its own process).
 std::string write_file(const std::string &name, const std::string &text) {
-    const std::string path = std::string(OCIFMGR_BINARY_DIR) + "/" + name;
-    FILE *f = fopen(path.c_str(), "w");
-    EXPECT_NE(nullptr, f);
-    if (f != nullptr) {
-        fputs(text.c_str(), f);
-        fclose(f);
-    }
-    return path;
+    static const ocifmaptest::TempDir dir;
+    return dir.write(name, text);
 }
 
 struct BadDevice {

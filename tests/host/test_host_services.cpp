@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host_fixture.h"
+#include "ocifmap_run.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
 #include "yfwhost/host.h"
@@ -175,13 +176,10 @@ TEST_F(ServicesTest, DeviceLoadsFromJsonTextAndFile) {
     uint32_t count = 0, st = 1;
     EXPECT_EQ((std::vector<std::string>{"Eth1_0_0.7"}), subs_of("Eth1_0_0.", &count, &st));
 
-    std::string file = std::string(OCIFMGR_BINARY_DIR) + "/test_host_device.json";
-    FILE *f = fopen(file.c_str(), "w");
-    ASSERT_NE(nullptr, f);
-    fputs(R"({"interfaces": [{"name": "Loopback0", "imtype": 24, "ifindex": 1}]})", f);
-    fclose(f);
+    const ocifmaptest::TempDir dir;  // this process's own
+    const std::string file =
+        dir.write("device.json", R"({"interfaces": [{"name": "Loopback0", "imtype": 24, "ifindex": 1}]})");
     ASSERT_TRUE(device_load_file(file, &err)) << err;
-    remove(file.c_str());
     EXPECT_EQ(24u, imtype_of(find("Loopback0").handle));
 
     for (const char *bad : {"{\"interfaces\": 3}", "{\"interfaces\": [{\"imtype\": 1}]}", "{ not json"}) {

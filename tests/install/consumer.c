@@ -1,17 +1,22 @@
 /*
  * A program built against an installed ocifmgr, as a framework's host
  * process would use it: it provides the platform's operations (it links the
- * installed stand-in, with the Ethernet and VLAN plug-ins' libraries),
- * loads the plug-in and fills the eight registration records through the
- * plug-in's entry points, printing one line per record.
+ * installed stand-in, with the Ethernet and VLAN plug-ins' libraries:
+ * ocifmgr-standin.pc, ocifmgr::standin), loads the plug-in, fills the eight
+ * registration records through the plug-in's entry points, printing one
+ * line per record, then calls the start hook and the stop hook, printing
+ * the start hook's status and the two connection handles after each.
  *
- *   consumer PLUGIN     loads PLUGIN with dlopen and finds the entry points by name
+ *   consumer PLUGIN     loads PLUGIN with dlopen and finds its names with dlsym
  *   consumer            (built with CONSUMER_LINKED) the plug-in is a needed library
  *
  * Exit status 0 when every record names its tree, its native and published
- * tops and at least one root walker; 1 otherwise.
+ * tops and at least one root walker, the start hook answers 0 with both
+ * handles bound, and both are 0 again after the stop hook; 1 otherwise, a
+ * failed start hook's status named on stderr.
  */
 #include <dlfcn.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -26,6 +31,42 @@ static const char *const kEntryPoints[] = {
     "yfw_map_reg_ocifmgr_lacpbundles_oper", "yfw_map_reg_ocifmgr_lacpbundles_global_conf",
 };
 #define N_ENTRY_POINTS (sizeof kEntryPoints / sizeof kEntryPoints[0])
+
+typedef uint32_t (*init_fn)(void);
+typedef void (*cleanup_fn)(void);
+
+/* The name of a status the start hook answers, as ocifmgr/yfw_types.h gives it. */
+static const char *status_name(uint32_t status) {
+    switch (status) {
+    case YFW_MAP_OK: return "YFW_MAP_OK";
+    case YFW_IFMGR_ERR_NO_SYSDB: return "YFW_IFMGR_ERR_NO_SYSDB";
+    default: return "a service's status";
+    }
+}
+
+/* The start and stop hooks and the two handles: each line printed; 0 when all is as it should be. */
+static int start_and_stop(init_fn init, cleanup_fn cleanup, const uint64_t *db, const uint64_t *im) {
+    const uint32_t status = init();
+    (void)printf("start: yfw_ifmgr_init = %s (0x%08x), yfw_intf_mgbl_connid %s, yfw_ocifmgr_im_conn %s\n",
+                 status_name(status), (unsigned)status, *db != 0 ? "bound" : "0", *im != 0 ? "bound" : "0");
+    int failed = 0;
+    if (status != YFW_MAP_OK) {
+        (void)fprintf(stderr, "consumer: the start hook yfw_ifmgr_init failed: %s (0x%08x)\n", status_name(status),
+                      (unsigned)status);
+        failed = 1;
+    } else if (*db == 0 || *im == 0) {
+        (void)fprintf(stderr, "consumer: the start hook answered 0 but left a handle 0\n");
+        failed = 1;
+    }
+    cleanup();
+    (void)printf("stop: yfw_intf_mgbl_connid = 0x%llx, yfw_ocifmgr_im_conn = 0x%llx\n", (unsigned long long)*db,
+                 (unsigned long long)*im);
+    if (*db != 0 || *im != 0) {
+        (void)fprintf(stderr, "consumer: a handle is not 0 after the stop hook yfw_ifmgr_cleanup\n");
+        failed = 1;
+    }
+    return failed;
+}
 
 #ifdef CONSUMER_LINKED
 static const reg_fn kLinked[N_ENTRY_POINTS] = {
@@ -82,6 +123,22 @@ int main(int argc, char **argv) {
             failed = 1;
         }
     }
+#ifdef CONSUMER_LINKED
+    failed |= start_and_stop(yfw_ifmgr_init, yfw_ifmgr_cleanup, &yfw_intf_mgbl_connid, &yfw_ocifmgr_im_conn);
+#else
+    init_fn init = NULL;
+    cleanup_fn cleanup = NULL;
+    *(void **)&init = dlsym(plugin, "yfw_ifmgr_init");
+    *(void **)&cleanup = dlsym(plugin, "yfw_ifmgr_cleanup");
+    const uint64_t *db = (const uint64_t *)dlsym(plugin, "yfw_intf_mgbl_connid");
+    const uint64_t *im = (const uint64_t *)dlsym(plugin, "yfw_ocifmgr_im_conn");
+    if (init == NULL || cleanup == NULL || db == NULL || im == NULL) {
+        (void)fprintf(stderr, "consumer: the start and stop hooks or the handles are not exported\n");
+        failed = 1;
+    } else {
+        failed |= start_and_stop(init, cleanup, db, im);
+    }
+#endif
     if (plugin != NULL) (void)dlclose(plugin);
     return failed;
 }

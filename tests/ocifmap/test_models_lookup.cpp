@@ -194,6 +194,46 @@ TEST(ModelsLookup, ThePlacesComeInTheirOrder) {
     if (had != nullptr) setenv("OCIFMAP_MODELS", saved.c_str(), 1);
 }
 
+// The build tree's places come from its file (BUILD/ocifmap/build-tree.txt), which a program finds from its own
+// directory upwards and takes only where the file names the directory it lies below: a program anywhere else, as
+// an installed command, has none, and nothing of the build's paths is compiled in.
+TEST(ModelsLookup, TheBuildTreesPlacesAreItsFilesAndHoldOnlyWithinIt) {
+    TempDir t;
+    const std::string build = t.path() + "/build";
+    fs::create_directories(build + "/ocifmap");
+    const std::string file = t.write("build/ocifmap/build-tree.txt", "build=" + build +
+                                                                         "\nlibrary=/b/libocifmgr.so\nmodels=/m/one\n"
+                                                                         "no key here\nmodels=\nmodels=/m/two\n");
+    for (const char *program : {"build/ocifmap/ocifmap", "build/tests/test_x", "build/tests/deeper/test_y"}) {
+        const ocifmap::BuildTree b = ocifmap::build_tree_of(t.path() + "/" + program);
+        EXPECT_EQ(build, b.build) << program;
+        EXPECT_EQ("/b/libocifmgr.so", b.library) << program;
+        EXPECT_EQ((std::vector<std::string>{"/m/one", "/m/two"}), b.models) << program;
+    }
+    EXPECT_EQ("", ocifmap::build_tree_of(t.path() + "/usr/bin/ocifmap").build) << "outside the build tree";
+    fs::create_directories(t.path() + "/copy/ocifmap");
+    fs::copy_file(file, t.path() + "/copy/ocifmap/build-tree.txt");
+    EXPECT_EQ("", ocifmap::build_tree_of(t.path() + "/copy/bin/ocifmap").build) << "a file naming another tree";
+    // The programs of this build are its build tree's.
+    EXPECT_TRUE(fs::equivalent(OCIFMGR_BINARY_DIR, ocifmap::build_tree().build)) << ocifmap::build_tree().build;
+}
+
+// The lookup's command copied out of its build tree looks in none of the build tree's places.
+TEST(ModelsCommand, OutsideItsBuildTreeLooksInNoPlaceOfIt) {
+    const char *had = getenv("OCIFMAP_MODELS");
+    const std::string saved = had != nullptr ? had : "";
+    unsetenv("OCIFMAP_MODELS");
+    TempDir t;
+    const std::string copy = t.path() + "/ocifmap-models";
+    fs::copy_file(OCIFMAP_MODELS_BIN, copy);
+    const Result r = ocifmaptest::run_program(copy, {});
+    if (had != nullptr) setenv("OCIFMAP_MODELS", saved.c_str(), 1);
+    const std::string said = r.out + r.err;
+    EXPECT_NE("", said);
+    for (const std::string &dir : ocifmap::build_tree().models) EXPECT_EQ(std::string::npos, said.find(dir)) << said;
+    EXPECT_EQ(std::string::npos, said.find(OCIFMGR_BINARY_DIR)) << said;
+}
+
 TEST(ModelsCommand, PrintsTheDirectoryOrTheReasonAndListsTheFilesToCopy) {
     TempDir full, empty;
     write_models(full);

@@ -655,8 +655,11 @@ TEST(OcifmapJournal, EveryLineNamesAnOperationAndAddsFollowTheFixedForm) {
     ASSERT_EQ(0, r.rc) << r.err;
     const std::vector<std::string> lines = lines_of(r.out);
     ASSERT_FALSE(lines.empty());
-    // The start hook binds the services first, the stop hook releases them last.
-    EXPECT_EQ(0u, lines.front().find("_sysdb_bind ")) << lines.front();
+    // The start hook tests the database library's file and binds the services first, the stop hook releases
+    // them last.
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(0u, lines[0].find("access path=")) << lines[0];
+    EXPECT_EQ(0u, lines[1].find("_sysdb_bind ")) << lines[1];
     EXPECT_EQ(0u, lines.back().find("imc_db_unbind ")) << lines.back();
     size_t adds = 0;
     for (const std::string &l : lines) {

@@ -558,6 +558,23 @@ YFWHOST_EXPORT std::vector<std::string> device_interface_names();
 // asked, slash form (since reset_all or device_misses_clear).
 YFWHOST_EXPORT const std::vector<std::string> &device_misses();
 YFWHOST_EXPORT void device_misses_clear();
+// The platform's file test of the system-database library (the path this build's library tests,
+// sysdb_library_path(): OCIFMGR_SYSDB_LIB, by default "/pkg/lib/libsysdb.so").  The stand-in interposes
+// the C library's access(): for that path it answers itself, present (0) unless told missing (-1, errno
+// ENOENT), and journals "access path=<path> mode=<R_OK...> answer=<0|missing>"; no file is read or made.
+// Every other path is answered by the C library, unjournaled.  A process-wide switch (reset_all: present).
+YFWHOST_EXPORT void set_sysdb_library_present(bool present);
+YFWHOST_EXPORT bool sysdb_library_present();
+YFWHOST_EXPORT const char *sysdb_library_path();
+// The last test of the calling thread that answered no (the stand-in's "missing" or the C library's
+// refusal), since refused_access_clear(); none when every test since passed.  path is cut at 511 bytes.
+struct AccessAnswer {
+    const char *path = nullptr;
+    int mode = 0;
+    int error = 0;  // errno of the refusal
+};
+YFWHOST_EXPORT const AccessAnswer *last_refused_access();
+YFWHOST_EXPORT void refused_access_clear();
 YFWHOST_EXPORT void set_router_type(uint32_t type);
 YFWHOST_EXPORT void set_time_stamp(uint64_t ns);
 // Status returned by every call of a plug-in stand-in function (full C name), the calling thread's.

@@ -113,6 +113,7 @@ bool request_memory_fails(const char *op, uint32_t *status);
 
 // Device model reset (used by reset_all).
 void device_reset_internal();
+void access_reset_internal();
 void plugins_reset_internal();
 // The name of an interface a service was asked about that the device does not hold (device_misses).
 void note_device_miss(const char *name);

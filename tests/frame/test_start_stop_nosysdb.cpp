@@ -1,10 +1,14 @@
-// Start and stop hooks while the system-database library is missing.  This
-// program carries its own copy of the hooks, built to look for the library
-// at a path that only this program creates and removes, so that no other
-// test ever sees the library missing.
+// Start and stop hooks while the system-database library is missing: the
+// stand-in answers the hooks' file test "missing" (yfwhost::
+// set_sysdb_library_present), so no file is made or removed.  The library's
+// finding is process-wide and never forgotten once made, so the tests that
+// see the library appear run in a fresh process each (a death test), and no
+// test here lets the finding be made in the program's own process.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
@@ -17,25 +21,20 @@ namespace {
 
 const char kDbBindError[] = "3: \n Error binding to the path intf_mgbl/gl";
 
-void remove_library() { (void)unlink(OCIFMGR_SYSDB_LIB); }
-
-void create_library() {
-    FILE *f = fopen(OCIFMGR_SYSDB_LIB, "w");
-    ASSERT_NE(f, nullptr) << OCIFMGR_SYSDB_LIB;
-    fclose(f);
-}
+void library_missing() { yfwhost::set_sysdb_library_present(false); }
+void library_appears() { yfwhost::set_sysdb_library_present(true); }
 
 size_t calls(const char *op) { return yfwhost::journal_grep(op).size(); }
 
 class NoSysdb : public ::testing::Test {
 protected:
     void SetUp() override {
-        remove_library();
         yfwhost::reset_all();
+        library_missing();
         yfw_intf_mgbl_connid = 0;
         yfw_ocifmgr_im_conn = 0;
     }
-    void TearDown() override { remove_library(); }
+    void TearDown() override { library_missing(); }
 };
 
 TEST_F(NoSysdb, StartFailsBindsNothingAndTriesTheFileAgainNextTime) {
@@ -48,6 +47,18 @@ TEST_F(NoSysdb, StartFailsBindsNothingAndTriesTheFileAgainNextTime) {
 
     EXPECT_EQ(yfw_ifmgr_init(), YFW_IFMGR_ERR_NO_SYSDB);
     EXPECT_EQ(yfwhost::syslog_records().size(), 2u);
+    EXPECT_EQ(yfwhost::journal_grep("access ").size(), 2u) << "each start tests the file again";
+}
+
+TEST_F(NoSysdb, TheRefusedTestNamesThePathTheLibraryTests) {
+    yfwhost::refused_access_clear();
+    ASSERT_EQ(yfw_ifmgr_init(), YFW_IFMGR_ERR_NO_SYSDB);
+    const yfwhost::AccessAnswer *refused = yfwhost::last_refused_access();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_STREQ(refused->path, OCIFMGR_SYSDB_LIB);
+    EXPECT_STREQ(refused->path, yfwhost::sysdb_library_path()) << "the stand-in answers the library's own path";
+    EXPECT_EQ(refused->mode, R_OK);
+    EXPECT_EQ(refused->error, ENOENT);
 }
 
 TEST_F(NoSysdb, StopLeavesADatabaseHandleAloneWhileTheLibraryIsUnknown) {
@@ -69,21 +80,31 @@ TEST_F(NoSysdb, StopLeavesADatabaseHandleAloneWhileTheLibraryIsUnknown) {
 #define CHILD_CHECK(cond)                                                                                              \
     do {                                                                                                               \
         if (!(cond)) {                                                                                                 \
-            fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond);                                       \
+            fprintf(stderr, "check failed at line %d: %s\n", __LINE__, #cond);                                         \
             _exit(1);                                                                                                  \
         }                                                                                                              \
     } while (0)
 
+// The answers of the hooks' file tests in the journal, in order.
+std::vector<std::string> file_tests() {
+    std::vector<std::string> answers;
+    for (const std::string &line : yfwhost::journal_grep("access "))
+        answers.push_back(line.substr(line.rfind("answer=") + 7));
+    return answers;
+}
+
 void missing_then_present() {
     CHILD_CHECK(yfw_ifmgr_init() == YFW_IFMGR_ERR_NO_SYSDB);
-    create_library();
+    CHILD_CHECK(file_tests() == std::vector<std::string>{"missing"});
+    library_appears();
     yfwhost::journal_clear();
     CHILD_CHECK(yfw_ifmgr_init() == 0);
+    CHILD_CHECK(file_tests() == std::vector<std::string>{"0"});
     CHILD_CHECK(yfw_intf_mgbl_connid != 0 && yfw_ocifmgr_im_conn != 0);
     CHILD_CHECK(calls("_sysdb_bind") == 1 && calls("imc_db_bind") == 1);
 
     // Once found, the finding stands although the file goes away.
-    remove_library();
+    library_missing();
     yfwhost::journal_clear();
     yfw_ifmgr_cleanup();
     CHILD_CHECK(calls("_sysdb_unbind") == 1 && calls("imc_db_unbind") == 1);
@@ -91,6 +112,7 @@ void missing_then_present() {
     CHILD_CHECK(yfw_ifmgr_init() == 0);
     CHILD_CHECK(yfw_intf_mgbl_connid != 0 && yfw_ocifmgr_im_conn != 0);
     yfw_ifmgr_cleanup();
+    CHILD_CHECK(file_tests().empty());  // the finding is kept: no hook tests the file again
     fprintf(stderr, "all checks passed\n");
     _exit(0);
 }
