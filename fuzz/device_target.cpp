@@ -7,11 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "checks.h"
-#include "targets.h"
-#include "text_targets.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
+#include "targets.h"
+#include "text_targets.h"
 #include "yfwhost/host.h"
 
 namespace ocif_fuzz {

@@ -1,7 +1,7 @@
 // The entries of the "exports" target: every function libocifmgr.so exports.
-// The walkers, container handlers and when hooks of the generated header are
+// The walkers, container handlers and when hooks of the generated headers are
 // listed by fuzz/exports.sh (the names nm finds in the library, the kinds the
-// header declares), then the rows' thin walkers the header declares hidden;
+// headers declare), then the rows' thin walkers the headers declare hidden;
 // the functions of ocifmgr/ocifmgr.h are called here, each with arguments
 // taken from the decoded node.
 #include <cstdio>
@@ -11,19 +11,27 @@
 #include <string>
 #include <string_view>
 
-#include "ocifmgr/generated.h"
+#include "edit/oc_aggregate.h"
+#include "edit/oc_interfaces.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
+#include "ocifmgr/openconfig_lacp_edit.h"
 #include "ocifmgr/yfw_platform.h"
-#include "edit/oc_interfaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_oclacp_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "read/bundlemgr_oper_lacpbundles.h"
 #include "read/cfg_read.h"
 #include "read/pfi_im_oper.h"
 #include "targets.h"
 
-// Exported handlers of the aggregate edit that no schema row binds and no
-// header of the library declares: callers outside the library reach them by
-// name.
+// Exported handlers of the aggregate edit that no schema row binds
+// (edit/oc_aggregate.h declares them): callers outside the library reach them
+// by name.
 #define OCIF_FUZZ_AGGREGATE_UNBOUND(X)                                                                  \
     X(ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_config_lacpmode)                      \
     X(ymap_oq_ocif_openconfigifaggregate_man_leaf_lvla_aggregation_state_lacpmode)                       \
@@ -37,12 +45,6 @@
     X(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_lacpmode)                          \
     X(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_config_interval)                          \
     X(ymap_oq_ocif_openconfigifaggregate_leaf_lvla_aggregation_state_members)
-
-#define OCIF_FUZZ_DECLARE(fn) uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree);
-extern "C" {
-OCIF_FUZZ_AGGREGATE_UNBOUND(OCIF_FUZZ_DECLARE)
-}
-#undef OCIF_FUZZ_DECLARE
 
 // The generated functions' declarations (the header's, and the bind=extern
 // names that only the generated sources declare).

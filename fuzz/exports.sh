@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Writes the exports target's tables of generated functions:
-#   fuzz/exports.sh NM LIBRARY OUT HEADER [SOURCE...]
+#   fuzz/exports.sh NM LIBRARY OUT HEADER... [SOURCE...]
 # For every function LIBRARY exports (its dynamic symbol table, as NM prints
-# it) that HEADER (the generated header) or a generated SOURCE declares, one
+# it) that a HEADER (a model's generated header) or a generated SOURCE declares, one
 # line "OCIF_FUZZ_<KIND>(name)" in OUT and one in OUT's ".decls" twin, by the
 # kind its declaration gives: WALKER (ctx, node, tree), CONTAINER (ctx, node,
-# child_count, tree), WHEN (ctx, node); sorted by name.  The sources declare
-# the names a schema row binds to a function outside the generated code
-# (bind=extern), which the header does not.  Then, sorted by name and after
-# them, one line "OCIF_FUZZ_HIDDEN(name)" for each walker the header declares
+# child_count, tree), WHEN (ctx, node); sorted by name.  The sources and the
+# headers declare the names a schema row binds to a function outside the
+# generated code (bind=extern) too.  Then, sorted by name and after them, one line "OCIF_FUZZ_HIDDEN(name)" for each walker a header declares
 # hidden: the thin walker every row gets, which the library itself calls only
 # where a hook or a call names it; the target links the library's objects and
 # so enters them too (appended, so that the exported ones keep their index).

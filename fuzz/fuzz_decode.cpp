@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "entry_points.h"
 #include "text_targets.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {

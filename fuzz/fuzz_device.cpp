@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "entry_points.h"
 #include "targets.h"
 #include "text_targets.h"
 

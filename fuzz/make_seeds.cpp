@@ -238,8 +238,6 @@ void native_trees() {
     for (const Aug &a : augs) emit("augments", a.name, s.build(a.tree), 5, a.index);
 }
 
-}  // namespace
-
 // Index of the sequence target's walker for a root target.
 int sequence_index(const std::string &root) {
     const ocif_fuzz::Target *seq = ocif_fuzz::find_target("sequence");
@@ -288,8 +286,6 @@ void sequences() {
         }
     }
 }
-
-namespace {
 
 // ---------------------------------------------------------------- the generator's rows
 
@@ -548,8 +544,6 @@ int exports_for(const fs::path &src, const fs::path &names) {
     std::printf("%zu calls written below %s\n", g_written, (g_out / "corpus_exports").c_str());
     return unknown == 0 ? 0 : 1;
 }
-
-}  // namespace
 
 // The largest input kept (an input of a few bytes can stand for a tree of megabytes of literal texts).
 constexpr size_t kMaxKept = 65536;
@@ -930,6 +924,8 @@ int fault_sweep(const std::string &target, const fs::path &in_dir, const fs::pat
     std::printf("%zu inputs swept, %zu candidates written to %s\n", inputs, written, out_dir.c_str());
     return 0;
 }
+
+}  // namespace
 
 int main(int argc, char **argv) {
     if (argc == 5 && std::string(argv[1]) == "--keep") return keep(argv[2], argv[3], argv[4]);

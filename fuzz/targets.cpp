@@ -7,9 +7,18 @@
 #include <unordered_map>
 
 #include "checks.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/openconfig_if_aggregate_edit.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
+#include "ocifmgr/openconfig_lacp_edit.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_drivers_media_eth_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_oclacp_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "tree_decoder.h"
 #include "yfwhost/host.h"
 

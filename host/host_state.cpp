@@ -485,6 +485,13 @@ static void syslog_keep(int priority, const char *fmt, va_list ap) {
     records_of(nullptr).syslogs.push_back(std::move(line));
 }
 
+// The C library's names the stand-in defines in the program's place, declared as the C library does (its header
+// is not included: with _FORTIFY_SOURCE it defines syslog as an inline function of its own).
+void syslog(int priority, const char *fmt, ...);
+void vsyslog(int priority, const char *fmt, va_list ap);
+void __syslog_chk(int priority, int flag, const char *fmt, ...);          // NOLINT(bugprone-reserved-identifier)
+void __vsyslog_chk(int priority, int flag, const char *fmt, va_list ap);  // NOLINT(bugprone-reserved-identifier)
+
 void syslog(int priority, const char *fmt, ...) {
     va_list ap;
     va_start(ap, fmt);

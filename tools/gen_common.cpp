@@ -236,6 +236,11 @@ bool Backend::fail(const Node *n, const std::string &msg) {
     return false;
 }
 
+bool Backend::fail(const Node *n, int line, const std::string &msg) {
+    err = m.error_at(n, line, msg);
+    return false;
+}
+
 void Backend::decl(const std::string &name, bool cont, const char *vis) {
     if (declared.count(name)) return;
     declared.insert(name);
@@ -409,7 +414,8 @@ bool Backend::declare_walkers() {
     for (const Node *n : m.preorder) {
         if (n->walker.empty()) continue;
         if (n->kind == Kind::Call) return fail(n, "a call node has no walker of its own");
-        if (!names.insert(n->walker).second) return fail(n, "walker name used twice: " + n->walker);
+        if (!names.insert(n->walker).second)
+            return fail(n, n->attr_line("walker"), "walker name used twice: " + n->walker);
         decl(n->walker, false, n->flag("export") ? kExport : kHidden);
     }
     return true;

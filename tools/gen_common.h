@@ -83,6 +83,8 @@ protected:
     std::map<std::string, std::string> body_records;  // a generated function, or a weak name of one: its body record
 
     bool fail(const Node *n, const std::string &msg);
+    // A refusal of what a line of the row writes (an attribute's, a flag's, an action's line).
+    bool fail(const Node *n, int line, const std::string &msg);
     static const char *params(bool cont) { return cont ? kContParams : kParams; }
 
     // A name this file defines, declared in the generated header.

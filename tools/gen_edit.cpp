@@ -123,13 +123,13 @@ struct EditGen : Backend {
         size_t add_count = 0;
         for (const Action &a : n.actions) {
             if (a.verb == "call") {
-                if (a.args.empty()) return fail(&n, "call needs a function name");
+                if (a.args.empty()) return fail(&n, a.line, "call needs a function name");
                 call = a.args[0];
                 if (!call.empty() && call[0] == '$') call = m.prefix + call.substr(1);
                 call_line = a.line;
                 form = "call";
             } else if (a.verb == "add") {
-                if (a.args.empty()) return fail(&n, "add needs a path");
+                if (a.args.empty()) return fail(&n, a.line, "add needs a path");
                 std::string ns = a.has("ns") ? m.ns_expr(a.get("ns")) : "nullptr";
                 std::string value = a.has("value") && a.get("value") != "none" ? c_string(a.get("value")) : "nullptr";
                 adds += add_line("nullptr", c_string(a.args[0]), ns, value,
@@ -138,14 +138,14 @@ struct EditGen : Backend {
                                  static_cast<uint32_t>(std::stoul(a.get("flags", "0"), nullptr, 0)), a.line);
                 ++add_count;
             } else {
-                return fail(&n, "unknown edit action '" + a.verb + "'");
+                return fail(&n, a.line, "unknown edit action '" + a.verb + "'");
             }
         }
         static const std::map<std::string, const char *> forms = {
             {"config", "FORM_CONFIG"}, {"state", "FORM_STATE"}, {"key", "FORM_KEY"}, {"list", "FORM_LIST"},
             {"call", "FORM_STEPS"}};
-        if (!forms.count(form)) return fail(&n, "unknown form '" + form + "'");
-        if (form == "call" && call.empty()) return fail(&n, "form call needs => call NAME");
+        if (!forms.count(form)) return fail(&n, n.attr_line("form"), "unknown form '" + form + "'");
+        if (form == "call" && call.empty()) return fail(&n, n.attr_line("form"), "form call needs => call NAME");
         const std::string gname = "__" + name;
         if (defined.count(gname)) return true;
         if (!call.empty()) {
@@ -181,7 +181,7 @@ struct EditGen : Backend {
                         weak_alias(n.handler, default_of(n), cont);
                         return true;
                     }
-                    return fail(&n, "edit container handlers map nothing: bind=default or man");
+                    return fail(&n, n.attr_line("bind"), "edit container handlers map nothing: bind=default or man");
                 }
                 if (n.bind == Bind::Man && n.actions.empty()) {
                     weak_alias(n.handler, default_of(n), false);
@@ -207,13 +207,14 @@ struct EditGen : Backend {
         return true;
     }
 
-    bool find_child(const Node &parent, const std::string &tag, const Node *&out_child) {
+    // A child named by the expansion list of attribute attr.
+    bool find_child(const Node &parent, const std::string &attr, const std::string &tag, const Node *&out_child) {
         for (const auto &c : parent.children)
             if (c->tag == tag) {
                 out_child = c.get();
                 return true;
             }
-        return fail(&parent, "no child '" + tag + "' for the expansion list");
+        return fail(&parent, parent.attr_line(attr), "no child '" + tag + "' for the expansion list");
     }
 
     // Explicit call list (attribute), or the rule: config children (in the bracket when asked), then state ones.
@@ -226,7 +227,7 @@ struct EditGen : Backend {
         if (n.has(attr)) {
             for (const std::string &t : split_list(n.get(attr))) {
                 const Node *c = nullptr;
-                if (!find_child(n, t, c)) return false;
+                if (!find_child(n, attr, t, c)) return false;
                 push(c);
             }
             return true;

@@ -48,22 +48,22 @@ struct ReadGen : Backend {
             uint32_t list_flag = 0, flags = 0;
             std::vector<std::string> when;
             if (a.get("filter") == "config") when.push_back("ocif::walk::AW_FILTER_CONFIG");
-            else if (a.has("filter")) return fail(&n, "filter must be config");
+            else if (a.has("filter")) return fail(&n, a.line, "filter must be config");
             if (a.get("gate") == "get") when.push_back("ocif::walk::AW_GET");
-            else if (a.has("gate")) return fail(&n, "gate must be get");
+            else if (a.has("gate")) return fail(&n, a.line, "gate must be get");
             if (a.flag("delete-node")) when.push_back("ocif::walk::AW_DELETE_NODE");
             if (a.flag("if-value")) when.push_back("ocif::walk::AW_IF_VALUE");
             if (a.verb == "call") {
-                if (a.args.size() != 1) return fail(&n, "call NAME");
+                if (a.args.size() != 1) return fail(&n, a.line, "call NAME");
                 std::string fn = a.args[0];
                 if (!fn.empty() && fn[0] == '$') fn = m.prefix + fn.substr(1);
                 ensure_callee(fn);
                 steps += add_line(fn, "nullptr", "nullptr", "nullptr", "ocif::walk::AV_NONE", flags_text(when), 0, 0,
                                   a.line);
             } else if (a.verb == "add") {
-                if (a.args.size() != 1) return fail(&n, "add PATH");
-                if (a.has("list") && !parse_uint(a.get("list"), list_flag)) return fail(&n, "list=N");
-                if (a.has("flags") && !parse_uint(a.get("flags"), flags)) return fail(&n, "flags=N");
+                if (a.args.size() != 1) return fail(&n, a.line, "add PATH");
+                if (a.has("list") && !parse_uint(a.get("list"), list_flag)) return fail(&n, a.line, "list=N");
+                if (a.has("flags") && !parse_uint(a.get("flags"), flags)) return fail(&n, a.line, "flags=N");
                 std::string mode = "ocif::walk::AV_NODE", value = "nullptr";
                 if (a.flag("no-value")) mode = "ocif::walk::AV_NONE";
                 else if (a.has("value")) {
@@ -73,7 +73,7 @@ struct ReadGen : Backend {
                 steps += add_line("nullptr", c_string(a.args[0]), m.ns_expr(a.get("ns", "none")), value, mode,
                                   flags_text(when), list_flag, flags, a.line);
             } else {
-                return fail(&n, "unknown action '" + a.verb + "'");
+                return fail(&n, a.line, "unknown action '" + a.verb + "'");
             }
             ++count;
         }
@@ -93,7 +93,7 @@ struct ReadGen : Backend {
         if (defined.count(n.handler)) return true;
         switch (n.bind) {
         case Bind::None: return true;
-        case Bind::Extern: extern_decl(n.handler, cont, false); return true;
+        case Bind::Extern: extern_decl(n.handler, cont, true); return true;
         case Bind::Default: weak_alias(n.handler, default_of(n), cont); return true;
         case Bind::Gen:
             if (!gen_body(n)) return false;
@@ -117,7 +117,7 @@ struct ReadGen : Backend {
         if (n.hook.empty() || n.hook_bind == Bind::None) return true;
         if (defined.count(n.hook)) return true;
         if (n.hook_bind == Bind::Extern) {
-            extern_decl(n.hook, false, false);
+            extern_decl(n.hook, false, true);
             return true;
         }
         default_hook(n.hook, n.line);
@@ -231,11 +231,11 @@ struct ReadGen : Backend {
         for (const Node *np : m.preorder) {
             const Node &n = *np;
             if (n.kind == Kind::Container && n.flag("no-handler") && !n.handler.empty())
-                return fail(&n, "no-handler and handler= together");
+                return fail(&n, n.attr_line("handler"), "no-handler and handler= together");
             if (n.is_leafy() && n.handler.empty()) return fail(&n, "a leaf needs handler=");
             if ((n.is_leafy() || n.kind == Kind::Call) && n.flag("tag-text"))
-                return fail(&n, "tag-text names a subtree: a container, list or augment");
-            if (n.kind == Kind::Call) extern_decl(n.call, false, false);
+                return fail(&n, n.flag_line("tag-text"), "tag-text names a subtree: a container, list or augment");
+            if (n.kind == Kind::Call) extern_decl(n.call, false, true);
             if (!commented(n, [&] { return gen_handler(n) && gen_hook(n) && gen_when(n); })) return false;
             rows.push_back(row(n));
         }

@@ -89,15 +89,18 @@ struct Letters {
         const std::string got = full.substr(pos, len);
         if (got == want) return true;
         const std::string what = callee ? "function called" : role;
+        // A function called by name is written out whole; a template body writes every letter as lvl@ (a letter
+        // written there would be wrong at the body's next placement).
+        const std::string advice = callee ? "lvl" + want : !n->via.empty() ? "lvl@" : "lvl" + want + " or lvl@";
         return fail(n, line,
                     what + " " + full + ": the occurrence letter is '" + got + "', the rule gives '" + want +
-                        "': it is the " + ordinal(k) + " " + what + " named " + pattern +
-                        " in schema order (write lvl" + want + (callee ? ")" : " or lvl@)"));
+                        "': it is the " + ordinal(k) + " " + what + " named " + pattern + " in schema order (write " +
+                        advice + ")");
     }
 
-    // take() for a name that the row's attributes hold as well.
+    // take() for a name that the row's attributes hold as well, at the line the attribute is written on.
     bool take_attr(Node *n, const std::string &key, const std::string &role, std::string &name, bool foreign) {
-        if (!take(n, n->line, role, name, foreign)) return false;
+        if (!take(n, n->attr_line(key), role, name, foreign)) return false;
         if (n->has(key)) n->attrs[key] = name;
         return true;
     }
@@ -110,8 +113,9 @@ struct Letters {
                 !take_attr(n, "hook", "hook", n->hook, n->hook_bind == Bind::Extern))
                 return false;
             for (std::string &h : n->extra_hooks)
-                if (!take(n, n->line, "hook", h, false)) return false;
-            if (n->has("when") && !take(n, n->line, "when function", n->attrs["when"], false)) return false;
+                if (!take(n, n->attr_line("extra-hooks"), "hook", h, false)) return false;
+            if (n->has("when") && !take(n, n->attr_line("when"), "when function", n->attrs["when"], false))
+                return false;
             if (!take_attr(n, "call", "call", n->call, true)) return false;
             for (Action &a : n->actions)
                 if (a.verb == "call" && !a.args.empty() && !take(n, a.line, "call", a.args[0], false)) return false;

@@ -93,8 +93,20 @@ std::string Model::ns_expr(const std::string &v) const {
     return ident ? v : c_string(v);
 }
 
-std::string Model::error_at(const Node *n, const std::string &msg) const {
-    return path + ":" + std::to_string(n ? n->line : 0) + ": " + msg + (n && !n->via.empty() ? " (" + n->via + ")" : "");
+int Node::attr_line(const std::string &k) const {
+    auto it = attr_lines.find(k);
+    return it == attr_lines.end() ? line : it->second;
+}
+
+int Node::flag_line(const std::string &f) const {
+    auto it = flag_lines.find(f);
+    return it == flag_lines.end() ? line : it->second;
+}
+
+std::string Model::error_at(const Node *n, const std::string &msg) const { return error_at(n, n ? n->line : 0, msg); }
+
+std::string Model::error_at(const Node *n, int line, const std::string &msg) const {
+    return path + ":" + std::to_string(line) + ": " + msg + (n && !n->via.empty() ? " (" + n->via + ")" : "");
 }
 
 namespace {
@@ -335,6 +347,7 @@ struct Parser {
             if (eq == std::string::npos || eq == 0) {
                 if (!voc->flags.count(w)) return fail("unknown flag '" + w + "'");
                 if (!n.flags.insert(w).second) return fail("flag '" + w + "' given twice");
+                n.flag_lines[w] = line;
                 continue;
             }
             std::string k = w.substr(0, eq);
@@ -348,6 +361,7 @@ struct Parser {
             std::string v = expand(w.substr(eq + 1));
             if (!check_value(k, *known, v)) return false;
             n.attrs[k] = v;
+            n.attr_lines[k] = line;
             if (k == "walker") n.walker = v;
             else if (k == "handler") n.handler = v;
             else if (k == "hook") {
@@ -735,19 +749,30 @@ struct Parser {
         return false;
     }
 
-    // One name, one row: a walker, handler, hook or when function is named by one row only.
+    // One name, one row: a walker, handler, hook or when function is named by one row only; a second one is
+    // refused at the line its name is written on.
     bool unique_names() {
+        struct Own {
+            std::string name, role;
+            int line;
+        };
         std::map<std::string, std::pair<const Node *, std::string>> names;
         for (const Node *n : m.preorder) {
-            std::vector<std::pair<std::string, std::string>> own = {
-                {n->walker, "walker"}, {n->handler, "handler"}, {n->hook, "hook"}, {n->when_fn, "when function"}};
-            for (const std::string &h : n->extra_hooks) own.emplace_back(h, "hook");
-            for (const auto &[name, role] : own) {
-                if (name.empty()) continue;
-                auto [it, fresh] = names.emplace(name, std::make_pair(n, role));
-                if (!fresh)
-                    return fail_node(n, concat(role, " name used twice: ", name, " (already the ", it->second.second,
-                                               " of the row at ", where(it->second.first), ")"));
+            std::vector<Own> own = {
+                {n->walker, "walker", n->attr_line("walker")},
+                {n->handler, "handler", n->attr_line("handler")},
+                {n->hook, "hook", n->attr_line("hook")},
+                {n->when_fn, "when function", n->has("when") ? n->attr_line("when") : n->flag_line("when")}};
+            for (const std::string &h : n->extra_hooks) own.push_back({h, "hook", n->attr_line("extra-hooks")});
+            for (const Own &o : own) {
+                if (o.name.empty()) continue;
+                auto [it, fresh] = names.emplace(o.name, std::make_pair(n, o.role));
+                if (!fresh) {
+                    err = m.error_at(n, o.line,
+                                     concat(o.role, " name used twice: ", o.name, " (already the ", it->second.second,
+                                            " of the row at ", where(it->second.first), ")"));
+                    return false;
+                }
             }
         }
         return true;

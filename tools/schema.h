@@ -118,6 +118,8 @@ struct Node {
 
     std::map<std::string, std::string> attrs;  // every key=value, common ones included (names completed)
     std::set<std::string> flags;               // every bare word after the kind
+    std::map<std::string, int> attr_lines;     // the line each attribute is written on (its `|` line or the node's)
+    std::map<std::string, int> flag_lines;     // the line each flag is written on
     std::vector<Action> actions;
 
     Node *parent = nullptr;
@@ -126,6 +128,9 @@ struct Node {
     bool has(const std::string &k) const { return attrs.count(k) != 0; }
     std::string get(const std::string &k, const std::string &def = "") const;
     bool flag(const std::string &f) const { return flags.count(f) != 0; }
+    // Where attribute k (flag f) is written; the node's line when it is not.
+    int attr_line(const std::string &k) const;
+    int flag_line(const std::string &f) const;
     bool is_leafy() const { return kind == Kind::Leaf || kind == Kind::LeafList; }
 };
 
@@ -160,6 +165,8 @@ struct Model {
     std::string ns_expr(const std::string &v) const;
     // "file:line: msg" about a row, naming the template uses it comes from.
     std::string error_at(const Node *n, const std::string &msg) const;
+    // The same at a line of the row's own (an attribute's, a flag's or an action's).
+    std::string error_at(const Node *n, int line, const std::string &msg) const;
 };
 
 // Parses one file.  false and a message "file:line: text" on error.

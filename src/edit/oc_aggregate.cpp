@@ -3,10 +3,10 @@
 // The lag-type handlers write the native LACP mode of the interface's
 // bundle-manager configuration; the aggregate-id handler turns the name of
 // the aggregate an Ethernet interface belongs to ("Bundle-Ether" and the
-// bundle id) into its native bundle membership; and twelve exported handlers
+// bundle id) into its native bundle membership; and the exported handlers
 // answer callers outside the library for aggregate leaves that the walked
 // tree does not have (the aggregate's LACP mode and interval, its members'
-// LACP state and the member list).
+// LACP state and the member list: edit/oc_aggregate.h).
 //
 // One native leaf has one value space whoever writes it: lag-type and
 // lacp-mode both reach "lacp/mode" converted, interval reaches "lacp/period"
@@ -18,9 +18,11 @@
 #include <cstdint>
 
 #include "edit/edit_util.h"
+#include "edit/oc_aggregate.h"
 #include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/openconfig_if_aggregate_edit.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 

@@ -7,16 +7,16 @@
  * synthesised list instances (oc_interfaces_subif.cpp), and the two augments
  * hubs (oc_interfaces_hubs.cpp).  Each handler name a schema row binds is a
  * strong definition that takes the place of the generated weak name of the
- * same spelling; the generated header declares those.  Declared here are the
- * hand-written functions that no row names.
+ * same spelling; the model's generated header, included here, declares
+ * those.  Declared here are the hand-written functions that no row names.
  */
 #ifndef OCIFMGR_OC_INTERFACES_EDIT_H
 #define OCIFMGR_OC_INTERFACES_EDIT_H
 
 #include <stdint.h>
 
-#include "ocifmgr/generated.h"
 #include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
 #include "ocifmgr/yfw_types.h"
 
 #ifdef __cplusplus

@@ -20,6 +20,7 @@
 #include "frame/msg.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/openconfig_lacp_edit.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
 

@@ -8,12 +8,12 @@
 // With several adds the first failure is the handler's status.
 #include <string.h>
 
-#include "read/cfg_read.h"
-#include "read/cfg_read_util.h"
 #include "frame/msg.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_cfg_read.h"
+#include "read/cfg_read.h"
+#include "read/cfg_read_util.h"
 
 using namespace ocif::read;
 

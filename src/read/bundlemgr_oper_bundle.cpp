@@ -15,11 +15,11 @@
 #include <stdint.h>
 
 #include "frame/msg.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "read/read_util.h"
 
 using namespace ocif::read;

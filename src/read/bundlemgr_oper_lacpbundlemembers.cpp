@@ -13,6 +13,7 @@
 #include "frame/msg.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_types.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "read/read_util.h"
 
 extern "C" {

@@ -1,7 +1,7 @@
 /*
  * Zarvo-KEL-QV-bundlemgr-oper, read direction, lacp-bundles: hand-written
- * functions that no generated table names (the generated header declares the
- * handlers the walkers call).
+ * functions that no generated table names (the model's generated header
+ * declares the handlers the walkers call).
  */
 #ifndef OCIFMGR_BUNDLEMGR_OPER_LACPBUNDLES_H
 #define OCIFMGR_BUNDLEMGR_OPER_LACPBUNDLES_H

@@ -4,12 +4,12 @@
 // that the interface-configuration list handler opened.  A sub-interface has
 // no hold-time of its own, so its carrier delays write nothing (they would
 // otherwise land in its parent's hold-time).
-#include "read/cfg_read_util.h"
 #include "frame/msg.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/zarvo_kel_qv_drivers_media_eth_cfg_read.h"
+#include "read/cfg_read_util.h"
 
 using namespace ocif::read;
 

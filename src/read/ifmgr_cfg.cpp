@@ -18,10 +18,13 @@
 #include <initializer_list>
 
 #include "frame/msg.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_drivers_media_eth_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_oclacp_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_read.h"
 #include "read/cfg_read.h"
 #include "read/cfg_read_util.h"
 #include "util/if_name.h"

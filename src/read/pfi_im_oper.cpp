@@ -23,11 +23,11 @@
 #include <cstring>
 
 #include "frame/msg.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "read/pfi_im_oper.h"
 #include "read/read_util.h"
 #include "util/counters.h"

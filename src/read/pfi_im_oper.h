@@ -1,6 +1,6 @@
 /*
  * Zarvo-KEL-QV-pfi-im-cmd-oper, read direction: hand-written functions that
- * no generated table names (the generated header declares the others).
+ * no generated table names (the model's generated header declares the others).
  */
 #ifndef OCIFMGR_PFI_IM_OPER_READ_H
 #define OCIFMGR_PFI_IM_OPER_READ_H

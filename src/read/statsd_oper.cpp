@@ -13,11 +13,11 @@
 #include <string.h>
 
 #include "frame/msg.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
 #include "read/read_util.h"
 #include "util/counters.h"
 

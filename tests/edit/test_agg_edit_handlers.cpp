@@ -7,31 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "edit/oc_aggregate.h"
 #include "edit_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/openconfig_if_aggregate_edit.h"
 #include "yfwhost/host.h"
 
 using namespace yfwhost;
 using namespace ocifedittest;
 
 #define OQA(name) ymap_oq_ocif_openconfigifaggregate_##name
-
-// The exported handlers without caller in the library (no walker names them).
-extern "C" {
-uint32_t OQA(man_leaf_lvla_aggregation_config_lacpmode)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(man_leaf_lvla_aggregation_state_lacpmode)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(man_leaf_lvla_aggregation_state_activity)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(man_leaf_lvla_aggregation_state_timeout)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(man_leaf_lvla_aggregation_state_synchronization)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(man_leaf_lvla_aggregation_state_aggregatable)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(man_leaf_lvla_aggregation_state_collecting)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(man_leaf_lvla_aggregation_state_distributing)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(man_leaf_lvla_aggregation_state_interface)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(leaf_lvla_aggregation_config_lacpmode)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(leaf_lvla_aggregation_config_interval)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-uint32_t OQA(leaf_lvla_aggregation_state_members)(yfw_map_ctx *, yfw_map_node *, yfw_map_datatree *);
-}
 
 namespace {
 

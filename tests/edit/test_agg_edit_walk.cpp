@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "edit_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/openconfig_if_aggregate_edit.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
 #include "yfwhost/host.h"
 
 using namespace yfwhost;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "edit_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/openconfig_lacp_edit.h"
 #include "yfwhost/host.h"
 
 using namespace yfwhost;

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "edit_support.h"
 #include "edit/oc_interfaces.h"
-#include "ocifmgr/generated.h"
+#include "edit_support.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
+#include "ocifmgr/openconfig_lacp_edit.h"
 #include "yfwhost/host.h"
 
 using namespace yfwhost;

@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "edit_support.h"
 #include "edit/oc_interfaces.h"
+#include "edit_support.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/openconfig_if_aggregate_edit.h"
 #include "yfwhost/host.h"
 
 using namespace yfwhost;

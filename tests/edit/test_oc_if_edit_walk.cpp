@@ -7,7 +7,7 @@
 
 #include "edit_support.h"
 #include "ocifmgr/namespaces.h"
-#include "ocifmgr/generated.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
 #include "yfwhost/host.h"
 
 using namespace yfwhost;

@@ -547,7 +547,7 @@ TEST(FuzzInvariants, FailuresNameTheirSubject) {
 // ---------------------------------------------------------------- the exports target
 
 // The exports target calls every function the library exports, and every
-// row's thin walker the generated header declares hidden (after the exported
+// row's thin walker a generated header declares hidden (after the exported
 // ones, so that their indices stay).
 TEST(FuzzExports, EveryExportedFunctionAndHiddenWalkerIsAnEntry) {
     const ocif_fuzz::Target *t = ocif_fuzz::find_target("exports");
@@ -562,17 +562,23 @@ TEST(FuzzExports, EveryExportedFunctionAndHiddenWalkerIsAnEntry) {
         ++functions;
         EXPECT_EQ(1u, entries.count(name)) << name << " is exported but not called by the exports target";
     }
-    std::ifstream header(OCIF_FUZZ_GENERATED_HEADER);
-    ASSERT_TRUE(header) << OCIF_FUZZ_GENERATED_HEADER;
     const std::string hidden_mark = "__attribute__((visibility(\"hidden\"))) uint32_t ";
     std::set<std::string> hidden;
-    for (std::string line; std::getline(header, line);) {
-        if (line.rfind(hidden_mark, 0) != 0) continue;
-        const size_t from = hidden_mark.size();
-        const std::string name = line.substr(from, line.find('(', from) - from);
-        hidden.insert(name);
-        EXPECT_EQ(1u, entries.count(name)) << name << " is a hidden walker the exports target does not call";
-        EXPECT_EQ(0u, syms.count(name)) << name << " is declared hidden but exported";
+    // Every model's generated header, separated by '|'.
+    const std::string headers = OCIF_FUZZ_GENERATED_HEADERS;
+    for (size_t from = 0, to = 0; from < headers.size(); from = to + 1) {
+        to = std::min(headers.find('|', from), headers.size());
+        const std::string path = headers.substr(from, to - from);
+        std::ifstream header(path);
+        ASSERT_TRUE(header) << path;
+        for (std::string line; std::getline(header, line);) {
+            if (line.rfind(hidden_mark, 0) != 0) continue;
+            const size_t at = hidden_mark.size();
+            const std::string name = line.substr(at, line.find('(', at) - at);
+            hidden.insert(name);
+            EXPECT_EQ(1u, entries.count(name)) << name << " is a hidden walker the exports target does not call";
+            EXPECT_EQ(0u, syms.count(name)) << name << " is declared hidden but exported";
+        }
     }
     EXPECT_FALSE(hidden.empty());
     EXPECT_EQ(functions + hidden.size(), entries.size());

@@ -205,7 +205,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "+-- use t W=a\n",
                 8,
                 "handler p_leaf_lvlb_n: the occurrence letter is 'b', the rule gives 'a': it is the 1st handler named "
-                "p_leaf_lvl@_n in schema order (write lvla or lvl@) (template t used at s.schema:10)"},
+                "p_leaf_lvl@_n in schema order (write lvl@) (template t used at s.schema:10)"},
+        // A letter a template body writes out is right at its first placement and wrong at the next: the body
+        // writes lvl@, and is refused at the `|` line that holds the name.
+        Refusal{"in_a_template_placed_twice",
+                "define t W\n+-- {W}  leaf\n|      handler=$leaf_lvla_n\nend\n+-- use t W=a\n+-- use t W=b\n", 8,
+                "handler p_leaf_lvla_n: the occurrence letter is 'a', the rule gives 'b': it is the 2nd handler named "
+                "p_leaf_lvl@_n in schema order (write lvl@) (template t used at s.schema:11)"},
+        // A name written on a `|` line is refused there, not at its row's `+--` line.
+        Refusal{"on_a_continuation_line", "+-- a  container  walker=$lvla_a\n|      handler=$cont_lvlb_a\n", 7,
+                "container handler p_cont_lvlb_a: the occurrence letter is 'b', the rule gives 'a': it is the 1st "
+                "container handler named p_cont_lvl@_a in schema order (write lvla or lvl@)"},
+        Refusal{"extra_hook_on_a_continuation_line",
+                "+-- a  list  path=/a  hook=$lvla_a_parse_augments\n+-- b  list  path=/b\n"
+                "|      extra-hooks=$lvla_a_parse_augments\n",
+                8,
+                "hook p_lvla_a_parse_augments: the occurrence letter is 'a', the rule gives 'b': it is the 2nd hook "
+                "named p_lvl@_a_parse_augments in schema order (write lvlb or lvl@)"},
         Refusal{"extern_of_this_model_is_checked", "+-- a  leaf  handler=$leaf_lvlb_a  bind=extern\n", 6,
                 "handler p_leaf_lvlb_a: the occurrence letter is 'b', the rule gives 'a': it is the 1st handler named "
                 "p_leaf_lvl@_a in schema order (write lvla or lvl@)"},
@@ -219,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "+-- a  leaf  handler=$leaf_lvla_a  bind=gen\n=> call $man_leaf_lvl@_f\n", 7,
                 "a function called by name is written out whole: p_man_leaf_lvl@_f"},
         Refusal{"placeholder_in_an_extern_of_another_model",
-                "+-- a  list  walker=$lvla_a  path=/a  hook=other_augment_lvl@_a  hook-body=extern\n", 6,
+                "+-- a  list  walker=$lvla_a  path=/a  hook-body=extern\n|      hook=other_augment_lvl@_a\n", 7,
                 "hook other_augment_lvl@_a is bound extern with another model's prefix: its letter is that model's, "
                 "write it out"},
         Refusal{"at_sign_elsewhere", "+-- a  container  walker=$x@_a\n", 6, "walker must be a C name: walker=p_x@_a"},

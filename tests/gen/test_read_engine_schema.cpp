@@ -169,6 +169,13 @@ TEST(ReadBackend, RefusesInconsistentSchemas) {
         {"+-- a  container  walker=w\n   +-- b  leaf  handler=h  tag-text\n",
          "dir/m.read.schema:7: tag-text names a subtree: a container, list or augment"},
         {"+-- a  container  walker=w\n   +-- b  call  call=f  tag-text\n", "tag-text names a subtree"},
+        // Refused at the line that writes the refused word: a `|` line, an action line.
+        {"+-- a  container  walker=w\n   +-- b  leaf  handler=h\n   |      tag-text\n",
+         "dir/m.read.schema:8: tag-text names a subtree: a container, list or augment"},
+        {"+-- a  container  no-handler\n|      handler=h\n", "dir/m.read.schema:7: no-handler and handler= together"},
+        {"+-- a  leaf  handler=h  bind=gen\n=> add /x\n=> add /y gate=always\n",
+         "dir/m.read.schema:8: gate must be get"},
+        {"+-- a  leaf  handler=h  bind=gen\n=> add /x filter=state\n", "dir/m.read.schema:7: filter must be config"},
     };
     for (const auto &c : cases) {
         ocifgen::Output o;

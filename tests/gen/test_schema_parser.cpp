@@ -301,6 +301,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "hook name used twice: w (already the walker"},
         Refusal{"extra_hook_twice", kRead, "+-- a  list  path=/a  hook=h\n+-- b  list  path=/b  extra-hooks=g,h\n", 7,
                 "hook name used twice: h"},
+        // A second name is refused at the line it is written on.
+        Refusal{"same_handler_on_a_continuation_line", kRead,
+                "+-- a  leaf  handler=h\n+-- b  leaf  bind=gen\n|  handler=h\n", 8,
+                "handler name used twice: h (already the handler of the row at s.schema:6)"},
+        Refusal{"same_walker_on_a_continuation_line_in_a_template", kRead,
+                "define t\n+-- a  container\n|      walker=w\nend\n+-- top  container\n   +-- use t\n   +-- use t\n", 8,
+                "walker name used twice: w (already the walker of the row at s.schema:7 in template t used at "
+                "s.schema:11) (template t used at s.schema:12)"},
         Refusal{"when_function_twice", kRead,
                 "+-- a  container  handler=h  when\n+-- b  container  handler=g  when=h_handle_when\n", 7,
                 "when function name used twice: h_handle_when"}),

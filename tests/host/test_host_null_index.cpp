@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "yfwhost/host.h"
 
 namespace {

@@ -8,25 +8,29 @@
 #include <string>
 
 #include "dynamic_symbols.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
+#include "ocifmgr/openconfig_lacp_edit.h"
 
 namespace {
 
-// Edit-direction names of the generated header, with their visibility.
+// Edit-direction names of the edit models' generated headers, with their visibility.
 std::map<std::string, bool> generated_edit_names() {
     std::map<std::string, bool> out;
-    std::ifstream in(std::string(OCIFMGR_BINARY_DIR) + "/gen/ocifmgr/generated.h");
-    std::string l;
-    while (std::getline(in, l)) {
-        size_t v = l.find("visibility(\"");
-        size_t u = l.find(" uint32_t ");
-        if (v == std::string::npos || u == std::string::npos) continue;
-        bool exported = l.compare(v + 12, 7, "default") == 0;
-        size_t a = u + 10, b = l.find('(', a);
-        if (b == std::string::npos) continue;
-        std::string name = l.substr(a, b - a);
-        size_t p = name.find("ymap_oq_");
-        if (p == std::string::npos || name.find_first_not_of('_') != p) continue;
-        out[name] = exported;
+    for (const std::string &header : symtest::model_headers("edit")) {
+        std::ifstream in(header);
+        EXPECT_TRUE(in.good()) << header;
+        for (std::string l; std::getline(in, l);) {
+            size_t v = l.find("visibility(\"");
+            size_t u = l.find(" uint32_t ");
+            if (v == std::string::npos || u == std::string::npos) continue;
+            bool exported = l.compare(v + 12, 7, "default") == 0;
+            size_t a = u + 10, b = l.find('(', a);
+            if (b == std::string::npos) continue;
+            std::string name = l.substr(a, b - a);
+            size_t p = name.find("ymap_oq_");
+            if (p == std::string::npos || name.find_first_not_of('_') != p) continue;
+            out[name] = exported;
+        }
     }
     return out;
 }

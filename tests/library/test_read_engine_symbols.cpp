@@ -12,6 +12,14 @@
 #include <string>
 
 #include "dynamic_symbols.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
+#include "ocifmgr/openconfig_lacp_edit.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_oclacp_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 
 #ifndef OCIFMGR_LIBRARY
 #define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
@@ -132,32 +140,33 @@ TEST(ReadSymbols, NamesCarryTheirBinding) {
 }
 
 TEST(ReadSymbols, GeneratedHeaderVisibilityMatchesTheLibrary) {
-    std::ifstream h(OCIFMGR_BINARY_DIR "/gen/ocifmgr/generated.h");
-    ASSERT_TRUE(h.good());
-    std::string line;
     size_t hidden = 0, shown = 0;
-    while (std::getline(h, line)) {
-        // __attribute__((visibility("<vis>"))) uint32_t <name>(...);
-        const std::string open = "__attribute__((visibility(\"", mid = "\"))) uint32_t ";
-        if (line.rfind(open, 0) != 0) continue;
-        size_t v_end = line.find(mid, open.size());
-        if (v_end == std::string::npos) continue;
-        const std::string vis = line.substr(open.size(), v_end - open.size());
-        size_t n_begin = v_end + mid.size();
-        const std::string name = line.substr(n_begin, line.find('(', n_begin) - n_begin);
-        auto it = syms().find(name);
-        if (vis == "hidden") {
-            ++hidden;
-            EXPECT_EQ(syms().end(), it) << name << " is declared internal but exported";
-        } else {
-            ++shown;
-            if (it == syms().end()) {
-                ADD_FAILURE() << name << " is declared exported but missing";
-                continue;
+    for (const std::string &header : symtest::model_headers()) {
+        std::ifstream h(header);
+        ASSERT_TRUE(h.good()) << header;
+        for (std::string line; std::getline(h, line);) {
+            // __attribute__((visibility("<vis>"))) uint32_t <name>(...);
+            const std::string open = "__attribute__((visibility(\"", mid = "\"))) uint32_t ";
+            if (line.rfind(open, 0) != 0) continue;
+            size_t v_end = line.find(mid, open.size());
+            if (v_end == std::string::npos) continue;
+            const std::string vis = line.substr(open.size(), v_end - open.size());
+            size_t n_begin = v_end + mid.size();
+            const std::string name = line.substr(n_begin, line.find('(', n_begin) - n_begin);
+            auto it = syms().find(name);
+            if (vis == "hidden") {
+                ++hidden;
+                EXPECT_EQ(syms().end(), it) << name << " is declared internal but exported";
+            } else {
+                ++shown;
+                if (it == syms().end()) {
+                    ADD_FAILURE() << name << " is declared exported but missing";
+                    continue;
+                }
+                // Generated bodies are strong; a plain name is strong or weak.
+                if (name.rfind("__", 0) == 0) EXPECT_EQ('T', it->second) << name;
+                else EXPECT_TRUE(it->second == 'T' || it->second == 'W') << name << " is " << it->second;
             }
-            // Generated bodies are strong; a plain name is strong or weak.
-            if (name.rfind("__", 0) == 0) EXPECT_EQ('T', it->second) << name;
-            else EXPECT_TRUE(it->second == 'T' || it->second == 'W') << name << " is " << it->second;
         }
     }
     EXPECT_GT(hidden, 0u);

@@ -1,10 +1,10 @@
 # The large read and the reads in windows run the built command over the
-# benchmark's data (bench/workload.cpp written as JSON by bench/native_json.cpp).
+# benchmark's data (bench/workload.cpp written as JSON by bench/native_json.cpp,
+# the library of bench/workload.cmake, built once).
+include(${CMAKE_SOURCE_DIR}/bench/workload.cmake)
 foreach(_t test_ocifmap_large test_ocifmap_windows)
   if(TARGET ${_t} AND TARGET ocifmap)
-    target_sources(${_t} PRIVATE ${CMAKE_SOURCE_DIR}/bench/workload.cpp ${CMAKE_SOURCE_DIR}/bench/native_json.cpp)
-    target_include_directories(${_t} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
-    target_link_libraries(${_t} PRIVATE ocifmap_json)
+    target_link_libraries(${_t} PRIVATE ocifmgr_workload ocifmap_json)
     ocif_test_runs_ocifmap(${_t})
   endif()
 endforeach()

@@ -34,7 +34,7 @@ const std::vector<Leaf> kMemberInfoLeaves = {
     {"time-stamp", "lvla_bundleinformation_memberinfo_timestamp"},
 };
 
-// The 37 leaves of bundle-brief-item: the 31 with wrappers of their own, then the six walked inside.
+// The leaves of bundle-brief-item: those with wrappers of their own, then those walked inside.
 const std::vector<Leaf> kBriefItemLeaves = {
     {"bundle-interface-name", "lvla_bundleinformation_bundlebriefitem_bundleinterfacename"},
     {"available-bandwidth", "lvla_bundleinformation_bundlebriefitem_availablebandwidth"},
@@ -136,7 +136,7 @@ Spec mac_data() {
                                                   N("mac-address", {N("address", "00:11:22:33:44:56")})})})});
 }
 
-// bundle-briefs with one bundle-brief entry: its item (mac-address, the 37 leaves, one bfd-config entry), then
+// bundle-briefs with one bundle-brief entry: its item (mac-address, its leaves, one bfd-config entry), then
 // bundle-interface.
 Spec briefs_data(bool reversed) {
     std::vector<Spec> dest = leaves(kDestinationLeaves, reversed);

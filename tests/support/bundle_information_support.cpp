@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 
 using yfwhost::Spec;
 

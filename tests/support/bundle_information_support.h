@@ -68,7 +68,7 @@ yfwhost::Spec info(std::initializer_list<yfwhost::Spec> subtrees);
 yfwhost::Spec protect_data(bool reversed);
 // mac-allocation with two mac-address entries.
 yfwhost::Spec mac_data();
-// bundle-briefs with one bundle-brief entry: its item (mac-address, the 37 leaves, one bfd-config entry), then
+// bundle-briefs with one bundle-brief entry: its item (mac-address, its leaves, one bfd-config entry), then
 // bundle-interface; with reversed as for protect.
 yfwhost::Spec briefs_data(bool reversed);
 // The children of one identifier item; system-id-global with its item; system-id-iccp-groups with one group.

@@ -1,8 +1,8 @@
 #include "bundle_subtrees_support.h"
 
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "oper_read_support.h"
 
 using yfwhost::N;

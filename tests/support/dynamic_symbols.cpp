@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -136,11 +139,29 @@ bool of_the_subtrees(std::string name, const std::vector<std::string> &words) {
 
 }  // namespace
 
+std::vector<std::string> generated_headers(const std::string &schema_dir, const std::string &gen_dir,
+                                           const std::string &direction) {
+    std::vector<std::string> out;
+    const std::string ext = ".schema";
+    for (const auto &e : std::filesystem::directory_iterator(schema_dir)) {
+        std::string base = e.path().filename().string();
+        if (!ends_with(base, ext)) continue;
+        base.resize(base.size() - ext.size());
+        if (!direction.empty() && !ends_with(base, "." + direction)) continue;
+        for (char &c : base)
+            if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+        out.push_back(gen_dir + "/ocifmgr/" + base + ".h");
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::map<std::string, bool> declared_names(const std::string &header, const std::string &prefix,
                                            const std::vector<std::string> &words) {
     std::map<std::string, bool> out;
     std::ifstream in(header);
     for (std::string line; std::getline(in, line);) {
+        if (line.find("visibility(\"") == std::string::npos) continue;
         const size_t fn = line.find("uint32_t ");
         const size_t paren = line.find('(', fn);
         if (fn == std::string::npos || paren == std::string::npos) continue;

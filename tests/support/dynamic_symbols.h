@@ -55,8 +55,22 @@ std::map<std::string, size_t> count_listed(const std::vector<Listed> &list);
 size_t expect_walkers_hidden(const std::map<std::string, DynSym> &syms, const std::vector<Listed> &list,
                              const std::string &prefix);
 
-// The names a generated header declares of the subtrees whose first path word is one of words, by
-// visibility (true: exported).  A name is taken with the model prefix off (after an optional "__") when
+// The generated header of every schema file of schema_dir: gen_dir/ocifmgr/<basename>.h, the basename spelt as
+// the build spells it (every character outside [A-Za-z0-9] an "_"), in the order of the file names; with
+// direction "read" or "edit" those of that direction only.
+std::vector<std::string> generated_headers(const std::string &schema_dir, const std::string &gen_dir,
+                                           const std::string &direction = "");
+
+#if defined(OCIFMGR_SOURCE_DIR) && defined(OCIFMGR_BINARY_DIR)
+// The generated headers of the library's models (schema/).
+inline std::vector<std::string> model_headers(const std::string &direction = "") {
+    return generated_headers(OCIFMGR_SOURCE_DIR "/schema", OCIFMGR_BINARY_DIR "/gen", direction);
+}
+#endif
+
+// The names a generated header declares of its own (a name of another file or library that it declares too
+// carries no visibility) of the subtrees whose first path word is one of words, by visibility (true:
+// exported).  A name is taken with the model prefix off (after an optional "__") when
 // an optional kind infix (cont_, list_, leaf_), "lvl" and its letter are followed by one of the words,
 // whole.
 std::map<std::string, bool> declared_names(const std::string &header, const std::string &prefix,

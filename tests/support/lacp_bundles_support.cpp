@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "oper_read_support.h"
 
 using yfwhost::N;

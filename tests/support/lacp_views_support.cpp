@@ -4,9 +4,9 @@
 #include <cstring>
 #include <map>
 
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_types.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 
 using yfwhost::Spec;
 

@@ -1,7 +1,7 @@
 #include "members_and_adjacency_support.h"
 
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 
 using lacpviewstest::cont;
 using lacpviewstest::entry;

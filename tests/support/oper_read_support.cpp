@@ -3,8 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 
 using yfwhost::N;
 using yfwhost::Spec;

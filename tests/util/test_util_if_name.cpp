@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_read.h"
 #include "oper_read_support.h"
 #include "util/if_name.h"
 #include "yfwhost/host.h"

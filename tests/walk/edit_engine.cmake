@@ -4,9 +4,10 @@ if(COMMAND ocifgen_generate)
   file(GLOB OCIFMGR_TEST_EDIT_SCHEMAS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/schema/*.edit.schema)
   list(SORT OCIFMGR_TEST_EDIT_SCHEMAS)
   set(OCIFMGR_TEST_EDIT_GEN_DIR ${CMAKE_BINARY_DIR}/gen-test-edit)
-  ocifgen_generate(${OCIFMGR_TEST_EDIT_GEN_DIR} ocifmgr/test_edit_generated.h OCIFMGR_TEST_EDIT_SOURCES
+  ocifgen_generate(${OCIFMGR_TEST_EDIT_GEN_DIR} ocifmgr OCIFMGR_TEST_EDIT_SOURCES
                    ${OCIFMGR_TEST_EDIT_SCHEMAS})
-  add_custom_target(ocifmgr_generate_test_edit DEPENDS ${OCIFMGR_TEST_EDIT_SOURCES})
+  add_custom_target(ocifmgr_generate_test_edit DEPENDS ${OCIFMGR_TEST_EDIT_SOURCES}
+                                                       ${OCIFMGR_TEST_EDIT_SOURCES_HEADERS})
   file(GLOB OCIFMGR_TEST_EDIT_PROGRAMS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/test_edit_engine*.cpp)
   foreach(src ${OCIFMGR_TEST_EDIT_PROGRAMS})
     get_filename_component(name ${src} NAME_WE)

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/test_edit_generated.h"
+#include "ocifmgr/tedit_edit.h"
 #include "ocifmgr/yfw_types.h"
 #include "yfwhost/host.h"
 

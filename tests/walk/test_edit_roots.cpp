@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/openconfig_interfaces_edit.h"
+#include "ocifmgr/openconfig_lacp_edit.h"
 #include "yfwhost/host.h"
 
 using yfwhost::N;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifgen_test/read_generated.h"
+#include "ocifgen_test/rtest_read.h"
 #include "walk/walk.h"
 #include "yfwhost/host.h"
 

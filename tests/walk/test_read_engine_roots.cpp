@@ -11,8 +11,13 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_oclacp_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "yfwhost/host.h"
 
 using yfwhost::N;

@@ -2,7 +2,8 @@
 // some bound names are written, one under a misspelt name, others not at all.
 #include <stdint.h>
 
-#include "ocifgen_mancheck/generated.h"
+#include "ocifgen_mancheck/mancheck_edit.h"
+#include "ocifgen_mancheck/mancheck_read.h"
 
 extern "C" {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "read/cfg_read.h"
 #include "cfg_read_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_cfg_read.h"
+#include "read/cfg_read.h"
 #include "yfwhost/host.h"
 
 using cfgreadtest::add_line;

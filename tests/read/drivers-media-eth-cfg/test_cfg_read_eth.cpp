@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "cfg_read_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_drivers_media_eth_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_read.h"
 #include "yfwhost/host.h"
 
 using cfgreadtest::add_line;

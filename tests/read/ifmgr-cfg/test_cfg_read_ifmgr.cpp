@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "cfg_read_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_types.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_oclacp_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_read.h"
 #include "yfwhost/host.h"
 
 using cfgreadtest::CfgReadTest;

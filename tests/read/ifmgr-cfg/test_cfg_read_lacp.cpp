@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "cfg_read_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_cfg_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_oclacp_read.h"
 #include "yfwhost/host.h"
 
 using cfgreadtest::CfgReadTest;

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
-#include "ocifmgr/generated.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
 #include "yfwhost/host.h"
 
 using yfwhost::N;

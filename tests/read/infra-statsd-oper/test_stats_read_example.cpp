@@ -11,7 +11,8 @@
 
 #include "host_fixture.h"
 #include "json_decode.h"
-#include "ocifmgr/generated.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "yfwhost/host.h"
 
 namespace {

@@ -14,8 +14,9 @@
 
 #include "dynamic_symbols.h"
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
+#include "schema.h"
 #include "yfwhost/host.h"
 
 using yfwhost::N;
@@ -25,29 +26,64 @@ namespace {
 
 const std::string P = "ymap_qo_ocif_zarvokelqvinfrastatsdoper_";
 
-const std::vector<std::string> kCounterTags = {
-    "packets-received", "bytes-received", "packets-sent", "bytes-sent", "multicast-packets-received",
-    "broadcast-packets-received", "multicast-packets-sent", "broadcast-packets-sent", "output-drops",
-    "output-queue-drops", "input-drops", "input-queue-drops", "runt-packets-received", "giant-packets-received",
-    "throttled-packets-received", "parity-packets-received", "unknown-protocol-packets-received", "input-errors",
-    "crc-errors", "input-overruns", "framing-errors-received", "input-ignored-packets", "input-aborts",
-    "output-errors", "output-underruns", "output-buffer-failures", "output-buffers-swapped-out", "applique", "resets",
-    "carrier-transitions", "availability-flag", "last-data-time", "seconds-since-last-clear-counters",
-    "last-discontinuity-time", "seconds-since-packet-received", "seconds-since-packet-sent"};
-const std::vector<std::string> kRateTags = {
-    "input-data-rate", "input-packet-rate", "output-data-rate", "output-packet-rate", "peak-input-data-rate",
-    "peak-input-packet-rate", "peak-output-data-rate", "peak-output-packet-rate", "bandwidth", "load-interval",
-    "output-load", "input-load", "reliability"};
-const std::vector<std::string> kProtocolTags = {
-    "protocol-name", "bytes-received", "packets-received", "bytes-sent", "packets-sent", "protocol",
-    "last-data-time", "input-data-rate", "input-packet-rate", "output-data-rate", "output-packet-rate"};
-const std::vector<std::string> kCounted = {"bytesreceived", "packetsreceived", "bytessent", "packetssent"};
+// The tags of the counter sets, as the schema file writes them (the cache snapshot's rows: every snapshot and the
+// interface's own counters place the same templates), so that a counter added to a set is walked here too.
+struct CounterSets {
+    std::vector<std::string> counters;  // interfaces-mib-counters (generic-counters holds the same set)
+    std::vector<std::string> rates;     // data-rate
+    std::vector<std::string> protocol;  // a protocol entry's leaves, its key protocol-name first
+    std::vector<std::string> counted;   // the words of the protocol counters the interface's own entries sum
+    size_t handlers = 0;                // the rows of the model that name a handler
+};
+
+const ocifgen::Node *child(const ocifgen::Node &n, const std::string &tag) {
+    for (const auto &c : n.children)
+        if (c->tag == tag) return c.get();
+    return nullptr;
+}
 
 std::string word(const std::string &tag) {
     std::string w;
     for (char c : tag)
         if (c != '-') w += c;
     return w;
+}
+
+CounterSets read_counter_sets() {
+    CounterSets sets;
+    ocifgen::Model m;
+    std::string err;
+    const std::string path = OCIFMGR_SOURCE_DIR "/schema/zarvo-kel-qv-infra-statsd-oper.read.schema";
+    if (!ocifgen::parse_schema_file(path, m, err) || m.tops.size() != 1) {
+        ADD_FAILURE() << path << ": " << err;
+        return sets;
+    }
+    const ocifgen::Node *interfaces = child(*m.tops[0], "interfaces");
+    const ocifgen::Node *entry = interfaces ? child(*interfaces, "interface") : nullptr;
+    const ocifgen::Node *cache = entry ? child(*entry, "cache") : nullptr;
+    const ocifgen::Node *own = entry ? child(*entry, "protocols") : nullptr;
+    const ocifgen::Node *snap = cache ? child(*cache, "protocols") : nullptr;
+    const ocifgen::Node *mib = cache ? child(*cache, "interfaces-mib-counters") : nullptr;
+    const ocifgen::Node *rate = cache ? child(*cache, "data-rate") : nullptr;
+    const ocifgen::Node *protocol = snap ? child(*snap, "protocol") : nullptr;
+    const ocifgen::Node *own_protocol = own ? child(*own, "protocol") : nullptr;
+    if (!mib || !rate || !protocol || !own_protocol) {
+        ADD_FAILURE() << path << ": no counter sets below infra-statistics/interfaces/interface";
+        return sets;
+    }
+    for (const auto &c : mib->children) sets.counters.push_back(c->tag);
+    for (const auto &c : rate->children) sets.rates.push_back(c->tag);
+    for (const auto &c : protocol->children) sets.protocol.push_back(c->tag);
+    for (const auto &c : own_protocol->children)
+        if (!c->actions.empty()) sets.counted.push_back(word(c->tag));
+    for (const ocifgen::Node *n : m.preorder) sets.handlers += n->handler.empty() ? 0 : 1;
+    EXPECT_EQ("protocol-name", sets.protocol.empty() ? "" : sets.protocol.front()) << path;
+    return sets;
+}
+
+const CounterSets &counter_sets() {
+    static const CounterSets sets = read_counter_sets();
+    return sets;
 }
 
 Spec leaves(const std::string &tag, const std::vector<std::string> &tags, const std::string &value) {
@@ -58,15 +94,16 @@ Spec leaves(const std::string &tag, const std::vector<std::string> &tags, const 
 
 Spec protocol(const std::string &name, const std::string &value) {
     Spec p = N("protocol", {N("protocol-name", name)});
-    for (size_t i = 1; i < kProtocolTags.size(); ++i) p.kids.push_back(N(kProtocolTags[i], value));
+    for (size_t i = 1; i < counter_sets().protocol.size(); ++i) p.kids.push_back(N(counter_sets().protocol[i], value));
     return p;
 }
 
 // A snapshot container holding every counter set, each counter `value`.
 Spec snapshot(const std::string &tag, const std::string &value) {
     return N(tag, {N("protocols", {protocol("IPV4_UNICAST", value), protocol("IPV6_UNICAST", value)}),
-                   leaves("interfaces-mib-counters", kCounterTags, value), leaves("data-rate", kRateTags, value),
-                   leaves("generic-counters", kCounterTags, value)});
+                   leaves("interfaces-mib-counters", counter_sets().counters, value),
+                   leaves("data-rate", counter_sets().rates, value),
+                   leaves("generic-counters", counter_sets().counters, value)});
 }
 
 // Names of the functions that traced "Start", and of those that traced anything.
@@ -138,7 +175,9 @@ TEST_F(StatsWalk, EveryCounterSetIsWalkedAndOnlyTheOwnProtocolsArePublished) {
     struct Set {
         const char *group;
         const std::vector<std::string> *tags;
-    } sets[] = {{"interfacesmibcounters", &kCounterTags}, {"datarate", &kRateTags}, {"genericcounters", &kCounterTags}};
+    } sets[] = {{"interfacesmibcounters", &counter_sets().counters},
+                {"datarate", &counter_sets().rates},
+                {"genericcounters", &counter_sets().counters}};
     const char *letters[] = {"a", "b", "c", "d"};
     for (const char *l : letters) {
         for (const Set &set : sets)
@@ -147,15 +186,15 @@ TEST_F(StatsWalk, EveryCounterSetIsWalkedAndOnlyTheOwnProtocolsArePublished) {
                 EXPECT_EQ(1u, count_of(started, w)) << w;
             }
         // The snapshots' two protocol entries each; the own kept ones too.
-        for (size_t i = 1; i < kProtocolTags.size(); ++i) {
-            std::string w = P + "lvl" + l + "_infrastatistics_protocol_" + word(kProtocolTags[i]);
+        for (size_t i = 1; i < counter_sets().protocol.size(); ++i) {
+            std::string w = P + "lvl" + l + "_infrastatistics_protocol_" + word(counter_sets().protocol[i]);
             EXPECT_EQ(2u, count_of(started, w)) << w;
         }
         EXPECT_EQ(2u, count_of(started, P + "lvl" + l + "_infrastatistics_protocols_protocol"));
     }
     // The snapshots' protocol counters reach their generated bodies, which write nothing.
     for (const char *l : {"a", "b", "c"})
-        for (const std::string &c : kCounted)
+        for (const std::string &c : counter_sets().counted)
             EXPECT_EQ(2u, count_of(started, "__" + P + "leaf_lvl" + l + "_infrastatistics_protocol_" + c)) << l << c;
     for (const char *snap : {"cache", "latest", "total"}) {
         EXPECT_EQ(1u, count_of(started, P + "lvla_infrastatistics_interface_" + snap));
@@ -350,9 +389,10 @@ TEST(StatsBinding, EveryHandlerNameResolvesAsTheModelSays) {
     expect_strong(P + "leaf_lvla_infrastatistics_interface_interfacename");
     for (const char *l : {"a", "b", "c", "d"}) {
         const std::string base = P + "leaf_lvl" + l + "_infrastatistics_";
-        for (const std::string &t : kProtocolTags) {
+        for (const std::string &t : counter_sets().protocol) {
             const std::string w = word(t);
-            if (std::find(kCounted.begin(), kCounted.end(), w) == kCounted.end())
+            if (std::find(counter_sets().counted.begin(), counter_sets().counted.end(), w) ==
+                counter_sets().counted.end())
                 expect_bound(base + "protocol_" + w, P + "duck_map_leaf");
             else if (std::string(l) == "d")
                 expect_strong(base + "protocol_" + w);
@@ -360,17 +400,20 @@ TEST(StatsBinding, EveryHandlerNameResolvesAsTheModelSays) {
                 expect_bound(base + "protocol_" + w, "__" + base + "protocol_" + w);
         }
         for (const char *g : {"interfacesmibcounters", "genericcounters"})
-            for (const std::string &t : kCounterTags) expect_bound(base + g + "_" + word(t), P + "duck_map_leaf");
-        for (const std::string &t : kRateTags) expect_bound(base + "datarate_" + word(t), P + "duck_map_leaf");
+            for (const std::string &t : counter_sets().counters)
+                expect_bound(base + g + "_" + word(t), P + "duck_map_leaf");
+        for (const std::string &t : counter_sets().rates)
+            expect_bound(base + "datarate_" + word(t), P + "duck_map_leaf");
     }
-    EXPECT_EQ(411u, names);
+    // Every row's handler name of the model is checked.
+    EXPECT_EQ(counter_sets().handlers, names);
 
     // Every generated body stays exported, the six whose names are held by hand-written handlers too.
     for (const char *b : {"list_lvla_infrastatistics_interfaces_interface",
                           "leaf_lvla_infrastatistics_interface_interfacename"})
         EXPECT_NE(nullptr, at("__" + P + b)) << b;
     for (const char *l : {"a", "b", "c", "d"})
-        for (const std::string &c : kCounted)
+        for (const std::string &c : counter_sets().counted)
             EXPECT_NE(nullptr, at("__" + P + "leaf_lvl" + l + "_infrastatistics_protocol_" + c)) << l << c;
     // A hand-written handler is not its generated body.
     EXPECT_NE(at(P + "leaf_lvld_infrastatistics_protocol_bytesreceived")->addr,

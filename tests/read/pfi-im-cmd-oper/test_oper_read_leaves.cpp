@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/ocifmgr.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "oper_read_support.h"
 #include "read/pfi_im_oper.h"
 #include "yfwhost/host.h"

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "oper_read_support.h"
 #include "read/pfi_im_oper.h"
 #include "yfwhost/host.h"

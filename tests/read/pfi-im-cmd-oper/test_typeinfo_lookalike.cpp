@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "oper_read_support.h"
 #include "typeinfo_support.h"
 #include "yfwhost/host.h"

@@ -15,8 +15,8 @@
 
 #include "host_fixture.h"
 #include "ocifmap_run.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "oper_read_support.h"
 #include "typeinfo_support.h"
 #include "yfwhost/host.h"

@@ -13,7 +13,7 @@
 
 #include "bundle_information_support.h"
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "yfwhost/host.h"
 
 using bundleinfotest::briefs_data;

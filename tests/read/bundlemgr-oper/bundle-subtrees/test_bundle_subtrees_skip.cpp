@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "bundle_subtrees_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
 #include "ocifmgr/yfw_platform.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "oper_read_support.h"
 #include "yfwhost/host.h"
 

@@ -11,8 +11,8 @@
 #include <algorithm>
 
 #include "events_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "oper_read_support.h"
 
 #define EVT_SKIPPING_ITEMS(letter, view)                                                                               \

@@ -13,8 +13,8 @@
 #include <set>
 
 #include "events_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 
 using namespace eventstest;
 using yfwhost::N;
@@ -94,7 +94,7 @@ TEST_F(EventHistory, EachHistoryIsWalkedNodeByNodeWithItsListPaths) {
     }
 }
 
-// The 26 walkers below each items entry bear the instance letter of its view and the data letters of its
+// The walkers below each items entry bear the instance letter of its view and the data letters of its
 // place: in one read of the four histories each instance's entry is walked as one run of its own names.
 TEST_F(EventHistory, EveryInstanceWalksUnderItsInstanceAndDataLetters) {
     const std::vector<Desc> all = all_histories();

@@ -8,7 +8,7 @@
 
 #include "host_fixture.h"
 #include "lacp_bundles_support.h"
-#include "ocifmgr/generated.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "yfwhost/host.h"
 
 using lacpbundlestest::bundle;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host_fixture.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "read/bundlemgr_oper_lacpbundles.h"
 #include "yfwhost/host.h"
 

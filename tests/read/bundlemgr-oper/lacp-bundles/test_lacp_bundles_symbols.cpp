@@ -3,7 +3,7 @@
 // binding, and a weak name resolves to what the list says it is bound to (the
 // model's default of its kind, or its generated body); walkers and leaf
 // wrappers are not exported.  The list is complete: every name of the subtree
-// that the generated header declares is in it, and it counts of each class
+// that the model's generated header declares is in it, and it counts of each class
 // as many names as the handler table has.
 #include <gtest/gtest.h>
 
@@ -140,7 +140,7 @@ TEST(LacpBundlesSymbols, HandlerNamesBindAsCounted) {
 TEST(LacpBundlesSymbols, TheListHoldsEveryGeneratedNameOfTheSubtree) {
     std::map<std::string, std::string> listed;
     for (const Entry &e : names()) listed[e.name] = e.cls;
-    std::ifstream h(OCIFMGR_BINARY_DIR "/gen/ocifmgr/generated.h");
+    std::ifstream h(OCIFMGR_BINARY_DIR "/gen/ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h");
     ASSERT_TRUE(h.good());
     const std::string open = "__attribute__((visibility(\"", mid = "\"))) uint32_t ";
     size_t seen = 0;

@@ -11,8 +11,9 @@
 
 #include "host_fixture.h"
 #include "lacp_bundles_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_oclacp_read.h"
+#include "ocifmgr/zarvo_kel_qv_ifmgr_cfg_read.h"
 #include "oper_read_support.h"
 #include "yfwhost/host.h"
 

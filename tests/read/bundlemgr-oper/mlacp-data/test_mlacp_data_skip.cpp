@@ -14,7 +14,7 @@
 
 #include "host_fixture.h"
 #include "mlacp_data_support.h"
-#include "ocifmgr/generated.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "yfwhost/host.h"
 
 #define BM(name) ymap_qo_ocif_zarvokelqvbundlemgroper_##name

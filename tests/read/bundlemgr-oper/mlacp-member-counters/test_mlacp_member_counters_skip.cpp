@@ -10,8 +10,8 @@
 #include <map>
 
 #include "mlacp_member_counters_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #include "oper_read_support.h"
 
 #define BM(name) ymap_qo_ocif_zarvokelqvbundlemgroper_##name

@@ -10,8 +10,8 @@
 #include <set>
 
 #include "mlacp_member_counters_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 
 using namespace mlacpmemberstest;
 using lacpviewstest::count;

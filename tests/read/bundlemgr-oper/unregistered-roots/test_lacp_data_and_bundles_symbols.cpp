@@ -17,7 +17,7 @@
 
 #define OCIFMGR_LACP_DATA_AND_BUNDLES_NAMES OCIFMGR_TEST_DIR "/lacp_data_and_bundles_names.txt"
 #ifndef OCIFMGR_GENERATED_HEADER
-#define OCIFMGR_GENERATED_HEADER OCIFMGR_BINARY_DIR "/gen/ocifmgr/generated.h"
+#define OCIFMGR_GENERATED_HEADER OCIFMGR_BINARY_DIR "/gen/ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 #endif
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "lacp_views_support.h"
-#include "ocifmgr/generated.h"
 #include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 
 using namespace lacpviewstest;
 using yfwhost::N;

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "ocifmgr/generated.h"
-#include "ocifmgr/namespaces.h"
-#include "oper_read_support.h"
 #include "members_and_adjacency_support.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
+#include "oper_read_support.h"
 
 #define BM(name) ymap_qo_ocif_zarvokelqvbundlemgroper_##name
 SKIPPING_LIST_HANDLER(BM(list_lvla_lacpbundlemembers_nodes_node), "skip-me")

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "ocifmgr/generated.h"
-#include "ocifmgr/namespaces.h"
 #include "members_and_adjacency_support.h"
+#include "ocifmgr/namespaces.h"
+#include "ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h"
 
 extern "C" {
 uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_leaf_lvla_lacpbundlemembers_data_actorportstate(yfw_map_ctx *,

@@ -7,6 +7,7 @@ ocif_test_reads_library(test_lacp_data_and_bundles_symbols test_members_and_adja
 ocif_test_uses_generator(test_lacp_data_and_bundles_symbols test_members_and_adjacency_symbols)
 foreach(t test_lacp_data_and_bundles_symbols test_members_and_adjacency_symbols)
   if(TARGET ${t})
-    target_compile_definitions(${t} PRIVATE OCIFMGR_GENERATED_HEADER="${OCIFMGR_GEN_DIR}/ocifmgr/generated.h")
+    target_compile_definitions(${t} PRIVATE
+                               OCIFMGR_GENERATED_HEADER="${OCIFMGR_GEN_DIR}/ocifmgr/zarvo_kel_qv_bundlemgr_oper_read.h")
   endif()
 endforeach()
