@@ -2,8 +2,9 @@
  * The exported C interface of libocifmgr: registration entry points, start
  * and stop hooks, connection globals, interface utilities, conversions and
  * default-value hooks.  Root walkers, augment walkers and handler names are
- * declared in the generated header ocifmgr/generated.h; what each kind of
- * them may return is said beside their types (ocifmgr/yfw_types.h).
+ * declared in the generated header of their model (ocifmgr/<model>.h, one
+ * per schema file); what each kind of them may return is said beside their
+ * types (ocifmgr/yfw_types.h).
  *
  * Rules every function below keeps unless its comment says otherwise:
  * - texts are NUL-terminated; a text the library returns is a constant of

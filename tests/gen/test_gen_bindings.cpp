@@ -14,6 +14,7 @@
 
 #include "bindings.h"
 #include "emit.h"
+#include "ocifmap_run.h"
 #include "schema.h"
 
 namespace {
@@ -152,19 +153,16 @@ TEST(ManNameCheck, RefusesExactlyTheMissingAndMisspeltFunctions) {
 }
 
 TEST(ManNameCheck, PassesWhenEveryListedNameIsWritten) {
-    const std::string names = testing::TempDir() + "written-names.txt";
-    {
-        std::ofstream f(names);
-        f << "# the written ones\n"
-             "ymap_qo_tst_mancheck_cont_lvla_top mancheck.read.schema:12\n"
-             "ymap_qo_tst_mancheck_lvla_top_parse_augments mancheck.read.schema:12\n"
-             "ymap_qo_tst_mancheck_leaf_lvla_top_written mancheck.read.schema:14\n"
-             "ymap_oq_tst_mancheck_leaf_lvla_top_written mancheck.edit.schema:13\n";
-    }
+    const ocifmaptest::TempDir dir;  // this process's own
+    const std::string names = dir.write("written-names.txt",
+                                        "# the written ones\n"
+                                        "ymap_qo_tst_mancheck_cont_lvla_top mancheck.read.schema:12\n"
+                                        "ymap_qo_tst_mancheck_lvla_top_parse_augments mancheck.read.schema:12\n"
+                                        "ymap_qo_tst_mancheck_leaf_lvla_top_written mancheck.read.schema:14\n"
+                                        "ymap_oq_tst_mancheck_leaf_lvla_top_written mancheck.edit.schema:13\n");
     const CheckRun r = check(MANCHECK_LIBRARY, names);
     EXPECT_EQ(0, r.status);
     EXPECT_TRUE(refused(r).empty());
-    std::remove(names.c_str());
 }
 
 TEST(ManNameCheck, EveryBoundNameOfTheModelsIsListed) {
