@@ -102,6 +102,11 @@ Reader::Lex Reader::bad(size_t consumed, const char *what) {
     return Lex::Bad;
 }
 
+bool Reader::fail(size_t consumed, const char *what) {
+    (void)bad(consumed, what);
+    return false;
+}
+
 Reader::Lex Reader::lex() {
     if (pos_ == 0 && !in_.empty() && static_cast<unsigned char>(in_[0]) == 0xef) {
         tok_start_ = 0;
@@ -193,6 +198,128 @@ Reader::Lex Reader::lex_number() {
     return Lex::Number;
 }
 
+/* Past the run of plain characters from p: none a quote, a backslash, a control character or a non-ASCII byte. */
+size_t Reader::plain_run(size_t p) const {
+    const size_t n = in_.size();
+    const char *const s = in_.data();
+    // Eight at a time while none of them stops the run.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    while (p + 8 <= n) {
+        uint64_t w;
+        memcpy(&w, s + p, 8);
+        const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
+        const uint64_t stop = (w | ((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((w - kOnes * 0x20) & ~w)) & kHigh;
+        if (stop != 0) break;
+        p += 8;
+    }
+    while (p < n) {
+        const unsigned char c = static_cast<unsigned char>(s[p]);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++p;
+    }
+    return p;
+}
+
+/* One UTF-8 sequence at p (its lead byte non-ASCII): p goes past it; false (the fault recorded) when ill-formed. */
+bool Reader::utf8_sequence(size_t &p) {
+    const size_t n = in_.size();
+    const char *const ill_formed = "invalid string: ill-formed UTF-8 byte";
+    const unsigned char c = static_cast<unsigned char>(in_[p]);
+    // The lead byte sets the ranges of the bytes after it.
+    unsigned char lo1 = 0x80, hi1 = 0xbf;
+    size_t more;
+    if (c >= 0xc2 && c <= 0xdf) {
+        more = 1;
+    } else if (c == 0xe0) {
+        more = 2;
+        lo1 = 0xa0;
+    } else if ((c >= 0xe1 && c <= 0xec) || c == 0xee || c == 0xef) {
+        more = 2;
+    } else if (c == 0xed) {
+        more = 2;
+        hi1 = 0x9f;
+    } else if (c == 0xf0) {
+        more = 3;
+        lo1 = 0x90;
+    } else if (c >= 0xf1 && c <= 0xf3) {
+        more = 3;
+    } else if (c == 0xf4) {
+        more = 3;
+        hi1 = 0x8f;
+    } else {
+        return fail(p + 1, ill_formed);
+    }
+    for (size_t k = 1; k <= more; ++k) {
+        if (p + k >= n) return fail(n + 1, ill_formed);
+        const unsigned char b = static_cast<unsigned char>(in_[p + k]);
+        const unsigned char lo = k == 1 ? lo1 : 0x80, hi = k == 1 ? hi1 : 0xbf;
+        if (b < lo || b > hi) return fail(p + k + 1, ill_formed);
+    }
+    p += more + 1;
+    return true;
+}
+
+/* The four hex digits of a \u escape at at: 0 with the code unit, else what bad() is given (the offending place). */
+size_t Reader::hex4(size_t at, uint32_t &cp) const {
+    const size_t n = in_.size();
+    cp = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        if (at + k >= n) return n + 1;
+        const int h = hex_value(in_[at + k]);
+        if (h < 0) return at + k + 1;
+        cp = (cp << 4) | static_cast<uint32_t>(h);
+    }
+    return 0;
+}
+
+/* One escape at p (its backslash), decoded into buf_: p goes past it; false (the fault recorded) when bad. */
+bool Reader::escape(size_t &p) {
+    const size_t n = in_.size();
+    const char *const s = in_.data();
+    if (p + 1 >= n) return fail(n + 1, "invalid string: forbidden character after backslash");
+    const char e = s[p + 1];
+    p += 2;
+    switch (e) {
+    case '"': buf_ += '"'; return true;
+    case '\\': buf_ += '\\'; return true;
+    case '/': buf_ += '/'; return true;
+    case 'b': buf_ += '\b'; return true;
+    case 'f': buf_ += '\f'; return true;
+    case 'n': buf_ += '\n'; return true;
+    case 'r': buf_ += '\r'; return true;
+    case 't': buf_ += '\t'; return true;
+    case 'u': break;
+    default: return fail(p, "invalid string: forbidden character after backslash");
+    }
+    // \uXXXX, and the low half of a surrogate pair after a high one.
+    const char *const four = "invalid string: '\\u' must be followed by 4 hex digits";
+    uint32_t cp = 0;
+    if (size_t stop = hex4(p, cp)) return fail(stop, four);
+    p += 4;
+    if (cp >= 0xd800 && cp <= 0xdbff) {
+        const char *const pair = "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF";
+        if (p >= n) return fail(n + 1, pair);
+        if (s[p] != '\\') return fail(p + 1, pair);
+        if (p + 1 >= n) return fail(n + 1, pair);
+        if (s[p + 1] != 'u') return fail(p + 2, pair);
+        uint32_t low = 0;
+        if (size_t stop = hex4(p + 2, low)) return fail(stop, four);
+        if (low < 0xdc00 || low > 0xdfff) return fail(p + 6, pair);
+        p += 6;
+        cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+    } else if (cp >= 0xdc00 && cp <= 0xdfff) {
+        return fail(p, "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
+    }
+    if (cp == 0) has_nul_ = true;
+    append_utf8(buf_, cp);
+    return true;
+}
+
+/*
+ * A string: runs of plain characters, UTF-8 sequences and escapes in turn.
+ * text_ is a view into the input until the first escape; from there on the
+ * text is decoded into buf_.
+ */
 Reader::Lex Reader::lex_string() {
     read_from_ = pos_;
     const size_t n = in_.size();
@@ -200,29 +327,11 @@ Reader::Lex Reader::lex_string() {
     size_t p = pos_ + 1;
     bool escaped = false;
     has_nul_ = false;
-    const char *const missing = "invalid string: missing closing quote";
-    const char *const ill_formed = "invalid string: ill-formed UTF-8 byte";
     for (;;) {
-        // Runs of plain characters first.
-        size_t run = p;
-        // Eight at a time while none of them is a quote, a backslash, a control or a non-ASCII byte.
-        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-        while (run + 8 <= n) {
-            uint64_t w;
-            memcpy(&w, s + run, 8);
-            const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
-            const uint64_t stop = (w | ((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((w - kOnes * 0x20) & ~w)) & kHigh;
-            if (stop != 0) break;
-            run += 8;
-        }
-        while (run < n) {
-            const unsigned char c = static_cast<unsigned char>(s[run]);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-            ++run;
-        }
+        const size_t run = plain_run(p);
         if (escaped) buf_.append(s + p, run - p);
         p = run;
-        if (p >= n) return bad(n + 1, missing);
+        if (p >= n) return bad(n + 1, "invalid string: missing closing quote");
         const unsigned char c = static_cast<unsigned char>(s[p]);
         if (c == '"') {
             text_ = escaped ? std::string_view(buf_) : std::string_view(s + pos_ + 1, p - pos_ - 1);
@@ -235,91 +344,16 @@ Reader::Lex Reader::lex_string() {
             return bad(p + 1, msg.c_str());
         }
         if (c >= 0x80) {
-            // One UTF-8 sequence: the lead byte sets the ranges of the bytes after it.
-            unsigned char lo1 = 0x80, hi1 = 0xbf;
-            size_t more;
-            if (c >= 0xc2 && c <= 0xdf) {
-                more = 1;
-            } else if (c == 0xe0) {
-                more = 2;
-                lo1 = 0xa0;
-            } else if ((c >= 0xe1 && c <= 0xec) || c == 0xee || c == 0xef) {
-                more = 2;
-            } else if (c == 0xed) {
-                more = 2;
-                hi1 = 0x9f;
-            } else if (c == 0xf0) {
-                more = 3;
-                lo1 = 0x90;
-            } else if (c >= 0xf1 && c <= 0xf3) {
-                more = 3;
-            } else if (c == 0xf4) {
-                more = 3;
-                hi1 = 0x8f;
-            } else {
-                return bad(p + 1, ill_formed);
-            }
-            for (size_t k = 1; k <= more; ++k) {
-                if (p + k >= n) return bad(n + 1, ill_formed);
-                const unsigned char b = static_cast<unsigned char>(s[p + k]);
-                const unsigned char lo = k == 1 ? lo1 : 0x80, hi = k == 1 ? hi1 : 0xbf;
-                if (b < lo || b > hi) return bad(p + k + 1, ill_formed);
-            }
-            if (escaped) buf_.append(s + p, more + 1);
-            p += more + 1;
+            const size_t at = p;
+            if (!utf8_sequence(p)) return Lex::Bad;
+            if (escaped) buf_.append(s + at, p - at);
             continue;
         }
-        // A backslash: from here on the text is decoded into buf_.
         if (!escaped) {
             escaped = true;
             buf_.assign(s + pos_ + 1, p - pos_ - 1);
         }
-        if (p + 1 >= n) return bad(n + 1, "invalid string: forbidden character after backslash");
-        const char e = s[p + 1];
-        p += 2;
-        switch (e) {
-        case '"': buf_ += '"'; continue;
-        case '\\': buf_ += '\\'; continue;
-        case '/': buf_ += '/'; continue;
-        case 'b': buf_ += '\b'; continue;
-        case 'f': buf_ += '\f'; continue;
-        case 'n': buf_ += '\n'; continue;
-        case 'r': buf_ += '\r'; continue;
-        case 't': buf_ += '\t'; continue;
-        case 'u': break;
-        default: return bad(p, "invalid string: forbidden character after backslash");
-        }
-        // \uXXXX, and the low half of a surrogate pair after a high one.
-        auto codepoint = [&](size_t at, uint32_t &cp) -> size_t {
-            cp = 0;
-            for (size_t k = 0; k < 4; ++k) {
-                if (at + k >= n) return n + 1;
-                const int h = hex_value(s[at + k]);
-                if (h < 0) return at + k + 1;
-                cp = (cp << 4) | static_cast<uint32_t>(h);
-            }
-            return 0;
-        };
-        const char *const four = "invalid string: '\\u' must be followed by 4 hex digits";
-        uint32_t cp = 0;
-        if (size_t stop = codepoint(p, cp)) return bad(stop, four);
-        p += 4;
-        if (cp >= 0xd800 && cp <= 0xdbff) {
-            const char *const pair = "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF";
-            if (p >= n) return bad(n + 1, pair);
-            if (s[p] != '\\') return bad(p + 1, pair);
-            if (p + 1 >= n) return bad(n + 1, pair);
-            if (s[p + 1] != 'u') return bad(p + 2, pair);
-            uint32_t low = 0;
-            if (size_t stop = codepoint(p + 2, low)) return bad(stop, four);
-            if (low < 0xdc00 || low > 0xdfff) return bad(p + 6, pair);
-            p += 6;
-            cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
-        } else if (cp >= 0xdc00 && cp <= 0xdfff) {
-            return bad(p, "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
-        }
-        if (cp == 0) has_nul_ = true;
-        append_utf8(buf_, cp);
+        if (!escape(p)) return Lex::Bad;
     }
 }
 

@@ -86,9 +86,14 @@ private:
 
     Lex lex();
     Lex lex_string();
+    size_t plain_run(size_t p) const;
+    bool utf8_sequence(size_t &p);
+    size_t hex4(size_t at, uint32_t &cp) const;
+    bool escape(size_t &p);
     Lex lex_number();
     Lex lex_literal(const char *word, Lex kind);
     Lex bad(size_t consumed, const char *what);
+    bool fail(size_t consumed, const char *what); /* bad(), for the helpers that answer whether they went on */
     Token syntax_error(Lex got, const char *context, const char *expected);
     Token value_token(Lex l);
     Token key_token();
