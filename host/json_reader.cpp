@@ -57,7 +57,90 @@ void append_utf8(std::string &out, uint32_t cp) {
     }
 }
 
+/*
+ * The length of the well-formed UTF-8 sequence at p of in (its lead byte
+ * non-ASCII); 0 when it is ill-formed, stop then the bytes read up to the
+ * offending one, that one included (in.size() + 1 at the end of in).
+ */
+size_t utf8_length(std::string_view in, size_t p, size_t &stop) {
+    const size_t n = in.size();
+    const unsigned char c = static_cast<unsigned char>(in[p]);
+    // The lead byte sets the ranges of the bytes after it.
+    unsigned char lo1 = 0x80, hi1 = 0xbf;
+    size_t more;
+    if (c >= 0xc2 && c <= 0xdf) {
+        more = 1;
+    } else if (c == 0xe0) {
+        more = 2;
+        lo1 = 0xa0;
+    } else if ((c >= 0xe1 && c <= 0xec) || c == 0xee || c == 0xef) {
+        more = 2;
+    } else if (c == 0xed) {
+        more = 2;
+        hi1 = 0x9f;
+    } else if (c == 0xf0) {
+        more = 3;
+        lo1 = 0x90;
+    } else if (c >= 0xf1 && c <= 0xf3) {
+        more = 3;
+    } else if (c == 0xf4) {
+        more = 3;
+        hi1 = 0x8f;
+    } else {
+        stop = p + 1;
+        return 0;
+    }
+    for (size_t k = 1; k <= more; ++k) {
+        if (p + k >= n) {
+            stop = n + 1;
+            return 0;
+        }
+        const unsigned char b = static_cast<unsigned char>(in[p + k]);
+        const unsigned char lo = k == 1 ? lo1 : 0x80, hi = k == 1 ? hi1 : 0xbf;
+        if (b < lo || b > hi) {
+            stop = p + k + 1;
+            return 0;
+        }
+    }
+    return more + 1;
+}
+
+/* The character of a well-formed UTF-8 sequence of len bytes (2 to 4) at s. */
+uint32_t utf8_char(const char *s, size_t len) {
+    const auto byte = [s](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])); };
+    uint32_t cp = byte(0) & (0x7fu >> len);
+    for (size_t i = 1; i < len; ++i) cp = (cp << 6) | (byte(i) & 0x3f);
+    return cp;
+}
+
 }  // namespace
+
+size_t first_excluded(std::string_view text, uint32_t &c) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if (excluded_char(b)) {
+                c = b;
+                return i;
+            }
+            ++i;
+            continue;
+        }
+        size_t stop = 0;
+        const size_t len = utf8_length(text, i, stop);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        const uint32_t cp = b >= 0xef ? utf8_char(text.data() + i, len) : 0x80;
+        if (excluded_char(cp)) {
+            c = cp;
+            return i;
+        }
+        i += len;
+    }
+    return std::string_view::npos;
+}
 
 Reader::Reader(std::string_view text) : in_(text) {}
 
@@ -193,6 +276,7 @@ Reader::Lex Reader::lex_number() {
     }
     text_ = in_.substr(pos_, p - pos_);
     has_nul_ = false;
+    excluded_len_ = 0;
     pos_ = p;
     tok_end_ = p;
     return Lex::Number;
@@ -220,42 +304,17 @@ size_t Reader::plain_run(size_t p) const {
     return p;
 }
 
-/* One UTF-8 sequence at p (its lead byte non-ASCII): p goes past it; false (the fault recorded) when ill-formed. */
+/*
+ * One UTF-8 sequence at p (its lead byte non-ASCII): p goes past it; false
+ * (the fault recorded) when ill-formed.  Only a sequence led by 0xEF or
+ * above (U+F000 on) can be a non-character.
+ */
 bool Reader::utf8_sequence(size_t &p) {
-    const size_t n = in_.size();
-    const char *const ill_formed = "invalid string: ill-formed UTF-8 byte";
-    const unsigned char c = static_cast<unsigned char>(in_[p]);
-    // The lead byte sets the ranges of the bytes after it.
-    unsigned char lo1 = 0x80, hi1 = 0xbf;
-    size_t more;
-    if (c >= 0xc2 && c <= 0xdf) {
-        more = 1;
-    } else if (c == 0xe0) {
-        more = 2;
-        lo1 = 0xa0;
-    } else if ((c >= 0xe1 && c <= 0xec) || c == 0xee || c == 0xef) {
-        more = 2;
-    } else if (c == 0xed) {
-        more = 2;
-        hi1 = 0x9f;
-    } else if (c == 0xf0) {
-        more = 3;
-        lo1 = 0x90;
-    } else if (c >= 0xf1 && c <= 0xf3) {
-        more = 3;
-    } else if (c == 0xf4) {
-        more = 3;
-        hi1 = 0x8f;
-    } else {
-        return fail(p + 1, ill_formed);
-    }
-    for (size_t k = 1; k <= more; ++k) {
-        if (p + k >= n) return fail(n + 1, ill_formed);
-        const unsigned char b = static_cast<unsigned char>(in_[p + k]);
-        const unsigned char lo = k == 1 ? lo1 : 0x80, hi = k == 1 ? hi1 : 0xbf;
-        if (b < lo || b > hi) return fail(p + k + 1, ill_formed);
-    }
-    p += more + 1;
+    size_t stop = 0;
+    const size_t len = utf8_length(in_, p, stop);
+    if (len == 0) return fail(stop, "invalid string: ill-formed UTF-8 byte");
+    if (static_cast<unsigned char>(in_[p]) >= 0xef) note(p, len, utf8_char(in_.data() + p, len));
+    p += len;
     return true;
 }
 
@@ -277,14 +336,21 @@ bool Reader::escape(size_t &p) {
     const size_t n = in_.size();
     const char *const s = in_.data();
     if (p + 1 >= n) return fail(n + 1, "invalid string: forbidden character after backslash");
+    const size_t at = p;
     const char e = s[p + 1];
     p += 2;
     switch (e) {
     case '"': buf_ += '"'; return true;
     case '\\': buf_ += '\\'; return true;
     case '/': buf_ += '/'; return true;
-    case 'b': buf_ += '\b'; return true;
-    case 'f': buf_ += '\f'; return true;
+    case 'b':
+        buf_ += '\b';
+        note(at, 2, '\b');
+        return true;
+    case 'f':
+        buf_ += '\f';
+        note(at, 2, '\f');
+        return true;
     case 'n': buf_ += '\n'; return true;
     case 'r': buf_ += '\r'; return true;
     case 't': buf_ += '\t'; return true;
@@ -311,6 +377,7 @@ bool Reader::escape(size_t &p) {
         return fail(p, "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
     }
     if (cp == 0) has_nul_ = true;
+    note(at, p - at, cp);
     append_utf8(buf_, cp);
     return true;
 }
@@ -327,6 +394,7 @@ Reader::Lex Reader::lex_string() {
     size_t p = pos_ + 1;
     bool escaped = false;
     has_nul_ = false;
+    excluded_len_ = 0;
     for (;;) {
         const size_t run = plain_run(p);
         if (escaped) buf_.append(s + p, run - p);

@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -157,6 +158,15 @@ std::string DecodeError::to_string() const {
     const std::string place =
         line == 0 ? std::string() : " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
     return "at " + where + place + ": " + yfwhost::json::printable(message);
+}
+
+std::string excluded_char_reason(uint32_t c, std::string_view written) {
+    char code[16];
+    (void)snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(c));  // ten characters
+    if (!written.empty() && written[0] == '\\') {
+        return "Invalid character reference \"" + std::string(written) + "\" (" + code + ").";
+    }
+    return std::string("Invalid character ") + code + ".";
 }
 
 DecodeOptions request_options(const Schema *schema) {
@@ -559,6 +569,12 @@ private:
         if (t == Token::String && rd_.text_has_nul()) {
             return semantic("a string holding U+0000 (" + quote(s) + "): no value may hold it");
         }
+        if (t == Token::String && opts_.schema != nullptr) {
+            /* Refused as libyang reads the document: before its type is looked at. */
+            uint32_t c = 0;
+            const std::string_view written = rd_.text_excluded(c);
+            if (!written.empty()) return semantic(quote(k) + ": " + excluded_char_reason(c, written));
+        }
         if (vt.json != 0) {
             const unsigned got = t == Token::String ? kJsonString : t == Token::Number ? kJsonNumber : kJsonBoolean;
             if ((vt.json & got) == 0) {
@@ -946,28 +962,26 @@ private:
         const size_t ni = new_node(m.tag, m.ns, YFW_MAP_KIND_CONTAINER, f.last_at);
         m.shape = Shape::Container;
         m.nodes = 1;
-        const char *ns = m.ns;
-        const void *snode = snode_;
-        const SchemaKind sk = sk_;
-        Frame &c = push(FrameKind::Object);
-        c.self = ni;
-        c.ns = ns;
-        c.snode = snode;
-        c.sk = sk;
+        push_value(FrameKind::Object, m.ns).self = ni;
         return true;
+    }
+
+    /* The frame of the value of the member read last: its namespace, schema node and kind. */
+    Frame &push_value(FrameKind kind, const char *ns) {
+        Frame &v = push(kind);
+        v.ns = ns;
+        v.snode = snode_;
+        v.sk = sk_;
+        return v;
     }
 
     /* An array as the value of the member read last: a list's entries or a leaf-list's values follow. */
     bool array_value() {
         const size_t mi = members_.size() - 1;
-        const char *ns = members_[mi].ns;
         const void *snode = snode_;
         const SchemaKind sk = sk_;
-        Frame &a = push(FrameKind::Array);
+        Frame &a = push_value(FrameKind::Array, members_[mi].ns);
         a.member = mi;
-        a.ns = ns;
-        a.snode = snode;
-        a.sk = sk;
         a.vt = ValueType{};
         if (opts_.schema != nullptr && snode != nullptr) {
             if (sk == SchemaKind::List) {

@@ -13,7 +13,10 @@
  * Strings are decoded (escapes, surrogate pairs) and checked to be
  * well-formed UTF-8; text() is a view into the input when the string has no
  * escape, else into the reader's own buffer, valid until the next call.
- * text_has_nul() tells whether the decoded text holds U+0000.
+ * text_has_nul() tells whether the decoded text holds U+0000;
+ * text_excluded() gives the first character of it that a YANG string
+ * cannot hold (excluded_char()), as the input writes it.  Both are found as
+ * the string is read, at no cost to a run of plain ASCII characters.
  *
  * On a syntax error next() answers Error and keeps answering it; error()
  * says what went wrong in the form
@@ -42,6 +45,24 @@
 
 namespace yfwhost::json {
 
+/*
+ * Whether c is a character a YANG string cannot hold (the yang-char
+ * production): a control character other than tab, newline and carriage
+ * return (U+0000 included), or a non-character (U+FDD0..U+FDEF, and the
+ * last two of every plane: U+FFFE, U+FFFF, U+1FFFE, ... U+10FFFF).
+ */
+constexpr bool excluded_char(uint32_t c) {
+    if (c < 0x20) return c != 0x09 && c != 0x0a && c != 0x0d;
+    return (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;
+}
+
+/*
+ * The offset of the first character of UTF-8 text that excluded_char()
+ * names, the character in c; npos when none.  Bytes of no well-formed
+ * sequence are passed over.
+ */
+YFWHOST_EXPORT size_t first_excluded(std::string_view text, uint32_t &c);
+
 enum class Token : uint8_t {
     BeginObject,
     EndObject,
@@ -66,6 +87,16 @@ public:
     /* Key and String: the decoded text; Number: the text as written; else empty. */
     std::string_view text() const { return text_; }
     bool text_has_nul() const { return has_nul_; }
+    /*
+     * Key and String: the first character of the decoded text that
+     * excluded_char() names, as the input writes it (its UTF-8 bytes, or its
+     * escape: "\b", "\u0001", "\ud83f\udffe"), the character in c; empty
+     * when there is none.
+     */
+    std::string_view text_excluded(uint32_t &c) const {
+        c = excluded_;
+        return in_.substr(excluded_at_, excluded_len_);
+    }
     /* Byte offset of the last token's first character. */
     size_t token_offset() const { return tok_start_; }
     /* Objects and arrays open. */
@@ -90,6 +121,14 @@ private:
     bool utf8_sequence(size_t &p);
     size_t hex4(size_t at, uint32_t &cp) const;
     bool escape(size_t &p);
+    /* Keeps the character cp, written at at in len bytes, when it is the string's first excluded one. */
+    void note(size_t at, size_t len, uint32_t cp) {
+        if (excluded_len_ == 0 && excluded_char(cp)) {
+            excluded_at_ = at;
+            excluded_len_ = len;
+            excluded_ = cp;
+        }
+    }
     Lex lex_number();
     Lex lex_literal(const char *word, Lex kind);
     Lex bad(size_t consumed, const char *what);
@@ -110,6 +149,9 @@ private:
     std::string_view text_;
     std::string buf_;
     bool has_nul_ = false;
+    size_t excluded_at_ = 0; /* text_excluded(): where, in how many bytes, which character */
+    size_t excluded_len_ = 0;
+    uint32_t excluded_ = 0;
     bool failed_ = false;
     std::string lex_error_;
     std::string error_;
