@@ -113,6 +113,32 @@ uint32_t utf8_char(const char *s, size_t len) {
     return cp;
 }
 
+/*
+ * Past the run of plain characters of in from p: none a quote, a backslash,
+ * a control character or a non-ASCII byte.  Inlined where it is called: it
+ * reads every string, and most strings are nothing else.
+ */
+[[gnu::always_inline]] inline size_t plain_run(std::string_view in, size_t p) {
+    const size_t n = in.size();
+    const char *const s = in.data();
+    // Eight at a time while none of them stops the run.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    while (p + 8 <= n) {
+        uint64_t w;
+        memcpy(&w, s + p, 8);
+        const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
+        const uint64_t stop = (w | ((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((w - kOnes * 0x20) & ~w)) & kHigh;
+        if (stop != 0) break;
+        p += 8;
+    }
+    while (p < n) {
+        const unsigned char c = static_cast<unsigned char>(s[p]);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++p;
+    }
+    return p;
+}
+
 }  // namespace
 
 size_t first_excluded(std::string_view text, uint32_t &c) {
@@ -132,10 +158,12 @@ size_t first_excluded(std::string_view text, uint32_t &c) {
             ++i;
             continue;
         }
-        const uint32_t cp = b >= 0xef ? utf8_char(text.data() + i, len) : 0x80;
-        if (excluded_char(cp)) {
-            c = cp;
-            return i;
+        if (b >= 0xef) {  // only there a non-character
+            const uint32_t cp = utf8_char(text.data() + i, len);
+            if (excluded_char(cp)) {
+                c = cp;
+                return i;
+            }
         }
         i += len;
     }
@@ -185,9 +213,9 @@ Reader::Lex Reader::bad(size_t consumed, const char *what) {
     return Lex::Bad;
 }
 
-bool Reader::fail(size_t consumed, const char *what) {
+size_t Reader::fail(size_t consumed, const char *what) {
     (void)bad(consumed, what);
-    return false;
+    return 0;
 }
 
 Reader::Lex Reader::lex() {
@@ -276,46 +304,22 @@ Reader::Lex Reader::lex_number() {
     }
     text_ = in_.substr(pos_, p - pos_);
     has_nul_ = false;
-    excluded_len_ = 0;
     pos_ = p;
     tok_end_ = p;
     return Lex::Number;
 }
 
-/* Past the run of plain characters from p: none a quote, a backslash, a control character or a non-ASCII byte. */
-size_t Reader::plain_run(size_t p) const {
-    const size_t n = in_.size();
-    const char *const s = in_.data();
-    // Eight at a time while none of them stops the run.
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    while (p + 8 <= n) {
-        uint64_t w;
-        memcpy(&w, s + p, 8);
-        const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
-        const uint64_t stop = (w | ((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((w - kOnes * 0x20) & ~w)) & kHigh;
-        if (stop != 0) break;
-        p += 8;
-    }
-    while (p < n) {
-        const unsigned char c = static_cast<unsigned char>(s[p]);
-        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-        ++p;
-    }
-    return p;
-}
-
 /*
- * One UTF-8 sequence at p (its lead byte non-ASCII): p goes past it; false
- * (the fault recorded) when ill-formed.  Only a sequence led by 0xEF or
+ * One UTF-8 sequence at p (its lead byte non-ASCII): where it ends; 0 (the
+ * fault recorded) when ill-formed.  Only a sequence led by 0xEF or
  * above (U+F000 on) can be a non-character.
  */
-bool Reader::utf8_sequence(size_t &p) {
+size_t Reader::utf8_sequence(size_t p) {
     size_t stop = 0;
     const size_t len = utf8_length(in_, p, stop);
     if (len == 0) return fail(stop, "invalid string: ill-formed UTF-8 byte");
     if (static_cast<unsigned char>(in_[p]) >= 0xef) note(p, len, utf8_char(in_.data() + p, len));
-    p += len;
-    return true;
+    return p + len;
 }
 
 /* The four hex digits of a \u escape at at: 0 with the code unit, else what bad() is given (the offending place). */
@@ -331,8 +335,8 @@ size_t Reader::hex4(size_t at, uint32_t &cp) const {
     return 0;
 }
 
-/* One escape at p (its backslash), decoded into buf_: p goes past it; false (the fault recorded) when bad. */
-bool Reader::escape(size_t &p) {
+/* One escape at p (its backslash), decoded into buf_: where it ends; 0 (the fault recorded) when bad. */
+size_t Reader::escape(size_t p) {
     const size_t n = in_.size();
     const char *const s = in_.data();
     if (p + 1 >= n) return fail(n + 1, "invalid string: forbidden character after backslash");
@@ -340,20 +344,20 @@ bool Reader::escape(size_t &p) {
     const char e = s[p + 1];
     p += 2;
     switch (e) {
-    case '"': buf_ += '"'; return true;
-    case '\\': buf_ += '\\'; return true;
-    case '/': buf_ += '/'; return true;
+    case '"': buf_ += '"'; return p;
+    case '\\': buf_ += '\\'; return p;
+    case '/': buf_ += '/'; return p;
     case 'b':
         buf_ += '\b';
         note(at, 2, '\b');
-        return true;
+        return p;
     case 'f':
         buf_ += '\f';
         note(at, 2, '\f');
-        return true;
-    case 'n': buf_ += '\n'; return true;
-    case 'r': buf_ += '\r'; return true;
-    case 't': buf_ += '\t'; return true;
+        return p;
+    case 'n': buf_ += '\n'; return p;
+    case 'r': buf_ += '\r'; return p;
+    case 't': buf_ += '\t'; return p;
     case 'u': break;
     default: return fail(p, "invalid string: forbidden character after backslash");
     }
@@ -379,24 +383,37 @@ bool Reader::escape(size_t &p) {
     if (cp == 0) has_nul_ = true;
     note(at, p - at, cp);
     append_utf8(buf_, cp);
-    return true;
+    return p;
 }
 
 /*
- * A string: runs of plain characters, UTF-8 sequences and escapes in turn.
- * text_ is a view into the input until the first escape; from there on the
- * text is decoded into buf_.
+ * A string: a run of plain characters up to its closing quote (the common
+ * case: text_ a view into the input), else string_rest().
  */
 Reader::Lex Reader::lex_string() {
     read_from_ = pos_;
+    has_nul_ = false;
+    const size_t p = plain_run(in_, pos_ + 1);
+    if (p < in_.size() && in_[p] == '"') {
+        text_ = in_.substr(pos_ + 1, p - pos_ - 1);
+        pos_ = p + 1;
+        tok_end_ = pos_;
+        return Lex::String;
+    }
+    return string_rest(p);
+}
+
+/*
+ * The rest of a string from p: runs of plain characters, UTF-8 sequences
+ * and escapes in turn.  text_ is a view into the input until the first
+ * escape; from there on the text is decoded into buf_.
+ */
+Reader::Lex Reader::string_rest(size_t p) {
     const size_t n = in_.size();
     const char *const s = in_.data();
-    size_t p = pos_ + 1;
     bool escaped = false;
-    has_nul_ = false;
-    excluded_len_ = 0;
     for (;;) {
-        const size_t run = plain_run(p);
+        const size_t run = plain_run(in_, p);
         if (escaped) buf_.append(s + p, run - p);
         p = run;
         if (p >= n) return bad(n + 1, "invalid string: missing closing quote");
@@ -413,7 +430,8 @@ Reader::Lex Reader::lex_string() {
         }
         if (c >= 0x80) {
             const size_t at = p;
-            if (!utf8_sequence(p)) return Lex::Bad;
+            p = utf8_sequence(p);
+            if (p == 0) return Lex::Bad;
             if (escaped) buf_.append(s + at, p - at);
             continue;
         }
@@ -421,7 +439,8 @@ Reader::Lex Reader::lex_string() {
             escaped = true;
             buf_.assign(s + pos_ + 1, p - pos_ - 1);
         }
-        if (!escape(p)) return Lex::Bad;
+        p = escape(p);
+        if (p == 0) return Lex::Bad;
     }
 }
 

@@ -95,7 +95,7 @@ public:
      */
     std::string_view text_excluded(uint32_t &c) const {
         c = excluded_;
-        return in_.substr(excluded_at_, excluded_len_);
+        return excluded_in_ == read_from_ ? in_.substr(excluded_at_, excluded_len_) : std::string_view();
     }
     /* Byte offset of the last token's first character. */
     size_t token_offset() const { return tok_start_; }
@@ -117,13 +117,14 @@ private:
 
     Lex lex();
     Lex lex_string();
-    size_t plain_run(size_t p) const;
-    bool utf8_sequence(size_t &p);
+    Lex string_rest(size_t p);
+    size_t utf8_sequence(size_t p);
     size_t hex4(size_t at, uint32_t &cp) const;
-    bool escape(size_t &p);
+    size_t escape(size_t p);
     /* Keeps the character cp, written at at in len bytes, when it is the string's first excluded one. */
     void note(size_t at, size_t len, uint32_t cp) {
-        if (excluded_len_ == 0 && excluded_char(cp)) {
+        if (excluded_in_ != read_from_ && excluded_char(cp)) {
+            excluded_in_ = read_from_;
             excluded_at_ = at;
             excluded_len_ = len;
             excluded_ = cp;
@@ -132,7 +133,7 @@ private:
     Lex lex_number();
     Lex lex_literal(const char *word, Lex kind);
     Lex bad(size_t consumed, const char *what);
-    bool fail(size_t consumed, const char *what); /* bad(), for the helpers that answer whether they went on */
+    size_t fail(size_t consumed, const char *what); /* bad(), for the helpers that answer where they go on: 0 */
     Token syntax_error(Lex got, const char *context, const char *expected);
     Token value_token(Lex l);
     Token key_token();
@@ -149,7 +150,10 @@ private:
     std::string_view text_;
     std::string buf_;
     bool has_nul_ = false;
-    size_t excluded_at_ = 0; /* text_excluded(): where, in how many bytes, which character */
+    /* text_excluded(): the string it is of (where it begins: nothing to reset as the next one is read), where,
+     * in how many bytes, which character */
+    size_t excluded_in_ = static_cast<size_t>(-1);
+    size_t excluded_at_ = 0;
     size_t excluded_len_ = 0;
     uint32_t excluded_ = 0;
     bool failed_ = false;
