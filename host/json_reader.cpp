@@ -57,7 +57,118 @@ void append_utf8(std::string &out, uint32_t cp) {
     }
 }
 
+/*
+ * The length of the well-formed UTF-8 sequence at p of in (its lead byte
+ * non-ASCII); 0 when it is ill-formed, stop then the bytes read up to the
+ * offending one, that one included (in.size() + 1 at the end of in).
+ */
+size_t utf8_length(std::string_view in, size_t p, size_t &stop) {
+    const size_t n = in.size();
+    const unsigned char c = static_cast<unsigned char>(in[p]);
+    // The lead byte sets the ranges of the bytes after it.
+    unsigned char lo1 = 0x80, hi1 = 0xbf;
+    size_t more;
+    if (c >= 0xc2 && c <= 0xdf) {
+        more = 1;
+    } else if (c == 0xe0) {
+        more = 2;
+        lo1 = 0xa0;
+    } else if ((c >= 0xe1 && c <= 0xec) || c == 0xee || c == 0xef) {
+        more = 2;
+    } else if (c == 0xed) {
+        more = 2;
+        hi1 = 0x9f;
+    } else if (c == 0xf0) {
+        more = 3;
+        lo1 = 0x90;
+    } else if (c >= 0xf1 && c <= 0xf3) {
+        more = 3;
+    } else if (c == 0xf4) {
+        more = 3;
+        hi1 = 0x8f;
+    } else {
+        stop = p + 1;
+        return 0;
+    }
+    for (size_t k = 1; k <= more; ++k) {
+        if (p + k >= n) {
+            stop = n + 1;
+            return 0;
+        }
+        const unsigned char b = static_cast<unsigned char>(in[p + k]);
+        const unsigned char lo = k == 1 ? lo1 : 0x80, hi = k == 1 ? hi1 : 0xbf;
+        if (b < lo || b > hi) {
+            stop = p + k + 1;
+            return 0;
+        }
+    }
+    return more + 1;
+}
+
+/* The character of a well-formed UTF-8 sequence of len bytes (2 to 4) at s. */
+uint32_t utf8_char(const char *s, size_t len) {
+    const auto byte = [s](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])); };
+    uint32_t cp = byte(0) & (0x7fu >> len);
+    for (size_t i = 1; i < len; ++i) cp = (cp << 6) | (byte(i) & 0x3f);
+    return cp;
+}
+
+/*
+ * Past the run of plain characters of in from p: none a quote, a backslash,
+ * a control character or a non-ASCII byte.  Inlined where it is called: it
+ * reads every string, and most strings are nothing else.
+ */
+[[gnu::always_inline]] inline size_t plain_run(std::string_view in, size_t p) {
+    const size_t n = in.size();
+    const char *const s = in.data();
+    // Eight at a time while none of them stops the run.
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    while (p + 8 <= n) {
+        uint64_t w;
+        memcpy(&w, s + p, 8);
+        const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
+        const uint64_t stop = (w | ((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((w - kOnes * 0x20) & ~w)) & kHigh;
+        if (stop != 0) break;
+        p += 8;
+    }
+    while (p < n) {
+        const unsigned char c = static_cast<unsigned char>(s[p]);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++p;
+    }
+    return p;
+}
+
 }  // namespace
+
+size_t first_excluded(std::string_view text, uint32_t &c) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if (excluded_char(b)) {
+                c = b;
+                return i;
+            }
+            ++i;
+            continue;
+        }
+        size_t stop = 0;
+        const size_t len = utf8_length(text, i, stop);
+        if (len == 0) {
+            ++i;
+            continue;
+        }
+        if (b >= 0xef) {  // only there a non-character
+            const uint32_t cp = utf8_char(text.data() + i, len);
+            if (excluded_char(cp)) {
+                c = cp;
+                return i;
+            }
+        }
+        i += len;
+    }
+    return std::string_view::npos;
+}
 
 Reader::Reader(std::string_view text) : in_(text) {}
 
@@ -100,6 +211,11 @@ Reader::Lex Reader::bad(size_t consumed, const char *what) {
     lex_error_ = std::string(what) + "; last read: '" + read + "'";
     tok_end_ = consumed;
     return Lex::Bad;
+}
+
+size_t Reader::fail(size_t consumed, const char *what) {
+    (void)bad(consumed, what);
+    return 0;
 }
 
 Reader::Lex Reader::lex() {
@@ -193,36 +309,114 @@ Reader::Lex Reader::lex_number() {
     return Lex::Number;
 }
 
-Reader::Lex Reader::lex_string() {
-    read_from_ = pos_;
+/*
+ * One UTF-8 sequence at p (its lead byte non-ASCII): where it ends; 0 (the
+ * fault recorded) when ill-formed.  Only a sequence led by 0xEF or
+ * above (U+F000 on) can be a non-character.
+ */
+size_t Reader::utf8_sequence(size_t p) {
+    size_t stop = 0;
+    const size_t len = utf8_length(in_, p, stop);
+    if (len == 0) return fail(stop, "invalid string: ill-formed UTF-8 byte");
+    if (static_cast<unsigned char>(in_[p]) >= 0xef) note(p, len, utf8_char(in_.data() + p, len));
+    return p + len;
+}
+
+/* The four hex digits of a \u escape at at: 0 with the code unit, else what bad() is given (the offending place). */
+size_t Reader::hex4(size_t at, uint32_t &cp) const {
+    const size_t n = in_.size();
+    cp = 0;
+    for (size_t k = 0; k < 4; ++k) {
+        if (at + k >= n) return n + 1;
+        const int h = hex_value(in_[at + k]);
+        if (h < 0) return at + k + 1;
+        cp = (cp << 4) | static_cast<uint32_t>(h);
+    }
+    return 0;
+}
+
+/* One escape at p (its backslash), decoded into buf_: where it ends; 0 (the fault recorded) when bad. */
+size_t Reader::escape(size_t p) {
     const size_t n = in_.size();
     const char *const s = in_.data();
-    size_t p = pos_ + 1;
-    bool escaped = false;
+    if (p + 1 >= n) return fail(n + 1, "invalid string: forbidden character after backslash");
+    const size_t at = p;
+    const char e = s[p + 1];
+    p += 2;
+    switch (e) {
+    case '"': buf_ += '"'; return p;
+    case '\\': buf_ += '\\'; return p;
+    case '/': buf_ += '/'; return p;
+    case 'b':
+        buf_ += '\b';
+        note(at, 2, '\b');
+        return p;
+    case 'f':
+        buf_ += '\f';
+        note(at, 2, '\f');
+        return p;
+    case 'n': buf_ += '\n'; return p;
+    case 'r': buf_ += '\r'; return p;
+    case 't': buf_ += '\t'; return p;
+    case 'u': break;
+    default: return fail(p, "invalid string: forbidden character after backslash");
+    }
+    // \uXXXX, and the low half of a surrogate pair after a high one.
+    const char *const four = "invalid string: '\\u' must be followed by 4 hex digits";
+    uint32_t cp = 0;
+    if (size_t stop = hex4(p, cp)) return fail(stop, four);
+    p += 4;
+    if (cp >= 0xd800 && cp <= 0xdbff) {
+        const char *const pair = "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF";
+        if (p >= n) return fail(n + 1, pair);
+        if (s[p] != '\\') return fail(p + 1, pair);
+        if (p + 1 >= n) return fail(n + 1, pair);
+        if (s[p + 1] != 'u') return fail(p + 2, pair);
+        uint32_t low = 0;
+        if (size_t stop = hex4(p + 2, low)) return fail(stop, four);
+        if (low < 0xdc00 || low > 0xdfff) return fail(p + 6, pair);
+        p += 6;
+        cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+    } else if (cp >= 0xdc00 && cp <= 0xdfff) {
+        return fail(p, "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
+    }
+    if (cp == 0) has_nul_ = true;
+    note(at, p - at, cp);
+    append_utf8(buf_, cp);
+    return p;
+}
+
+/*
+ * A string: a run of plain characters up to its closing quote (the common
+ * case: text_ a view into the input), else string_rest().
+ */
+Reader::Lex Reader::lex_string() {
+    read_from_ = pos_;
     has_nul_ = false;
-    const char *const missing = "invalid string: missing closing quote";
-    const char *const ill_formed = "invalid string: ill-formed UTF-8 byte";
+    const size_t p = plain_run(in_, pos_ + 1);
+    if (p < in_.size() && in_[p] == '"') {
+        text_ = in_.substr(pos_ + 1, p - pos_ - 1);
+        pos_ = p + 1;
+        tok_end_ = pos_;
+        return Lex::String;
+    }
+    return string_rest(p);
+}
+
+/*
+ * The rest of a string from p: runs of plain characters, UTF-8 sequences
+ * and escapes in turn.  text_ is a view into the input until the first
+ * escape; from there on the text is decoded into buf_.
+ */
+Reader::Lex Reader::string_rest(size_t p) {
+    const size_t n = in_.size();
+    const char *const s = in_.data();
+    bool escaped = false;
     for (;;) {
-        // Runs of plain characters first.
-        size_t run = p;
-        // Eight at a time while none of them is a quote, a backslash, a control or a non-ASCII byte.
-        constexpr uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-        while (run + 8 <= n) {
-            uint64_t w;
-            memcpy(&w, s + run, 8);
-            const uint64_t q = w ^ (kOnes * '"'), b = w ^ (kOnes * '\\');
-            const uint64_t stop = (w | ((q - kOnes) & ~q) | ((b - kOnes) & ~b) | ((w - kOnes * 0x20) & ~w)) & kHigh;
-            if (stop != 0) break;
-            run += 8;
-        }
-        while (run < n) {
-            const unsigned char c = static_cast<unsigned char>(s[run]);
-            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-            ++run;
-        }
+        const size_t run = plain_run(in_, p);
         if (escaped) buf_.append(s + p, run - p);
         p = run;
-        if (p >= n) return bad(n + 1, missing);
+        if (p >= n) return bad(n + 1, "invalid string: missing closing quote");
         const unsigned char c = static_cast<unsigned char>(s[p]);
         if (c == '"') {
             text_ = escaped ? std::string_view(buf_) : std::string_view(s + pos_ + 1, p - pos_ - 1);
@@ -235,91 +429,18 @@ Reader::Lex Reader::lex_string() {
             return bad(p + 1, msg.c_str());
         }
         if (c >= 0x80) {
-            // One UTF-8 sequence: the lead byte sets the ranges of the bytes after it.
-            unsigned char lo1 = 0x80, hi1 = 0xbf;
-            size_t more;
-            if (c >= 0xc2 && c <= 0xdf) {
-                more = 1;
-            } else if (c == 0xe0) {
-                more = 2;
-                lo1 = 0xa0;
-            } else if ((c >= 0xe1 && c <= 0xec) || c == 0xee || c == 0xef) {
-                more = 2;
-            } else if (c == 0xed) {
-                more = 2;
-                hi1 = 0x9f;
-            } else if (c == 0xf0) {
-                more = 3;
-                lo1 = 0x90;
-            } else if (c >= 0xf1 && c <= 0xf3) {
-                more = 3;
-            } else if (c == 0xf4) {
-                more = 3;
-                hi1 = 0x8f;
-            } else {
-                return bad(p + 1, ill_formed);
-            }
-            for (size_t k = 1; k <= more; ++k) {
-                if (p + k >= n) return bad(n + 1, ill_formed);
-                const unsigned char b = static_cast<unsigned char>(s[p + k]);
-                const unsigned char lo = k == 1 ? lo1 : 0x80, hi = k == 1 ? hi1 : 0xbf;
-                if (b < lo || b > hi) return bad(p + k + 1, ill_formed);
-            }
-            if (escaped) buf_.append(s + p, more + 1);
-            p += more + 1;
+            const size_t at = p;
+            p = utf8_sequence(p);
+            if (p == 0) return Lex::Bad;
+            if (escaped) buf_.append(s + at, p - at);
             continue;
         }
-        // A backslash: from here on the text is decoded into buf_.
         if (!escaped) {
             escaped = true;
             buf_.assign(s + pos_ + 1, p - pos_ - 1);
         }
-        if (p + 1 >= n) return bad(n + 1, "invalid string: forbidden character after backslash");
-        const char e = s[p + 1];
-        p += 2;
-        switch (e) {
-        case '"': buf_ += '"'; continue;
-        case '\\': buf_ += '\\'; continue;
-        case '/': buf_ += '/'; continue;
-        case 'b': buf_ += '\b'; continue;
-        case 'f': buf_ += '\f'; continue;
-        case 'n': buf_ += '\n'; continue;
-        case 'r': buf_ += '\r'; continue;
-        case 't': buf_ += '\t'; continue;
-        case 'u': break;
-        default: return bad(p, "invalid string: forbidden character after backslash");
-        }
-        // \uXXXX, and the low half of a surrogate pair after a high one.
-        auto codepoint = [&](size_t at, uint32_t &cp) -> size_t {
-            cp = 0;
-            for (size_t k = 0; k < 4; ++k) {
-                if (at + k >= n) return n + 1;
-                const int h = hex_value(s[at + k]);
-                if (h < 0) return at + k + 1;
-                cp = (cp << 4) | static_cast<uint32_t>(h);
-            }
-            return 0;
-        };
-        const char *const four = "invalid string: '\\u' must be followed by 4 hex digits";
-        uint32_t cp = 0;
-        if (size_t stop = codepoint(p, cp)) return bad(stop, four);
-        p += 4;
-        if (cp >= 0xd800 && cp <= 0xdbff) {
-            const char *const pair = "invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF";
-            if (p >= n) return bad(n + 1, pair);
-            if (s[p] != '\\') return bad(p + 1, pair);
-            if (p + 1 >= n) return bad(n + 1, pair);
-            if (s[p + 1] != 'u') return bad(p + 2, pair);
-            uint32_t low = 0;
-            if (size_t stop = codepoint(p + 2, low)) return bad(stop, four);
-            if (low < 0xdc00 || low > 0xdfff) return bad(p + 6, pair);
-            p += 6;
-            cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
-        } else if (cp >= 0xdc00 && cp <= 0xdfff) {
-            return bad(p, "invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
-        }
-        if (cp == 0) has_nul_ = true;
-        append_utf8(buf_, cp);
+        p = escape(p);
+        if (p == 0) return Lex::Bad;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -157,6 +158,15 @@ std::string DecodeError::to_string() const {
     const std::string place =
         line == 0 ? std::string() : " (line " + std::to_string(line) + ", column " + std::to_string(column) + ")";
     return "at " + where + place + ": " + yfwhost::json::printable(message);
+}
+
+std::string excluded_char_reason(uint32_t c, std::string_view written) {
+    char code[16];
+    (void)snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(c));  // ten characters
+    if (!written.empty() && written[0] == '\\') {
+        return "Invalid character reference \"" + std::string(written) + "\" (" + code + ").";
+    }
+    return std::string("Invalid character ") + code + ".";
 }
 
 DecodeOptions request_options(const Schema *schema) {
@@ -559,6 +569,12 @@ private:
         if (t == Token::String && rd_.text_has_nul()) {
             return semantic("a string holding U+0000 (" + quote(s) + "): no value may hold it");
         }
+        if (t == Token::String && opts_.schema != nullptr) {
+            /* Refused as libyang reads the document: before its type is looked at. */
+            uint32_t c = 0;
+            const std::string_view written = rd_.text_excluded(c);
+            if (!written.empty()) return semantic(quote(k) + ": " + excluded_char_reason(c, written));
+        }
         if (vt.json != 0) {
             const unsigned got = t == Token::String ? kJsonString : t == Token::Number ? kJsonNumber : kJsonBoolean;
             if ((vt.json & got) == 0) {
@@ -871,42 +887,16 @@ private:
         return true;
     }
 
+    /* The value of a member of an object or of the document. */
     bool member_value(Frame &f, Token t) {
         if (f.self_ann && f.key == "@") {
-            /* The node's own operation. */
-            f.self_ann = true;
-            if (t != Token::BeginObject) {
-                semantic(std::string("an annotation must be an object, not ") + json_type(t));
-                return skip_container(t);
-            }
-            const size_t target = f.self;
-            Frame &a = push(FrameKind::Ann);
-            a.target = target;
-            return true;
+            return self_annotation(f, t);
         }
         if (f.pending_ann) {
             f.pending_ann = false;
-            const size_t ai = anns_.size() - 1;
-            if (t == Token::BeginObject) {
-                anns_[ai].form = Ann::Object;
-                anns_[ai].count = 1;
-                ann_ops_.push_back(0);
-                Frame &a = push(FrameKind::Ann);
-                a.op_slot = ann_ops_.size() - 1;
-            } else if (t == Token::BeginArray) {
-                anns_[ai].form = Ann::Array;
-                Frame &a = push(FrameKind::AnnArray);
-                a.ann = ai;
-            } else {
-                anns_[ai].form = Ann::Other;
-                anns_[ai].other = json_type(t);
-            }
+            annotation(t);
             return true;
         }
-        const std::string &k = f.key;
-        const size_t mi = members_.size() - 1;
-        const void *snode = snode_;
-        const SchemaKind sk = sk_;
         if (f.kind == FrameKind::Document && t != Token::BeginObject) {
             semantic(std::string("a top member must be an object, not ") + json_type(t));
             return skip_container(t);
@@ -915,72 +905,119 @@ private:
             window_mark_ = alloc_.mark();
         }
         switch (t) {
-        case Token::BeginObject: {
-            if (sk == SchemaKind::Leaf) {
-                semantic(quote(k) + " is a leaf: its value cannot be an object");
-                return skip_container(t);
-            }
-            if (sk == SchemaKind::List) {
-                semantic(quote(k) + " is a list: its value must be an array of entries");
-                return skip_container(t);
-            }
-            if (sk == SchemaKind::LeafList) {
-                semantic(quote(k) + " is a leaf-list: its value must be an array of values");
-                return skip_container(t);
-            }
-            const uint32_t kind = sk == SchemaKind::Leaf ? YFW_MAP_KIND_LEAF : YFW_MAP_KIND_CONTAINER;
-            const size_t ni = new_node(members_[mi].tag, members_[mi].ns, kind, f.last_at);
-            members_[mi].shape = Shape::Container;
-            members_[mi].nodes = 1;
-            const char *ns = members_[mi].ns;
-            Frame &c = push(FrameKind::Object);
-            c.self = ni;
-            c.ns = ns;
-            c.snode = snode;
-            c.sk = sk;
-            return true;
-        }
-        case Token::BeginArray: {
-            const Member m = members_[mi];
-            Frame &a = push(FrameKind::Array);
-            a.member = mi;
-            a.ns = m.ns;
-            a.snode = snode;
-            a.sk = sk;
-            a.vt = ValueType{};
-            if (opts_.schema != nullptr && snode != nullptr) {
-                if (sk == SchemaKind::List) {
-                    for (const std::string &key : opts_.schema->keys(snode)) {
-                        const char *kt = intern(key);
-                        if (kt == nullptr) {
-                            return hard("out of memory");
-                        }
-                        a.key_tags.push_back(kt);
-                    }
-                } else if (sk == SchemaKind::LeafList || sk == SchemaKind::Leaf) {
-                    a.vt = opts_.schema->value_type(snode);
-                }
-            }
-            return true;
-        }
+        case Token::BeginObject: return container_value(f, t);
+        case Token::BeginArray: return array_value();
         case Token::Null: return semantic("null is not a value (an empty leaf is written [null])");
-        default: break;
+        default: return leaf_value(f, t);
         }
-        if (sk == SchemaKind::Container) {
+    }
+
+    /* The value of "@": the operation of the object's own node. */
+    bool self_annotation(Frame &f, Token t) {
+        if (t != Token::BeginObject) {
+            semantic(std::string("an annotation must be an object, not ") + json_type(t));
+            return skip_container(t);
+        }
+        const size_t target = f.self;
+        Frame &a = push(FrameKind::Ann);
+        a.target = target;
+        return true;
+    }
+
+    /* The value of "@name" (anns_.back()): its operations, matched with the member when the object closes. */
+    void annotation(Token t) {
+        const size_t ai = anns_.size() - 1;
+        if (t == Token::BeginObject) {
+            anns_[ai].form = Ann::Object;
+            anns_[ai].count = 1;
+            ann_ops_.push_back(0);
+            Frame &a = push(FrameKind::Ann);
+            a.op_slot = ann_ops_.size() - 1;
+        } else if (t == Token::BeginArray) {
+            anns_[ai].form = Ann::Array;
+            Frame &a = push(FrameKind::AnnArray);
+            a.ann = ai;
+        } else {
+            anns_[ai].form = Ann::Other;
+            anns_[ai].other = json_type(t);
+        }
+    }
+
+    /* An object as the value of the member read last: a container (its node opens). */
+    bool container_value(const Frame &f, Token t) {
+        const std::string &k = f.key;
+        if (sk_ == SchemaKind::Leaf) {
+            semantic(quote(k) + " is a leaf: its value cannot be an object");
+            return skip_container(t);
+        }
+        if (sk_ == SchemaKind::List) {
+            semantic(quote(k) + " is a list: its value must be an array of entries");
+            return skip_container(t);
+        }
+        if (sk_ == SchemaKind::LeafList) {
+            semantic(quote(k) + " is a leaf-list: its value must be an array of values");
+            return skip_container(t);
+        }
+        Member &m = members_.back();
+        const size_t ni = new_node(m.tag, m.ns, YFW_MAP_KIND_CONTAINER, f.last_at);
+        m.shape = Shape::Container;
+        m.nodes = 1;
+        push_value(FrameKind::Object, m.ns).self = ni;
+        return true;
+    }
+
+    /* The frame of the value of the member read last: its namespace, schema node and kind. */
+    Frame &push_value(FrameKind kind, const char *ns) {
+        Frame &v = push(kind);
+        v.ns = ns;
+        v.snode = snode_;
+        v.sk = sk_;
+        return v;
+    }
+
+    /* An array as the value of the member read last: a list's entries or a leaf-list's values follow. */
+    bool array_value() {
+        const size_t mi = members_.size() - 1;
+        const void *snode = snode_;
+        const SchemaKind sk = sk_;
+        Frame &a = push_value(FrameKind::Array, members_[mi].ns);
+        a.member = mi;
+        a.vt = ValueType{};
+        if (opts_.schema != nullptr && snode != nullptr) {
+            if (sk == SchemaKind::List) {
+                for (const std::string &key : opts_.schema->keys(snode)) {
+                    const char *kt = intern(key);
+                    if (kt == nullptr) {
+                        return hard("out of memory");
+                    }
+                    a.key_tags.push_back(kt);
+                }
+            } else if (sk == SchemaKind::LeafList || sk == SchemaKind::Leaf) {
+                a.vt = opts_.schema->value_type(snode);
+            }
+        }
+        return true;
+    }
+
+    /* A scalar as the value of the member read last: a leaf. */
+    bool leaf_value(const Frame &f, Token t) {
+        const std::string &k = f.key;
+        if (sk_ == SchemaKind::Container) {
             return semantic(quote(k) + " is a container: its value must be an object, not " + json_type(t));
         }
-        if (sk == SchemaKind::List) {
+        if (sk_ == SchemaKind::List) {
             return semantic(quote(k) + " is a list: its value must be an array of entries, not " + json_type(t));
         }
-        if (sk == SchemaKind::LeafList) {
+        if (sk_ == SchemaKind::LeafList) {
             return semantic(quote(k) + " is a leaf-list: its value must be an array of values, not " + json_type(t));
         }
-        const size_t ni = new_node(members_[mi].tag, members_[mi].ns, YFW_MAP_KIND_LEAF, f.last_at);
-        members_[mi].shape = Shape::Leaf;
-        members_[mi].nodes = 1;
+        Member &m = members_.back();
+        const size_t ni = new_node(m.tag, m.ns, YFW_MAP_KIND_LEAF, f.last_at);
+        m.shape = Shape::Leaf;
+        m.nodes = 1;
         const ValueType vt =
-            opts_.schema != nullptr && snode != nullptr ? opts_.schema->value_type(snode) : ValueType{};
-        return set_value(ni, t, snode, vt, members_[mi].ns, k);
+            opts_.schema != nullptr && snode_ != nullptr ? opts_.schema->value_type(snode_) : ValueType{};
+        return set_value(ni, t, snode_, vt, m.ns, k);
     }
 
     /* One element of a member's array: a list entry or a leaf-list value. */

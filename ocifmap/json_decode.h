@@ -41,9 +41,11 @@
  * every text type, true or false for a boolean, [null] for the empty type;
  * [null] is taken for any leaf: a filter's selection, an edit's deletion),
  * that an identity of another module than its leaf's is written with its
- * module, that no two entries of a list have the same keys, and the node
- * kinds (a list is an array of objects, ...).  Without a schema none of
- * these is checked.
+ * module, that no two entries of a list have the same keys, the node
+ * kinds (a list is an array of objects, ...), and that no string value
+ * holds a character a YANG string cannot hold (yfwhost::json::excluded_char:
+ * a control character but tab, newline and carriage return, a
+ * non-character).  Without a schema none of these is checked.
  *
  * Bad input (not JSON, a nesting deeper than the limit, an over-long text,
  * U+0000 in a name or a value, an object of more members than the limit, a
@@ -310,6 +312,16 @@ struct DecodeError {
  * document writes it, found by reading the document again up to there.
  */
 std::string place_text(std::string_view text, size_t offset);
+
+/*
+ * Why the models refuse a text holding the character c that
+ * yfwhost::json::excluded_char names, worded as libyang words it: for a
+ * character written as an escape (written: the escape as written)
+ *     Invalid character reference "<written>" (0x<c in 8 hex digits>).
+ * else
+ *     Invalid character 0x<c in 8 hex digits>.
+ */
+std::string excluded_char_reason(uint32_t c, std::string_view written);
 
 /* The decoded document: one node per top member, contiguous. */
 struct Decoded {

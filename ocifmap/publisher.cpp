@@ -16,6 +16,7 @@
 #include "tree_view.h"
 #include "yang_values.h"
 #include "yfwhost/hash_table.h"
+#include "yfwhost/json_reader.h"
 
 namespace ocifmap {
 
@@ -316,6 +317,14 @@ private:
         ValueForm form = ValueForm::Quoted;
     };
 
+    /* How the answer writes the character c: its escape (a control character), or empty (as it stands). */
+    static std::string printed_as(uint32_t c) {
+        if (c >= 0x20) return {};
+        char buf[8];
+        control_escape(static_cast<unsigned char>(c), buf);
+        return buf;
+    }
+
     /* The canonical form of a value of leaf i; false (with the reason) when its type refuses it. */
     bool encode(const SInfo *i, const char *v, Encoded &e, std::string &why) {
         const char *text = v != nullptr ? v : "";
@@ -329,6 +338,12 @@ private:
             e.value = i->enc_out != nullptr ? i->enc_out : text;
             e.form = i->enc_form;
             return true;
+        }
+        /* A character the answer could not hold, refused as libyang would refuse the printed answer. */
+        uint32_t c = 0;
+        if (yfwhost::json::first_excluded(text, c) != std::string_view::npos) {
+            why = excluded_char_reason(c, printed_as(c));
+            return false;
         }
         const struct lysc_type *real = nullptr;
         const char *canon = nullptr;
@@ -471,14 +486,17 @@ private:
         return p;
     }
 
-    /* A refused node, with its place in the input when the options can tell it (a tree of records). */
+    /*
+     * A refused node, with its place in the input when the options can tell it (a tree of records); control
+     * characters written "\u00XX", as in every message.
+     */
     template <typename V>
     void refuse(typename V::N n, const char *value, const std::string &reason) {
         std::string line = "refused: " + shown() + " = " + (value != nullptr ? value : "-");
         if constexpr (std::is_same_v<typename V::N, const yfw_map_node *>) {
             if (place_) line += place_(n);
         }
-        refused_.push_back(line + ": " + reason);
+        refused_.push_back(yfwhost::json::printable(line + ": " + reason));
     }
 
     /* ------------------------------------------------------------ the walk */
@@ -917,6 +935,8 @@ private:
             out_->spaces(level * 2);
         }
     }
+    /* The escape a control character c is written as: "\u00XX", six characters and a NUL in buf. */
+    static void control_escape(unsigned char c, char (&buf)[8]) { (void)std::snprintf(buf, sizeof buf, "\\u%04X", c); }
     void string(const char *s) {
         OutStream &o = *out_;
         o.put('"');
@@ -933,7 +953,7 @@ private:
                     o.put(static_cast<char>(c));
                 } else {
                     char buf[8];
-                    (void)std::snprintf(buf, sizeof buf, "\\u%04X", c);  // 6 characters
+                    control_escape(c, buf);
                     o.write(buf, 6);
                 }
                 run = p + 1;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "characters.h"
 #include "yfwhost/json_reader.h"
 
 using yfwhost::json::printable;
@@ -124,4 +125,88 @@ TEST(JsonReader, PrintableEscapesControlCharactersAndCutsLongTexts) {
     EXPECT_EQ("abcdef", printable("abcdef", 6));
     // Never inside a UTF-8 sequence: "\u00e9" is two bytes.
     EXPECT_EQ("a...", printable("a\xc3\xa9z", 2));
+}
+
+namespace {
+
+using ocifmaptest::json_escape;
+using ocifmaptest::utf8;
+
+// The characters at the edges of each class a YANG string cannot hold, and the allowed ones beside them.
+struct Character {
+    uint32_t c;
+    bool excluded;
+};
+constexpr Character kCharacters[] = {
+    {0x00, true},     {0x01, true},     {0x08, true},      {0x09, false},     {0x0a, false},     {0x0b, true},
+    {0x0c, true},     {0x0d, false},    {0x0e, true},      {0x1f, true},      {0x20, false},     {0x7e, false},
+    {0x7f, false},    {0x80, false},    {0x9f, false},     {0xa0, false},     {0xd7ff, false},   {0xe000, false},
+    {0xfdcf, false},  {0xfdd0, true},   {0xfdef, true},    {0xfdf0, false},   {0xfffd, false},   {0xfffe, true},
+    {0xffff, true},   {0x10000, false}, {0x1fffd, false},  {0x1fffe, true},   {0x1ffff, true},   {0x20000, false},
+    {0xefffd, false}, {0xefffe, true},  {0x10fffd, false}, {0x10fffe, true},  {0x10ffff, true},
+};
+
+// What the reader says of the first excluded character of the string value written in text: as written, and
+// which ("" when there is none).
+std::string first_excluded_read(const std::string &text, uint32_t &c) {
+    const std::string doc = "[\"" + text + "\"]";
+    Reader r(doc);
+    EXPECT_EQ(Token::BeginArray, r.next());
+    EXPECT_EQ(Token::String, r.next()) << r.error();
+    c = 0;
+    return std::string(r.text_excluded(c));
+}
+
+}  // namespace
+
+TEST(JsonReader, TellsTheFirstCharacterAYangStringCannotHoldAsWritten) {
+    for (const Character &ch : kCharacters) {
+        SCOPED_TRACE(json_escape(ch.c));
+        EXPECT_EQ(ch.excluded, yfwhost::json::excluded_char(ch.c));
+        std::vector<std::string> forms = {json_escape(ch.c)};
+        if (ch.c >= 0x20) forms.push_back(utf8(ch.c));  // JSON writes no control character as it stands
+        if (ch.c == 0x08) forms.push_back("\\b");
+        if (ch.c == 0x0c) forms.push_back("\\f");
+        if (ch.c == 0x0a) forms.push_back("\\n");
+        if (ch.c == 0x0b) forms.push_back("\\u000B");
+        for (const std::string &form : forms) {
+            SCOPED_TRACE(printable(form));
+            uint32_t c = 0;
+            // Read where the text is a view of the input, and where an escape before it is decoded.
+            for (const char *before : {"a", "a\\u00e9"}) {
+                const std::string written = first_excluded_read(before + form + "b" + form, c);
+                EXPECT_EQ(ch.excluded ? form : "", written);
+                EXPECT_EQ(ch.excluded ? ch.c : 0u, c);
+            }
+            // The same of the decoded text.
+            const std::string text = "a\xc3\xa9" + utf8(ch.c) + "b";
+            c = 0;
+            EXPECT_EQ(ch.excluded ? 3 : std::string::npos, yfwhost::json::first_excluded(text, c));
+            EXPECT_EQ(ch.excluded ? ch.c : 0u, c);
+        }
+    }
+}
+
+TEST(JsonReader, TellsAnExcludedCharacterOfANameAndForgetsItAtTheNextString) {
+    Reader r("{\"a\\u0001\": \"\xef\xbf\xbe\", \"b\": \"plain\", \"c\": \"\\ufdd0x\xef\xbf\xbf\"}");
+    uint32_t c = 0;
+    ASSERT_EQ(Token::BeginObject, r.next());
+    ASSERT_EQ(Token::Key, r.next());
+    EXPECT_EQ("\\u0001", r.text_excluded(c));
+    EXPECT_EQ(1u, c);
+    ASSERT_EQ(Token::String, r.next());
+    EXPECT_EQ("\xef\xbf\xbe", r.text_excluded(c));
+    EXPECT_EQ(0xfffeu, c);
+    ASSERT_EQ(Token::Key, r.next());
+    EXPECT_EQ("", r.text_excluded(c));
+    ASSERT_EQ(Token::String, r.next());
+    EXPECT_EQ("", r.text_excluded(c));
+    ASSERT_EQ(Token::Key, r.next());
+    ASSERT_EQ(Token::String, r.next());
+    EXPECT_EQ("\\ufdd0", r.text_excluded(c));
+    EXPECT_EQ(0xfdd0u, c);
+    // A text of no well-formed UTF-8 passes the ill-formed bytes over.
+    EXPECT_EQ(std::string::npos, yfwhost::json::first_excluded("\xff\xfe\xc3", c));
+    EXPECT_EQ(2u, yfwhost::json::first_excluded("\xef\xbf\x01", c));
+    EXPECT_EQ(1u, c);
 }

@@ -27,6 +27,15 @@ struct DecodeFixture : ::testing::Test {
     bool run(const std::string &text, const DecodeOptions &opts) { return decode(text, opts, arena, doc, err); }
     bool run_request(const std::string &text) { return run(text, request_options()); }
 
+    // An edit of the interface entry named "E" holding members (its text in text), decoded with o.
+    static bool entry_decodes(const std::string &members, const DecodeOptions &o, DecodeError &e, std::string &text)
+    {
+        text = std::string(R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "E", )") + members + "}]}}";
+        Arena a;
+        Decoded d;
+        return decode(text, o, a, d, e);
+    }
+
     static const yfw_map_node *kid(const yfw_map_node *n, const char *tag, int nth = 0)
     {
         for (uint32_t i = 0; i < n->child_count; ++i) {
@@ -634,22 +643,67 @@ TEST_F(DecodeFixture, WithTheSchemaEveryValueIsWrittenInItsJsonType)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string text = std::string(R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "E", )") +
-                                 c.config + "}]}}";
-        Arena a;
-        Decoded d;
+        std::string text;
         DecodeError e;
-        const bool ok = decode(text, o, a, d, e);
+        const bool ok = entry_decodes(c.config, o, e, text);
         if (*c.message == 0) {
             EXPECT_TRUE(ok) << e.to_string();
-            EXPECT_TRUE(decode(text, request_options(), a, d, e)) << e.to_string();
+            EXPECT_TRUE(entry_decodes(c.config, request_options(), e, text)) << e.to_string();
             continue;
         }
         ASSERT_FALSE(ok);
         EXPECT_EQ(e.pointer, std::string("/openconfig-interfaces:interfaces/interface/0") + c.pointer);
         EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
         // Without the schema the text is taken as it stands.
-        EXPECT_TRUE(decode(text, request_options(), a, d, e)) << c.name << ": " << e.to_string();
+        EXPECT_TRUE(entry_decodes(c.config, request_options(), e, text)) << c.name << ": " << e.to_string();
+    }
+}
+
+// With the published models a string value holding a character a YANG string cannot hold is refused, before its
+// type is looked at, in libyang's words (the character written as an escape is quoted as written); without them
+// only U+0000 is.
+TEST_F(DecodeFixture, WithTheSchemaAStringHoldingACharacterYangExcludesIsRefusedInLibyangsWords)
+{
+    OCIFMAP_NEED_MODELS();
+    const DecodeOptions o = request_options(&models().schema());
+    struct Case {
+        const char *leaf;   // below config
+        const char *value;  // as written between the quotes
+        const char *reason; // "" when taken
+    } cases[] = {
+        {"description", "a\\u0001b", "Invalid character reference \"\\u0001\" (0x00000001)."},
+        {"description", "a\\u000Bb", "Invalid character reference \"\\u000B\" (0x0000000b)."},
+        {"description", "a\\bb\\u0001", "Invalid character reference \"\\b\" (0x00000008)."},
+        {"description", "a\\fb", "Invalid character reference \"\\f\" (0x0000000c)."},
+        {"description", "\\u001f", "Invalid character reference \"\\u001f\" (0x0000001f)."},
+        {"description", "a\\uffffb", "Invalid character reference \"\\uffff\" (0x0000ffff)."},
+        {"description", "a\\ufdd0b", "Invalid character reference \"\\ufdd0\" (0x0000fdd0)."},
+        {"description", "a\\ud83f\\udffeb", "Invalid character reference \"\\ud83f\\udffe\" (0x0001fffe)."},
+        {"description", "a\xef\xbf\xbe" "b", "Invalid character 0x0000fffe."},
+        {"description", "a\xef\xb7\xaf" "b", "Invalid character 0x0000fdef."},
+        {"description", "a\xf4\x8f\xbf\xbf" "b", "Invalid character 0x0010ffff."},
+        {"description", "tab\\t, newline\\n, return\\r, DEL\x7f, U+0085\xc2\x85, U+FFFD\xef\xbf\xbd", ""},
+        {"description", "U+10000\\ud800\\udc00, U+1FFFD\xf0\x9f\xbf\xbd, U+FDF0\\ufdf0", ""},
+        {"mtu", "\\u0001", "Invalid character reference \"\\u0001\" (0x00000001)."},
+        {"type", "iana-if-type:\\uffff", "Invalid character reference \"\\uffff\" (0x0000ffff)."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::string members = std::string(R"("config": {")") + c.leaf + R"(": ")" + c.value + "\"}";
+        std::string text;
+        DecodeError e;
+        const bool ok = entry_decodes(members, o, e, text);
+        if (*c.reason == 0) {
+            EXPECT_TRUE(ok) << e.to_string();
+            continue;
+        }
+        ASSERT_FALSE(ok);
+        EXPECT_EQ(std::string("/openconfig-interfaces:interfaces/interface/0/config/") + c.leaf, e.pointer);
+        EXPECT_EQ("\"" + std::string(c.leaf) + "\": " + c.reason, e.message);
+        EXPECT_EQ(1u, e.line);
+        EXPECT_EQ(text.find(std::string("\"") + c.leaf) + 1, e.column);
+        // Without the schema only U+0000 is refused.
+        EXPECT_TRUE(entry_decodes(members, request_options(), e, text)) << e.to_string();
     }
 }
 

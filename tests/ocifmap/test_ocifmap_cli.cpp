@@ -519,6 +519,44 @@ TEST(OcifmapValidate, AReadAnswerTheModelsRefuseIsNotPrinted) {
     }
 }
 
+// A native description holding a character a YANG string cannot hold is left out of the answer with a refusal
+// (exit 0), so that the answer printed is one --validate takes; --validate says the same refusals (exit 3).
+TEST(OcifmapValidate, AReadLeavesOutAValueHoldingACharacterYangExcludes) {
+    OCIFMAP_NEED_MODELS();
+    TempDir dir;
+    const std::string file = dir.write("in.json", R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations": {
+      "interface-configuration": [{"active": "act", "interface-name": "Eth0/1/2", "description": "up\u0001link"},
+        {"active": "act", "interface-name": "Eth0/1/3", "description": "a\uffffb"},
+        {"active": "act", "interface-name": "Eth0/0/1", "description": "tab\there"}]}})");
+    const std::string refusals =
+        "refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/config/description = up\\u0001link: "
+        "Invalid character reference \"\\u0001\" (0x00000001).\n"
+        "refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/3']/config/description = a\xef\xbf\xbf"
+        "b: Invalid character 0x0000ffff.\n";
+    auto refused = [](const std::string &err) {
+        std::string out;
+        for (const std::string &l : lines_of(err))
+            if (l.rfind("refused: ", 0) == 0 || l.rfind("invalid: ", 0) == 0) out += l + "\n";
+        return out;
+    };
+    const Result plain = ocifmap({"read", file});
+    EXPECT_EQ(0, plain.rc) << plain.err;
+    EXPECT_EQ(refusals, refused(plain.err));
+    EXPECT_NE(std::string::npos, plain.out.find("\"name\": \"Eth0/1/3\"")) << "printed without the refused leaf";
+    EXPECT_NE(std::string::npos, plain.out.find("\"description\": \"tab\\u0009here\"")) << plain.out;
+    EXPECT_EQ(1u, [&] {
+        size_t n = 0;
+        for (size_t at = plain.out.find("\"description\""); at != std::string::npos;
+             at = plain.out.find("\"description\"", at + 1))
+            ++n;
+        return n;
+    }()) << plain.out;
+    const Result checked = ocifmap({"read", "--validate", file});
+    EXPECT_EQ(kRefused, checked.rc);
+    EXPECT_EQ(refusals, refused(checked.err)) << "the refusals alone: what is printed the models take";
+    EXPECT_EQ("", checked.out);
+}
+
 // An edit the decoder refuses, with and without --validate: exit 2, one line naming the place, nothing on stdout.
 // Without the published models --validate has its own refusal (tested apart), so only the plain edit runs.
 void expect_refused_edit(const std::string &file, const std::string &message) {

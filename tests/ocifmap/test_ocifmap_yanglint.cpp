@@ -5,15 +5,21 @@
 // verdict.  An edit is run through ocifmap itself, plain and with
 // --validate; an answer (no verb of ocifmap decodes a published answer) is
 // decoded with the decoder's schema and checked as --validate checks a
-// read's answer.  Where ocifmap departs from yanglint on purpose, the
+// read's answer.  A table of characters in a string value (the edges of each
+// class a YANG string cannot hold, and the characters beside them) goes
+// through the decoder, written as an escape and as it stands, and through
+// the read's printer.  Where ocifmap departs from yanglint on purpose, the
 // departure is listed with its reason and checked as such.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "characters.h"
 #include "json_decode.h"
 #include "loaded_models.h"
 #include "models.h"
@@ -171,6 +177,63 @@ const Departure kDepartures[] = {
      true, "a deletion names its leaf by [null], as a filter selects one (libyang wants a value of the leaf's type)"},
 };
 
+// A character in a string value, at the edges of each class a YANG string cannot hold and beside them: ocifmap's
+// verdict however the character is written (the decoder's on a request, the printer's on a read's answer), and
+// yanglint's on it written as a JSON escape and as it stands (UTF-8: JSON writes no control character so).
+struct Character {
+    const char *name;
+    uint32_t c;
+    bool taken;
+    bool lint_escaped;
+    bool lint_raw;
+};
+
+const Character kCharacters[] = {
+    {"nul", 0x00, false, false, false},          {"soh", 0x01, false, false, false},
+    {"backspace", 0x08, false, false, false},    {"tab", 0x09, true, true, true},
+    {"newline", 0x0a, true, true, true},         {"vertical_tab", 0x0b, false, false, false},
+    {"form_feed", 0x0c, false, false, false},    {"carriage_return", 0x0d, true, true, true},
+    {"shift_out", 0x0e, false, false, false},    {"unit_separator", 0x1f, false, false, false},
+    {"space", 0x20, true, true, true},           {"delete", 0x7f, true, true, true},
+    {"u0080", 0x80, true, true, true},           {"u009f", 0x9f, true, true, true},
+    {"ud7ff", 0xd7ff, true, true, true},         {"ue000", 0xe000, true, true, true},
+    {"ufdcf", 0xfdcf, true, true, true},         {"ufdd0", 0xfdd0, false, false, true},
+    {"ufdef", 0xfdef, false, false, true},       {"ufdf0", 0xfdf0, true, true, true},
+    {"ufffd", 0xfffd, true, true, true},         {"ufffe", 0xfffe, false, false, false},
+    {"uffff", 0xffff, false, false, false},      {"u10000", 0x10000, true, false, true},
+    {"u1fffd", 0x1fffd, true, false, true},      {"u1fffe", 0x1fffe, false, false, true},
+    {"u10fffd", 0x10fffd, true, false, true},    {"u10ffff", 0x10ffff, false, false, true},
+};
+
+// Why yanglint's verdict differs from ocifmap's where it does.
+const char *const kSurrogatePair =
+    "libyang 2.1 reads no surrogate pair (it takes the pair's first half for a character of its own and refuses "
+    "it); RFC 8259 writes a character beyond U+FFFF so, and ocifmap takes it";
+const char *const kRawNonCharacter =
+    "libyang refuses a non-character written as it stands only at U+FFFE and U+FFFF; a YANG string holds none, "
+    "however written, and ocifmap refuses every one";
+
+// c as the read's answer prints it: a control character as its escape "\u00XX", the rest as it stands.
+std::string printed(uint32_t c) {
+    if (c >= 0x20) return ocifmaptest::utf8(c);
+    char buf[8];
+    (void)snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c & 0x1f));
+    return buf;
+}
+
+std::string edit_with(const std::string &description) {
+    return R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2", "config": {"name": "Eth0/1/2",
+        "type": "iana-if-type:ethernetCsmacd", "description": "a)" + description + R"(b"}}]}})";
+}
+std::string native_with(const std::string &description) {
+    return R"({"Zarvo-KEL-QV-ifmgr-cfg:interface-configurations": {"interface-configuration": [
+        {"active": "act", "interface-name": "Eth0/1/2", "description": "a)" + description + R"(b"}]}})";
+}
+std::string answer_with(const std::string &description) {
+    return R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/1/2", "config": {"name": "Eth0/1/2",
+        "description": "a)" + description + R"(b"}}]}})";
+}
+
 // yanglint over the same models: the modules ocifmap loads implemented, with what they import.
 class Yanglint : public ::testing::Test {
 protected:
@@ -269,5 +332,56 @@ TEST_F(Yanglint, EveryDepartureIsOnPurpose) {
         EXPECT_NE(d.ocifmap_valid, yanglint_takes(Kind::Edit, file)) << "yanglint agrees now: no departure";
     }
 }
+
+class Characters : public Yanglint, public ::testing::WithParamInterface<Character> {};
+
+void PrintTo(const Character &c, std::ostream *os) { *os << c.name; }
+
+// The decoder: a request's description holding the character, written either way.
+TEST_P(Characters, TheDecoderGivesYanglintsVerdictButOnPurpose) {
+    const Character &ch = GetParam();
+    struct Form {
+        const char *how;
+        std::string text;
+        bool lint;
+    };
+    std::vector<Form> forms = {{"escaped", ocifmaptest::json_escape(ch.c), ch.lint_escaped}};
+    if (ch.c >= 0x20) forms.push_back({"as it stands", ocifmaptest::utf8(ch.c), ch.lint_raw});
+    for (const Form &f : forms) {
+        SCOPED_TRACE(f.how);
+        const std::string file = tmp_.write(std::string(ch.name) + ".json", edit_with(f.text));
+        const char *departure = f.lint == ch.taken ? "the same" : ch.c > 0xffff ? kSurrogatePair : kRawNonCharacter;
+        EXPECT_EQ(f.lint, yanglint_takes(Kind::Edit, file)) << "yanglint (" << departure << ")";
+        std::string said;
+        EXPECT_EQ(ch.taken, ocifmap_takes(file, false, said)) << "the decoder: " << said;
+        EXPECT_EQ(ch.taken, ocifmap_takes(file, true, said)) << "--validate: " << said;
+    }
+}
+
+// The printer: a native description holding the character is printed (and the answer is one yanglint takes) or
+// left out with a refusal, as yanglint takes or refuses an answer holding it as printed.
+TEST_P(Characters, ThePrinterGivesYanglintsVerdictButOnPurposeAndPrintsOnlyWhatItTakes) {
+    const Character &ch = GetParam();
+    const std::string native = tmp_.write("native.json", native_with(ocifmaptest::json_escape(ch.c)));
+    const Result r = ocifmaptest::run_ocifmap({"read", native});
+    if (ch.c == 0) {  // no value may hold it, native or published: refused as the native data is read
+        EXPECT_EQ(2, r.rc);
+        EXPECT_NE(std::string::npos, r.err.find("a string holding U+0000")) << r.err;
+        return;
+    }
+    ASSERT_EQ(0, r.rc) << r.err;
+    const bool printed_it = r.out.find("\"description\"") != std::string::npos;
+    EXPECT_EQ(ch.taken, printed_it) << r.out;
+    EXPECT_EQ(!ch.taken, r.err.find("refused: /openconfig-interfaces:interfaces/interface[name='Eth0/1/2']/config/"
+                                    "description = ") != std::string::npos)
+        << r.err;
+    EXPECT_TRUE(yanglint_takes(Kind::Get, tmp_.write("answer.json", r.out))) << "yanglint on the answer:\n" << r.out;
+    const bool lint = ch.c < 0x20 ? ch.lint_escaped : ch.lint_raw;
+    EXPECT_EQ(lint, yanglint_takes(Kind::Get, tmp_.write("printed.json", answer_with(printed(ch.c)))))
+        << "yanglint on the character as printed (" << (lint == ch.taken ? "the same" : kRawNonCharacter) << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Characters, ::testing::ValuesIn(kCharacters),
+                         [](const ::testing::TestParamInfo<Character> &i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "yang_check.h"
 #include "loaded_models.h"
 #include "yfwhost/host.h"
+#include "yfwhost/json_reader.h"
 
 using namespace ocifmap;
 
@@ -112,9 +113,39 @@ public:
     }
 
 private:
+    // Control characters written "\u00XX", as in every message.
     void refuse(const std::string &path, const yfw_map_node *n, const std::string &reason)
     {
-        refused_.push_back("refused: " + path + " = " + (n->value != nullptr ? n->value : "-") + ": " + reason);
+        refused_.push_back(yfwhost::json::printable("refused: " + path + " = " + (n->value != nullptr ? n->value : "-") +
+                                                    ": " + reason));
+    }
+
+    // libyang builds and prints a value holding a control character (but tab, newline, carriage return) that
+    // its own parser refuses when it reads the printed answer back, as --validate does: whether it reads such
+    // a value back, printed alone in a description, and if not its reason.
+    bool read_back(const char *value, std::string &why)
+    {
+        bool control = false;
+        for (const char *p = value; p != nullptr && *p != '\0'; ++p)
+            control = control || (static_cast<unsigned char>(*p) < 0x20 && *p != '\t' && *p != '\n' && *p != '\r');
+        if (!control) return true;
+        struct lyd_node *probe = nullptr;
+        if (lyd_new_path(nullptr, ctx_, "/openconfig-interfaces:interfaces/interface[name='p']/config/description",
+                         value, 0, &probe) != LY_SUCCESS) {
+            ly_err_clean(ctx_, nullptr);
+            return true;
+        }
+        char *text = nullptr;
+        EXPECT_EQ(LY_SUCCESS, lyd_print_mem(&text, probe, LYD_JSON, LYD_PRINT_WITHSIBLINGS));
+        lyd_free_all(probe);
+        struct lyd_node *back = nullptr;
+        const LY_ERR r = lyd_parse_data_mem(ctx_, text != nullptr ? text : "", LYD_JSON,
+                                            LYD_PARSE_ONLY | LYD_PARSE_STRICT, 0, &back);
+        std::free(text);
+        lyd_free_all(back);
+        if (r == LY_SUCCESS) return true;
+        why = ly_message(ctx_);
+        return false;
     }
 
     void add_op(struct lyd_node *d, const yfw_map_node *n, const std::string &path)
@@ -221,6 +252,16 @@ private:
                 }
                 preds += std::string("[") + k->name + "=" + q + "]";
             }
+            for (const struct lysc_node *k = lysc_node_child(s); k != nullptr && lysc_is_key(k); k = k->next) {
+                const yfw_map_node *kv = nullptr;
+                for (uint32_t i = 0; i < n->child_count && kv == nullptr; ++i)
+                    if (kids[i].tag != nullptr && std::strcmp(kids[i].tag, k->name) == 0) kv = &kids[i];
+                std::string why;
+                if (!read_back(kv->value, why)) {
+                    refuse(shown + preds, n, why);
+                    return;
+                }
+            }
             shown += preds;
             struct lyd_node *d = create(parent, seg + preds, nullptr, 0, true);
             if (d == nullptr) {
@@ -260,6 +301,11 @@ private:
                     return;
                 }
                 path += "[.=" + q + "]";
+            }
+            std::string why;
+            if (!read_back(value, why)) {
+                refuse(shown, n, why);
+                return;
             }
             bool same = false;
             struct lyd_node *d = create(parent, path, value, LYD_NEW_PATH_UPDATE, false, &same);
@@ -479,4 +525,56 @@ TEST_F(PublishedPrintTest, ALeafMetAgainWithItsValueIsNoRefusal)
     ASSERT_TRUE(models().print(s.build(root), out, refused, err)) << err;
     EXPECT_TRUE(refused.empty()) << refused[0];
     EXPECT_NE(std::string::npos, out.find("\"mtu\": 1500")) << out;
+}
+
+// A value holding a character a YANG string cannot hold is left out with its reason, as libyang gives it when it
+// reads the printed answer back (a control character is printed as an escape, the rest as it stands); a key
+// holding one leaves its entry out.  Tab, newline, DEL and U+FFFD are printed.
+TEST_F(PublishedPrintTest, AValueHoldingACharacterYangExcludesIsLeftOutWithLibyangsReason)
+{
+    OCIFMAP_NEED_MODELS();
+    yfwhost::Session s(10);
+    auto add = [&](const char *path, const char *value, uint32_t list = 0) {
+        yfw_map_datatree *out = nullptr;
+        ASSERT_EQ(0u, yfw_map_datatree_add_path_flagged(s.ctx(), s.tree(), path, OCIF_NS_OC_INTERFACES, value,
+                                                        nullptr, &out, list, 0));
+    };
+    const struct {
+        const char *name;
+        const char *description;
+        const char *reason;  // none: printed
+    } entries[] = {
+        {"E1", "a\x01" "b", "Invalid character reference \"\\u0001\" (0x00000001)."},
+        {"E2", "a\bb", "Invalid character reference \"\\u0008\" (0x00000008)."},
+        {"E3", "a\x1f", "Invalid character reference \"\\u001F\" (0x0000001f)."},
+        {"E4", "a\xef\xbf\xbf", "Invalid character 0x0000ffff."},
+        {"E5", "a\xef\xb7\x90", "Invalid character 0x0000fdd0."},
+        {"E6", "a\xf3\xbf\xbf\xbe", "Invalid character 0x000ffffe."},
+        {"E7", "tab\there\nDEL\x7f\xef\xbf\xbd", nullptr},
+        {"E\x01", "key", "Invalid character reference \"\\u0001\" (0x00000001)."},
+    };
+    std::vector<std::string> want;
+    for (const auto &e : entries) {
+        add("/interfaces/interface", nullptr, 1);
+        add("/interfaces/interface/name", e.name);
+        add("/interfaces/interface/state/description", e.description);
+        if (e.reason == nullptr) continue;
+        const std::string entry = "refused: /openconfig-interfaces:interfaces/interface[name='" +
+                                  yfwhost::json::printable(e.name) + "']";
+        want.push_back(std::strcmp(e.description, "key") == 0
+                           ? entry + " = -: " + e.reason
+                           : entry + "/state/description = " + yfwhost::json::printable(e.description) + ": " +
+                                 e.reason);
+    }
+    std::vector<std::string> refused;
+    std::string text, err;
+    {
+        OutStream out(text);
+        ASSERT_TRUE(models().print(s.out_root(), out, refused, err)) << err;
+    }
+    EXPECT_EQ(want, refused);
+    EXPECT_NE(std::string::npos, text.find("\"description\": \"tab\\u0009here\\u000ADEL\x7f\xef\xbf\xbd\"")) << text;
+    EXPECT_NE(std::string::npos, text.find("\"name\": \"E6\"")) << text;  // the entry, without its description
+    EXPECT_EQ(std::string::npos, text.find("\"name\": \"E\\u0001")) << text;
+    EXPECT_EQ(std::string::npos, text.find("\"a")) << text;
 }

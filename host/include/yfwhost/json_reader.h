@@ -13,7 +13,10 @@
  * Strings are decoded (escapes, surrogate pairs) and checked to be
  * well-formed UTF-8; text() is a view into the input when the string has no
  * escape, else into the reader's own buffer, valid until the next call.
- * text_has_nul() tells whether the decoded text holds U+0000.
+ * text_has_nul() tells whether the decoded text holds U+0000;
+ * text_excluded() gives the first character of it that a YANG string
+ * cannot hold (excluded_char()), as the input writes it.  Both are found as
+ * the string is read, at no cost to a run of plain ASCII characters.
  *
  * On a syntax error next() answers Error and keeps answering it; error()
  * says what went wrong in the form
@@ -42,6 +45,24 @@
 
 namespace yfwhost::json {
 
+/*
+ * Whether c is a character a YANG string cannot hold (the yang-char
+ * production): a control character other than tab, newline and carriage
+ * return (U+0000 included), or a non-character (U+FDD0..U+FDEF, and the
+ * last two of every plane: U+FFFE, U+FFFF, U+1FFFE, ... U+10FFFF).
+ */
+constexpr bool excluded_char(uint32_t c) {
+    if (c < 0x20) return c != 0x09 && c != 0x0a && c != 0x0d;
+    return (c >= 0xfdd0 && c <= 0xfdef) || (c & 0xfffe) == 0xfffe;
+}
+
+/*
+ * The offset of the first character of UTF-8 text that excluded_char()
+ * names, the character in c; npos when none.  Bytes of no well-formed
+ * sequence are passed over.
+ */
+YFWHOST_EXPORT size_t first_excluded(std::string_view text, uint32_t &c);
+
 enum class Token : uint8_t {
     BeginObject,
     EndObject,
@@ -66,6 +87,16 @@ public:
     /* Key and String: the decoded text; Number: the text as written; else empty. */
     std::string_view text() const { return text_; }
     bool text_has_nul() const { return has_nul_; }
+    /*
+     * Key and String: the first character of the decoded text that
+     * excluded_char() names, as the input writes it (its UTF-8 bytes, or its
+     * escape: "\b", "\u0001", "\ud83f\udffe"), the character in c; empty
+     * when there is none.
+     */
+    std::string_view text_excluded(uint32_t &c) const {
+        c = excluded_;
+        return excluded_in_ == read_from_ ? in_.substr(excluded_at_, excluded_len_) : std::string_view();
+    }
     /* Byte offset of the last token's first character. */
     size_t token_offset() const { return tok_start_; }
     /* Objects and arrays open. */
@@ -86,9 +117,23 @@ private:
 
     Lex lex();
     Lex lex_string();
+    Lex string_rest(size_t p);
+    size_t utf8_sequence(size_t p);
+    size_t hex4(size_t at, uint32_t &cp) const;
+    size_t escape(size_t p);
+    /* Keeps the character cp, written at at in len bytes, when it is the string's first excluded one. */
+    void note(size_t at, size_t len, uint32_t cp) {
+        if (excluded_in_ != read_from_ && excluded_char(cp)) {
+            excluded_in_ = read_from_;
+            excluded_at_ = at;
+            excluded_len_ = len;
+            excluded_ = cp;
+        }
+    }
     Lex lex_number();
     Lex lex_literal(const char *word, Lex kind);
     Lex bad(size_t consumed, const char *what);
+    size_t fail(size_t consumed, const char *what); /* bad(), for the helpers that answer where they go on: 0 */
     Token syntax_error(Lex got, const char *context, const char *expected);
     Token value_token(Lex l);
     Token key_token();
@@ -105,6 +150,12 @@ private:
     std::string_view text_;
     std::string buf_;
     bool has_nul_ = false;
+    /* text_excluded(): the string it is of (where it begins: nothing to reset as the next one is read), where,
+     * in how many bytes, which character */
+    size_t excluded_in_ = static_cast<size_t>(-1);
+    size_t excluded_at_ = 0;
+    size_t excluded_len_ = 0;
+    uint32_t excluded_ = 0;
     bool failed_ = false;
     std::string lex_error_;
     std::string error_;
