@@ -115,6 +115,8 @@ std::string start_status(uint32_t status);
  */
 std::string failure_line(uint32_t status, const char *subject, std::string_view input, const Decoded &doc);
 
+/* Names as one text ("Eth0/1/2, Eth0/1/3 and 4 more"), at most `most` named, control characters written \u00XX. */
+std::string name_list(const std::vector<std::string> &names, size_t most);
 /* The device's interfaces as one text ("Eth0/1/2, Eth0/1/3, ..."), at most `most` named. */
 std::string device_names(size_t most = 12);
 /* Where the device comes from, for hints and notes: "the built-in device" or "the device of FILE". */

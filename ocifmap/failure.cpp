@@ -116,11 +116,16 @@ std::string failure_line(uint32_t status, const char *subject, std::string_view 
     return line;
 }
 
-std::string device_names(size_t most) {
-    const std::vector<std::string> names = yfwhost::device_interface_names();
+std::string name_list(const std::vector<std::string> &names, size_t most) {
     std::string s;
-    for (size_t i = 0; i < names.size() && i < most; ++i) s += (i == 0 ? "" : ", ") + names[i];
+    for (size_t i = 0; i < names.size() && i < most; ++i)
+        s += (i == 0 ? "" : ", ") + yfwhost::json::printable(names[i]);
     if (names.size() > most) s += " and " + std::to_string(names.size() - most) + " more";
+    return s;
+}
+
+std::string device_names(size_t most) {
+    const std::string s = name_list(yfwhost::device_interface_names(), most);
     return s.empty() ? "no interface" : s;
 }
 

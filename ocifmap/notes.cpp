@@ -22,13 +22,6 @@ const char *plugin_of(const std::string &fn) {
     return "other";
 }
 
-std::string join(const std::vector<std::string> &names, size_t most) {
-    std::string s;
-    for (size_t i = 0; i < names.size() && i < most; ++i) s += (i == 0 ? "" : ", ") + names[i];
-    if (names.size() > most) s += " and " + std::to_string(names.size() - most) + " more";
-    return s;
-}
-
 // "VLAN 1, IP 2": the calls of each plug-in, in the order first called; total receives their sum.
 std::string plugin_counts(size_t &total) {
     std::vector<std::pair<std::string, size_t>> by_plugin;
@@ -56,11 +49,11 @@ void print_notes(const Options &opt, Mode mode, bool failed, size_t merged_entri
     const std::string device = device_origin(opt);
     if (!lacks.empty() && failed) {
         err("hint: %s holds no interface %s; it holds %s (--device FILE gives others)\n", device.c_str(),
-            join(lacks, 6).c_str(), device_names().c_str());
+            name_list(lacks, 6).c_str(), device_names().c_str());
     } else if (!lacks.empty() && mode != Mode::Edit) {
         err("note: %zu interface%s the device lacks, so that what the library asked of %s found nothing: %s (%s "
             "holds %s; --device FILE gives others)\n",
-            lacks.size(), lacks.size() == 1 ? "" : "s", lacks.size() == 1 ? "it" : "them", join(lacks, 6).c_str(),
+            lacks.size(), lacks.size() == 1 ? "" : "s", lacks.size() == 1 ? "it" : "them", name_list(lacks, 6).c_str(),
             device.c_str(), device_names().c_str());
     }
     size_t handed = 0;

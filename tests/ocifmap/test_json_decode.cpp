@@ -14,6 +14,7 @@
 #include "ocifmgr/namespaces.h"
 #include "yang_check.h"
 #include "loaded_models.h"
+#include "ocifmap_run.h"
 
 using namespace ocifmap;
 
@@ -405,13 +406,9 @@ TEST_F(DecodeFixture, IdentityNamespaceIsWhereTheStandInLooksForIt)
 
 TEST(DecodeFile, MessageNamesTheFileAndThePlace)
 {
-    const std::string path = ::testing::TempDir() + "ocifmap_bad_request.json";
-    {
-        std::FILE *f = std::fopen(path.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs("{\"openconfig-interfaces:interfaces\": {\"interface\": [{\"name\": true, \"x\": null}]}}", f);
-        std::fclose(f);
-    }
+    const ocifmaptest::TempDir dir;  // this process's own
+    const std::string path = dir.write("bad_request.json", "{\"openconfig-interfaces:interfaces\": {\"interface\": "
+                                                           "[{\"name\": true, \"x\": null}]}}");
     Arena a;
     Decoded d;
     std::string msg;
@@ -420,7 +417,6 @@ TEST(DecodeFile, MessageNamesTheFileAndThePlace)
                           "value (an empty leaf is written [null])");
     EXPECT_FALSE(decode_file(path + ".missing", request_options(), a, d, msg));
     EXPECT_EQ(msg, path + ".missing: cannot read the file: No such file or directory");
-    std::remove(path.c_str());
 }
 
 // A regular file, a pipe and an empty file give what their text gives; a directory cannot be read.
@@ -442,15 +438,9 @@ TEST(DecodeFile, EveryKindOfFileGivesWhatItsTextGives)
             EXPECT_EQ(msg, path + ": " + err.to_string());
         }
     };
-    const std::string path = ::testing::TempDir() + "ocifmap_kinds.json";
-    for (const std::string &text : {doc, std::string(), std::string("{\"openconfig-interfaces:interfaces\": {")}) {
-        std::FILE *f = std::fopen(path.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fputs(text.c_str(), f);
-        std::fclose(f);
-        same_as_text(path, text);
-    }
-    std::remove(path.c_str());
+    const ocifmaptest::TempDir dir;  // this process's own
+    for (const std::string &text : {doc, std::string(), std::string("{\"openconfig-interfaces:interfaces\": {")})
+        same_as_text(dir.write("kinds.json", text), text);
 
     int fds[2];
     ASSERT_EQ(0, pipe(fds));

@@ -963,6 +963,19 @@ TEST(OcifmapNotes, EntriesTheDeviceLacksNodesHandedOnAndEntriesMergedAreCounted)
     EXPECT_EQ("", ocifmap({"edit", dir.write("edit.json", kEdit)}).err) << "nothing to say";
 }
 
+// A name the device lacks is written as every message writes a text: control characters as \u00XX.
+TEST(OcifmapNotes, NamesInANoteAreWrittenPrintable) {
+    TempDir dir;
+    const std::string file = dir.write(
+        "in.json", R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "Eth0/9/9\u0001", "subinterfaces": {}}]}})");
+    const Result r = ocifmap({"filter", "--no-models", "--op-code", "0", file});
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ(std::string::npos, r.err.find('\x01')) << "no raw control character on stderr";
+    EXPECT_EQ(0u, r.err.find("note: 1 interface the device lacks, so that what the library asked of it found nothing: "
+                             "Eth0/9/9\\u0001 ("))
+        << r.err;
+}
+
 TEST(OcifmapNotes, AFailureOnAnInterfaceTheDeviceLacksHintsAtItsInterfacesAndDeviceFiles) {
     TempDir dir;
     const std::string file = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
