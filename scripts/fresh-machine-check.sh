@@ -10,7 +10,8 @@
 #     one after the other as root, exactly as written (sh -c in /src).
 # It reports each command's time and result, the time of the packages
 # (setup.sh) and of the build within it, and the test summary; it fails when
-# a command fails or make test warns about the labels.
+# a command fails, make test warns about the labels, or the commands wrote a
+# file outside the clone, the temporary directories and the packages' places.
 # It needs root and mmdebstrap (apt-get install mmdebstrap) and a reachable
 # Debian mirror; where root or mmdebstrap is missing it says so in one line
 # and exits 0.
@@ -156,12 +157,12 @@ for cmd in "${commands[@]}"; do
     fi
 done
 
-strays=$(cd "$root" && find . -xdev -newer "$marker" \( -path ./src -o -path ./tmp -o -path ./var -o -path ./usr \
-             -o -path ./etc -o -path ./proc -o -path ./dev -o -path ./sys -o -path ./run \) -prune -o -print |
+strays=$(cd "$root" && find . -xdev \( -path ./src -o -path ./tmp -o -path ./var -o -path ./usr -o -path ./etc \
+             -o -path ./proc -o -path ./dev -o -path ./sys -o -path ./run \) -prune -o -newer "$marker" -print |
          grep -vxE '\.|\./root' || true)
 if [ -e "$root/pkg" ] || [ -n "$strays" ]; then
     say "FAIL: files made outside the clone, the temporary directories and the packages' places:"
-    printf '%s\n' "$strays" | head -n 20 | sed 's/^/    /'
+    head -n 20 <<<"$strays" | sed 's/^/    /'
     failed=1
 else
     say "nothing was written outside the clone, the temporary directories and the packages' places (no /pkg)"
