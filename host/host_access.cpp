@@ -87,6 +87,9 @@ void access_reset_internal() { g_sysdb_present.store(true, std::memory_order_rel
 
 extern "C" {
 
+// The switch for a program in C (a consumer of the installed stand-in): non-zero present, 0 missing.
+YFWHOST_EXPORT void yfwhost_set_sysdb_library_present(int present) { yfwhost::set_sysdb_library_present(present != 0); }
+
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's name, interposed for the library's file test
 YFWHOST_EXPORT int access(const char *path, int mode) { return yfwhost::answer_access(path, mode); }
 

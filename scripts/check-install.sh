@@ -299,6 +299,8 @@ cc=${CC:-cc}
 pc_version=$(pkg-config --modversion ocifmgr ocifmgr-standin | sort -u) || complain "pkg-config does not find ocifmgr, ocifmgr-standin"
 [ "$pc_version" = "$version" ] || complain "pkg-config gives version '$pc_version', not $version"
 plugin=$(pkg-config --variable=plugin ocifmgr)
+sysdb_lib=$(pkg-config --variable=sysdblib ocifmgr)
+[ "$sysdb_lib" = /pkg/lib/libsysdb.so ] || complain "pkg-config's sysdblib is '$sysdb_lib', not /pkg/lib/libsysdb.so"
 needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' '; }
 # Runs a consumer; its NEEDED must hold each of the libraries named.
 consumer() { # NAME PROGRAM [ARG] -- NEEDED...
@@ -314,17 +316,31 @@ consumer() { # NAME PROGRAM [ARG] -- NEEDED...
         cat "$work/$name.out" "$work/$name.err"
         complain "the $name consumer failed"
     fi
+    # The database library answered missing: the start hook's failure named with the file, nothing left bound.
+    local rc=0 want
+    want="consumer: the start hook yfw_ifmgr_init failed: YFW_IFMGR_ERR_NO_SYSDB (0x8081c200): the system-database"
+    want="$want library $sysdb_lib is not readable"
+    "$prog" "${arg[@]}" --sysdb-missing >"$work/$name.missing.out" 2>"$work/$name.missing.err" || rc=$?
+    if [ $rc -eq 1 ] && grep -qxF "$want" "$work/$name.missing.err" &&
+       grep -qxF 'stop: yfw_intf_mgbl_connid = 0x0, yfw_ocifmgr_im_conn = 0x0' "$work/$name.missing.out"; then
+        ok "the $name consumer, the library missing: exit 1, $(cut -d: -f2- "$work/$name.missing.err")"
+    else
+        cat "$work/$name.missing.out" "$work/$name.missing.err"
+        complain "the $name consumer with the database library missing: exit $rc, not the failure named"
+    fi
 }
 standin_needed=(libyfwhost.so libyfweth.so libyfwvlan.so)
 # shellcheck disable=SC2046
-if $cc -std=c11 -Wall -Wextra -Werror $(pkg-config --cflags ocifmgr-standin) install/consumer.c -o "$work/consumer-dlopen" \
+if $cc -std=c11 -Wall -Wextra -Werror -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" $(pkg-config --cflags ocifmgr-standin) \
+       install/consumer.c -o "$work/consumer-dlopen" \
        -Wl,--as-needed $(pkg-config --libs ocifmgr-standin) -ldl; then
     consumer dlopen "$work/consumer-dlopen" "$plugin" -- "${standin_needed[@]}"
 else
     complain "the pkg-config consumer that loads the plug-in with dlopen does not build"
 fi
 # shellcheck disable=SC2046
-if $cc -std=c11 -Wall -Wextra -Werror -DCONSUMER_LINKED $(pkg-config --cflags ocifmgr ocifmgr-standin) install/consumer.c \
+if $cc -std=c11 -Wall -Wextra -Werror -DCONSUMER_LINKED -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" \
+       $(pkg-config --cflags ocifmgr ocifmgr-standin) install/consumer.c \
        -o "$work/consumer-pc" -Wl,--as-needed $(pkg-config --libs ocifmgr-standin ocifmgr); then
     consumer pkg-config "$work/consumer-pc" -- "${standin_needed[@]}" libocifmgr.so
 else

@@ -7,13 +7,18 @@
  * line per record, then calls the start hook and the stop hook, printing
  * the start hook's status and the two connection handles after each.
  *
- *   consumer PLUGIN     loads PLUGIN with dlopen and finds its names with dlsym
- *   consumer            (built with CONSUMER_LINKED) the plug-in is a needed library
+ *   consumer PLUGIN [--sysdb-missing]   loads PLUGIN with dlopen and finds its names with dlsym
+ *   consumer [--sysdb-missing]          (built with CONSUMER_LINKED) the plug-in is a needed library
+ *
+ * --sysdb-missing tells the stand-in to answer the start hook's test of the
+ * system-database library "missing".  OCIFMGR_SYSDB_LIB (the pkg-config
+ * variable sysdblib, the CMake variable ocifmgr_SYSDB_LIB) names that file in
+ * the message of the failure.
  *
  * Exit status 0 when every record names its tree, its native and published
  * tops and at least one root walker, the start hook answers 0 with both
  * handles bound, and both are 0 again after the stop hook; 1 otherwise, a
- * failed start hook's status named on stderr.
+ * failed start hook's status named on stderr (with the file not readable).
  */
 #include <dlfcn.h>
 #include <stdint.h>
@@ -22,7 +27,14 @@
 
 #include "ocifmgr/ocifmgr.h"
 
+#ifndef OCIFMGR_SYSDB_LIB
+#define OCIFMGR_SYSDB_LIB "of the platform"
+#endif
+
 typedef void (*reg_fn)(yfw_map_reg_info *);
+
+/* The stand-in's switch of the file test (it installs no header: declared here). */
+void yfwhost_set_sysdb_library_present(int present);
 
 static const char *const kEntryPoints[] = {
     "yfw_map_reg_ocifmgr_conf",          "yfw_map_reg_ocifmgr_oper",
@@ -50,7 +62,13 @@ static int start_and_stop(init_fn init, cleanup_fn cleanup, const uint64_t *db, 
     (void)printf("start: yfw_ifmgr_init = %s (0x%08x), yfw_intf_mgbl_connid %s, yfw_ocifmgr_im_conn %s\n",
                  status_name(status), (unsigned)status, *db != 0 ? "bound" : "0", *im != 0 ? "bound" : "0");
     int failed = 0;
-    if (status != YFW_MAP_OK) {
+    if (status == YFW_IFMGR_ERR_NO_SYSDB) {
+        (void)fprintf(stderr,
+                      "consumer: the start hook yfw_ifmgr_init failed: %s (0x%08x): the system-database library %s "
+                      "is not readable\n",
+                      status_name(status), (unsigned)status, OCIFMGR_SYSDB_LIB);
+        failed = 1;
+    } else if (status != YFW_MAP_OK) {
         (void)fprintf(stderr, "consumer: the start hook yfw_ifmgr_init failed: %s (0x%08x)\n", status_name(status),
                       (unsigned)status);
         failed = 1;
@@ -80,14 +98,22 @@ static const reg_fn kLinked[N_ENTRY_POINTS] = {
 int main(int argc, char **argv) {
     void *plugin = NULL;
 #ifdef CONSUMER_LINKED
-    (void)argv;
+    const int first_option = 1;
+#else
+    const int first_option = 2;
+#endif
+    if (argc > first_option && strcmp(argv[argc - 1], "--sysdb-missing") == 0) {
+        yfwhost_set_sysdb_library_present(0);
+        --argc;
+    }
+#ifdef CONSUMER_LINKED
     if (argc != 1) {
-        (void)fprintf(stderr, "usage: consumer\n");
+        (void)fprintf(stderr, "usage: consumer [--sysdb-missing]\n");
         return 2;
     }
 #else
     if (argc != 2) {
-        (void)fprintf(stderr, "usage: consumer PLUGIN\n");
+        (void)fprintf(stderr, "usage: consumer PLUGIN [--sysdb-missing]\n");
         return 2;
     }
     /* RTLD_GLOBAL is not needed: the plug-in's undefined names resolve to this program's stand-in. */
