@@ -37,12 +37,19 @@ struct Library {
 
 /*
  * The library loaded without --lib: the one built beside the command, or,
- * run from anywhere else (installed), the one installed with it.
+ * run from anywhere else (installed), the one installed with it.  Found
+ * when first asked (never for --version or a bad command line); where the
+ * command cannot tell where it lies (no /proc), path is empty and why says
+ * why.
  */
-const std::string &default_library();
+struct DefaultLibrary {
+    std::string path;
+    std::string why;
+};
+const DefaultLibrary &default_library();
 
 struct Options {
-    std::string lib = default_library();
+    std::string lib;         // empty: default_library()
     std::string models;      // empty: the default lookup (models.h); given: the only place, models there or exit 2
     bool no_models = false;  // --no-models: decoded and printed untyped, nothing looked up
     std::optional<uint32_t> op_code;  // default per verb

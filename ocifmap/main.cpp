@@ -31,16 +31,20 @@
 
 // The library loaded without --lib (cli.h): in the build tree the one built beside the command (named by the
 // build tree's file, models.h), else the one installed with it (OCIFMAP_INSTALLED_LIB, relative to the command's
-// directory or absolute).
-const std::string &ocifmap::cli::default_library() {
-    static const std::string path = [] {
+// directory or absolute).  A relative one needs the command's own place; where that cannot be told, there is no
+// default rather than a path that the working directory would decide.
+const ocifmap::cli::DefaultLibrary &ocifmap::cli::default_library() {
+    static const DefaultLibrary lib = [] {
         const ocifmap::BuildTree &tree = ocifmap::build_tree();
-        if (!tree.library.empty()) return tree.library;
-        std::error_code ec;
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        return (self.parent_path() / OCIFMAP_INSTALLED_LIB).lexically_normal().string();
+        if (!tree.library.empty()) return DefaultLibrary{tree.library, ""};
+        const std::filesystem::path installed(OCIFMAP_INSTALLED_LIB);
+        if (installed.is_absolute()) return DefaultLibrary{installed.lexically_normal().string(), ""};
+        const ocifmap::Self self = ocifmap::own_path();
+        if (self.path.empty()) return DefaultLibrary{"", self.why};
+        return DefaultLibrary{(std::filesystem::path(self.path).parent_path() / installed).lexically_normal().string(),
+                              ""};
     }();
-    return path;
+    return lib;
 }
 
 namespace {
@@ -108,7 +112,10 @@ std::string usage() {
     std::string places = "$OCIFMAP_MODELS";
     for (const ocifmap::ModelsPlace &p : ocifmap::models_places())
         if (p.what != "OCIFMAP_MODELS") places += ",\n                     " + p.dir;
-    for (const auto &[token, value] : {std::pair<std::string_view, std::string>{"{library}", default_library()},
+    const DefaultLibrary &lib = default_library();
+    const std::string library =
+        lib.path.empty() ? "none: the command cannot tell where it lies (" + lib.why + ")" : lib.path;
+    for (const auto &[token, value] : {std::pair<std::string_view, std::string>{"{library}", library},
                                        std::pair<std::string_view, std::string>{"{models}", places}}) {
         const size_t at = u.find(token);
         if (at != std::string::npos) u.replace(at, token.size(), value);
@@ -140,7 +147,9 @@ int bad(const std::string &msg) {
 // The value of an option that takes one; -1 to go on, else the exit status.
 int take_value(const std::string &a, const std::string &v, Options &opt) {
     if (a == "--lib") {
-        opt.lib = v;
+        if (v.empty()) return bad("--lib needs a file");
+        // A file, as every operand names one: "x.so" is the working directory's, not a name dlopen searches for.
+        opt.lib = v.find('/') == std::string::npos ? "./" + v : v;
     } else if (a == "--models") {
         opt.models = v;
     } else if (a == "--device") {
@@ -204,6 +213,7 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             value = a.substr(a.find('=') + 1);
             a = a.substr(0, a.find('='));
         }
+        if (has_value && (a == "--help" || a == "--version")) return bad("option " + a + " takes no value");
         if (a == "-h" || a == "--help") {
             set_out_what("the help");
             out("%s", usage().c_str());
@@ -256,6 +266,16 @@ int run(int argc, char **argv) {
     const int parsed = parse_args(argc, argv, opt, verb);
     if (parsed >= 0) return parsed;
 
+    if (opt.lib.empty()) {
+        const DefaultLibrary &d = default_library();
+        if (d.path.empty()) {
+            err("ocifmap: cannot find the library installed with the command: it cannot tell where it lies (%s); "
+                "give --lib PATH\n",
+                d.why.c_str());
+            return kExitMapping;
+        }
+        opt.lib = d.path;
+    }
     Library lib;
     lib.path = opt.lib;
     // RTLD_GLOBAL: the library's undefined names resolve to the stand-in this program links.

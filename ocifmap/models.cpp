@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 namespace ocifmap {
 
+// Defined by a program that knows its build tree when it is compiled; absent (a null address) in the commands.
+extern const char compiled_build_tree_file[] __attribute__((weak));
+
 const std::vector<PublishedModule> &published_modules() {
     static const std::vector<PublishedModule> mods = {
         {"iana-if-type"},    {"openconfig-interfaces"}, {"openconfig-if-ethernet"}, {"openconfig-if-aggregate"},
@@ -181,36 +184,47 @@ std::vector<std::string> missing_modules(const std::string &dir) {
     return missing;
 }
 
-BuildTree build_tree_of(const std::string &self) {
-    std::error_code ec;
-    for (fs::path dir = fs::path(self).parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        std::ifstream f(dir / "ocifmap" / "build-tree.txt");
-        BuildTree t;
-        for (std::string line; f && std::getline(f, line);) {
-            const size_t eq = line.find('=');
-            if (eq == std::string::npos) continue;
-            const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-            if (key == "build") {
-                t.build = value;
-            } else if (key == "library") {
-                t.library = value;
-            } else if (key == "models" && !value.empty()) {
-                t.models.push_back(value);
-            }
+BuildTree build_tree_in(const std::string &file) {
+    std::ifstream f(file);
+    BuildTree t;
+    for (std::string line; f && std::getline(f, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "build") {
+            t.build = value;
+        } else if (key == "library") {
+            t.library = value;
+        } else if (key == "models" && !value.empty()) {
+            t.models.push_back(value);
         }
-        if (!t.build.empty() && fs::equivalent(dir, t.build, ec)) return t;
-        if (dir == dir.root_path()) break;
     }
-    return {};
+    // BUILD/ocifmap/build-tree.txt names BUILD: a copy of the file elsewhere is not that tree's.
+    std::error_code ec;
+    if (t.build.empty() || !fs::equivalent(fs::path(file).parent_path().parent_path(), t.build, ec)) return {};
+    return t;
+}
+
+BuildTree build_tree_of(const std::string &self) {
+    const fs::path dir = fs::path(self).parent_path();
+    if (dir.empty()) return {};
+    return build_tree_in((dir / "build-tree.txt").string());
 }
 
 const BuildTree &build_tree() {
     static const BuildTree tree = [] {
-        std::error_code ec;
-        const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-        return ec ? BuildTree{} : build_tree_of(self.string());
+        if (&compiled_build_tree_file != nullptr) return build_tree_in(compiled_build_tree_file);
+        const Self self = own_path();
+        return self.path.empty() ? BuildTree{} : build_tree_of(self.path);
     }();
     return tree;
+}
+
+Self own_path() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || !self.is_absolute()) return {"", "/proc/self/exe: " + (ec ? ec.message() : "not an absolute path")};
+    return {self.string(), ""};
 }
 
 std::vector<ModelsPlace> models_places(const std::string &option_dir) {
@@ -244,6 +258,13 @@ std::string describe(const std::vector<ModelsPlace> &places) {
     return s.empty() ? "nothing" : s;
 }
 
+std::string models_hint(bool in_build_tree, const std::string &configured) {
+    if (in_build_tree) return "set OCIFMAP_MODELS=DIR, configure with -DOCIFMAP_MODELS_DIR=DIR or run scripts/fetch-models.sh";
+    std::string hint = "give --models DIR or set OCIFMAP_MODELS=DIR";
+    if (!configured.empty()) hint += ", or lay them down in " + configured + " (the directory the command was built to look in)";
+    return hint;
+}
+
 ModelsFound find_models_in(const std::vector<ModelsPlace> &places) {
     ModelsFound found;
     std::string detail;
@@ -265,8 +286,7 @@ ModelsFound find_models_in(const std::vector<ModelsPlace> &places) {
     const bool option = places.size() == 1 && places[0].what == "--models";
     found.message = "published models not found: " + detail + " (looked in " + describe(places) + "); " +
                     (option ? "give --models a directory that holds them"
-                            : "set OCIFMAP_MODELS=DIR, configure with -DOCIFMAP_MODELS_DIR=DIR or run "
-                              "scripts/fetch-models.sh");
+                            : models_hint(!build_tree().build.empty(), OCIFMAP_MODELS_DIR));
     return found;
 }
 

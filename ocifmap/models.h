@@ -58,13 +58,17 @@ std::vector<std::string> module_files(const std::vector<std::string> &names, con
 
 /*
  * What the build writes for the programs of its build tree alone, in the
- * file BUILD/ocifmap/build-tree.txt: the build directory, the library the
- * build-tree ocifmap loads by default and the models' places of the build
- * tree, one "key=value" a line (build=, library=, models=...).  A program
- * finds it in the directory ocifmap/ below one of the directories its own
- * file lies within, and takes it only where its build= names that
- * directory.  Installed, nothing is found: no path of the build is compiled
- * in.  Read once.
+ * file BUILD/ocifmap/build-tree.txt, beside ocifmap and ocifmap-models: the
+ * build directory, the library the build-tree ocifmap loads by default and
+ * the models' places of the build tree, one "key=value" a line (build=,
+ * library=, models=...).  A command takes it only from its own directory,
+ * never from a directory above it, and only where its build= names the
+ * directory above the file's: whoever can write the command's directory can
+ * replace the command itself, so nothing another user can write changes
+ * what it loads.  Installed, the command finds none there (nothing of the
+ * build is installed or compiled in).  A program that knows its build tree
+ * when it is compiled (a test program, never installed) defines
+ * compiled_build_tree_file and is given that tree's file instead.  Read once.
  */
 struct BuildTree {
     std::string build;               /* empty: the program is not within a build tree */
@@ -73,8 +77,21 @@ struct BuildTree {
 };
 const BuildTree &build_tree();
 
-/* The build tree's file of the program at self (build_tree() reads the running program's). */
+/* The build tree of the program at self: its directory's build-tree.txt (build_tree() reads the running program's). */
 BuildTree build_tree_of(const std::string &self);
+
+/* The build tree a file BUILD/ocifmap/build-tree.txt describes; none where its build= is not BUILD. */
+BuildTree build_tree_in(const std::string &file);
+
+/* The build tree's file, compiled into a program that knows it (tests/CMakeLists.txt); the commands leave it out. */
+extern const char compiled_build_tree_file[];
+
+/* The running program's own file, from /proc/self/exe; where it cannot be told, path is empty and why says why. */
+struct Self {
+    std::string path;
+    std::string why;
+};
+Self own_path();
 
 /* A place the models are looked for. */
 struct ModelsPlace {
@@ -104,6 +121,13 @@ struct ModelsFound {
     std::string message; /* when none does: one line naming what is missing and how to provide it */
     bool found() const { return !dir.empty(); }
 };
+
+/*
+ * What to do when no place holds the models: a program of the build tree
+ * may fetch them or configure the build; an installed command has its
+ * options, its setting and the directory it was configured with (empty: none).
+ */
+std::string models_hint(bool in_build_tree, const std::string &configured);
 
 /* The first place that holds the models. */
 ModelsFound find_models_in(const std::vector<ModelsPlace> &places);

@@ -194,28 +194,53 @@ TEST(ModelsLookup, ThePlacesComeInTheirOrder) {
     if (had != nullptr) setenv("OCIFMAP_MODELS", saved.c_str(), 1);
 }
 
-// The build tree's places come from its file (BUILD/ocifmap/build-tree.txt), which a program finds from its own
-// directory upwards and takes only where the file names the directory it lies below: a program anywhere else, as
-// an installed command, has none, and nothing of the build's paths is compiled in.
-TEST(ModelsLookup, TheBuildTreesPlacesAreItsFilesAndHoldOnlyWithinIt) {
+// The build tree's places come from its file (BUILD/ocifmap/build-tree.txt), which a command takes only from its
+// own directory (build/ocifmap/, beside ocifmap and ocifmap-models) and only where the file names the directory
+// above its own: a program anywhere else, as an installed command or one below a directory another user can
+// write, has none, and nothing of the build's paths is compiled into the commands.
+TEST(ModelsLookup, TheBuildTreesPlacesAreItsFilesAndHoldOnlyBesideIt) {
     TempDir t;
     const std::string build = t.path() + "/build";
     fs::create_directories(build + "/ocifmap");
     const std::string file = t.write("build/ocifmap/build-tree.txt", "build=" + build +
                                                                          "\nlibrary=/b/libocifmgr.so\nmodels=/m/one\n"
                                                                          "no key here\nmodels=\nmodels=/m/two\n");
-    for (const char *program : {"build/ocifmap/ocifmap", "build/tests/test_x", "build/tests/deeper/test_y"}) {
+    for (const char *program : {"build/ocifmap/ocifmap", "build/ocifmap/ocifmap-models"}) {
         const ocifmap::BuildTree b = ocifmap::build_tree_of(t.path() + "/" + program);
         EXPECT_EQ(build, b.build) << program;
         EXPECT_EQ("/b/libocifmgr.so", b.library) << program;
         EXPECT_EQ((std::vector<std::string>{"/m/one", "/m/two"}), b.models) << program;
     }
-    EXPECT_EQ("", ocifmap::build_tree_of(t.path() + "/usr/bin/ocifmap").build) << "outside the build tree";
-    fs::create_directories(t.path() + "/copy/ocifmap");
-    fs::copy_file(file, t.path() + "/copy/ocifmap/build-tree.txt");
+    EXPECT_EQ(build, ocifmap::build_tree_in(file).build);
+    // Below the build directory, beside it or above it, a program takes no file of a directory above its own.
+    for (const char *program : {"build/tests/test_x", "build/tests/deeper/test_y", "build/ocifmap/sub/ocifmap",
+                                "build/inst/bin/ocifmap", "build/pkg/usr/local/bin/ocifmap", "build/ocifmap", "ocifmap",
+                                "usr/bin/ocifmap"}) {
+        EXPECT_EQ("", ocifmap::build_tree_of(t.path() + "/" + program).build) << program;
+    }
+    // A file planted above an installed command, naming its own directory, is not looked at.
+    fs::create_directories(t.path() + "/stage/ocifmap");
+    const std::string planted = t.write("stage/ocifmap/build-tree.txt", "build=" + t.path() + "/stage\nlibrary=/p.so\n");
+    EXPECT_EQ("", ocifmap::build_tree_of(t.path() + "/stage/bin/ocifmap").build);
+    EXPECT_EQ(t.path() + "/stage", ocifmap::build_tree_in(planted).build) << "the file itself is well formed";
+    // A copy of the file beside another command names another tree: not taken.
+    fs::create_directories(t.path() + "/copy/bin");
+    fs::copy_file(file, t.path() + "/copy/bin/build-tree.txt");
     EXPECT_EQ("", ocifmap::build_tree_of(t.path() + "/copy/bin/ocifmap").build) << "a file naming another tree";
-    // The programs of this build are its build tree's.
+    EXPECT_EQ("", ocifmap::build_tree_in(t.path() + "/absent/ocifmap/build-tree.txt").build);
+    // The test programs know their build tree when compiled, wherever they are run from.
     EXPECT_TRUE(fs::equivalent(OCIFMGR_BINARY_DIR, ocifmap::build_tree().build)) << ocifmap::build_tree().build;
+}
+
+// What a user is told to do when no place holds the models: the build tree's programs may fetch them or
+// configure the build; an installed command's user has its option, its setting and the configured directory.
+TEST(ModelsLookup, TheHintFitsWhatTheUserHas) {
+    EXPECT_EQ("set OCIFMAP_MODELS=DIR, configure with -DOCIFMAP_MODELS_DIR=DIR or run scripts/fetch-models.sh",
+              ocifmap::models_hint(true, ""));
+    EXPECT_EQ("give --models DIR or set OCIFMAP_MODELS=DIR", ocifmap::models_hint(false, ""));
+    EXPECT_EQ("give --models DIR or set OCIFMAP_MODELS=DIR, or lay them down in /usr/share/yang (the directory the "
+              "command was built to look in)",
+              ocifmap::models_hint(false, "/usr/share/yang"));
 }
 
 // The lookup's command copied out of its build tree looks in none of the build tree's places.
@@ -232,6 +257,12 @@ TEST(ModelsCommand, OutsideItsBuildTreeLooksInNoPlaceOfIt) {
     EXPECT_NE("", said);
     for (const std::string &dir : ocifmap::build_tree().models) EXPECT_EQ(std::string::npos, said.find(dir)) << said;
     EXPECT_EQ(std::string::npos, said.find(OCIFMGR_BINARY_DIR)) << said;
+    // Its hint is the one for what a user of the installed command has (where the configured directory, its one
+    // place left, holds no models).
+    if (r.rc != 0) {
+        EXPECT_NE(std::string::npos, r.err.find("; give --models DIR or set OCIFMAP_MODELS=DIR")) << r.err;
+        EXPECT_EQ(std::string::npos, r.err.find("fetch-models.sh")) << r.err;
+    }
 }
 
 TEST(ModelsCommand, PrintsTheDirectoryOrTheReasonAndListsTheFilesToCopy) {

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 using ocifmaptest::lines_of;
 using ocifmaptest::Result;
 using ocifmaptest::TempDir;
+namespace fs = std::filesystem;
 
 constexpr int kMappingFailed = 1;
 constexpr int kBadInput = 2;
@@ -141,6 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"NoModelsAndValidate", {"edit", "--no-models", "--validate", "x.json"}, kBadInput,
                  "--validate needs the published models"},
         LineCase{"FlagWithValue", {"edit", "--journal=1", "x.json"}, kBadInput, "option --journal takes no value"},
+        LineCase{"HelpWithValue", {"--help=x"}, kBadInput, "option --help takes no value"},
+        LineCase{"VersionWithValue", {"--version=9"}, kBadInput, "option --version takes no value"},
+        LineCase{"EmptyLibrary", {"--lib", "", "hooks"}, kBadInput, "--lib needs a file"},
+        LineCase{"EmptyLibraryJoined", {"--lib=", "hooks"}, kBadInput, "--lib needs a file"},
+        LineCase{"EmptyDevice", {"--device=", "hooks"}, kBadInput, "--device needs a file"},
+        LineCase{"BareLibraryNameIsAFile", {"--lib", "libocifmgr.so", "hooks"}, kMappingFailed,
+                 "cannot load ./libocifmgr.so"},
         LineCase{"MissingLibrary", {"--lib", "/nonexistent/libocifmgr.so", "hooks"}, kMappingFailed,
                  "cannot load /nonexistent/libocifmgr.so"}),
     [](const ::testing::TestParamInfo<LineCase> &i) { return std::string(i.param.name); });
@@ -165,6 +174,45 @@ TEST(OcifmapCommandLine, NumberOptionsAreDecimalAndAnythingElseIsRefusedNamingTh
         const Result r = ocifmap({"read", "--no-models", o.option, o.good, "examples/read-interface-state.json"});
         EXPECT_EQ(0, r.rc) << o.option << " " << o.good << ": " << r.err;
     }
+}
+
+// Where the command cannot tell where it lies (no /proc, as in a chroot), it has no default library: it says so
+// and exits 1 rather than loading a path that the working directory decides (a library lies where the installed
+// command's relative default leads from there); --lib and --version need no place of its own.
+TEST(OcifmapCommandLine, WithoutItsOwnPlaceItLoadsNoDefaultLibrary) {
+    TempDir dir;
+    const std::string library = ocifmap::build_tree().library;
+    ASSERT_NE("", library);
+    for (const char *libdir : {"lib", "lib/x86_64-linux-gnu"}) {
+        fs::create_directories(dir.path() + "/" + libdir + "/ocifmgr");
+        fs::copy_file(library, dir.path() + "/" + libdir + "/ocifmgr/libocifmgr.so");
+    }
+    fs::create_directories(dir.path() + "/work");
+    auto without_proc = [&](std::vector<std::string> args) {
+        // The dynamic loader, which finds the stand-in from the command's own place too, is told it
+        // (LD_ORIGIN_PATH: what a user without /proc sets); the command itself takes nothing from the environment.
+        const std::string origin = fs::path(OCIFMAP_BIN).parent_path().string();
+        args.insert(args.begin(), {"-m", "--propagation", "private", "sh", "-c",
+                                   "umount -l /proc && o=$1 && shift && LD_ORIGIN_PATH=$o exec \"$0\" \"$@\"", OCIFMAP_BIN,
+                                   origin});
+        return ocifmaptest::run_program("/usr/bin/unshare", args, dir.path() + "/work");
+    };
+    const Result version = without_proc({"--version"});
+    if (version.rc != 0)
+        GTEST_SKIP() << "needs unshare(1) and the right to unmount /proc in a mount namespace of its own";
+    EXPECT_EQ(0u, version.out.find("ocifmap ")) << version.out;
+    const Result hooks = without_proc({"hooks"});
+    EXPECT_EQ(kMappingFailed, hooks.rc) << hooks.out;
+    EXPECT_EQ("", hooks.out);
+    EXPECT_EQ("ocifmap: cannot find the library installed with the command: it cannot tell where it lies "
+              "(/proc/self/exe: No such file or directory); give --lib PATH\n",
+              hooks.err);
+    const Result help = without_proc({"--help"});
+    EXPECT_EQ(0, help.rc);
+    EXPECT_NE(std::string::npos, help.out.find("(default none: the command cannot tell where it lies")) << help.out;
+    const Result given = without_proc({"--lib", library, "hooks"});
+    EXPECT_EQ(0, given.rc) << given.err;
+    EXPECT_EQ(0u, given.out.find("library " + library + "\n")) << given.out;
 }
 
 TEST(OcifmapCommandLine, HelpNamesEveryVerbAndTheOperationMapping) {

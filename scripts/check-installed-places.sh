@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# An ocifmap installed below its own build directory loads what was installed
+# with it, not the build tree's: installed with `--prefix BUILD/...` and with
+# DESTDIR below BUILD, `ocifmap hooks` names the installed library and
+# `--help` the installed library and no place of the build tree. Then a
+# build-tree file (ocifmap/build-tree.txt naming its directory, another
+# library and other models) is planted in every directory above the installed
+# command up to the test's own directory, as another user who can write one
+# of them would: the library line of `hooks` and the places `--help` names do
+# not change. (The build tree's own file, above them all, is left as it is:
+# the tests running beside this one read it.)
+# Usage: check-installed-places.sh BUILD
+set -euo pipefail
+build=$(cd "${1:?build directory}" && pwd -P)
+work=$build/installed-places
+rm -rf "$work"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work"
+fail=0
+failed() { echo "FAIL: $*"; fail=1; }
+
+# The build tree's library and models, which an installed command never names (it lies below the build
+# directory, so the build directory itself is in its every place).
+tree_places=()
+while IFS='=' read -r key value; do
+    case $key in library | models) tree_places+=("$value") ;; esac
+done <"$build/ocifmap/build-tree.txt"
+
+# check NAME PREFIX_DIR: the command installed below PREFIX_DIR
+check() {
+    local name=$1 root=$2 cmd lib out help
+    cmd=$(find "$root" -path '*/bin/ocifmap' -type f)
+    lib=$(find "$root" -name libocifmgr.so -type f)
+    if [ -z "$cmd" ] || [ -z "$lib" ] || [ "$(wc -l <<<"$lib")" -ne 1 ]; then
+        failed "$name: installed no single ocifmap and libocifmgr.so below $root"
+        return
+    fi
+    lib=$(cd "$(dirname "$lib")" && pwd -P)/libocifmgr.so
+    out=$("$cmd" hooks) || failed "$name: installed ocifmap hooks exited $?"
+    [ "$(head -n1 <<<"$out")" = "library $lib" ] || failed "$name: hooks loaded '$(head -n1 <<<"$out")', not $lib"
+    help=$("$cmd" --help)
+    grep -qF -- "--lib PATH         the library to load (default $lib)" <<<"$help" ||
+        failed "$name: --help does not name $lib as the default library"
+    for place in "${tree_places[@]}"; do
+        if grep -qF -- "$place" <<<"$help"; then failed "$name: --help names the build tree's $place"; fi
+    done
+    # A build-tree file planted in every directory above the command's own.
+    local dir planted_lib=$work/planted/libplanted.so
+    dir=$(dirname "$(dirname "$cmd")")
+    local planted=()
+    while :; do
+        mkdir -p "$dir/ocifmap"
+        printf 'build=%s\nlibrary=%s\nmodels=%s\n' "$dir" "$planted_lib" "$dir/planted-models" >"$dir/ocifmap/build-tree.txt"
+        planted+=("$dir/ocifmap")
+        [ "$dir" = "$work" ] && break
+        dir=$(dirname "$dir")
+    done
+    local out2 help2
+    out2=$("$cmd" hooks) || failed "$name: with planted files, installed ocifmap hooks exited $?"
+    [ "$(head -n1 <<<"$out2")" = "library $lib" ] ||
+        failed "$name: with planted files, hooks loaded '$(head -n1 <<<"$out2")', not $lib"
+    help2=$("$cmd" --help)
+    [ "$help2" = "$help" ] || failed "$name: with planted files, --help changed: $(diff <(echo "$help") <(echo "$help2") || true)"
+    rm -rf "${planted[@]}"
+}
+
+cmake --install "$build" --prefix "$work/inst" >/dev/null
+check "--prefix $work/inst" "$work/inst"
+DESTDIR=$work/pkg cmake --install "$build" >/dev/null
+check "DESTDIR=$work/pkg" "$work/pkg"
+
+[ "$fail" -eq 0 ] || exit 1
+echo "installed below the build directory: each loads its own library; planted build-tree files change nothing"
