@@ -200,6 +200,7 @@ struct Child {
             dup2(i, 0);
             dup2(o, 1);
             dup2(e, 2);
+            ocifmaptest::shell_signals();
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -245,14 +246,14 @@ const char *const kDevice = R"({"interfaces": [{"name": "Eth0/1/2"}, {"name": "E
 TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoSayingOnlyTheChange) {
     const std::string native = native_interfaces(4000);
     // A read the library fails: an operational entry without its interface name.
-    const std::string failing_read =
-        R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv": {"interface": [)"
-        "\n  {\"state\": \"im-state-up\", \"mtu\": 1500}]}}}\n";
+    const std::string failing_read = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv": {"interface": [)"
+                                     "\n  {\"state\": \"im-state-up\", \"mtu\": 1500}]}}}\n";
     const std::string filter = R"({"openconfig-interfaces:interfaces": {"interface": [
   {"name": "Eth0/1/7", "config": {"mtu": 1500}}]}})";
     // What the models refuse that the decoder takes: a key value holding both quote characters.
-    const std::string unpublishable = "{\"openconfig-interfaces:interfaces\": {\"interface\": [\n"
-                                      "  {\"name\": \"a'b\\\"c\", \"config\": {\"mtu\": 1500}}]}}";
+    const std::string unpublishable =
+        "{\"openconfig-interfaces:interfaces\": {\"interface\": [\n"
+        "  {\"name\": \"a'b\\\"c\", \"config\": {\"mtu\": 1500}}]}}";
     const std::string refused_answer = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv":
   {"interface": [{"interface-name": "Eth0/1/2", "mtu": "abc"}]}}})";
     const std::string config_and_lacp = slurp(std::string(OCIFMGR_SOURCE_DIR) + "/examples/read-interface-config.json");
