@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -45,26 +46,33 @@ TEST(OcifmapLarge, ReadOfTenThousandInterfacesAnswersEveryPortAndSubInterface) {
 }
 
 // `ocifmap read --device dev.json big.json | head -c1`: exit 4 with one line, the printer stopped at the write that
-// failed.  The command's write system calls are few where the answer, megabytes, would take a hundred buffers.
+// failed.  The command makes as many write system calls as over an answer of less than a buffer (a sanitizer's
+// runtime makes some of its own), where the answer, megabytes, would take a hundred buffers.
 TEST(OcifmapLarge, AReadIntoAClosedPipeStopsAtItsFirstFailedWrite) {
     TempDir dir;
     const std::string data = dir.write("oper.json", ocifbench::workload_json(ocifbench::make_oper_stats(kInterfaces)));
+    const std::string small = dir.write("small.json", ocifbench::workload_json(ocifbench::make_oper_stats(2)));
     const std::string device = dir.write("device.json", ocifbench::device_json(kInterfaces));
     for (const bool typed : {false, true}) {
         SCOPED_TRACE(typed ? "published printer" : "plain printer");
         if (typed && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
-        std::vector<std::string> args = {"read", "--device", device, data};
-        if (!typed) args.insert(args.begin(), "--no-models");
-        const Result whole = ocifmaptest::run_ocifmap(args);
+        auto args = [&](const std::string &file) {
+            std::vector<std::string> a = {"read", "--device", device, file};
+            if (!typed) a.insert(a.begin(), "--no-models");
+            return a;
+        };
+        const Result whole = ocifmaptest::run_ocifmap(args(data));
         ASSERT_EQ(0, whole.rc) << whole.err.substr(0, 2000);
         ASSERT_GT(whole.out.size(), size_t(100) << 16) << "a hundred buffers of the stream";
         ocifmaptest::Streams closed;
         closed.out = ocifmaptest::kClosedPipe;
-        const Result r = ocifmaptest::run_ocifmap(args, closed);
+        const Result r = ocifmaptest::run_ocifmap(args(data), closed);
         EXPECT_EQ(4, r.rc) << r.err.substr(0, 2000);
         EXPECT_EQ("ocifmap: cannot write the answer to standard output: Broken pipe\n", r.err);
-        if (r.write_calls >= 0) {
-            EXPECT_LE(r.write_calls, 8) << "the answer's buffers written after the first failed";
+        const Result one_buffer = ocifmaptest::run_ocifmap(args(small), closed);
+        ASSERT_EQ(4, one_buffer.rc) << one_buffer.err;
+        if (r.write_calls >= 0 && one_buffer.write_calls >= 0) {
+            EXPECT_LE(r.write_calls, one_buffer.write_calls + 2) << "the answer's buffers written after the first failed";
         }
     }
 }
