@@ -78,10 +78,13 @@ int run_request(const Library &lib, const Options &opt, Mode mode);
 
 /*
  * Every write to standard output and standard error is checked: the first
- * failure of each stream is kept with its reason.  out() and err() write
- * like printf; what() names what standard output carries now ("the
- * answer", "the journal", ...), for the one line that reports a failure.
+ * failure of each stream is kept with its reason, and nothing more is
+ * written to that stream.  out() and err() write like printf; what() names
+ * what standard output carries now ("the answer", "the journal", ...), for
+ * the one line that reports a failure.  start_output(), first thing in the
+ * process, makes a closed pipe such a failure (EPIPE) instead of SIGPIPE.
  */
+void start_output();
 void out(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void err(const char *fmt, ...) __attribute__((format(printf, 1, 2)));
 void out_failed(int error);  // a write to standard output failed elsewhere (an OutStream) with errno error

@@ -340,10 +340,11 @@ private:
         out_.put('}');
     }
 
+    /* Stops after the entry whose writing failed: nothing more reaches the stream (out_stream.h). */
     template <typename F>
     void array(size_t count, size_t level, F &&element) {
         out_.put('[');
-        for (size_t i = 0; i < count; ++i) {
+        for (size_t i = 0; i < count && out_.ok(); ++i) {
             if (i > 0) {
                 out_.put(',');
             }

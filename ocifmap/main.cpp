@@ -293,4 +293,7 @@ int run(int argc, char **argv) {
 
 }  // namespace
 
-int main(int argc, char **argv) { return finish_output(run(argc, argv)); }
+int main(int argc, char **argv) {
+    start_output();
+    return finish_output(run(argc, argv));
+}

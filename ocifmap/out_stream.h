@@ -2,6 +2,9 @@
  * Where the printers write: a buffer that is handed on whole to a FILE (or
  * appended to a string) every time it fills, so that printing an answer
  * costs time and memory in proportion to its size, whatever the size.
+ * Writing stops at the first failed write (a full device, a closed pipe):
+ * nothing more is handed on, and ok() turns false, which the printers' loops
+ * over list entries test so as not to format the rest of the answer.
  */
 #ifndef OCIFMAP_OUT_STREAM_H
 #define OCIFMAP_OUT_STREAM_H
@@ -52,12 +55,14 @@ public:
     bool flush() {
         drain();
         errno = 0;
-        if (file_ != nullptr && std::fflush(file_) != 0) {
+        if (ok_ && file_ != nullptr && std::fflush(file_) != 0) {
             failed(errno);
         }
         return ok_;
     }
     bool ok() const { return ok_; }
+    /* The bytes written to the stream so far, handed on or not (after a failed write nothing more is). */
+    size_t size() const { return written_ + used_; }
     /* The reason (an errno value) of the first failed write, 0 when none failed. */
     int error() const { return error_; }
 
@@ -69,6 +74,10 @@ private:
         }
     }
     void emit(const char *p, size_t n) {
+        written_ += n;
+        if (!ok_) {
+            return;
+        }
         errno = 0;
         if (text_ != nullptr) {
             text_->append(p, n);
@@ -87,6 +96,7 @@ private:
     std::string *text_ = nullptr;
     bool ok_ = true;
     int error_ = 0;
+    size_t written_ = 0; /* handed to emit() */
     size_t used_ = 0;
     char buf_[1 << 16];
 };

@@ -1,6 +1,7 @@
 // Checked writes to standard output and standard error (cli.h).
 #include <errno.h>
 
+#include <csignal>
 #include <cstdarg>
 #include <cstring>
 
@@ -15,12 +16,20 @@ int g_err_errno = 0;
 const char *g_out_what = "the output";
 const char *g_err_what = nullptr;  // what standard error carries that was asked for; none: messages only
 
+// Writing to a stream stops at its first failed write: nothing more is formatted for it.
 void vwrite(FILE *f, int &first, const char *fmt, va_list ap) {
+    if (first != 0) return;
     errno = 0;
-    if (std::vfprintf(f, fmt, ap) < 0 && first == 0) first = errno != 0 ? errno : EIO;
+    if (std::vfprintf(f, fmt, ap) < 0) first = errno != 0 ? errno : EIO;
 }
 
 }  // namespace
+
+void start_output() {
+    // A closed pipe is an output that cannot be written: its write fails with EPIPE and is reported as every failed
+    // write is (finish_output), instead of ending the process with SIGPIPE.
+    (void)std::signal(SIGPIPE, SIG_IGN);
+}
 
 void out(const char *fmt, ...) {
     va_list ap;
@@ -46,7 +55,7 @@ void set_err_what(const char *what) { g_err_what = what; }
 
 int finish_output(int rc) {
     errno = 0;
-    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && g_out_errno == 0) g_out_errno = errno != 0 ? errno : EIO;
+    if (g_out_errno == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout))) g_out_errno = errno != 0 ? errno : EIO;
     if (std::ferror(stderr) && g_err_errno == 0) g_err_errno = EIO;
     if (g_out_errno != 0) {
         // Nothing is left to say where this write fails too.

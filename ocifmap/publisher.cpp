@@ -1051,12 +1051,15 @@ private:
         out_->put('}');
     }
 
-    /* A JSON array of the instances i to j (one(k) writes instance k) whose closing bracket stands at level. */
+    /*
+     * A JSON array of the instances i to j (one(k) writes instance k) whose closing bracket stands at level;
+     * it stops after the instance whose writing failed: nothing more reaches the stream (out_stream.h).
+     */
     template <typename One>
     void array(size_t i, size_t j, size_t level, One one) {
         out_->put('[');
         nl();
-        for (size_t k = i; k < j; ++k) {
+        for (size_t k = i; k < j && out_->ok(); ++k) {
             if (k > i) {
                 out_->put(',');
                 nl();

@@ -45,6 +45,9 @@ struct Request {
     InputFile file;
     Arena arena;
     Decoded doc;
+    // What the run says of the request (failures, notes), held until the input is known unchanged: of a file
+    // that changed while it was read only the change is said, nothing made of the changed text.
+    std::vector<std::string> held;
 };
 
 // The library's parts a request needs: the read root --root names, the eight records, the start and stop hooks.
@@ -182,8 +185,13 @@ uint32_t start(const Request &q, yfwhost::Session &session) {
     return q.init();
 }
 
-void start_failed(uint32_t started) {
-    err("ocifmap: start hook yfw_ifmgr_init failed: %s\n", start_status(started).c_str());
+std::string start_failure(uint32_t started) {
+    return "ocifmap: start hook yfw_ifmgr_init failed: " + start_status(started);
+}
+
+// The note of a top member of a read that no read root serves.
+std::string unserved_note(const yfw_map_node &top) {
+    return std::string("ocifmap: note: no read root serves top member \"") + top.tag + "\" (its tree is refused)";
 }
 
 // The start hook, the roots the request concerns, the stop hook.
@@ -192,7 +200,7 @@ int map(Request &q, yfwhost::Session &session) {
     int rc = kExitOk;
     uint32_t status = 0;
     if (started != 0) {
-        start_failed(started);
+        q.held.push_back(start_failure(started));
         rc = kExitMapping;
     } else if (q.named_root != nullptr) {
         for (uint32_t i = 0; i < q.doc.count && status == 0; ++i)
@@ -204,26 +212,27 @@ int map(Request &q, yfwhost::Session &session) {
         if (q.mode == Mode::Read) {
             std::vector<uint32_t> unserved;
             status = run_read_roots(q.recs, refused, q.doc, session, &unserved);
-            for (uint32_t i : unserved)
-                err("ocifmap: note: no read root serves top member \"%s\" (its tree is refused)\n", q.doc.tops[i].tag);
+            for (uint32_t i : unserved) q.held.push_back(unserved_note(q.doc.tops[i]));
         } else if (!run_edit_root(q.recs, refused, &q.doc.tops[0], session, status, refused_tree)) {
-            err("ocifmap: the library refuses \"%s\" on this router type (capability callback of \"%s\")\n",
-                q.doc.tops[0].ns, refused_tree.c_str());
+            q.held.push_back(std::string("ocifmap: the library refuses \"") + q.doc.tops[0].ns +
+                             "\" on this router type (capability callback of \"" + refused_tree + "\")");
             rc = kExitMapping;
         }
     }
     if (status != 0) {
-        err("%s\n", failure_line(status, session.state()->error_subject, q.file.text(), q.doc).c_str());
+        q.held.push_back(failure_line(status, session.state()->error_subject, q.file.text(), q.doc));
         rc = kExitMapping;
     }
     q.cleanup();
     return rc;
 }
 
-// What the run prints: the journal or the answer on standard output, the log records on standard error.
+// What the run prints: what it held, the journal or the answer on standard output, the log records on standard
+// error.
 int print_results(Request &q, yfwhost::Session &session, int rc) {
     // Nothing is printed of a file that changed while it was read (the last read of it is behind).
     if (const int changed = input_changed(q); changed >= 0) return changed;
+    for (const std::string &line : q.held) err("%s\n", line.c_str());
     std::vector<std::string> problems;
     // A read's answer the models refuse is not printed.
     if (rc == kExitOk && q.opt.validate && q.mode == Mode::Read) {
@@ -422,15 +431,14 @@ int run_read(Request &q, const std::vector<std::string> &tops, uint32_t window) 
     }
     int rc = kExitOk;
     if (started != 0) {
-        start_failed(started);
+        q.held.push_back(start_failure(started));
         rc = kExitMapping;
     } else if (sink.status == 0 && q.named_root == nullptr) {
         for (uint32_t i = 0; i < q.doc.count && i < served.size(); ++i)
-            if (!served[i])
-                err("ocifmap: note: no read root serves top member \"%s\" (its tree is refused)\n", q.doc.tops[i].tag);
+            if (!served[i]) q.held.push_back(unserved_note(q.doc.tops[i]));
     }
     if (sink.status != 0) {
-        err("%s\n", sink.failure.c_str());
+        q.held.push_back(sink.failure);
         rc = kExitMapping;
     }
     q.cleanup();

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -387,4 +390,83 @@ TEST_F(PrintFixture, PlainPrinterWritesWhatTheJsonLibraryWritesForTreesOfEverySh
             ASSERT_EQ(DomPrinter(o).print(&tree->children[0]), print_plain(&tree->children[0], o));
         }
     }
+}
+
+namespace {
+
+// A FILE every write to fails as one to a pipe without a reader does (EPIPE), counting what it was handed.
+struct ClosedPipeFile {
+    size_t bytes = 0;  // handed to it, all refused
+    size_t writes = 0;
+    FILE *file = nullptr;
+
+    ClosedPipeFile() {
+        cookie_io_functions_t io{};
+        io.write = [](void *cookie, const char *, size_t n) -> ssize_t {
+            auto *self = static_cast<ClosedPipeFile *>(cookie);
+            self->bytes += n;
+            ++self->writes;
+            errno = EPIPE;
+            return 0;  // nothing written: a cookie's write fails so (never negative)
+        };
+        file = fopencookie(this, "w", io);
+    }
+    ~ClosedPipeFile() {
+        if (file != nullptr) (void)fclose(file);
+    }
+    ClosedPipeFile(const ClosedPipeFile &) = delete;
+    ClosedPipeFile &operator=(const ClosedPipeFile &) = delete;
+};
+
+}  // namespace
+
+// A printer whose stream meets a closed pipe stops there (`ocifmap read ... | head -c1`): the stream hands on
+// nothing after its first failed write, and the printers do not format the rest of a list of 20,000 entries.
+// What the printer wrote and what the FILE was handed are a buffer's worth of the megabytes of the answer.  The
+// published printer writes a tree it takes as it stands directly and merges one with a refused node first: both
+// ways are run.
+TEST_F(PrintFixture, APrinterStopsAtTheFirstFailedWrite)
+{
+    yfwhost::Session s(10);
+    const std::string P = "/interfaces/interface";
+    for (size_t i = 0; i < 20000; ++i) {
+        const std::string name = "Eth0/" + std::to_string(i / 48) + "/" + std::to_string(i % 48);
+        add(s, P.c_str(), OCIF_NS_OC_INTERFACES, nullptr, 1);
+        add(s, (P + "/name").c_str(), OCIF_NS_OC_INTERFACES, name.c_str());
+        add(s, (P + "/state/name").c_str(), OCIF_NS_OC_INTERFACES, name.c_str());
+        add(s, (P + "/state/mtu").c_str(), OCIF_NS_OC_INTERFACES, "1500");
+        add(s, (P + "/state/description").c_str(), OCIF_NS_OC_INTERFACES, "an interface of the line card");
+    }
+    constexpr size_t kBound = 2 * 65536;  // the stream's buffer and the FILE's
+    auto check = [&](const char *name, const std::function<void(OutStream &)> &print) {
+        SCOPED_TRACE(name);
+        std::string whole;
+        {
+            OutStream out(whole);
+            print(out);
+        }
+        ASSERT_GT(whole.size(), 10 * kBound) << "the answer is big beside what a failed write may cost";
+        ClosedPipeFile pipe;
+        ASSERT_NE(nullptr, pipe.file);
+        OutStream out(pipe.file);
+        print(out);
+        EXPECT_FALSE(out.ok());
+        const size_t writes = pipe.writes;
+        EXPECT_FALSE(out.flush());
+        EXPECT_EQ(EPIPE, out.error());
+        EXPECT_EQ(writes, pipe.writes) << "nothing is handed on after the failed write";
+        EXPECT_GE(pipe.bytes, 1u);
+        EXPECT_LE(pipe.bytes, kBound);
+        EXPECT_LE(out.size(), kBound) << "formatted after the failed write";
+    };
+    check("plain", [&](OutStream &out) { print_plain(s.out_root(), out); });
+    OCIFMAP_NEED_MODELS();
+    auto published = [&](OutStream &out) {
+        std::vector<std::string> refused;
+        std::string why;
+        ASSERT_TRUE(models().print(s.out_root(), out, refused, why)) << why;
+    };
+    check("published_directly", published);
+    add(s, (P + "/state/ifindex").c_str(), OCIF_NS_OC_INTERFACES, "three");  // refused: the tree is merged first
+    check("published_merged", published);
 }

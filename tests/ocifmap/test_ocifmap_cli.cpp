@@ -3,6 +3,7 @@
 // case runs the built command over the built library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -896,10 +897,63 @@ TEST(OcifmapOutput, AFailedWriteOfTheLogExitsFour) {
     EXPECT_NE("", r.out) << "the answer is written all the same";
 }
 
+// A closed pipe (`ocifmap read ... | head -c1`) is an output that could not be written, as a full device is: the
+// command does not die of SIGPIPE.  A request that succeeded exits 4 with one line naming what it could not write;
+// one that failed keeps its status, that line after its messages.
+TEST(OcifmapOutput, AClosedPipeIsAnOutputThatCouldNotBeWritten) {
+    TempDir dir;
+    const std::string failing = dir.write("failing.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/5", "config": {"name": "Eth0/1/5", "type": "iana-if-type:ethernetCsmacd", "mtu": 1500}}]}})");
+    const std::string failing_read = dir.write("failing-read.json", R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {
+      "interface-qv": {"interface": [{"state": "im-state-up", "mtu": 1514}]}}})");
+    const std::string broken = ": Broken pipe";
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        bool out_closed;  // else standard error is the closed pipe
+        int rc;
+        std::string last_line;  // of stderr, where it is no closed pipe
+    } cases[] = {
+        {"answer", {"read", "examples/read-interface-state.json"}, true, kOutputFailed,
+         "ocifmap: cannot write the answer to standard output" + broken},
+        {"journal", {"edit", "--journal", "examples/edit-mtu-enabled.json"}, true, kOutputFailed,
+         "ocifmap: cannot write the journal to standard output" + broken},
+        {"hooks", {"hooks"}, true, kOutputFailed,
+         "ocifmap: cannot write the report of the hooks to standard output" + broken},
+        {"help", {"--help"}, true, kOutputFailed, "ocifmap: cannot write the help to standard output" + broken},
+        {"failed_with_its_journal", {"edit", "--journal", failing}, true, kMappingFailed,
+         "ocifmap: cannot write the journal to standard output" + broken},
+        {"log", {"read", "--log", "examples/read-interface-state.json"}, false, kOutputFailed, ""},
+        {"failed_with_its_log", {"read", "--log", failing_read}, false, kMappingFailed, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ocifmaptest::Streams closed;
+        (c.out_closed ? closed.out : closed.err) = ocifmaptest::kClosedPipe;
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--no-models");
+        const Result r = ocifmaptest::run_ocifmap(args, closed);
+        EXPECT_EQ(c.rc, r.rc) << r.err;
+        if (!c.out_closed) {
+            EXPECT_EQ(c.rc == kOutputFailed, r.out != "") << "the answer is written all the same: " << r.out;
+            continue;
+        }
+        const std::vector<std::string> lines = lines_of(r.err);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(c.last_line, lines.back());
+        EXPECT_EQ(1, std::count_if(lines.begin(), lines.end(),
+                                   [](const std::string &l) { return l.rfind("ocifmap: cannot write ", 0) == 0; }))
+            << r.err;
+        if (c.rc == kOutputFailed) {
+            EXPECT_EQ(c.last_line + "\n", r.err) << "one line";
+        }
+    }
+}
+
 // A write that fails never replaces a failed request's status (1, 2, 3): the request's own status stands, with the
 // line naming what could not be written where it can be written.  A request that succeeded exits 4 only for an
 // output it asked for: standard output, or standard error where --log puts the log; a message or note it could
-// not write leaves its 0.
+// not write leaves its 0.  A full device and a closed pipe alike.
 TEST(OcifmapOutput, AFailedWriteNeverReplacesTheStatusOfTheRequest) {
     TempDir dir;
     const std::string failing = dir.write("failing.json", R"({"openconfig-interfaces:interfaces": {"interface": [
@@ -928,17 +982,19 @@ TEST(OcifmapOutput, AFailedWriteNeverReplacesTheStatusOfTheRequest) {
         {"succeeded_with_its_log_lost", {"read", "--log", twice}, false, kOutputFailed, false},
         {"succeeded_with_its_answer_lost", {"read", twice}, true, kOutputFailed, false},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.models && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
-        ocifmaptest::Streams full;
-        (c.out_full ? full.out : full.err) = "/dev/full";
-        std::vector<std::string> args = c.args;
-        if (!c.models) args.insert(args.begin(), "--no-models");  // nothing to look up: a quicker run
-        const Result r = ocifmaptest::run_ocifmap(args, full);
-        EXPECT_EQ(c.rc, r.rc) << r.err;
-        if (c.out_full && c.rc != 0) {
-            EXPECT_NE(std::string::npos, r.err.find("ocifmap: cannot write ")) << "said where it can be: " << r.err;
+    for (const char *sink : {"/dev/full", ocifmaptest::kClosedPipe}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + sink);
+            if (c.models && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
+            ocifmaptest::Streams full;
+            (c.out_full ? full.out : full.err) = sink;
+            std::vector<std::string> args = c.args;
+            if (!c.models) args.insert(args.begin(), "--no-models");  // nothing to look up: a quicker run
+            const Result r = ocifmaptest::run_ocifmap(args, full);
+            EXPECT_EQ(c.rc, r.rc) << r.err;
+            if (c.out_full && c.rc != 0) {
+                EXPECT_NE(std::string::npos, r.err.find("ocifmap: cannot write ")) << "said where it can be: " << r.err;
+            }
         }
     }
 }

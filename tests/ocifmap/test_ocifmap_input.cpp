@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "json_decode.h"
+#include "models_needed.h"
 #include "ocifmap_run.h"
 
 namespace {
@@ -199,6 +200,7 @@ struct Child {
             dup2(i, 0);
             dup2(o, 1);
             dup2(e, 2);
+            ocifmaptest::shell_signals();
             execv(program.c_str(), argv.data());
             _exit(127);
         }
@@ -238,47 +240,87 @@ const char *const kFailingEdit = R"({"openconfig-interfaces:interfaces": {"inter
 const char *const kDevice = R"({"interfaces": [{"name": "Eth0/1/2"}, {"name": "Eth0/1/3"}]})";
 
 // The command has mapped its input and waits for its device file on a FIFO: the input is truncated or written
-// then, and the command goes on.  A read decodes after it (the truncated pages raised SIGBUS), an edit has
-// decoded before it and reads the file again for the places of its messages.
-TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoWithItsNameAndTheReason) {
+// then, and the command goes on.  A read decodes after it (the truncated pages raised SIGBUS), an edit or a filter
+// has decoded before it and reads the file again for the places of its messages.  Whatever was made of the changed
+// text (a failure line and its place, a refusal, a note, the journal, the answer) the run says only the change.
+TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoSayingOnlyTheChange) {
     const std::string native = native_interfaces(4000);
+    // A read the library fails: an operational entry without its interface name.
+    const std::string failing_read = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv": {"interface": [)"
+                                     "\n  {\"state\": \"im-state-up\", \"mtu\": 1500}]}}}\n";
+    const std::string filter = R"({"openconfig-interfaces:interfaces": {"interface": [
+  {"name": "Eth0/1/7", "config": {"mtu": 1500}}]}})";
+    // What the models refuse that the decoder takes: a key value holding both quote characters.
+    const std::string unpublishable =
+        "{\"openconfig-interfaces:interfaces\": {\"interface\": [\n"
+        "  {\"name\": \"a'b\\\"c\", \"config\": {\"mtu\": 1500}}]}}";
+    const std::string refused_answer = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv":
+  {"interface": [{"interface-name": "Eth0/1/2", "mtu": "abc"}]}}})";
+    const std::string config_and_lacp = slurp(std::string(OCIFMGR_SOURCE_DIR) + "/examples/read-interface-config.json");
+    const std::string lacp_edit = slurp(std::string(OCIFMGR_SOURCE_DIR) + "/examples/edit-lacp.json");
+    ASSERT_NE(std::string::npos, config_and_lacp.find("9000"));
+    ASSERT_NE(std::string::npos, lacp_edit.find("200"));
     struct Case {
         const char *name;
-        const char *verb;
-        std::string text;
-        bool truncate;  // else: the same size written
+        std::vector<std::string> args;  // before the input
+        const std::string &text;
+        const char *written;  // the text written over with as many other bytes; none: the file is truncated
+        bool models;          // the run needs the published models
     } cases[] = {
-        {"read_truncated", "read", native, true}, {"read_written", "read", native, false},
-        {"edit_truncated", "edit", kEdit, true},  {"failing_edit_truncated", "edit", kFailingEdit, true},
-        {"edit_written", "edit", kEdit, false},
+        {"read_truncated", {"read"}, native, nullptr, false},
+        {"read_written", {"read"}, native, "1500", false},
+        {"edit_truncated", {"edit"}, kEdit, nullptr, false},
+        {"edit_written", {"edit"}, kEdit, "1500", false},
+        {"edit_journal_written", {"edit", "--journal"}, kEdit, "1500", false},
+        {"filter_written", {"filter"}, filter, "1500", false},
+        // The failure line's place would be looked up in the zeroed text.
+        {"failing_edit_truncated", {"edit"}, kFailingEdit, nullptr, false},
+        {"failing_edit_written", {"edit"}, kFailingEdit, "1500", false},
+        {"failing_read_in_windows_written", {"read"}, failing_read, "1500", false},
+        {"failing_read_whole_written", {"read", "--window", "0"}, failing_read, "1500", false},
+        // The capability callback refuses the LACP tree: the edit's refusal, the read's note of a top member.
+        {"refused_tree_edit_written", {"edit", "--router-type", "7"}, lacp_edit, "200", false},
+        {"refused_tree_read_in_windows_written", {"read", "--router-type", "7"}, config_and_lacp, "9000", false},
+        {"refused_tree_read_whole_written", {"read", "--window", "0", "--router-type", "7"}, config_and_lacp, "9000",
+         false},
+        // --validate's refusals with their places in the input, and the refusals of a read's answer.
+        {"validated_edit_truncated", {"edit", "--validate"}, unpublishable, nullptr, true},
+        {"validated_edit_written", {"edit", "--validate"}, unpublishable, "1500", true},
+        {"validated_read_written", {"read", "--validate"}, refused_answer, "2", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.models && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
         TempDir dir;
         const std::string input = dir.write("in.json", c.text);
         age(input);
         const std::string fifo = dir.path() + "/device";
         ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-        Child run(dir, {c.verb, "--no-models", "--device", fifo, input});
+        std::vector<std::string> args = c.args;
+        if (!c.models) args.emplace_back("--no-models");
+        for (const std::string &a : {std::string("--device"), fifo, input}) args.push_back(a);
+        Child run(dir, args);
         int fd = -1;
         ASSERT_TRUE(run.open_for_writing(fifo, fd)) << slurp(run.err);
-        if (c.truncate) {
+        if (c.written == nullptr) {
             ASSERT_EQ(0, truncate(input.c_str(), 0));
         } else {
+            const std::string other(std::strlen(c.written), '7');
             const int w = open(input.c_str(), O_WRONLY);
-            ASSERT_EQ(4, pwrite(w, "1501", 4, static_cast<off_t>(c.text.find("1500"))));
+            ASSERT_EQ(static_cast<ssize_t>(other.size()),
+                      pwrite(w, other.data(), other.size(), static_cast<off_t>(c.text.find(c.written))));
             close(w);
         }
         ASSERT_EQ(static_cast<ssize_t>(std::strlen(kDevice)), write(fd, kDevice, std::strlen(kDevice)));
         close(fd);
         const Result r = run.wait();
         EXPECT_EQ(kBadInput, r.rc) << r.err;
-        EXPECT_EQ("", r.out) << "no half answer";
+        EXPECT_EQ("", r.out) << "no half answer, no journal";
         const std::string reason =
-            c.truncate ? std::to_string(c.text.size()) + " bytes when opened, 0 at the end"
-                       : "written to since it was opened (" + std::to_string(c.text.size()) + " bytes as before)";
-        ASSERT_FALSE(lines_of(r.err).empty());
-        EXPECT_EQ("ocifmap: " + input + ": changed while it was read: " + reason, lines_of(r.err).back()) << r.err;
+            c.written == nullptr
+                ? std::to_string(c.text.size()) + " bytes when opened, 0 at the end"
+                : "written to since it was opened (" + std::to_string(c.text.size()) + " bytes as before)";
+        EXPECT_EQ("ocifmap: " + input + ": changed while it was read: " + reason + "\n", r.err);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,36 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
     return run_program(program, args, cwd, Streams());
 }
 
+void shell_signals() {
+    (void)signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    (void)sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+}
+
+namespace {
+
+// The write system calls of a process that has ended and is not yet waited for (/proc/PID/io); -1: not known.
+long write_calls(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    long value = -1;
+    while (io >> key >> value)
+        if (key == "syscw:") return value;
+    return -1;
+}
+
+// The writing end of a pipe whose reading end is closed already; -1 when none could be made.
+int closed_pipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    close(ends[0]);
+    return ends[1];
+}
+
+}  // namespace
+
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
                    const Streams &streams) {
     Result r;
@@ -35,21 +66,34 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
+    // Made before the child starts, so that no reading end of them is left open in it.
+    const int out_pipe = out_path == kClosedPipe ? closed_pipe() : -1;
+    const int err_pipe = err_path == kClosedPipe ? closed_pipe() : -1;
 
     const pid_t pid = fork();
-    if (pid < 0) return r;
     if (pid == 0) {
-        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        auto target = [](const std::string &path, int piped) {
+            return path == kClosedPipe ? piped : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        };
+        const int out = target(out_path, out_pipe);
+        const int err = target(err_path, err_pipe);
         const int in = open(in_path.c_str(), O_RDONLY);
         if (out < 0 || err < 0 || in < 0) _exit(126);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        shell_signals();
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    for (const int fd : {out_pipe, err_pipe})
+        if (fd >= 0) close(fd);
+    if (pid < 0) return r;
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0)
+        if (errno != EINTR) return r;
+    r.write_calls = write_calls(pid);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0)
         if (errno != EINTR) return r;

@@ -9,15 +9,19 @@
 namespace ocifmaptest {
 
 struct Result {
-    int rc = -1;      // exit status; 128 + signal when killed by one
-    std::string out;  // stdout
-    std::string err;  // stderr
+    int rc = -1;            // exit status; 128 + signal when killed by one
+    std::string out;        // stdout
+    std::string err;        // stderr
+    long write_calls = -1;  // its write system calls, failed ones too, as the system counts them; -1: not known
 };
 
 // Runs program with args in directory cwd (empty: the current one), standard input /dev/null.
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd = "");
 
-// Where a run's standard streams go instead: a path to open (an empty one: captured as usual).
+// A stream of Streams that is the writing end of a pipe no one reads (its reading end closed before the run).
+inline constexpr const char *kClosedPipe = "<closed pipe>";
+
+// Where a run's standard streams go instead: a path to open (an empty one: captured as usual), or kClosedPipe.
 struct Streams {
     std::string in = "/dev/null";
     std::string out;  // "/dev/full" for a standard output every write to fails
@@ -25,6 +29,10 @@ struct Streams {
 };
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
                    const Streams &streams);
+
+// In a child about to run a command: the signal state a shell gives the commands it starts (SIGPIPE at its
+// default and not blocked), whatever the test program's own.
+void shell_signals();
 
 // The whole content of a file (empty when it cannot be read).
 std::string slurp(const std::string &path);
