@@ -67,11 +67,11 @@ void pass_on(int sig, siginfo_t *info, void *context, bool fault) {
     // An ignored signal that was sent stays ignored; a fault cannot be ignored (the kernel ends the process for
     // it, and the access would fault again on return without end).
     if (g_before.sa_handler == SIG_IGN && !fault) return;
+    // The default action: the signal raised again with it put back ends the process once the handler's mask lets
+    // the signal through, here and now (a sent signal would not come again on return).
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     (void)::sigaction(sig, &dfl, nullptr);
-    if (fault) return;  // the access faults again on return and ends the process, the fault's own address kept
-    // A sent signal is not repeated: sent again, it ends the process as soon as the handler's mask lets it.
     sigset_t set;
     (void)sigemptyset(&set);
     (void)sigaddset(&set, sig);
@@ -79,8 +79,8 @@ void pass_on(int sig, siginfo_t *info, void *context, bool fault) {
     (void)::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-// Takes a fault at `at` in a guarded mapping: zero pages put over the rest of it, the cut kept; false for an address
-// of no input file (or a mapping that could not be put).
+// Takes a fault at at_fault in a guarded mapping: zero pages put over the rest of it, the cut kept; false for an
+// address of no input file (or zero pages that could not be put).
 bool take_cut(char *at_fault) {
     const auto at = reinterpret_cast<uintptr_t>(at_fault);
     for (Guarded &g : g_guarded) {
