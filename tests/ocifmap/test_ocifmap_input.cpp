@@ -447,10 +447,12 @@ TEST(OcifmapInputEvents, AFileOnStandardInputIsReadFromWhereItStands) {
     }
 }
 
-// A SIGBUS sent to the command (kill -BUS) ends it with the signal, as it does without the guard: while it holds
-// its input mapped, waiting for its device file, as while it holds an input read from a pipe.
-TEST(OcifmapInputEvents, ABusSignalSentToTheCommandEndsIt) {
-    for (const bool mapped : {true, false}) {
+// A SIGBUS sent to the command (kill -BUS) ends it as it does without the guard: while it holds its input mapped,
+// waiting for its device file, as while it holds an input read from a pipe (nothing mapped, no guard): with the
+// signal, or in a sanitizer build as the sanitizer's own handler ends it.
+TEST(OcifmapInputEvents, ABusSignalSentToTheCommandEndsItAsWithoutTheGuard) {
+    Result ended[2];  // piped, mapped
+    for (const bool mapped : {false, true}) {
         SCOPED_TRACE(mapped ? "mapped" : "piped");
         TempDir dir;
         const std::string fifo = dir.path() + "/device";
@@ -467,10 +469,13 @@ TEST(OcifmapInputEvents, ABusSignalSentToTheCommandEndsIt) {
         ASSERT_TRUE(run.open_for_writing(fifo, fd)) << slurp(run.err);
         ASSERT_EQ(0, kill(run.pid, SIGBUS));
         close(fd);  // a command that went on would read an empty device file and exit 2
-        const Result r = run.wait();
-        EXPECT_EQ(128 + SIGBUS, r.rc) << r.err;
-        EXPECT_EQ("", r.out);
+        ended[mapped ? 1 : 0] = run.wait();
+        EXPECT_EQ("", ended[mapped ? 1 : 0].out);
     }
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_EQ(128 + SIGBUS, ended[0].rc) << ended[0].err;
+#endif
+    EXPECT_EQ(ended[0].rc, ended[1].rc) << ended[1].err;
 }
 
 // A gibibyte of a sparse file is refused at its first byte, having read a page of it.
