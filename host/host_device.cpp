@@ -415,6 +415,8 @@ private:
 
 #define FAULT(op) YFWHOST_FAULT_OF(nullptr, op)
 
+std::string cannot_read(int error) { return std::string("cannot read the file: ") + strerror(error); }
+
 }  // namespace
 
 namespace yfwhost {
@@ -495,24 +497,44 @@ int read_to_end(int fd, size_t max_bytes, std::string &text) {
     return got > max_bytes ? -1 : 0;
 }
 
-bool device_load_file(const std::string &path, std::string *err, size_t max_bytes) {
+size_t input_bound(bool regular, size_t size, size_t max_bytes) {
+    return regular ? std::max(size, max_bytes) : max_bytes;
+}
+
+std::string grew_past(uint64_t bytes) {
+    return "changed while it was read: it grew past " + std::to_string(bytes) + " bytes";
+}
+
+bool device_load_fd(int fd, bool regular, size_t size, std::string *err, size_t max_bytes) {
     std::string text;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    int why = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    if (why == 0) why = read_to_end(fd, S_ISREG(st.st_mode) ? SIZE_MAX : max_bytes, text);
-    if (fd >= 0) ::close(fd);
+    const size_t bound = input_bound(regular, size, max_bytes);
+    const int why = read_to_end(fd, bound, text);
     if (why < 0) {
         if (err)
-            *err = "more than " + std::to_string(max_bytes) +
-                   " bytes (the most read from a file that is not a regular file)";
+            *err = regular ? grew_past(bound)
+                           : "more than " + std::to_string(max_bytes) +
+                                 " bytes (the most read from a file that is not a regular file)";
         return false;
     }
     if (why != 0) {
-        if (err) *err = std::string("cannot read the file: ") + strerror(why);
+        if (err) *err = cannot_read(why);
         return false;
     }
     return device_load_json(text, err);
+}
+
+bool device_load_file(const std::string &path, std::string *err, size_t max_bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    const int why = fd < 0 ? errno : ::fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    if (why != 0) {
+        if (fd >= 0) ::close(fd);
+        if (err) *err = cannot_read(why);
+        return false;
+    }
+    const bool loaded = device_load_fd(fd, S_ISREG(st.st_mode), static_cast<size_t>(st.st_size), err, max_bytes);
+    ::close(fd);
+    return loaded;
 }
 
 void device_add_interface(const Interface &itf) {

@@ -9,7 +9,9 @@
 // that the reader goes on (what it reads there is never taken: it is neither
 // JSON nor the file), and keeps the fault, which unchanged() reports with the
 // file's sizes.  A change that keeps the pages (a write, a file that grows) is
-// found by unchanged() as another size or time of modification than at the start.
+// found by unchanged() as another size, time of modification or change time
+// than at the start.  Only a fault of an access is taken: a SIGBUS sent to the
+// process (kill) goes where it went before the guard.
 // Reading the file into memory instead would cost its whole size before the
 // first byte is decoded, and a read in windows decodes the text more than once.
 #include <errno.h>
@@ -51,22 +53,9 @@ struct sigaction g_before {};  // the SIGBUS handling the guard found, for the f
 uintptr_t g_page = 4096;
 std::once_flag g_installed;
 
-void on_bus(int sig, siginfo_t *info, void *context) {
-    char *const fault = static_cast<char *>(info->si_addr);
-    const auto at = reinterpret_cast<uintptr_t>(fault);
-    for (Guarded &g : g_guarded) {
-        const uintptr_t begin = g.begin.load(std::memory_order_acquire);
-        const uintptr_t end = g.end.load(std::memory_order_acquire);
-        if (begin == 0 || at < begin || at >= end) continue;
-        // mmap is a plain system call here; the faulting access is repeated on return and reads a zero.
-        char *const page = fault - (at & (g_page - 1));
-        if (::mmap(page, end - (at & ~(g_page - 1)), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
-            MAP_FAILED)
-            break;
-        g.cut.store(true, std::memory_order_release);
-        return;
-    }
-    // A fault of no input file: handled as it was before the guard.
+// A SIGBUS the guard does not take goes where it went before the guard: to the handler found, or ignored where
+// it was ignored; where the default action is left, that ends the process.
+void pass_on(int sig, siginfo_t *info, void *context, bool fault) {
     if ((g_before.sa_flags & SA_SIGINFO) != 0 && g_before.sa_sigaction != nullptr) {
         g_before.sa_sigaction(sig, info, context);
         return;
@@ -75,9 +64,46 @@ void on_bus(int sig, siginfo_t *info, void *context) {
         g_before.sa_handler(sig);
         return;
     }
+    // An ignored signal that was sent stays ignored; a fault cannot be ignored (the kernel ends the process for
+    // it, and the access would fault again on return without end).
+    if (g_before.sa_handler == SIG_IGN && !fault) return;
+    // The default action: the signal raised again with it put back ends the process once the handler's mask lets
+    // the signal through, here and now (a sent signal would not come again on return).
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
-    (void)::sigaction(sig, &dfl, nullptr);  // the access faults again on return and ends the process
+    (void)::sigaction(sig, &dfl, nullptr);
+    sigset_t set;
+    (void)sigemptyset(&set);
+    (void)sigaddset(&set, sig);
+    (void)::raise(sig);
+    (void)::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// Takes a fault at at_fault in a guarded mapping: zero pages put over the rest of it, the cut kept; false for an
+// address of no input file (or zero pages that could not be put).
+bool take_cut(char *at_fault) {
+    const auto at = reinterpret_cast<uintptr_t>(at_fault);
+    for (Guarded &g : g_guarded) {
+        const uintptr_t begin = g.begin.load(std::memory_order_acquire);
+        const uintptr_t end = g.end.load(std::memory_order_acquire);
+        if (begin == 0 || at < begin || at >= end) continue;
+        // mmap is a plain system call here; the faulting access is repeated on return and reads a zero.
+        char *const page = at_fault - (at & (g_page - 1));
+        if (::mmap(page, end - (at & ~(g_page - 1)), PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) ==
+            MAP_FAILED)
+            return false;
+        g.cut.store(true, std::memory_order_release);
+        return true;
+    }
+    return false;
+}
+
+void on_bus(int sig, siginfo_t *info, void *context) {
+    // Only a fault of an access (si_code > 0: raised by the kernel) has an address; a signal sent with kill or
+    // sigqueue (si_code <= 0) holds the sender's pid and uid where the address would be.
+    const bool fault = info->si_code > 0;
+    if (fault && take_cut(static_cast<char *>(info->si_addr))) return;
+    pass_on(sig, info, context, fault);  // a fault of no input file, or a signal sent
 }
 
 void install_guard() {
@@ -135,10 +161,12 @@ std::string InputFile::too_long(size_t max_bytes) {
            " bytes (the most read from a file that is not a regular file: --max-bytes N)";
 }
 
-bool InputFile::map(int fd, size_t size) {
+bool InputFile::map(int fd, off_t offset, size_t size) {
     const uintptr_t page = guarded_page();
-    const size_t len = (size + page - 1) & ~(page - 1);
-    void *m = ::mmap(nullptr, len, PROT_READ, MAP_PRIVATE, fd, 0);
+    // mmap maps from a page boundary: from the one at or below offset, the text starting inside the first page.
+    const auto skip = static_cast<size_t>(static_cast<uintptr_t>(offset) & (page - 1));
+    const size_t len = (skip + size + page - 1) & ~(page - 1);
+    void *m = ::mmap(nullptr, len, PROT_READ, MAP_PRIVATE, fd, offset - static_cast<off_t>(skip));
     if (m == MAP_FAILED) return false;
     guard_ = guard(m, len);
     if (guard_ < 0) {
@@ -148,7 +176,7 @@ bool InputFile::map(int fd, size_t size) {
     (void)::madvise(m, len, MADV_SEQUENTIAL);  // read ahead of the decoder
     mapped_ = m;
     mapped_len_ = len;
-    text_ = std::string_view(static_cast<const char *>(m), size);
+    text_ = std::string_view(static_cast<const char *>(m) + skip, size);
     return true;
 }
 
@@ -167,15 +195,31 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
         return false;
     }
     const bool regular = S_ISREG(st.st_mode);
+    // A file is read from where it stands, as a program reading its standard input reads it: standard input
+    // may be a regular file read in part already (the document starts there, its lines and columns count from
+    // there); a file this opens stands at its start.
+    off_t offset = 0;
+    size_t rest = 0;
     if (regular) {
+        offset = in ? ::lseek(fd, 0, SEEK_CUR) : 0;
+        if (offset < 0) {
+            message = cannot_read(errno);
+            return false;
+        }
         size_at_open_ = st.st_size;
         mtime_ns_ = nanoseconds(st.st_mtim);
-        if (st.st_size > 0 && map(fd, static_cast<size_t>(st.st_size))) return true;
+        ctime_ns_ = nanoseconds(st.st_ctim);
+        rest = st.st_size > offset ? static_cast<size_t>(st.st_size - offset) : 0;
+        if (rest > 0 && map(fd, offset, rest)) {
+            // Taken as a read takes it: standard input is left at the end of what was read.
+            if (in) (void)::lseek(fd, offset + static_cast<off_t>(rest), SEEK_SET);
+            return true;
+        }
     }
     // Anything else is read in blocks: one that is not a regular file (a pipe, a device) up to max_bytes, a regular
     // one that is empty or cannot be mapped up to its size or max_bytes (a file that grows past both has changed).
-    const size_t limit = regular ? std::max(static_cast<size_t>(st.st_size), max_bytes) : max_bytes;
-    const int why = yfwhost::read_to_end(fd, limit, buf_);
+    const size_t bound = yfwhost::input_bound(regular, rest, max_bytes);
+    const int why = yfwhost::read_to_end(fd, bound, buf_);
     if (!regular) {
         if (own_fd_) ::close(fd);
         fd_ = -1;
@@ -186,8 +230,7 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
         return false;
     }
     if (why < 0) {
-        message = regular ? "changed while it was read: it grew past " + std::to_string(limit) + " bytes"
-                          : too_long(max_bytes);
+        message = regular ? yfwhost::grew_past(static_cast<uint64_t>(offset) + bound) : too_long(max_bytes);
         return false;
     }
     text_ = buf_;
@@ -211,7 +254,9 @@ bool InputFile::unchanged(std::string &message) const {
         message = "changed while it was read: cut short under the reader";
         return false;
     }
-    if (nanoseconds(st.st_mtim) != mtime_ns_) {
+    // A writer may set the time of modification back (touch -d, utimensat); the change time it cannot: it moves
+    // with every write, and with a change of the file's mode, owner or links too.
+    if (nanoseconds(st.st_mtim) != mtime_ns_ || nanoseconds(st.st_ctim) != ctime_ns_) {
         message = "changed while it was read: written to since it was opened (" + std::to_string(st.st_size) +
                   " bytes as before)";
         return false;

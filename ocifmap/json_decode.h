@@ -61,6 +61,8 @@
 #ifndef OCIFMAP_JSON_DECODE_H
 #define OCIFMAP_JSON_DECODE_H
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -349,6 +351,9 @@ bool decode(std::string_view text, const DecodeOptions &opts, NodeAllocator &all
  * read in as the decoder reaches them (a refusal near the start costs
  * nothing of the rest); anything else (a pipe, a device, "-" for standard
  * input that is no regular file) read whole, in blocks, up to a limit.
+ * Standard input is read from where it stands: a regular file from its
+ * offset to its end (the text starts there), left at its end as a read
+ * leaves it.
  * A regular file that shrinks or changes while it is read is found and
  * reported (unchanged()), never a signal: a page of the mapping the file no
  * longer holds reads as zeros once the fault is taken, and the fault is
@@ -364,14 +369,16 @@ public:
     /*
      * Reads path ("-": standard input), at most max_bytes of one that is
      * not a regular file; false with one line in message ("cannot read the
-     * file: <reason>", "more than N bytes (...)").
+     * file: <reason>", "more than N bytes (...)", "changed while it was
+     * read: it grew past N bytes" for a regular file read in blocks).
      */
     bool load(const std::string &path, size_t max_bytes, std::string &message);
     std::string_view text() const { return text_; }
     /*
      * Whether the file is still what load() found: for a regular file the
-     * same size and time of modification, and no page of its mapping
-     * gone under the reader; false with one line in message ("changed
+     * same size, time of modification and change time (which a writer
+     * cannot set back; a change of mode or links moves it too), and no
+     * page of its mapping gone under the reader; false with one line in message ("changed
      * while it was read: ...").  Asked after the last read of text() (a
      * read in windows decodes the text more than once: every pass counts,
      * and so do the places of its messages).
@@ -383,12 +390,13 @@ public:
     static std::string too_long(size_t max_bytes);
 
 private:
-    bool map(int fd, size_t size);
+    bool map(int fd, off_t offset, size_t size);
 
     int fd_ = -1; /* a regular file's, kept to look at it again; -1 for none */
     bool own_fd_ = false;
-    int64_t size_at_open_ = 0; /* a regular file's size and time of modification when opened */
+    int64_t size_at_open_ = 0; /* a regular file's size, time of modification and change time when opened */
     int64_t mtime_ns_ = 0;
+    int64_t ctime_ns_ = 0;
     void *mapped_ = nullptr;
     size_t mapped_len_ = 0; /* whole pages */
     int guard_ = -1;        /* the mapping's slot in the fault guard */

@@ -124,7 +124,7 @@ DecodeOptions decode_options(const Request &q) {
 void device_failed(const Options &opt, const std::string &why) {
     if (why.rfind("more than ", 0) == 0)
         err("ocifmap: %s: %s\n", opt.device.c_str(), InputFile::too_long(byte_limit(opt)).c_str());
-    else if (why.rfind("cannot read the file", 0) == 0)
+    else if (why.rfind("cannot read the file", 0) == 0 || why.rfind("changed while it was read", 0) == 0)
         err("ocifmap: %s: %s\n", opt.device.c_str(), why.c_str());
     else
         err("ocifmap: %s: bad device file: %s\n", opt.device.c_str(), why.c_str());

@@ -4,8 +4,11 @@
 // column, and a failed load changes nothing.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -174,7 +177,8 @@ TEST_F(DeviceFile, ATextIsNeverTakenForAPathNorAFileForText) {
 }
 
 // A device file that is not a regular file (a device, a pipe) is read up to the limit the caller gives, a regular
-// one whole whatever the limit; a caller that gives none reads any whole.
+// one whole whatever the limit (up to the larger of its size and the limit); a caller that gives none reads any
+// whole.
 TEST_F(DeviceFile, AFileThatIsNoRegularFileIsReadUpToTheLimit) {
     std::string err;
     EXPECT_FALSE(device_load_file("/dev/zero", &err, 4096));
@@ -202,6 +206,51 @@ TEST_F(DeviceFile, AFileThatIsNoRegularFileIsReadUpToTheLimit) {
     ASSERT_TRUE(device_load_file(real, &err, 10)) << err;
     EXPECT_NE(nullptr, device_interface("Eth7/7/7"));
     remove(real.c_str());
+}
+
+// A regular device file is read up to the larger of its size when it was looked at and the limit: one that an
+// appending writer grows past that between the look and the read is refused with the bound (it would be read on
+// without end), one that grows within it is read; nothing changes on a refusal.
+TEST_F(DeviceFile, ARegularFileThatGrowsPastItsBoundWhileReadIsRefused) {
+    const std::string text = R"({"interfaces": [{"name": "Eth7/7/7"}]})";
+    struct Case {
+        const char *name;
+        size_t limit;
+        size_t appended;  // blanks, which the document may end with
+        bool loaded;
+    } cases[] = {
+        {"past_its_size", 10, 1, false},
+        {"past_the_limit", text.size() + 100, 101, false},
+        {"within_the_limit", text.size() + 100, 100, true},
+        {"no_limit", SIZE_MAX, 100000, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = write_file("test_host_device_growing.json", text);
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct stat st {};
+        ASSERT_EQ(0, fstat(fd, &st));
+        const int writer = open(path.c_str(), O_WRONLY | O_APPEND);
+        ASSERT_GE(writer, 0);
+        const std::string blanks(c.appended, ' ');
+        ASSERT_EQ(static_cast<ssize_t>(blanks.size()), write(writer, blanks.data(), blanks.size()));
+        close(writer);
+        std::string err;
+        const bool loaded = device_load_fd(fd, true, static_cast<size_t>(st.st_size), &err, c.limit);
+        close(fd);
+        EXPECT_EQ(c.loaded, loaded) << err;
+        if (c.loaded) {
+            EXPECT_NE(nullptr, device_interface("Eth7/7/7"));
+            device_reset_default();
+        } else {
+            EXPECT_EQ(
+                "changed while it was read: it grew past " + std::to_string(std::max(text.size(), c.limit)) + " bytes",
+                err);
+            EXPECT_EQ(nullptr, device_interface("Eth7/7/7")) << "nothing changed";
+        }
+        remove(path.c_str());
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -177,6 +178,86 @@ TEST(DecodingDeathTest, AFaultOutsideTheInputFilesIsNotSwallowed) {
         [](int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }, "");
 }
 
+// Where the SIGBUS handling before the guard stands, what a handler found there has seen.
+volatile sig_atomic_t g_sent_seen = 0;
+void note_bus(int, siginfo_t *info, void *) {
+    if (info->si_code > 0) _exit(7);  // a fault: the access would fault again on return
+    g_sent_seen = g_sent_seen + 1;
+}
+
+// Sends this thread a SIGBUS as sigqueue sends one (no fault), its pid and uid word naming the address at.
+void queue_bus(const void *at) {
+    siginfo_t si{};
+    si.si_signo = SIGBUS;
+    si.si_code = SI_QUEUE;
+    si.si_addr = const_cast<void *>(at);  // where si_pid and si_uid stand
+    (void)syscall(SYS_rt_tgsigqueueinfo, getpid(), syscall(SYS_gettid), SIGBUS, &si);
+}
+
+// An access to a page of a file that is gone: a fault in a mapping of no input file.
+void fault_elsewhere(const std::string &path) {
+    const int fd = open(path.c_str(), O_RDWR);
+    auto *m = static_cast<volatile char *>(mmap(nullptr, 8192, PROT_READ, MAP_PRIVATE, fd, 0));
+    if (m == MAP_FAILED || ftruncate(fd, 0) != 0) _exit(9);
+    (void)m[4096];
+}
+
+// Only a fault of an access in an input file's mapping is a cut.  Every other SIGBUS goes where it went before the
+// guard: a sent one to the handler found, ignored where it was ignored, and else it ends the process with the
+// signal, even one whose pid and uid word falls in the mapping; a fault elsewhere to the handler found, and else it
+// ends the process, even where the signal was ignored (the kernel's rule for a fault).  The handling before the
+// guard is set in the child before its first input file installs the guard.
+TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Before { Default, Ignored, Handler };
+    enum class Bus { Sent, SentNamingTheMapping, FaultElsewhere };
+    const std::function<bool(int)> killed = ::testing::KilledBySignal(SIGBUS);
+    const std::function<bool(int)> went_on = ::testing::ExitedWithCode(0);
+    const std::function<bool(int)> handled_fault = ::testing::ExitedWithCode(7);
+    struct Case {
+        const char *name;
+        Before before;
+        Bus bus;
+        std::function<bool(int)> ends;
+    } cases[] = {
+        {"sent", Before::Default, Bus::Sent, killed},
+        {"sent_naming_the_mapping", Before::Default, Bus::SentNamingTheMapping, killed},
+        {"sent_ignored", Before::Ignored, Bus::Sent, went_on},
+        {"sent_naming_the_mapping_ignored", Before::Ignored, Bus::SentNamingTheMapping, went_on},
+        {"sent_to_a_handler", Before::Handler, Bus::Sent, went_on},
+        {"sent_naming_the_mapping_to_a_handler", Before::Handler, Bus::SentNamingTheMapping, went_on},
+        {"fault_elsewhere_ignored", Before::Ignored, Bus::FaultElsewhere, killed},
+        {"fault_elsewhere_to_a_handler", Before::Handler, Bus::FaultElsewhere, handled_fault},
+    };
+    TempDir dir;
+    const std::string text = native_interfaces(400);
+    const std::string input = dir.write("in.json", text);
+    const std::string other = dir.write("other.bin", std::string(8192, 'x'));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                struct sigaction sa {};
+                sigemptyset(&sa.sa_mask);
+                if (c.before == Before::Ignored) sa.sa_handler = SIG_IGN;
+                if (c.before == Before::Handler) {
+                    sa.sa_sigaction = note_bus;
+                    sa.sa_flags = SA_SIGINFO;
+                }
+                if (sigaction(SIGBUS, &sa, nullptr) != 0) _exit(10);
+                ocifmap::InputFile file;  // the guard installed over the handling set
+                std::string why;
+                if (!file.load(input, 100, why)) _exit(11);
+                if (c.bus == Bus::Sent) kill(getpid(), SIGBUS);
+                if (c.bus == Bus::SentNamingTheMapping) queue_bus(file.text().data() + 100);
+                if (c.bus == Bus::FaultElsewhere) fault_elsewhere(other);
+                const bool seen_as_before = g_sent_seen == (c.before == Before::Handler ? 1 : 0);
+                _exit(seen_as_before && file.text() == text && file.unchanged(why) ? 0 : 1);
+            },
+            c.ends, "");
+    }
+}
+
 // ---------------------------------------------------------------- the command
 
 // A run of the built command that can be waited for later, its peak memory measured.
@@ -184,7 +265,8 @@ struct Child {
     pid_t pid = -1;
     std::string out, err;  // the files of its standard output and error
 
-    Child(const TempDir &dir, const std::vector<std::string> &args)
+    // in: the descriptor its standard input is, -1 for /dev/null.
+    Child(const TempDir &dir, const std::vector<std::string> &args, int in = -1)
         : out(dir.path() + "/out"), err(dir.path() + "/err") {
         std::vector<char *> argv;
         const std::string program = OCIFMAP_BIN;
@@ -195,9 +277,11 @@ struct Child {
         if (pid == 0) {
             const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int i = open("/dev/null", O_RDONLY);
-            if (o < 0 || e < 0 || i < 0 || chdir(OCIFMGR_SOURCE_DIR) != 0) _exit(126);
-            dup2(i, 0);
+            const int i = in >= 0 ? in : open("/dev/null", O_RDONLY);
+            const struct rlimit no_core = {0, 0};  // a run a test ends with a signal leaves no core file
+            if (o < 0 || e < 0 || i < 0 || chdir(OCIFMGR_SOURCE_DIR) != 0 || setrlimit(RLIMIT_CORE, &no_core) != 0)
+                _exit(126);
+            if (i != 0) dup2(i, 0);
             dup2(o, 1);
             dup2(e, 2);
             ocifmaptest::shell_signals();
@@ -242,8 +326,11 @@ const char *const kDevice = R"({"interfaces": [{"name": "Eth0/1/2"}, {"name": "E
 // The command has mapped its input and waits for its device file on a FIFO: the input is truncated or written
 // then, and the command goes on.  A read decodes after it (the truncated pages raised SIGBUS), an edit or a filter
 // has decoded before it and reads the file again for the places of its messages.  Whatever was made of the changed
-// text (a failure line and its place, a refusal, a note, the journal, the answer) the run says only the change.
+// text (a failure line and its place, a refusal, a note, the journal, the answer) the run says only the change.  A
+// write whose writer sets the time of modification back is seen in the change time; a regular file on standard
+// input, read from where it stands, is checked as a named one is (its sizes the file's).
 TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoSayingOnlyTheChange) {
+    enum class Change { Truncate, Write, WriteTimeSetBack };
     const std::string native = native_interfaces(4000);
     // A read the library fails: an operational entry without its interface name.
     const std::string failing_read = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv": {"interface": [)"
@@ -266,6 +353,8 @@ TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoSayingOnlyTheCh
         const std::string &text;
         const char *written;  // the text written over with as many other bytes; none: the file is truncated
         bool models;          // the run needs the published models
+        Change change = written == nullptr ? Change::Truncate : Change::Write;
+        bool on_stdin = false;  // standard input at the offset of the text, after a first line
     } cases[] = {
         {"read_truncated", {"read"}, native, nullptr, false},
         {"read_written", {"read"}, native, "1500", false},
@@ -287,29 +376,59 @@ TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoSayingOnlyTheCh
         {"validated_edit_truncated", {"edit", "--validate"}, unpublishable, nullptr, true},
         {"validated_edit_written", {"edit", "--validate"}, unpublishable, "1500", true},
         {"validated_read_written", {"read", "--validate"}, refused_answer, "2", true},
+        // The time of modification set back after the write; standard input at an offset.
+        {"read_written_time_set_back", {"read"}, native, "1500", false, Change::WriteTimeSetBack},
+        {"edit_written_time_set_back", {"edit"}, kEdit, "1500", false, Change::WriteTimeSetBack},
+        {"edit_on_stdin_truncated", {"edit"}, kEdit, nullptr, false, Change::Truncate, true},
+        {"edit_on_stdin_written_time_set_back", {"edit"}, kEdit, "1500", false, Change::WriteTimeSetBack, true},
+        {"read_on_stdin_written", {"read"}, native, "1500", false, Change::Write, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.models && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
         TempDir dir;
-        const std::string input = dir.write("in.json", c.text);
+        const std::string first_line = c.on_stdin ? "a first line, read before\n" : "";
+        const std::string input = dir.write("in.json", first_line + c.text);
+        const size_t size = first_line.size() + c.text.size();
         age(input);
+        struct stat seen {};  // what the command finds when it opens the file
+        ASSERT_EQ(0, stat(input.c_str(), &seen));
         const std::string fifo = dir.path() + "/device";
         ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
         std::vector<std::string> args = c.args;
         if (!c.models) args.emplace_back("--no-models");
-        for (const std::string &a : {std::string("--device"), fifo, input}) args.push_back(a);
-        Child run(dir, args);
+        for (const std::string &a : {std::string("--device"), fifo, c.on_stdin ? std::string("-") : input})
+            args.push_back(a);
+        const int in = c.on_stdin ? open(input.c_str(), O_RDONLY) : -1;
+        const auto offset = static_cast<off_t>(first_line.size());
+        if (in >= 0) {
+            ASSERT_EQ(offset, lseek(in, offset, SEEK_SET));
+        }
+        Child run(dir, args, in);
+        if (in >= 0) close(in);
         int fd = -1;
         ASSERT_TRUE(run.open_for_writing(fifo, fd)) << slurp(run.err);
-        if (c.written == nullptr) {
+        if (c.change == Change::Truncate) {
             ASSERT_EQ(0, truncate(input.c_str(), 0));
         } else {
             const std::string other(std::strlen(c.written), '7');
             const int w = open(input.c_str(), O_WRONLY);
             ASSERT_EQ(static_cast<ssize_t>(other.size()),
-                      pwrite(w, other.data(), other.size(), static_cast<off_t>(c.text.find(c.written))));
+                      pwrite(w, other.data(), other.size(), offset + static_cast<off_t>(c.text.find(c.written))));
             close(w);
+        }
+        if (c.change == Change::WriteTimeSetBack) {
+            // The time of modification put back as it was; the change time moves with it, once the clock has
+            // ticked past the one the command saw.
+            const struct timespec back[2] = {seen.st_mtim, seen.st_mtim};
+            struct stat now {};
+            do {
+                ASSERT_EQ(0, utimensat(AT_FDCWD, input.c_str(), back, 0));
+                ASSERT_EQ(0, stat(input.c_str(), &now));
+            } while (now.st_ctim.tv_sec == seen.st_ctim.tv_sec && now.st_ctim.tv_nsec == seen.st_ctim.tv_nsec &&
+                     usleep(1000) == 0);
+            ASSERT_EQ(seen.st_mtim.tv_nsec, now.st_mtim.tv_nsec);
+            ASSERT_EQ(seen.st_mtim.tv_sec, now.st_mtim.tv_sec);
         }
         ASSERT_EQ(static_cast<ssize_t>(std::strlen(kDevice)), write(fd, kDevice, std::strlen(kDevice)));
         close(fd);
@@ -317,11 +436,87 @@ TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoSayingOnlyTheCh
         EXPECT_EQ(kBadInput, r.rc) << r.err;
         EXPECT_EQ("", r.out) << "no half answer, no journal";
         const std::string reason =
-            c.written == nullptr
-                ? std::to_string(c.text.size()) + " bytes when opened, 0 at the end"
-                : "written to since it was opened (" + std::to_string(c.text.size()) + " bytes as before)";
-        EXPECT_EQ("ocifmap: " + input + ": changed while it was read: " + reason + "\n", r.err);
+            c.change == Change::Truncate
+                ? std::to_string(size) + " bytes when opened, 0 at the end"
+                : "written to since it was opened (" + std::to_string(size) + " bytes as before)";
+        EXPECT_EQ("ocifmap: " + (c.on_stdin ? std::string("standard input") : input) +
+                      ": changed while it was read: " + reason + "\n",
+                  r.err);
     }
+}
+
+// A regular file on standard input is read from where it stands, as a pipe of the same bytes is: after a first line
+// read before it (shorter than a page, a page, longer than a page: the text starts inside a page or at one), its
+// answer, messages (lines and columns counted from there) and exit status are the pipe's, and it is left at its end
+// as a read leaves it.
+TEST(OcifmapInputEvents, AFileOnStandardInputIsReadFromWhereItStands) {
+    struct Doc {
+        const char *name;
+        const char *text;
+        int rc;
+        const char *message;  // a part of the message
+    } docs[] = {
+        {"edit", kEdit, 0, ""},
+        {"failing_edit", kFailingEdit, 1, "(line 2, column "},
+        {"not_json", "{\n  \"openconfig-interfaces:interfaces\": nope}\n", kBadInput,
+         "ocifmap: standard input: at /openconfig-interfaces:interfaces (line 2, column 40): not JSON: "},
+    };
+    for (const size_t first : {size_t(12), size_t(4096), size_t(5000)}) {
+        for (const Doc &d : docs) {
+            SCOPED_TRACE(std::string(d.name) + " after " + std::to_string(first) + " bytes");
+            TempDir dir;
+            const std::string bytes = std::string(first - 1, 'x') + "\n" + d.text;
+            const int in = open(dir.write("in.json", bytes).c_str(), O_RDONLY);
+            ASSERT_EQ(static_cast<off_t>(first), lseek(in, static_cast<off_t>(first), SEEK_SET));
+            const Result at_offset = Child(dir, {"edit", "--no-models", "-"}, in).wait();
+            EXPECT_EQ(static_cast<off_t>(bytes.size()), lseek(in, 0, SEEK_CUR)) << "left at its end";
+            close(in);
+            int fds[2];
+            ASSERT_EQ(0, pipe(fds));
+            const auto n = static_cast<ssize_t>(std::strlen(d.text));
+            ASSERT_EQ(n, write(fds[1], d.text, static_cast<size_t>(n)));
+            close(fds[1]);
+            Child run(dir, {"edit", "--no-models", "-"}, fds[0]);
+            close(fds[0]);
+            const Result piped = run.wait();
+            EXPECT_EQ(d.rc, piped.rc) << piped.err;
+            EXPECT_NE(std::string::npos, piped.err.find(d.message)) << piped.err;
+            EXPECT_EQ(piped.rc, at_offset.rc) << at_offset.err;
+            EXPECT_EQ(piped.out, at_offset.out);
+            EXPECT_EQ(piped.err, at_offset.err);
+        }
+    }
+}
+
+// A SIGBUS sent to the command (kill -BUS) ends it as it does without the guard: while it holds its input mapped,
+// waiting for its device file, as while it holds an input read from a pipe (nothing mapped, no guard): with the
+// signal, or in a sanitizer build as the sanitizer's own handler ends it.
+TEST(OcifmapInputEvents, ABusSignalSentToTheCommandEndsItAsWithoutTheGuard) {
+    Result ended[2];  // piped, mapped
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "piped");
+        TempDir dir;
+        const std::string fifo = dir.path() + "/device";
+        ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+        int fds[2] = {-1, -1};
+        if (!mapped) {
+            ASSERT_EQ(0, pipe(fds));
+            ASSERT_EQ(static_cast<ssize_t>(std::strlen(kEdit)), write(fds[1], kEdit, std::strlen(kEdit)));
+            close(fds[1]);
+        }
+        Child run(dir, {"edit", "--no-models", "--device", fifo, mapped ? dir.write("in.json", kEdit) : "-"}, fds[0]);
+        if (fds[0] >= 0) close(fds[0]);
+        int fd = -1;
+        ASSERT_TRUE(run.open_for_writing(fifo, fd)) << slurp(run.err);
+        ASSERT_EQ(0, kill(run.pid, SIGBUS));
+        close(fd);  // a command that went on would read an empty device file and exit 2
+        ended[mapped ? 1 : 0] = run.wait();
+        EXPECT_EQ("", ended[mapped ? 1 : 0].out);
+    }
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_EQ(128 + SIGBUS, ended[0].rc) << ended[0].err;
+#endif
+    EXPECT_EQ(ended[0].rc, ended[1].rc) << ended[1].err;
 }
 
 // A gibibyte of a sparse file is refused at its first byte, having read a page of it.

@@ -575,17 +575,36 @@ YFWHOST_EXPORT void device_reset_default();
 YFWHOST_EXPORT bool device_load_json(const std::string &text, std::string *err);
 /*
  * Reads at most max_bytes of a file that is not a regular file (a pipe, a
- * device; a regular file is read whole); err "cannot read the file: <the
- * system's reason>", "more than N bytes (the most read from a file that is
- * not a regular file)" or as above.
+ * device), a regular file up to the larger of its size when opened and
+ * max_bytes (input_bound); err "cannot read the file: <the system's
+ * reason>", "more than N bytes (the most read from a file that is not a
+ * regular file)", "changed while it was read: it grew past N bytes"
+ * (grew_past: a regular file that grew past its bound while it was read)
+ * or as above.
  */
 YFWHOST_EXPORT bool device_load_file(const std::string &path, std::string *err, size_t max_bytes = SIZE_MAX);
+/*
+ * device_load_file's reading of the open fd, from where it stands: regular
+ * tells a regular file, which held size bytes from there when it was looked
+ * at (fstat).
+ */
+YFWHOST_EXPORT bool device_load_fd(int fd, bool regular, size_t size, std::string *err, size_t max_bytes = SIZE_MAX);
 /*
  * Reads fd from where it stands to its end, appending to text, at most
  * max_bytes in all: 0, -1 when there is more (text then holds
  * max_bytes + 1 bytes more), or the errno of the read that failed.
  */
 YFWHOST_EXPORT int read_to_end(int fd, size_t max_bytes, std::string &text);
+/*
+ * The most bytes read of an input file (a device file, a request file) from
+ * where it stands: a regular file that held size bytes from there when it
+ * was looked at is read up to the larger of size and max_bytes (one that
+ * holds more at the end grew while it was read), anything else up to
+ * max_bytes.
+ */
+YFWHOST_EXPORT size_t input_bound(bool regular, size_t size, size_t max_bytes);
+/* "changed while it was read: it grew past N bytes": a regular file read up to its bound, N its size there. */
+YFWHOST_EXPORT std::string grew_past(uint64_t bytes);
 YFWHOST_EXPORT void device_clear();                         // no interfaces, no sub-interfaces
 YFWHOST_EXPORT void device_add_interface(const Interface &itf);   // replaces one of the same name
 YFWHOST_EXPORT void device_remove_interface(const std::string &name);
