@@ -623,12 +623,15 @@ YFWHOST_EXPORT void device_misses_clear();
 // sysdb_library_path(): OCIFMGR_SYSDB_LIB, by default "/pkg/lib/libsysdb.so").  The stand-in interposes
 // the C library's access(): for that path it answers itself, present (0) unless told missing (-1, errno
 // ENOENT), and journals "access path=<path> mode=<R_OK...> answer=<0|missing>"; no file is read or made.
-// Every other path is answered by the C library, unjournaled.  A process-wide switch (reset_all: present).
+// Every other path is answered by the C library, unjournaled; a null path as the C library answers it, -1
+// with errno EFAULT (whatever the compiler makes of the C library's declaration, which says the path is
+// never null).  A process-wide switch (reset_all: present).
 YFWHOST_EXPORT void set_sysdb_library_present(bool present);   // C: yfwhost_set_sysdb_library_present(int)
 YFWHOST_EXPORT bool sysdb_library_present();
 YFWHOST_EXPORT const char *sysdb_library_path();
 // The last test of the calling thread that answered no (the stand-in's "missing" or the C library's
-// refusal), since refused_access_clear(); none when every test since passed.  path is cut at 511 bytes.
+// refusal), since refused_access_clear(); none when every test since passed.  path is cut at 511 bytes; a
+// test of a null path keeps none.
 struct AccessAnswer {
     const char *path = nullptr;
     int mode = 0;
