@@ -57,13 +57,18 @@ int answer_sysdb(const char *path, int mode) {
     return -1;
 }
 
-// Every test of the process: the C library's answer but for the system-database library's path.  (Its
-// own function: the C library declares access's path never null, and the test here says what null gives.)
+// Every test of the process: the C library's answer but for the system-database library's path.  A null
+// path is the C library's answer too, -1 with EFAULT (the kernel's word for a path it cannot read), kept as
+// no refusal: it has no path to keep.
 int answer_access(const char *path, int mode) {
-    if (path != nullptr && std::strcmp(path, OCIFMGR_SYSDB_LIB) == 0) return answer_sysdb(path, mode);
+    if (path == nullptr) {
+        errno = EFAULT;
+        return -1;
+    }
+    if (std::strcmp(path, OCIFMGR_SYSDB_LIB) == 0) return answer_sysdb(path, mode);
     // faccessat without flags is access: the real user and group.
     const int answer = faccessat(AT_FDCWD, path, mode, 0);
-    if (answer != 0 && path != nullptr) {
+    if (answer != 0) {
         const int error = errno;
         keep_refusal(path, mode, error);
         errno = error;
@@ -90,7 +95,13 @@ extern "C" {
 // The switch for a program in C (a consumer of the installed stand-in): non-zero present, 0 missing.
 YFWHOST_EXPORT void yfwhost_set_sysdb_library_present(int present) { yfwhost::set_sysdb_library_present(present != 0); }
 
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's name, interposed for the library's file test
-YFWHOST_EXPORT int access(const char *path, int mode) { return yfwhost::answer_access(path, mode); }
+// The C library's name, interposed for the library's file test.  Its declaration (unistd.h) says the path is
+// never null, and a compiler that takes its word drops answer_access's null test once it is inlined here:
+// the empty asm hands the path on as a value the compiler knows nothing of, at every optimisation level.
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's name
+YFWHOST_EXPORT int access(const char *path, int mode) {
+    asm("" : "+r"(path));
+    return yfwhost::answer_access(path, mode);
+}
 
 }  // extern "C"

@@ -430,8 +430,7 @@ void note_device_miss(const char *name) {
     if (slash.find('/') == std::string::npos)
         for (char &c : slash)
             if (c == '_') c = '/';
-    std::vector<std::string> &misses = records_of(nullptr).device_misses;
-    if (std::find(misses.begin(), misses.end(), slash) == misses.end()) misses.push_back(std::move(slash));
+    records_of(nullptr).device_misses.add(std::move(slash));
 }
 }  // namespace detail
 
@@ -441,7 +440,7 @@ std::vector<std::string> device_interface_names() {
     return out;
 }
 
-const std::vector<std::string> &device_misses() { return records_of(nullptr).device_misses; }
+const std::vector<std::string> &device_misses() { return records_of(nullptr).device_misses.list(); }
 void device_misses_clear() { records_of(nullptr).device_misses.clear(); }
 
 void device_clear() {

@@ -1,6 +1,5 @@
 // Journal, logger and trace buffer, system-log capture, fault injection and
 // plug-in statuses of the stand-in.
-#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "ocifmgr/namespaces.h"
+#include "yfwhost/hash_table.h"
 #include "yfwhost/host.h"
 #include "yfwhost/internal.h"
 #include "yfwhost/json_reader.h"
@@ -32,6 +32,46 @@ yfw_map_datatree *null_entry() {
         return n;
     }();
     return reinterpret_cast<yfw_map_datatree *>(&blank);
+}
+
+bool TextSet::add(std::string text) {
+    if (2 * (list_.size() + 1) > index_.size()) grow_table(index_, 64, [](const Slot &s) { return s.at != 0; });
+    const uint64_t h = hash_text(text);
+    const size_t mask = index_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        Slot &slot = index_[i];
+        if (slot.at == 0) {
+            list_.push_back(std::move(text));
+            slot = Slot{h, list_.size()};
+            return true;
+        }
+        if (slot.hash == h && list_[slot.at - 1] == text) return false;
+    }
+}
+
+void TextSet::take(TextSet &from) {
+    if (list_.empty()) {
+        list_.swap(from.list_);
+        index_.swap(from.index_);
+    } else {
+        for (std::string &text : from.list_) add(std::move(text));
+    }
+    from.clear();
+}
+
+void TextSet::clear() {
+    list_.clear();
+    index_.clear();
+}
+
+void Records::count_plugin_calls(const char *fn, size_t n) {
+    auto it = plugin_calls.begin();
+    while (it != plugin_calls.end() && it->first != fn && strcmp(it->first, fn) != 0) ++it;
+    if (it == plugin_calls.end()) {
+        plugin_calls.emplace_back(fn, n);
+    } else {
+        it->second += n;
+    }
 }
 
 void Records::clear() {
@@ -67,19 +107,8 @@ void Records::take(Records &from) {
     from.refusal = Refusal{};
     last_error_hierarchy.clear();  // the nodes of an ended session
     from.last_error_hierarchy.clear();
-    for (std::string &m : from.device_misses)
-        if (std::find(device_misses.begin(), device_misses.end(), m) == device_misses.end())
-            device_misses.push_back(std::move(m));
-    from.device_misses.clear();
-    for (const auto &[fn, n] : from.plugin_calls) {
-        auto it =
-            std::find_if(plugin_calls.begin(), plugin_calls.end(), [fn = fn](const auto &c) { return c.first == fn; });
-        if (it == plugin_calls.end()) {
-            plugin_calls.emplace_back(fn, n);
-        } else {
-            it->second += n;
-        }
-    }
+    device_misses.take(from.device_misses);
+    for (const auto &[fn, n] : from.plugin_calls) count_plugin_calls(fn, n);
     from.plugin_calls.clear();
 }
 
@@ -351,14 +380,7 @@ uint32_t plugin_status(const char *fn) {
 uint32_t plugin_answer(const char *fn) {
     if (fn != nullptr) {
         // One more call of fn, in the records of the session serving the thread (the name's text is static).
-        auto &calls = records_of(nullptr).plugin_calls;
-        auto it = calls.begin();
-        while (it != calls.end() && it->first != fn && strcmp(it->first, fn) != 0) ++it;
-        if (it == calls.end()) {
-            calls.emplace_back(fn, 1);
-        } else {
-            ++it->second;
-        }
+        records_of(nullptr).count_plugin_calls(fn, 1);
     }
     uint32_t status = 0;
     if (fn != nullptr && fault_hit(fn, &status)) return status;  // a fault armed with fail() or fail_at()

@@ -1364,24 +1364,6 @@ Spec N(const std::string &tag, const char *value, std::initializer_list<Spec> ki
     return s;
 }
 
-void set_native_place(yfw_map_node *node, uint64_t place) {
-    if (node) memcpy(node->reserved + sizeof(const char *), &place, sizeof place);
-}
-uint64_t native_place(const yfw_map_node *node) {
-    uint64_t place = 0;
-    if (node) memcpy(&place, node->reserved + sizeof(const char *), sizeof place);
-    return place;
-}
-
-void set_identity_ns(yfw_map_node *node, const char *ns) {
-    if (node) memcpy(node->reserved, &ns, sizeof ns);
-}
-const char *identity_ns(const yfw_map_node *node) {
-    const char *ns = nullptr;
-    if (node) memcpy(&ns, node->reserved, sizeof ns);
-    return ns;
-}
-
 // ---------------------------------------------------------------- Session
 
 Session::Session(uint32_t op_code) : impl_(new SessionImpl(op_code)) {

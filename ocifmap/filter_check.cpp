@@ -8,6 +8,7 @@
 
 #include "json_decode.h"
 #include "yang_values.h"
+#include "yfwhost/host.h"
 
 namespace ocifmap {
 
@@ -70,7 +71,7 @@ public:
             }
             /* The value as RFC 7951 writes it: an identity with its module. */
             std::string value = n->value;
-            const char *vns = stored_value_ns(n);
+            const char *vns = yfwhost::identity_ns(n);
             const struct lys_module *vm = vns != nullptr ? ly_ctx_get_module_latest_ns(ctx_, vns) : nullptr;
             if (vm != nullptr) {
                 value = std::string(vm->name) + ":" + value;

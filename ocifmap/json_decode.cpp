@@ -12,6 +12,7 @@
 
 #include "ocifmgr/namespaces.h"
 #include "yfwhost/hash_table.h"
+#include "yfwhost/host.h"
 #include "yfwhost/json_reader.h"
 
 namespace ocifmap {
@@ -109,32 +110,16 @@ yfw_map_node *Arena::copies(const yfw_map_node *from, size_t count) {
 
 char *Arena::text(std::string_view s) { return text_copy(main_, s); }
 
-void Arena::set_value_ns(yfw_map_node *node, const char *ns) { store_value_ns(node, ns); }
+void Arena::set_value_ns(yfw_map_node *node, const char *ns) { yfwhost::set_identity_ns(node, ns); }
 
-const char *Arena::value_ns(const yfw_map_node *node) const { return stored_value_ns(node); }
-
-void store_value_ns(yfw_map_node *node, const char *ns) {
-    if (node != nullptr) {
-        std::memcpy(node->reserved, &ns, sizeof ns);
-    }
-}
-
-const char *stored_value_ns(const yfw_map_node *node) {
-    const char *ns = nullptr;
-    if (node != nullptr) {
-        std::memcpy(&ns, node->reserved, sizeof ns);
-    }
-    return ns;
-}
+const char *Arena::value_ns(const yfw_map_node *node) const { return yfwhost::identity_ns(node); }
 
 void store_node_place(yfw_map_node *node, size_t offset) {
-    const uint64_t at = static_cast<uint64_t>(offset) + 1;
-    std::memcpy(node->reserved + sizeof(const char *), &at, sizeof at);
+    yfwhost::set_native_place(node, static_cast<uint64_t>(offset) + 1);
 }
 
 bool node_place(const yfw_map_node *node, size_t &offset) {
-    uint64_t at = 0;
-    if (node != nullptr) std::memcpy(&at, node->reserved + sizeof(const char *), sizeof at);
+    const uint64_t at = yfwhost::native_place(node);
     if (at == 0) return false;
     offset = static_cast<size_t>(at - 1);
     return true;
@@ -629,7 +614,7 @@ private:
         if (!type_takes(snode, s, k)) return true;
         if (!set_text_value(ni, value)) return false;
         if (value_ns != nullptr) {
-            store_value_ns(&nodes_[ni], value_ns);
+            yfwhost::set_identity_ns(&nodes_[ni], value_ns);
             owner().value_ns++;
         }
         return true;
@@ -1179,8 +1164,8 @@ private:
             if (f.value_ns > 0) {
                 /* The allocator records the identity namespaces of the nodes where they live now. */
                 for (size_t i = 0; i < count; ++i) {
-                    if (const char *ns = stored_value_ns(&arr[i])) {
-                        store_value_ns(&arr[i], nullptr);
+                    if (const char *ns = yfwhost::identity_ns(&arr[i])) {
+                        yfwhost::set_identity_ns(&arr[i], nullptr);
                         alloc_.set_value_ns(&arr[i], ns);
                     }
                 }
@@ -1386,7 +1371,7 @@ private:
             }
             keys += kv->value;
             keys += '\0';
-            const char *vns = stored_value_ns(kv);
+            const char *vns = yfwhost::identity_ns(kv);
             if (vns != nullptr) {
                 keys += vns;
             }

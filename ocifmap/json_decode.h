@@ -171,26 +171,21 @@ public:
 
 /*
  * The identity namespace of a node's value is kept where the platform
- * stand-in's yfw_map_validate_data_ns looks for it: a text pointer in the
- * first 8 bytes of the record's reserved area (none when zero), as
- * yfwhost::set_identity_ns / identity_ns do.
- */
-void store_value_ns(yfw_map_node *node, const char *ns);
-const char *stored_value_ns(const yfw_map_node *node);
-
-/*
+ * stand-in's yfw_map_validate_data_ns looks for it, in the record's reserved
+ * area (yfwhost::set_identity_ns / identity_ns, yfwhost/host.h).
+ *
  * Where a decoded node stands in its document: the byte offset of its
  * member name (a list entry: of its object, a leaf-list value: of the
- * value), kept plus one in the next 8 bytes of the reserved area (0: not
- * known, as for a record the decoder did not make).  Copies of a record
- * keep it.
+ * value), kept plus one as the record's native place (yfwhost::native_place:
+ * 0 is not known, as for a record the decoder did not make).  Copies of a
+ * record keep it.
  */
 void store_node_place(yfw_map_node *node, size_t offset);
 bool node_place(const yfw_map_node *node, size_t &offset);
 
 /*
  * The default allocator: the stand-in's bump arena (yfwhost/arena.h), freed together;
- * value namespaces stored in the records (store_value_ns).
+ * value namespaces stored in the records (yfwhost::set_identity_ns).
  */
 class Arena final : public NodeAllocator {
 public:

@@ -13,7 +13,11 @@
 #          interface configuration (a get-config): `ocifmap read`, then
 #          `yanglint -t get` parsing, validating and printing ocifmap's answer
 #          with the same published models, then bench/naive_peer.py mapping
-#          the same native JSON to the same published leaves;
+#          the same native JSON to the same published leaves; and `ocifmap read`
+#          of the same file without --device (the built-in device, which lacks
+#          every interface of it: the stand-in notes each name it was asked
+#          about), before the read with it in every other run and after it in
+#          the rest;
 #   edit   a published edit of every port: `ocifmap edit`, then the Python peer.
 # Once per size the answers are compared: yanglint prints ocifmap's answer
 # unchanged, and the Python peer's answer holds the same leaves and values.
@@ -21,7 +25,9 @@
 # same paired runs, before this one in every other run and after it in the
 # rest; its answers must be the same byte for byte, and its medians are
 # printed beside (a change measured in one run).
-# Goals at the largest size: ocifmap read at most 0.6x yanglint's time and at
+# Goals at the largest size: ocifmap read without --device at most 1.5x the
+# time of the read with it, its time per interface at most 15% above the
+# size before's (no worse than linear); ocifmap read at most 0.6x yanglint's time and at
 # least 2x faster than the Python peer, its peak memory at most 6x the native
 # JSON's size and at most 2.5x yanglint's peak on the same answer; its peak
 # per interface (the start's taken off) within 10% of the size before's (the
@@ -116,6 +122,21 @@ pair() {
   fi
 }
 
+# bare RUN SIZE WORKLOAD ARGS...: ocifmap's read without --device beside the read with it (pair, ARGS
+# being the same but for --device FILE), the two in turn first.
+bare() {
+  local r=$1 n=$2 wl=$3
+  shift 3
+  local -a args=()
+  local i
+  for ((i = 1; i <= $#; ++i)); do
+    if [ "${!i}" = --device ]; then i=$((i + 1)); else args+=("${!i}"); fi
+  done
+  if (( r % 2 == 0 )); then run nodevice "$n" "$wl" "$work/$wl-$n.nodevice.json" -- "$ocifmap" "${args[@]}"; fi
+  pair "$r" "$n" "$wl" "$@"
+  if (( r % 2 == 1 )); then run nodevice "$n" "$wl" "$work/$wl-$n.nodevice.json" -- "$ocifmap" "${args[@]}"; fi
+}
+
 same_leaves() {
   "$python" - "$1" "$2" <<'EOF'
 import json, sys
@@ -139,10 +160,10 @@ for n in 3 "${ns[@]}"; do
     printf '%s\t%s\tbytes\t%s\t0\n' "$wl" "$n" "$(stat -c %s "$work/$wl-$n.json")" >> "$results"
   done
   for ((r = 1; r <= runs; ++r)); do
-    pair "$r" "$n" oper read --device "$work/device-$n.json" "$work/oper-$n.json"
+    bare "$r" "$n" oper read --device "$work/device-$n.json" "$work/oper-$n.json"
     run yanglint "$n" oper "$work/oper-$n.yanglint.json" -- yanglint -Q -i -t get -f json -p "$models" "${yl_modules[@]}" "$work/oper-$n.answer.json"
     run python "$n" oper "$work/oper-$n.python.json" -- "$python" bench/naive_peer.py read "$work/oper-$n.json"
-    pair "$r" "$n" config read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
+    bare "$r" "$n" config read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
     run yanglint "$n" config "$work/config-$n.yanglint.json" -- yanglint -Q -i -t getconfig -f json -p "$models" "${yl_modules[@]}" "$work/config-$n.answer.json"
     run python "$n" config "$work/config-$n.python.json" -- "$python" bench/naive_peer.py read "$work/config-$n.json"
     pair "$r" "$n" edit edit --device "$work/device-$n.json" "$work/edit-$n.json"
@@ -192,20 +213,22 @@ titles = {"oper": "read: operational state with statistics (get)",
           "edit": "edit: every port's configuration (edit with keys)"}
 for wl in ("oper", "config", "edit"):
     print("\n%s" % titles[wl])
-    head = "  %8s %9s | %8s %9s %7s %8s | %8s %9s | %8s %9s | %10s %10s"
-    print(head % ("N", "JSON", "ocifmap", "peak", "peak/", "us/intf", "yanglint", "peak", "python", "peak",
-                  "ocifmap/", "python/"))
-    print(head % ("", "", "s", "", "JSON", "", "s", "", "s", "", "yanglint", "ocifmap"))
+    head = "  %8s %9s | %8s %9s %7s %8s | %8s %8s | %8s %9s | %8s %9s | %10s %10s"
+    print(head % ("N", "JSON", "ocifmap", "peak", "peak/", "us/intf", "no dev", "no dev/", "yanglint", "peak",
+                  "python", "peak", "ocifmap/", "python/"))
+    print(head % ("", "", "s", "", "JSON", "", "s", "ocifmap", "s", "", "s", "", "yanglint", "ocifmap"))
     t0, _ = med(wl, 3, "ocifmap")
     for n in [3] + ns:
         t, m = med(wl, n, "ocifmap")
+        tb, _ = med(wl, n, "nodevice")
         ty, my = med(wl, n, "yanglint")
         tp, mp = med(wl, n, "python")
         per = max(t - t0, 0.0) / n * 1e6
         j = size[wl, n]
-        print("  %8s %9s | %8.3f %9s %7s %8s | %8s %9s | %8.3f %9s | %10s %10s" % (
+        print("  %8s %9s | %8.3f %9s %7s %8s | %8s %8s | %8s %9s | %8.3f %9s | %10s %10s" % (
             n if n != 3 else "start", mb(j), t, mb(m), "%.1fx" % (m / j) if n != 3 else "-",
             "%.1f" % per if n != 3 else "-",
+            "%.3f" % tb if tb is not None else "-", "%.2fx" % (tb / t) if tb is not None else "-",
             "%.3f" % ty if ty is not None else "-", mb(my), tp, mb(mp),
             "%.2fx" % (t / ty) if ty else "-", "%.2fx" % (tp / t)))
     lo, hi = ns[0], ns[-1]
@@ -221,6 +244,18 @@ for wl in ("oper", "config", "edit"):
     goals = []
     def goal(ok):
         return "met" if ok else "NOT met"
+    tb_hi, _ = med(wl, hi, "nodevice")
+    if tb_hi is not None:
+        goals.append("without --device %.3f s, %.2fx the read with it (goal <= 1.5x: %s)" % (
+            tb_hi, tb_hi / t_hi, goal(tb_hi <= 1.5 * t_hi)))
+        tb0, _ = med(wl, 3, "nodevice")
+        if len(ns) >= 2:
+            prev = ns[-2]
+            tb_prev, _ = med(wl, prev, "nodevice")
+            if tb_prev > tb0:
+                g = 100.0 * (((tb_hi - tb0) / hi) / ((tb_prev - tb0) / prev) - 1.0)
+                goals.append("its time per interface at %d vs %d, start taken off, %+.1f%% (goal at most +15%%, linear: %s)" % (
+                    hi, prev, g, goal(g <= 15)))
     if wl != "edit":
         goals.append("ocifmap/yanglint %.2fx (goal <= 0.6x: %s)" % (t_hi / ty, goal(t_hi <= 0.6 * ty)))
     goals.append("python/ocifmap %.2fx (goal >= 2x: %s)" % (tp / t_hi, goal(tp >= 2 * t_hi)))
@@ -249,5 +284,6 @@ for wl in ("oper", "config", "edit"):
                                                       med(wl, n, "before")[0] / med(wl, n, "ocifmap")[0])
             for n in [3] + ns))
 print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time);")
-print("start: the same run over 3 interfaces (loading the library and the models); us/intf: (time - start) / N.")
+print("start: the same run over 3 interfaces (loading the library and the models); us/intf: (time - start) / N;")
+print("no dev: ocifmap's read of the same file without --device (the built-in device lacks its interfaces).")
 EOF

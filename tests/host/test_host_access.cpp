@@ -3,6 +3,7 @@
 // missing, no file read), every other path by the C library (unjournaled).
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -78,6 +79,36 @@ TEST_F(FileTest, OtherPathsAreTheCLibrarysAnswer) {
 
     (void)unlink(file.c_str());
     (void)rmdir(dir);
+}
+
+// A null path is the C library's answer: -1 with EFAULT, and no crash.  The stand-in's own access is called
+// through the pointer its library hands out (dlsym), so that neither this file's compiler (the C library's
+// declaration says the path is never null) nor a sanitizer's check of that declaration sees the call.
+TEST_F(FileTest, ANullPathIsRefusedWithEfault) {
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(&yfwhost::reset_all), &info), 0);
+    void *standin = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(standin, nullptr) << info.dli_fname << ": " << dlerror();
+    using Access = int (*)(const char *, int);
+    const auto standin_access = reinterpret_cast<Access>(dlsym(standin, "access"));
+    ASSERT_NE(standin_access, nullptr);
+    Dl_info where{};
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(standin_access), &where), 0);
+    EXPECT_STREQ(where.dli_fname, info.dli_fname) << "access is the stand-in's own";
+
+    for (const int mode : {F_OK, R_OK, R_OK | W_OK | X_OK}) {
+        errno = 0;
+        EXPECT_EQ(standin_access(nullptr, mode), -1) << "mode " << mode;
+        EXPECT_EQ(errno, EFAULT) << "mode " << mode;
+    }
+    EXPECT_EQ(yfwhost::last_refused_access(), nullptr) << "a test without a path keeps none";
+    EXPECT_TRUE(yfwhost::journal_grep("access ").empty());
+    // The switch of the library's path changes nothing of it.
+    yfwhost::set_sysdb_library_present(false);
+    errno = 0;
+    EXPECT_EQ(standin_access(nullptr, F_OK), -1);
+    EXPECT_EQ(errno, EFAULT);
+    dlclose(standin);
 }
 
 }  // namespace

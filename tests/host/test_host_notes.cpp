@@ -70,6 +70,48 @@ TEST_F(HostNotes, TheNamesTheServicesWereAskedAboutThatTheDeviceLacksAreKeptOnce
     EXPECT_TRUE(device_misses().empty());
 }
 
+// What a session noted goes to the thread when it ends: the names the thread lacks join its own, after
+// them, in the order first asked, each once, whichever form (service or slash) asked it.  Enough names that
+// a set is needed for it (every interface of a read without the device's file is one).
+TEST_F(HostNotes, TheLackedNamesOfEndedSessionsJoinTheThreadsOnceEach) {
+    constexpr int kMany = 3000;
+    auto name = [](int i) { return "Eth7/" + std::to_string(i / 100) + "/" + std::to_string(i % 100); };
+    auto service_form = [](std::string n) {
+        for (char &c : n)
+            if (c == '/') c = '_';
+        return n;
+    };
+    std::vector<std::string> want;
+    EXPECT_EQ(kImNotFound, im_find("Eth0_1_5"));  // the thread's own, outside any session
+    want.push_back("Eth0/1/5");
+    {
+        Session first(10);
+        for (int i = 0; i < kMany; i += 2) EXPECT_EQ(kImNotFound, im_find(service_form(name(i)).c_str()));
+        EXPECT_EQ(kImNotFound, im_find("Eth0_1_5"));
+        for (int i = 0; i < kMany; i += 2) want.push_back(name(i));
+        EXPECT_EQ(size_t{kMany / 2 + 1}, device_misses().size()) << "the session's own, Eth0/1/5 among them";
+    }
+    EXPECT_EQ(want, device_misses());
+    {
+        Session second(10);
+        uint32_t ifindex = 0;
+        for (int i = kMany - 1; i >= 0; --i) EXPECT_NE(0u, ifname_to_index(name(i).c_str(), &ifindex));
+        for (int i = kMany - 1; i >= 0; --i)
+            if (i % 2 == 1) want.push_back(name(i));
+    }
+    EXPECT_EQ(want, device_misses()) << "the odd names only, in the order the second session asked them";
+    device_misses_clear();
+    EXPECT_TRUE(device_misses().empty());
+    {
+        Session third(10);  // its names become the thread's whole list
+        EXPECT_EQ(kImNotFound, im_find("Eth0_1_5"));
+        EXPECT_EQ(kImNotFound, im_find("Eth0_1_6"));
+    }
+    EXPECT_EQ(kImNotFound, im_find("Eth0_1_6"));
+    EXPECT_EQ(kImNotFound, im_find("Eth0_1_7"));
+    EXPECT_EQ((std::vector<std::string>{"Eth0/1/5", "Eth0/1/6", "Eth0/1/7"}), device_misses());
+}
+
 TEST_F(HostNotes, PlugInCallsAreCountedByFunction) {
     EXPECT_TRUE(plugin_calls().empty());
     Session s(10);
@@ -80,6 +122,20 @@ TEST_F(HostNotes, PlugInCallsAreCountedByFunction) {
     EXPECT_EQ(
         (std::vector<std::pair<std::string, size_t>>{{"ymap_oq_oc_vlan_openconfigvlan_augment_lvla_subinterface", 2},
                                                      {"ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface", 1}}),
+        plugin_calls());
+    // A session's calls join the thread's when it ends, counted by the function's name, whatever the text's
+    // address.
+    const std::string vlan_name = "ymap_oq_oc_vlan_openconfigvlan_augment_lvla_subinterface";
+    {
+        Session inner(10);
+        EXPECT_EQ(0u, plugin_answer(vlan_name.c_str()));
+        EXPECT_EQ(0u, ymap_oq_oc_vlan_openconfigvlan_augment_lvla_subinterface(inner.ctx(), n, inner.tree()));
+        EXPECT_EQ(0u, plugin_answer("a_function_of_a_test"));
+    }
+    EXPECT_EQ(
+        (std::vector<std::pair<std::string, size_t>>{{vlan_name, 4},
+                                                     {"ymap_oq_ocifip_openconfigifip_augment_lvla_subinterface", 1},
+                                                     {"a_function_of_a_test", 1}}),
         plugin_calls());
 }
 

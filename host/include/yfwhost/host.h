@@ -258,6 +258,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -310,22 +311,42 @@ YFWHOST_EXPORT Spec N(const std::string &tag, const char *value);
 YFWHOST_EXPORT Spec N(const std::string &tag, const std::string &value);
 YFWHOST_EXPORT Spec N(const std::string &tag, const char *value, std::initializer_list<Spec> kids);
 
-// The identity namespace the decoder recorded for a node's value, kept in
-// the first 8 bytes of the record's reserved area (a text pointer; none
-// when zero).  yfw_map_validate_data_ns reads it.
-YFWHOST_EXPORT void set_identity_ns(yfw_map_node *node, const char *ns);
-YFWHOST_EXPORT const char *identity_ns(const yfw_map_node *node);
+// The record's reserved area as the stand-in and its hosts use it (the one
+// place that says its layout; the accessors are inline, for a decoder that
+// writes every record it makes):
+//   bytes 0-7   the identity namespace the decoder recorded for the node's
+//               value (a text pointer; none when zero).
+//               yfw_map_validate_data_ns reads it.
+//   bytes 8-15  where a native record stands in the document its host read:
+//               a word other than 0, one per node of the document, the same
+//               in every copy of the node and whichever window hands it on
+//               (ocifmap's decoder keeps there the node's offset in its
+//               input, plus one).  The stand-in tells native records apart
+//               by it, never by the address of memory a window hands back;
+//               a record without one (0) is told by its address until the
+//               records handed on so far are given back
+//               (Session::native_released).
+// For a null record the setters do nothing and the readers answer none (0).
+inline constexpr size_t kIdentityNsAt = 0;
+inline constexpr size_t kNativePlaceAt = kIdentityNsAt + sizeof(const char *);
+static_assert(kNativePlaceAt + sizeof(uint64_t) <= sizeof(yfw_map_node::reserved));
 
-// Where a native record stands in the document its host read: a word other
-// than 0 in the 8 bytes of the record's reserved area after the identity
-// namespace, one per node of the document, the same in every copy of the
-// node and whichever window hands it on (ocifmap's decoder keeps there the
-// node's offset in its input, plus one).  The stand-in tells native records
-// apart by it, never by the address of memory a window hands back; a record
-// without one (0) is told by its address until the records handed on so far
-// are given back (Session::native_released).
-YFWHOST_EXPORT void set_native_place(yfw_map_node *node, uint64_t place);
-YFWHOST_EXPORT uint64_t native_place(const yfw_map_node *node);
+inline void set_identity_ns(yfw_map_node *node, const char *ns) {
+    if (node != nullptr) std::memcpy(node->reserved + kIdentityNsAt, &ns, sizeof ns);
+}
+inline const char *identity_ns(const yfw_map_node *node) {
+    const char *ns = nullptr;
+    if (node != nullptr) std::memcpy(&ns, node->reserved + kIdentityNsAt, sizeof ns);
+    return ns;
+}
+inline void set_native_place(yfw_map_node *node, uint64_t place) {
+    if (node != nullptr) std::memcpy(node->reserved + kNativePlaceAt, &place, sizeof place);
+}
+inline uint64_t native_place(const yfw_map_node *node) {
+    uint64_t place = 0;
+    if (node != nullptr) std::memcpy(&place, node->reserved + kNativePlaceAt, sizeof place);
+    return place;
+}
 
 class SessionImpl;
 
@@ -621,12 +642,15 @@ YFWHOST_EXPORT void device_misses_clear();
 // sysdb_library_path(): OCIFMGR_SYSDB_LIB, by default "/pkg/lib/libsysdb.so").  The stand-in interposes
 // the C library's access(): for that path it answers itself, present (0) unless told missing (-1, errno
 // ENOENT), and journals "access path=<path> mode=<R_OK...> answer=<0|missing>"; no file is read or made.
-// Every other path is answered by the C library, unjournaled.  A process-wide switch (reset_all: present).
+// Every other path is answered by the C library, unjournaled; a null path as the C library answers it, -1
+// with errno EFAULT (whatever the compiler makes of the C library's declaration, which says the path is
+// never null).  A process-wide switch (reset_all: present).
 YFWHOST_EXPORT void set_sysdb_library_present(bool present);   // C: yfwhost_set_sysdb_library_present(int)
 YFWHOST_EXPORT bool sysdb_library_present();
 YFWHOST_EXPORT const char *sysdb_library_path();
 // The last test of the calling thread that answered no (the stand-in's "missing" or the C library's
-// refusal), since refused_access_clear(); none when every test since passed.  path is cut at 511 bytes.
+// refusal), since refused_access_clear(); none when every test since passed.  path is cut at 511 bytes; a
+// test of a null path keeps none.
 struct AccessAnswer {
     const char *path = nullptr;
     int mode = 0;

@@ -26,6 +26,27 @@
 
 namespace yfwhost::detail {
 
+// Texts each held once, in the order first added: the ordered list beside a hash index of its places, so
+// that adding a text, or the texts of another list, costs the same however many the list holds.
+class TextSet {
+public:
+    const std::vector<std::string> &list() const { return list_; }
+    bool empty() const { return list_.empty(); }
+    // Adds text unless held already; true when added.
+    bool add(std::string text);
+    // Adds the texts of from that this one lacks, in from's order; from is left empty.
+    void take(TextSet &from);
+    void clear();
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        size_t at = 0;  // the text's place in list_, plus one; 0: a free slot
+    };
+    std::vector<std::string> list_;
+    std::vector<Slot> index_;  // a power of two long, at most half used
+};
+
 // What one session keeps of the calls made for it, or one thread of the calls made outside any session.
 struct Records {
     std::vector<std::string> journal;
@@ -38,11 +59,15 @@ struct Records {
     std::vector<const yfw_map_node *> last_error_hierarchy;
     // What the stand-in refused, while the last error record is that refusal's (written after it).
     Refusal refusal;
-    // The interface names the services were asked about that the device lacks (device_misses), each once.
-    std::vector<std::string> device_misses;
-    // The calls of the plug-in stand-ins by function name (few: compared in place; the names are static).
+    // The interface names the services were asked about that the device lacks (device_misses), each once:
+    // one per interface of a request when the device is not the request's (ocifmap without --device).
+    TextSet device_misses;
+    // The calls of the plug-in stand-ins by function name (as few as the stand-ins' functions, whatever the
+    // request: compared in place; the names are static).
     std::vector<std::pair<const char *, size_t>> plugin_calls;
 
+    // n more calls of the plug-in stand-in function fn (its name told by its text).
+    void count_plugin_calls(const char *fn, size_t n);
     void clear();
     // Appends what from holds (an ended session's records going to its thread); from's last error, when it
     // has one, becomes the last error.
