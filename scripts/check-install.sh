@@ -17,7 +17,9 @@
 #  - that the two builds installed byte-identical files;
 #  - the man page: its sections, the options' arguments kept with their
 #    option, the date of SOURCE_DATE_EPOCH, the installed library's place
-#    (also installed with cmake --install --prefix P: P's);
+#    (also installed with cmake --install --prefix P: P's), rendered at 80
+#    columns by man and groff without a warning, readable by all (mode 0644;
+#    installed with --prefix P under umask 077 too, as every file);
 #  - that installing into a prefix without write access fails with CMake's
 #    message and leaves nothing behind;
 # then removes both copies, build trees and all, and with the examples and
@@ -197,21 +199,32 @@ for want in "^\.TH OCIFMAP 1 \"$date\" \"ocifmap $version\"" '^\.SH OPTIONS$' '^
             '^\\fB\\-\\-max\\-members\\fR\\ \\fIN\\fR$' "/usr/lib/x86_64\\\\-linux\\\\-gnu/ocifmgr/libocifmgr\\.so"; do
     grep -qE -- "$want" "$page" || complain "the man page has no line matching $want"
 done
-if command -v man >/dev/null; then
-    shown=$(MANPATH=$stage/usr/share/man MANWIDTH=100 man -P cat ocifmap 2>/dev/null || true)
+# Rendered at 80 columns, man and groff say nothing; the page is readable by all (scripts/check-man-page.sh).
+renders=0
+if command -v man >/dev/null && command -v groff >/dev/null; then
+    renders=1
+    shown=$(MANPATH=$stage/usr/share/man MANWIDTH=80 LC_ALL=C.UTF-8 man -P cat ocifmap 2>/dev/null || true)
     if grep -q -- '--version' <<<"$shown" && grep -qE -- '^ +--router-type N$' <<<"$shown"; then
         ok "man ocifmap shows the staged page, --router-type N whole"
     else
         complain "man ocifmap does not show the staged page as written: $(head -c 400 <<<"$shown")"
     fi
+    scripts/check-man-page.sh "$page" || fail=1
+elif [ -n "${CI:-}" ]; then
+    complain "no man or groff here: the man page cannot be rendered (CI never skips it; sh setup.sh install-check)"
 else
-    echo "skipped: man ocifmap (no man here)"
+    echo "skipped: man ocifmap and its rendering (no man or groff here: sh setup.sh install-check)"
 fi
+# Installed with --prefix P under umask 077: the page names P's library and is readable by all, as every file.
 prefix=$work/prefix
-if cmake --install "$build" --prefix "$prefix" >"$work/prefix.log" 2>&1; then
+if (umask 077 && cmake --install "$build" --prefix "$prefix") >"$work/prefix.log" 2>&1; then
     grep -qF -- "$(sed 's/-/\\-/g' <<<"$prefix/lib/$multiarch/ocifmgr/libocifmgr.so")" "$prefix/share/man/man1/ocifmap.1" &&
         ok "installed with --prefix P, the page names P's library" ||
         complain "installed with --prefix $prefix, the page does not name $prefix/lib/$multiarch/ocifmgr/libocifmgr.so"
+    unreadable=$(find "$prefix" -type f ! -perm -0444 -printf '%m %P\n')
+    [ -z "$unreadable" ] && ok "installed under umask 077, every file is readable by all" ||
+        complain "installed under umask 077, files not readable by all: $(tr '\n' ' ' <<<"$unreadable")"
+    [ $renders = 0 ] || scripts/check-man-page.sh "$prefix/share/man/man1/ocifmap.1" || fail=1
 else
     cat "$work/prefix.log"
     complain "cmake --install --prefix $prefix failed"
