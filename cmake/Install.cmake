@@ -14,6 +14,7 @@
 #                                           the platform stand-in (OCIFMGR_INSTALL_STANDINDIR), which only
 #                                           what links it names in its RUNPATH: never the system's
 #                                           library path
+#   P/include/yfwhost/standin.h             the stand-in's C interface (the switch of its file test)
 #   P/share/man/man1/ocifmap.1              ocifmap's man page (made by the build from ocifmap/help.txt)
 # The published models are not installed.  What is installed holds no path
 # of the build tree, the source tree or D: the pkg-config and CMake package
@@ -34,6 +35,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/ocifmgr/ DESTINATION ${CMAKE_INSTA
 # The stand-in: for ocifmap, and for a program that loads the plug-in
 # outside a framework (ocifmgr-standin.pc, ocifmgr::standin).
 install(TARGETS yfwhost yfweth yfwvlan LIBRARY DESTINATION ${OCIFMGR_INSTALL_STANDINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/host/include/yfwhost/standin.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/yfwhost)
 
 # pkg-config: every directory relative to the file's own (${pcfiledir}), so
 # that the prefix the files are found below is the one they name.

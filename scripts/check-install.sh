@@ -142,6 +142,7 @@ usr/include/ocifmgr/ocifmgr.h
 usr/include/ocifmgr/registrations.def
 usr/include/ocifmgr/yfw_platform.h
 usr/include/ocifmgr/yfw_types.h
+usr/include/yfwhost/standin.h
 $libdir/cmake/ocifmgr/ocifmgrConfig.cmake
 $libdir/cmake/ocifmgr/ocifmgrConfigVersion.cmake
 $libdir/ocifmgr/libocifmgr.so

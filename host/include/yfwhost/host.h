@@ -265,6 +265,7 @@
 
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
+#include "yfwhost/standin.h"  // the file test's switch for programs in C, installed with the stand-in
 
 #ifndef YFWHOST_EXPORT
 #define YFWHOST_EXPORT __attribute__((visibility("default")))
@@ -603,7 +604,7 @@ YFWHOST_EXPORT void device_misses_clear();
 // the C library's access(): for that path it answers itself, present (0) unless told missing (-1, errno
 // ENOENT), and journals "access path=<path> mode=<R_OK...> answer=<0|missing>"; no file is read or made.
 // Every other path is answered by the C library, unjournaled.  A process-wide switch (reset_all: present).
-YFWHOST_EXPORT void set_sysdb_library_present(bool present);   // C: yfwhost_set_sysdb_library_present(int)
+YFWHOST_EXPORT void set_sysdb_library_present(bool present);   // C: yfwhost_set_sysdb_library_present (standin.h)
 YFWHOST_EXPORT bool sysdb_library_present();
 YFWHOST_EXPORT const char *sysdb_library_path();
 // The last test of the calling thread that answered no (the stand-in's "missing" or the C library's
@@ -647,8 +648,5 @@ YFWHOST_EXPORT std::string tree_kind(const yfw_map_datatree *tree);   // "root",
 YFWHOST_EXPORT uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_datatree *tree);
 
 }  // namespace yfwhost
-
-// The file test's switch for programs in C, which declare it themselves (the stand-in installs no header).
-extern "C" YFWHOST_EXPORT void yfwhost_set_sysdb_library_present(int present);
 
 #endif /* YFWHOST_HOST_H */
