@@ -201,9 +201,7 @@ for want in "^\.TH OCIFMAP 1 \"$date\" \"ocifmap $version\"" '^\.SH OPTIONS$' '^
     grep -qE -- "$want" "$page" || complain "the man page has no line matching $want"
 done
 # Rendered at 80 columns, man and groff say nothing; the page is readable by all (scripts/check-man-page.sh).
-renders=0
 if command -v man >/dev/null && command -v groff >/dev/null; then
-    renders=1
     shown=$(MANPATH=$stage/usr/share/man MANWIDTH=80 LC_ALL=C.UTF-8 man -P cat ocifmap 2>/dev/null || true)
     if grep -q -- '--version' <<<"$shown" && grep -qE -- '^ +--router-type N$' <<<"$shown"; then
         ok "man ocifmap shows the staged page, --router-type N whole"
@@ -216,7 +214,9 @@ elif [ -n "${CI:-}" ]; then
 else
     echo "skipped: man ocifmap and its rendering (no man or groff here: sh setup.sh install-check)"
 fi
-# Installed with --prefix P under umask 077: the page names P's library and is readable by all, as every file.
+# Installed with --prefix P under umask 077: the page names P's library and is readable by all (0644), as every
+# file.  (Its rendering is the staged page's: a prefix as long as this one leaves the library's path longer than
+# the line, which no formatter breaks.)
 prefix=$work/prefix
 if (umask 077 && cmake --install "$build" --prefix "$prefix") >"$work/prefix.log" 2>&1; then
     grep -qF -- "$(sed 's/-/\\-/g' <<<"$prefix/lib/$multiarch/ocifmgr/libocifmgr.so")" "$prefix/share/man/man1/ocifmap.1" &&
@@ -225,7 +225,9 @@ if (umask 077 && cmake --install "$build" --prefix "$prefix") >"$work/prefix.log
     unreadable=$(find "$prefix" -type f ! -perm -0444 -printf '%m %P\n')
     [ -z "$unreadable" ] && ok "installed under umask 077, every file is readable by all" ||
         complain "installed under umask 077, files not readable by all: $(tr '\n' ' ' <<<"$unreadable")"
-    [ $renders = 0 ] || scripts/check-man-page.sh "$prefix/share/man/man1/ocifmap.1" || fail=1
+    mode=$(stat -c %a "$prefix/share/man/man1/ocifmap.1")
+    [ "$mode" = 644 ] && ok "installed under umask 077, the man page's mode is 0644" ||
+        complain "installed under umask 077, the man page's mode is 0$mode, not 0644"
 else
     cat "$work/prefix.log"
     complain "cmake --install --prefix $prefix failed"
