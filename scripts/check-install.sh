@@ -10,6 +10,8 @@
 #    GNUInstallDirs' directories; the plug-in the plain file
 #    usr/lib/x86_64-linux-gnu/ocifmgr/libocifmgr.so (no versioned name, no
 #    link), the stand-in in its own directory, nothing in usr/lib itself;
+#  - that every header the installed headers, package files and man page
+#    name is installed;
 #  - the installed plug-in's dynamic section (scripts/check-links.sh), the
 #    RUNPATHs of ocifmap and of the stand-ins ($ORIGIN-relative);
 #  - that no installed file (binaries included) holds a path of a build tree,
@@ -162,6 +164,13 @@ for f in $libdir/ocifmgr/libocifmgr.so usr/bin/ocifmap; do
     [ ! -L "$stage/$f" ] || complain "$f is a link"
 done
 [ -z "$(cd "$stage/usr/lib" && ls -A | grep -vxF "$multiarch")" ] || complain "usr/lib holds more than $multiarch/"
+# Every header the installed headers, package files and man page name is installed.
+named=$(grep -rhoE '\b(ocifmgr|yfwhost)/[A-Za-z0-9_<>]+\.(h|def)\b' "$stage/usr/include" "$stage/$libdir/pkgconfig" \
+        "$stage/$libdir/cmake" "$stage/usr/share/man" | LC_ALL=C sort -u)
+missing_headers=""
+for h in $named; do [ -f "$stage/usr/include/$h" ] || missing_headers+=" $h"; done
+[ -z "$missing_headers" ] && ok "every header the installed files name is installed: $(tr '\n' ' ' <<<"$named")" ||
+    complain "installed files name headers that are not installed:$missing_headers"
 
 scripts/check-links.sh "$stage/$libdir/ocifmgr/libocifmgr.so" "$work" "$src" || fail=1
 runpath() { readelf -dW "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\1 \2/p'; }
