@@ -86,7 +86,7 @@ install:
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 install-check:
-	@$(SETUP) demo
+	@$(SETUP) install-check
 	JOBS=$(JOBS) ./scripts/check-install.sh
 
 bench-release:

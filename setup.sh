@@ -11,8 +11,9 @@
 # Jobs (several may be named; default demo):
 #   demo       the library, the stand-in and ocifmap (make demo, make install): make, cmake,
 #              ninja, the compiler, git, libsafec, nlohmann-json, libyang, curl (make deps)
-#   test       and GoogleTest, and yanglint (libyang2-tools: the decoder is compared with it) (make test,
-#              make asan)
+#   test       and GoogleTest, yanglint (libyang2-tools: the decoder is compared with it) and man-db
+#              (man and groff: ocifmap's man page is rendered) (make test, make asan)
+#   install-check  and man-db (make install-check)
 #   bench      and Google Benchmark (make bench)
 #   bench-e2e  and the end-to-end benchmark's peers: yanglint, Python 3, GNU time (make bench-e2e)
 #   fuzz       and clang with its fuzzer and sanitizer runtimes (make fuzz)
@@ -26,7 +27,8 @@ set -eu
 
 demo="make cmake ninja-build g++ pkg-config git binutils libsafec-dev nlohmann-json3-dev libyang2-dev
       curl ca-certificates"
-test="libgtest-dev libgmock-dev googletest libyang2-tools"
+test="libgtest-dev libgmock-dev googletest libyang2-tools man-db"
+install_check="man-db"
 bench="libbenchmark-dev"
 bench_e2e="libyang2-tools python3 time"
 fuzz="clang libclang-rt-14-dev"
@@ -40,6 +42,7 @@ for job in "$@"; do
     case $job in
         demo) need="$need $demo" ;;
         test) need="$need $demo $test" ;;
+        install-check) need="$need $demo $install_check" ;;
         bench) need="$need $demo $bench" ;;
         bench-e2e) need="$need $demo $bench $bench_e2e" ;;
         fuzz) need="$need $demo $fuzz" ;;
@@ -48,7 +51,8 @@ for job in "$@"; do
         tidy) need="$need $demo $tidy" ;;
         format) need="$need $format" ;;
         *)
-            echo "setup.sh: unknown job '$job' (demo, test, bench, bench-e2e, fuzz, fuzz-coverage, tsan, tidy, format)" >&2
+            echo "setup.sh: unknown job '$job' (demo, test, install-check, bench, bench-e2e, fuzz, fuzz-coverage, tsan, tidy," \
+                 "format)" >&2
             exit 2
             ;;
     esac

@@ -10,6 +10,8 @@
 #    GNUInstallDirs' directories; the plug-in the plain file
 #    usr/lib/x86_64-linux-gnu/ocifmgr/libocifmgr.so (no versioned name, no
 #    link), the stand-in in its own directory, nothing in usr/lib itself;
+#  - that every header the installed headers, package files and man page
+#    name is installed;
 #  - the installed plug-in's dynamic section (scripts/check-links.sh), the
 #    RUNPATHs of ocifmap and of the stand-ins ($ORIGIN-relative);
 #  - that no installed file (binaries included) holds a path of a build tree,
@@ -17,7 +19,9 @@
 #  - that the two builds installed byte-identical files;
 #  - the man page: its sections, the options' arguments kept with their
 #    option, the date of SOURCE_DATE_EPOCH, the installed library's place
-#    (also installed with cmake --install --prefix P: P's);
+#    (also installed with cmake --install --prefix P: P's), rendered at 80
+#    columns by man and groff without a warning, readable by all (mode 0644;
+#    installed with --prefix P under umask 077 too, as every file);
 #  - that installing into a prefix without write access fails with CMake's
 #    message and leaves nothing behind;
 # then removes both copies, build trees and all, and with the examples and
@@ -140,6 +144,7 @@ usr/include/ocifmgr/ocifmgr.h
 usr/include/ocifmgr/registrations.def
 usr/include/ocifmgr/yfw_platform.h
 usr/include/ocifmgr/yfw_types.h
+usr/include/yfwhost/standin.h
 $libdir/cmake/ocifmgr/ocifmgrConfig.cmake
 $libdir/cmake/ocifmgr/ocifmgrConfigVersion.cmake
 $libdir/ocifmgr/libocifmgr.so
@@ -159,6 +164,13 @@ for f in $libdir/ocifmgr/libocifmgr.so usr/bin/ocifmap; do
     [ ! -L "$stage/$f" ] || complain "$f is a link"
 done
 [ -z "$(cd "$stage/usr/lib" && ls -A | grep -vxF "$multiarch")" ] || complain "usr/lib holds more than $multiarch/"
+# Every header the installed headers, package files and man page name is installed.
+named=$(grep -rhoE '\b(ocifmgr|yfwhost)/[A-Za-z0-9_<>]+\.(h|def)\b' "$stage/usr/include" "$stage/$libdir/pkgconfig" \
+        "$stage/$libdir/cmake" "$stage/usr/share/man" | LC_ALL=C sort -u)
+missing_headers=""
+for h in $named; do [ -f "$stage/usr/include/$h" ] || missing_headers+=" $h"; done
+[ -z "$missing_headers" ] && ok "every header the installed files name is installed: $(tr '\n' ' ' <<<"$named")" ||
+    complain "installed files name headers that are not installed:$missing_headers"
 
 scripts/check-links.sh "$stage/$libdir/ocifmgr/libocifmgr.so" "$work" "$src" || fail=1
 runpath() { readelf -dW "$1" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\1 \2/p'; }
@@ -197,21 +209,34 @@ for want in "^\.TH OCIFMAP 1 \"$date\" \"ocifmap $version\"" '^\.SH OPTIONS$' '^
             '^\\fB\\-\\-max\\-members\\fR\\ \\fIN\\fR$' "/usr/lib/x86_64\\\\-linux\\\\-gnu/ocifmgr/libocifmgr\\.so"; do
     grep -qE -- "$want" "$page" || complain "the man page has no line matching $want"
 done
-if command -v man >/dev/null; then
-    shown=$(MANPATH=$stage/usr/share/man MANWIDTH=100 man -P cat ocifmap 2>/dev/null || true)
+# Rendered at 80 columns, man and groff say nothing; the page is readable by all (scripts/check-man-page.sh).
+if command -v man >/dev/null && command -v groff >/dev/null; then
+    shown=$(MANPATH=$stage/usr/share/man MANWIDTH=80 LC_ALL=C.UTF-8 man -P cat ocifmap 2>/dev/null || true)
     if grep -q -- '--version' <<<"$shown" && grep -qE -- '^ +--router-type N$' <<<"$shown"; then
         ok "man ocifmap shows the staged page, --router-type N whole"
     else
         complain "man ocifmap does not show the staged page as written: $(head -c 400 <<<"$shown")"
     fi
+    scripts/check-man-page.sh "$page" || fail=1
+elif [ -n "${CI:-}" ]; then
+    complain "no man or groff here: the man page cannot be rendered (CI never skips it; sh setup.sh install-check)"
 else
-    echo "skipped: man ocifmap (no man here)"
+    echo "skipped: man ocifmap and its rendering (no man or groff here: sh setup.sh install-check)"
 fi
+# Installed with --prefix P under umask 077: the page names P's library and is readable by all (0644), as every
+# file.  (Its rendering is the staged page's: a prefix as long as this one leaves the library's path longer than
+# the line, which no formatter breaks.)
 prefix=$work/prefix
-if cmake --install "$build" --prefix "$prefix" >"$work/prefix.log" 2>&1; then
+if (umask 077 && cmake --install "$build" --prefix "$prefix") >"$work/prefix.log" 2>&1; then
     grep -qF -- "$(sed 's/-/\\-/g' <<<"$prefix/lib/$multiarch/ocifmgr/libocifmgr.so")" "$prefix/share/man/man1/ocifmap.1" &&
         ok "installed with --prefix P, the page names P's library" ||
         complain "installed with --prefix $prefix, the page does not name $prefix/lib/$multiarch/ocifmgr/libocifmgr.so"
+    unreadable=$(find "$prefix" -type f ! -perm -0444 -printf '%m %P\n')
+    [ -z "$unreadable" ] && ok "installed under umask 077, every file is readable by all" ||
+        complain "installed under umask 077, files not readable by all: $(tr '\n' ' ' <<<"$unreadable")"
+    mode=$(stat -c %a "$prefix/share/man/man1/ocifmap.1")
+    [ "$mode" = 644 ] && ok "installed under umask 077, the man page's mode is 0644" ||
+        complain "installed under umask 077, the man page's mode is 0$mode, not 0644"
 else
     cat "$work/prefix.log"
     complain "cmake --install --prefix $prefix failed"

@@ -13,22 +13,31 @@
 #     TERM  description          an item of the section above: the term two spaces in, the
 #           continued            description after two spaces or more, continued on the lines
 #                                indented further
+#     text                       two spaces in without a description: a paragraph of the section
+#                                (a note below its items), continued on the lines of the same form
 # An item's term stays whole on the page (its words joined by unbreakable
 # spaces): its first word and every option in bold, its arguments in italics.
 # DATE is the page's date (the build gives SOURCE_DATE_EPOCH's, where set).
+# Every value reaches the page as given (awk reads them from the environment:
+# -v would expand their backslashes), escaped for roff.
 set -eu
 [ $# -ge 6 ] || { echo "usage: $0 HELP PAGE NAME VERSION DATE DESCRIPTION [TOKEN=TEXT...]" >&2; exit 2; }
 help=$1 page=$2 name=$3 version=$4 date=$5 what=$6
 shift 6
+nl='
+'
 tokens=""
 for t in "$@"; do
-    case $t in *=*) ;; *) echo "$0: '$t' is no TOKEN=TEXT" >&2; exit 2 ;; esac
-    tokens="$tokens$t
-"
+    case $t in
+        =* | *"$nl"*) echo "$0: '$t' is no TOKEN=TEXT (an empty TOKEN, or a TEXT of more than one line)" >&2; exit 2 ;;
+        *=*) ;;
+        *) echo "$0: '$t' is no TOKEN=TEXT" >&2; exit 2 ;;
+    esac
+    tokens="$tokens$t$nl"
 done
 tmp="$page.tmp"
 trap 'rm -f "$tmp"' EXIT
-awk -v name="$name" -v version="$version" -v date="$date" -v what="$what" -v tokens="$tokens" '
+page_name=$name page_version=$version page_date=$date page_what=$what page_tokens=$tokens awk '
 # roff escapes: backslashes, minus signs (so that options copy as typed), a
 # leading dot or quote
 function esc(s) {
@@ -58,7 +67,9 @@ function flush_item() {
 function flush() { flush_text(); flush_item() }
 function heading(h) { flush(); print ".SH " toupper(h) }
 BEGIN {
-    nt = split(tokens, tl, "\n")
+    name = ENVIRON["page_name"]; version = ENVIRON["page_version"]; date = ENVIRON["page_date"]
+    what = ENVIRON["page_what"]
+    nt = split(ENVIRON["page_tokens"], tl, "\n")
     for (i = 1; i <= nt; i++) {
         if (tl[i] == "") continue
         k = index(tl[i], "=")
@@ -108,11 +119,14 @@ s ~ /^[a-z][a-z ]*( \(.*\))?:$/ {
 }
 item != "" && s ~ /^   +[^ ]/ { sub(/^ +/, "", s); desc = desc " " s; next }
 s ~ /^  [^ ]/ {
-    flush()
     sub(/^  /, "", s)
-    k = match(s, /  +/)
-    if (k == 0) { item = s; desc = "" }
-    else { item = substr(s, 1, RSTART - 1); desc = substr(s, RSTART + RLENGTH) }
+    if (match(s, /  +/) == 0) {
+        flush_item()
+        text = text == "" ? s : text " " s
+        next
+    }
+    flush()
+    item = substr(s, 1, RSTART - 1); desc = substr(s, RSTART + RLENGTH)
     next
 }
 {

@@ -1,10 +1,12 @@
 /*
  * The exported C interface of libocifmgr: registration entry points, start
  * and stop hooks, connection globals, interface utilities, conversions and
- * default-value hooks.  Root walkers, augment walkers and handler names are
- * declared in the generated header of their model (ocifmgr/<model>.h, one
- * per schema file); what each kind of them may return is said beside their
- * types (ocifmgr/yfw_types.h).
+ * default-value hooks.  The root walkers, augment walkers and handlers are
+ * exported too, but declared in no installed header: a host reaches the root
+ * walkers through the registration records (edit_root, read_root), and the
+ * plug-in's dynamic symbol table lists every name (nm -D libocifmgr.so).
+ * What each kind of them may return is said beside their types
+ * (ocifmgr/yfw_types.h).
  *
  * Rules every function below keeps unless its comment says otherwise:
  * - texts are NUL-terminated; a text the library returns is a constant of

@@ -11,7 +11,9 @@
  *   consumer [--sysdb-missing]          (built with CONSUMER_LINKED) the plug-in is a needed library
  *
  * --sysdb-missing tells the stand-in to answer the start hook's test of the
- * system-database library "missing".  OCIFMGR_SYSDB_LIB (the pkg-config
+ * system-database library "missing" (yfwhost/standin.h, installed with the
+ * stand-in: the program links it, so that the stand-in answers the test
+ * for the whole process).  OCIFMGR_SYSDB_LIB (the pkg-config
  * variable sysdblib, the CMake variable ocifmgr_SYSDB_LIB) names that file in
  * the message of the failure.
  *
@@ -26,15 +28,13 @@
 #include <string.h>
 
 #include "ocifmgr/ocifmgr.h"
+#include "yfwhost/standin.h"
 
 #ifndef OCIFMGR_SYSDB_LIB
 #define OCIFMGR_SYSDB_LIB "of the platform"
 #endif
 
 typedef void (*reg_fn)(yfw_map_reg_info *);
-
-/* The stand-in's switch of the file test (it installs no header: declared here). */
-void yfwhost_set_sysdb_library_present(int present);
 
 static const char *const kEntryPoints[] = {
     "yfw_map_reg_ocifmgr_conf",          "yfw_map_reg_ocifmgr_oper",

@@ -266,6 +266,7 @@
 
 #include "ocifmgr/yfw_platform.h"
 #include "ocifmgr/yfw_types.h"
+#include "yfwhost/standin.h"  // the file test's switch for programs in C, installed with the stand-in
 
 #ifndef YFWHOST_EXPORT
 #define YFWHOST_EXPORT __attribute__((visibility("default")))
@@ -645,7 +646,7 @@ YFWHOST_EXPORT void device_misses_clear();
 // Every other path is answered by the C library, unjournaled; a null path as the C library answers it, -1
 // with errno EFAULT (whatever the compiler makes of the C library's declaration, which says the path is
 // never null).  A process-wide switch (reset_all: present).
-YFWHOST_EXPORT void set_sysdb_library_present(bool present);   // C: yfwhost_set_sysdb_library_present(int)
+YFWHOST_EXPORT void set_sysdb_library_present(bool present);   // C: yfwhost_set_sysdb_library_present (standin.h)
 YFWHOST_EXPORT bool sysdb_library_present();
 YFWHOST_EXPORT const char *sysdb_library_path();
 // The last test of the calling thread that answered no (the stand-in's "missing" or the C library's
@@ -690,8 +691,5 @@ YFWHOST_EXPORT std::string tree_kind(const yfw_map_datatree *tree);   // "root",
 YFWHOST_EXPORT uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_datatree *tree);
 
 }  // namespace yfwhost
-
-// The file test's switch for programs in C, which declare it themselves (the stand-in installs no header).
-extern "C" YFWHOST_EXPORT void yfwhost_set_sysdb_library_present(int present);
 
 #endif /* YFWHOST_HOST_H */

@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Configures the checkout (nothing built) with install directories relative
+# to the prefix and absolute, as GNUInstallDirs allows them, each into a
+# temporary directory of its own, and checks what the install would name:
+#  - ocifmgr.pc and ocifmgr-standin.pc, evaluated by pkg-config below a
+#    staging directory where they would be installed: the include
+#    directory, the plug-in's and the stand-in's directories (below the
+#    staging directory where they are relative to the prefix, as given where
+#    an absolute directory or LIBDIR makes them absolute);
+#  - the CMake package: its prefix (found from its own directory) and the
+#    directories of ocifmgr_INCLUDE_DIR, ocifmgr_PLUGIN, ocifmgr_STANDIN_DIR;
+#  - ocifmap's library (OCIFMAP_INSTALLED_LIB, relative to its directory or
+#    absolute) and its RUNPATH once installed;
+#  - that a build with an absolute CMAKE_INSTALL_BINDIR or LIBDIR refuses
+#    cmake --install below another prefix than its own, naming the setting,
+#    before anything is installed, and that one without installs anywhere.
+# Usage: check-install-dirs.sh [CMAKE [GENERATOR]]   (default: cmake, Ninja)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+src=$(pwd -P)
+cmake=${1:-cmake}
+generator=${2:-Ninja}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+complain() { echo "FAIL: $case_name: $*"; fail=1; case_failed=1; }
+want() { # WHAT GOT EXPECTED
+    [ "$2" = "$3" ] || complain "$1 is '$2', not '$3'"
+}
+
+# One case a line: name|configure settings|the .pc's directory|includedir|plugindir|standindir|ocifmap's
+# library|ocifmap's RUNPATH|refused below another prefix (1) or not (0).  @S@ stands for the staging
+# directory the files are evaluated below.
+cases='debian|-DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linux-gnu|/usr/lib/x86_64-linux-gnu/pkgconfig|@S@/usr/include|@S@/usr/lib/x86_64-linux-gnu/ocifmgr|@S@/usr/lib/x86_64-linux-gnu/ocifmgr/stand-in|../lib/x86_64-linux-gnu/ocifmgr/libocifmgr.so|$ORIGIN/../lib/x86_64-linux-gnu/ocifmgr/stand-in|0
+plugindir-absolute|-DCMAKE_INSTALL_PREFIX=/usr/local -DOCIFMGR_INSTALL_PLUGINDIR=/opt/fw/plugins|/usr/local/lib/pkgconfig|@S@/usr/local/include|/opt/fw/plugins|@S@/usr/local/lib/ocifmgr/stand-in|/opt/fw/plugins/libocifmgr.so|$ORIGIN/../lib/ocifmgr/stand-in|0
+libdir-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif/ -DCMAKE_INSTALL_LIBDIR=/srv/lib64|/srv/lib64/pkgconfig|/opt/ocif/include|/srv/lib64/ocifmgr|/srv/lib64/ocifmgr/stand-in|/srv/lib64/ocifmgr/libocifmgr.so|/srv/lib64/ocifmgr/stand-in|1
+bindir-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif -DCMAKE_INSTALL_BINDIR=/srv/bin|/opt/ocif/lib/pkgconfig|@S@/opt/ocif/include|@S@/opt/ocif/lib/ocifmgr|@S@/opt/ocif/lib/ocifmgr/stand-in|/opt/ocif/lib/ocifmgr/libocifmgr.so|/opt/ocif/lib/ocifmgr/stand-in|1
+both-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif -DCMAKE_INSTALL_BINDIR=/srv/bin -DCMAKE_INSTALL_LIBDIR=/srv/lib|/srv/lib/pkgconfig|/opt/ocif/include|/srv/lib/ocifmgr|/srv/lib/ocifmgr/stand-in|/srv/lib/ocifmgr/libocifmgr.so|/srv/lib/ocifmgr/stand-in|1'
+
+while IFS='|' read -r case_name settings pcdir includedir plugindir standindir lib runpath refused; do
+    case_failed=0
+    b=$work/$case_name
+    stage=$work/$case_name.stage
+    read -ra args <<<"$settings"
+    if ! "$cmake" -S "$src" -B "$b" -G "$generator" -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=OFF "${args[@]}" \
+            >"$b.log" 2>&1; then
+        cat "$b.log"
+        complain "the configure failed"
+        continue
+    fi
+    at() { sed "s|@S@|$stage|g" <<<"$1"; }     # below the staging directory
+    final() { sed "s|@S@||g" <<<"$1"; }         # where it is installed
+
+    # pkg-config, the files where they would be installed below the staging directory.
+    mkdir -p "$stage$pcdir"
+    cp "$b/install/ocifmgr.pc" "$b/install/ocifmgr-standin.pc" "$stage$pcdir/"
+    # A path pkg-config gives (Cflags: its -I), its ".." resolved.
+    pc() { PKG_CONFIG_PATH=$stage$pcdir PKG_CONFIG_LIBDIR= pkg-config "$@" | sed 's/^-I//; s/ *$//' | xargs realpath -m --; }
+    want "ocifmgr.pc's includedir" "$(pc --variable=includedir ocifmgr)" "$(at "$includedir")"
+    want "ocifmgr.pc's plugindir" "$(pc --variable=plugindir ocifmgr)" "$(at "$plugindir")"
+    want "ocifmgr.pc's plugin" "$(pc --variable=plugin ocifmgr)" "$(at "$plugindir")/libocifmgr.so"
+    want "ocifmgr.pc's standindir" "$(pc --variable=standindir ocifmgr)" "$(at "$standindir")"
+    want "ocifmgr-standin.pc's include directory" "$(pc --cflags-only-I ocifmgr-standin)" "$(at "$includedir")"
+    want "ocifmgr-standin.pc's standindir" "$(pc --variable=standindir ocifmgr-standin)" "$(at "$standindir")"
+
+    # The CMake package: its prefix found from the directory it is installed in.
+    config=$b/install/ocifmgrConfig.cmake
+    cmakedir=${pcdir%/pkgconfig}/cmake/ocifmgr
+    rel=$(sed -n 's|^get_filename_component(PACKAGE_PREFIX_DIR "${CMAKE_CURRENT_LIST_DIR}/\(.*\)" ABSOLUTE)$|\1|p' "$config")
+    pkg_prefix=$(realpath -m "$cmakedir/$rel")
+    var() { sed -n "s|^set_and_check($1 \"\\(.*\\)\")\$|\\1|p" "$config" | sed "s|\${PACKAGE_PREFIX_DIR}|$pkg_prefix|"; }
+    want "the CMake package's ocifmgr_INCLUDE_DIR" "$(var ocifmgr_INCLUDE_DIR)" "$(final "$includedir")"
+    want "the CMake package's ocifmgr_PLUGIN" "$(var ocifmgr_PLUGIN)" "$(final "$plugindir")/libocifmgr.so"
+    want "the CMake package's ocifmgr_STANDIN_DIR" "$(var ocifmgr_STANDIN_DIR)" "$(final "$standindir")"
+
+    # ocifmap: the library compiled in, the RUNPATH the install gives it.
+    got_lib=$(grep -o 'OCIFMAP_INSTALLED_LIB=[^ ]*' "$b/compile_commands.json" | sort -u |
+              sed 's/^OCIFMAP_INSTALLED_LIB=//; s/\\//g; s/"//g')
+    want "ocifmap's installed library" "$got_lib" "$lib"
+    got_runpath=$(awk '/FILE ".*\/ocifmap"$/ { f = 1 } f && /NEW_RPATH/ { sub(/.*NEW_RPATH "/, ""); sub(/"\)$/, ""); print; exit }' \
+                  "$b/cmake_install.cmake" | sed 's/\\\$/$/')
+    want "ocifmap's RUNPATH" "$got_runpath" "$runpath"
+
+    # Below another prefix: refused before anything is installed where a directory is absolute.
+    other=$work/$case_name.other
+    rc=0
+    DESTDIR=$work/$case_name.dest "$cmake" --install "$b" --prefix "$other" >"$b.install.log" 2>&1 || rc=$?
+    said=$(tr -s ' \n' ' ' <"$b.install.log")
+    if [ "$refused" = 1 ]; then
+        [ $rc -ne 0 ] && [[ "$said" == *"was configured with CMAKE_INSTALL_"*"(absolute) and the prefix"*"install it with --prefix"* ]] ||
+            complain "installing below $other was not refused naming the setting (exit $rc): $said"
+        [ ! -e "$work/$case_name.dest" ] || complain "the refused install left $work/$case_name.dest behind"
+    else
+        [[ "$said" != *"(absolute) and the prefix"* ]] || complain "installing below $other was refused: $said"
+    fi
+    [ $case_failed = 1 ] || echo "ok: $case_name ($settings): the plug-in $(final "$plugindir")/libocifmgr.so for pkg-config, the CMake package and ocifmap"
+done <<<"$cases"
+exit $fail

@@ -1,0 +1,168 @@
+// ocifmap's man page: scripts/man-from-help.sh over small help texts (a note of a list of items stays a
+// paragraph, every value reaches the page as given), and the built page as cmake --install installs it
+// (cmake/InstallManPage.cmake): readable by all under umask 077, the prefix written in as given (its minus
+// signs escaped), rendered at 80 columns by man and groff without a warning (scripts/check-man-page.sh, which
+// the install check runs too).
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ocifmap_run.h"
+
+#ifndef OCIFMAP_MAN_PAGE
+#define OCIFMAP_MAN_PAGE ""
+#endif
+#ifndef OCIFMGR_CMAKE
+#define OCIFMGR_CMAKE "cmake"
+#endif
+
+namespace {
+
+using ocifmaptest::Result;
+using ocifmaptest::run_program;
+using ocifmaptest::slurp;
+using ocifmaptest::TempDir;
+
+const std::string kSource = OCIFMGR_SOURCE_DIR;
+
+bool have(const std::string &tool) { return run_program("/bin/sh", {"-c", "command -v \"$1\"", "sh", tool}).rc == 0; }
+
+// The page man-from-help.sh writes from help (NAME "t", the description what) with the tokens given.
+std::string page_of(const TempDir &dir, const std::string &help, const std::string &what = "does things",
+                    const std::vector<std::string> &tokens = {}) {
+    std::vector<std::string> args = {kSource + "/scripts/man-from-help.sh",
+                                     dir.write("help.txt", help),
+                                     dir.path() + "/t.1",
+                                     "t",
+                                     "1.0",
+                                     "2024-01-02",
+                                     what};
+    args.insert(args.end(), tokens.begin(), tokens.end());
+    const Result r = run_program("/bin/sh", args);
+    EXPECT_EQ(0, r.rc) << r.err;
+    return slurp(dir.path() + "/t.1");
+}
+
+// The page as text (no bold, no underline), as groff renders it in UTF-8.
+std::string rendered(const std::string &page) {
+    const Result r = run_program("/bin/sh", {"-c", "LC_ALL=C.UTF-8 groff -man -Tutf8 -P-cbou \"$1\"", "sh", page});
+    EXPECT_EQ(0, r.rc) << r.err;
+    return r.out;
+}
+
+struct LayoutCase {
+    const char *name;
+    const char *help;
+    const char *roff;  // what the page holds, line for line
+};
+void PrintTo(const LayoutCase &c, std::ostream *os) { *os << c.name; }
+
+class ManFromHelpLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(ManFromHelpLayout, LinesOfAListThatAreNoItemBecomeParagraphs) {
+    TempDir dir;
+    const std::string page = page_of(dir, GetParam().help);
+    EXPECT_NE(std::string::npos, page.find(GetParam().roff)) << page;
+    EXPECT_EQ(std::string::npos, page.find("\\fB(")) << "a note taken for an item's term:\n" << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, ManFromHelpLayout,
+    ::testing::Values(LayoutCase{"NoteBelowTheItems",
+                                 "usage: t X\n\noptions:\n  --a N  the a\n  (every N is a number)\n",
+                                 ".TP\n\\fB\\-\\-a\\fR\\ \\fIN\\fR\nthe a\n.PP\n(every N is a number)\n"},
+                      LayoutCase{"NoteOnTwoLines",
+                                 "usage: t X\n\noptions:\n  --a N  the a\n  (every N is\n  a number)\n",
+                                 ".PP\n(every N is a number)\n"},
+                      LayoutCase{"NoteBetweenItems", "usage: t X\n\noptions:\n  --a  the a\n  (a note)\n  --b  the b\n",
+                                 "the a\n.PP\n(a note)\n.TP\n\\fB\\-\\-b\\fR\nthe b\n"},
+                      LayoutCase{"ItemContinued", "usage: t X\n\noptions:\n  --a N  the a,\n         continued\n",
+                                 ".TP\n\\fB\\-\\-a\\fR\\ \\fIN\\fR\nthe a, continued\n"}),
+    [](const ::testing::TestParamInfo<LayoutCase> &i) { return std::string(i.param.name); });
+
+struct ValueCase {
+    const char *name;
+    const char *value;
+    const char *roff;  // the value as the page writes it
+};
+void PrintTo(const ValueCase &c, std::ostream *os) { *os << c.name; }
+
+class ManFromHelpValues : public ::testing::TestWithParam<ValueCase> {};
+
+// A token's text and the description come through as given (no escape of awk's -v expanded), escaped for roff,
+// and render as given.
+TEST_P(ManFromHelpValues, ComeThroughAsGiven) {
+    if (!have("groff")) GTEST_SKIP() << "no groff here (Debian: groff-base)";
+    TempDir dir;
+    const std::string value = GetParam().value;
+    const std::string page = page_of(dir, "usage: t X\n\noptions:\n  --lib PATH  the library (default {library})\n",
+                                     "reads " + value, {"{library}=" + value});
+    EXPECT_NE(std::string::npos, page.find("the library (default " + std::string(GetParam().roff) + ")")) << page;
+    EXPECT_NE(std::string::npos, page.find("t \\- reads " + std::string(GetParam().roff) + "\n")) << page;
+    const std::string text = rendered(dir.path() + "/t.1");
+    EXPECT_NE(std::string::npos, text.find("(default " + value + ")")) << text;
+    EXPECT_NE(std::string::npos, text.find("t - reads " + value)) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Backslashes, ManFromHelpValues,
+                         ::testing::Values(ValueCase{"Plain", "/usr/lib/x-y.so", "/usr/lib/x\\-y.so"},
+                                           ValueCase{"BackslashAndLetter", "/opt/a\\tb\\new.so",
+                                                     "/opt/a\\etb\\enew.so"},
+                                           ValueCase{"TwoBackslashes", "/opt/a\\\\b", "/opt/a\\e\\eb"},
+                                           ValueCase{"BackslashAtTheEnd", "/opt/a\\", "/opt/a\\e"}),
+                         [](const ::testing::TestParamInfo<ValueCase> &i) { return std::string(i.param.name); });
+
+// A token man-from-help.sh cannot replace (an empty one would match everywhere) is refused, naming it: exit 2,
+// no page.
+TEST(ManFromHelp, ATokenItCannotReplaceIsRefusedWithoutAPage) {
+    for (const char *token : {"=x", "{a}=x\ny", "{a}"}) {
+        SCOPED_TRACE(token);
+        TempDir dir;
+        const Result r =
+            run_program("/bin/sh", {kSource + "/scripts/man-from-help.sh", dir.write("help.txt", "usage: t\n"),
+                                    dir.path() + "/t.1", "t", "1.0", "2024-01-02", "does", token});
+        EXPECT_EQ(2, r.rc);
+        EXPECT_NE(std::string::npos, r.err.find(std::string("'") + token + "' is no TOKEN=TEXT")) << r.err;
+        EXPECT_TRUE(ocifmaptest::files_in(dir.path()) == std::vector<std::string>{dir.path() + "/help.txt"});
+    }
+}
+
+// The built page installed as cmake --install installs it, below DESTDIR in a scratch directory.
+Result install_page(const TempDir &dir, const std::string &prefix, const std::string &umask) {
+    return run_program("/bin/sh", {"-c",
+                                   "umask \"$1\" && DESTDIR=\"$2\" exec \"$3\" -DCMAKE_INSTALL_PREFIX=\"$4\" "
+                                   "-DOCIFMAP_MAN_BUILT=\"$5\" -DOCIFMAP_MAN_DIR=share/man/man1 -P \"$6\"",
+                                   "sh", umask, dir.path() + "/stage", OCIFMGR_CMAKE, prefix, OCIFMAP_MAN_PAGE,
+                                   kSource + "/cmake/InstallManPage.cmake"});
+}
+
+TEST(InstalledManPage, ReadableByAllUnderAnyUmaskAndRenderedAt80ColumnsWithoutAWarning) {
+    if (std::string(OCIFMAP_MAN_PAGE).empty()) GTEST_SKIP() << "no ocifmap in this build";
+    if (!have("man") || !have("groff")) GTEST_SKIP() << "no man or groff here (Debian: man-db, groff-base)";
+    for (const char *umask : {"077", "022"}) {
+        SCOPED_TRACE(std::string("umask ") + umask);
+        TempDir dir;
+        const Result installed = install_page(dir, "/usr/local", umask);
+        ASSERT_EQ(0, installed.rc) << installed.out << installed.err;
+        const std::string page = dir.path() + "/stage/usr/local/share/man/man1/ocifmap.1";
+        const Result checked = run_program("/bin/bash", {kSource + "/scripts/check-man-page.sh", page});
+        EXPECT_EQ(0, checked.rc) << checked.out << checked.err;
+        EXPECT_EQ(std::string::npos, slurp(page).find("@OCIFMAP_PREFIX@"));
+    }
+}
+
+TEST(InstalledManPage, ThePrefixIsWrittenInAsGiven) {
+    if (std::string(OCIFMAP_MAN_PAGE).empty()) GTEST_SKIP() << "no ocifmap in this build";
+    if (!have("groff")) GTEST_SKIP() << "no groff here (Debian: groff-base)";
+    TempDir dir;
+    const std::string prefix = "/opt/oc-if.1";
+    const Result installed = install_page(dir, prefix, "022");
+    ASSERT_EQ(0, installed.rc) << installed.out << installed.err;
+    const std::string page = dir.path() + "/stage" + prefix + "/share/man/man1/ocifmap.1";
+    EXPECT_NE(std::string::npos, slurp(page).find("/opt/oc\\-if.1/")) << slurp(page);
+    EXPECT_NE(std::string::npos, rendered(page).find(prefix + "/")) << rendered(page);
+}
+
+}  // namespace
