@@ -415,8 +415,6 @@ private:
 
 #define FAULT(op) YFWHOST_FAULT_OF(nullptr, op)
 
-std::string cannot_read(int error) { return std::string("cannot read the file: ") + strerror(error); }
-
 }  // namespace
 
 namespace yfwhost {
@@ -499,6 +497,8 @@ int read_to_end(int fd, size_t max_bytes, std::string &text) {
 size_t input_bound(bool regular, size_t size, size_t max_bytes) {
     return regular ? std::max(size, max_bytes) : max_bytes;
 }
+
+std::string cannot_read(int error) { return std::string("cannot read the file: ") + strerror(error); }
 
 std::string grew_past(uint64_t bytes) {
     return "changed while it was read: it grew past " + std::to_string(bytes) + " bytes";

@@ -34,8 +34,6 @@ namespace ocifmap {
 
 namespace {
 
-std::string cannot_read(int error) { return std::string("cannot read the file: ") + std::strerror(error); }
-
 // ---------------------------------------------------------------- the fault guard
 
 // One mapping a fault may hit: [begin, end), whole pages.
@@ -184,14 +182,14 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
     const bool in = path == "-";
     const int fd = in ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        message = cannot_read(errno);
+        message = yfwhost::cannot_read(errno);
         return false;
     }
     fd_ = fd;
     own_fd_ = !in;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        message = cannot_read(S_ISDIR(st.st_mode) ? EISDIR : errno);
+        message = yfwhost::cannot_read(S_ISDIR(st.st_mode) ? EISDIR : errno);
         return false;
     }
     const bool regular = S_ISREG(st.st_mode);
@@ -203,7 +201,7 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
     if (regular) {
         offset = in ? ::lseek(fd, 0, SEEK_CUR) : 0;
         if (offset < 0) {
-            message = cannot_read(errno);
+            message = yfwhost::cannot_read(errno);
             return false;
         }
         size_at_open_ = st.st_size;
@@ -226,7 +224,7 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
         own_fd_ = false;
     }
     if (why > 0) {
-        message = cannot_read(why);
+        message = yfwhost::cannot_read(why);
         return false;
     }
     if (why < 0) {

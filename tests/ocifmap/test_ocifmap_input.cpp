@@ -268,30 +268,18 @@ struct Child {
     // in: the descriptor its standard input is, -1 for /dev/null.
     Child(const TempDir &dir, const std::vector<std::string> &args, int in = -1)
         : out(dir.path() + "/out"), err(dir.path() + "/err") {
-        std::vector<char *> argv;
-        const std::string program = OCIFMAP_BIN;
-        argv.push_back(const_cast<char *>(program.c_str()));
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        pid = fork();
-        if (pid == 0) {
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int i = in >= 0 ? in : open("/dev/null", O_RDONLY);
-            const struct rlimit no_core = {0, 0};  // a run a test ends with a signal leaves no core file
-            if (o < 0 || e < 0 || i < 0 || chdir(OCIFMGR_SOURCE_DIR) != 0 || setrlimit(RLIMIT_CORE, &no_core) != 0)
-                _exit(126);
-            if (i != 0) dup2(i, 0);
-            dup2(o, 1);
-            dup2(e, 2);
-            ocifmaptest::shell_signals();
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int i = in >= 0 ? in : open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (o >= 0 && e >= 0 && i >= 0) pid = ocifmaptest::start_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR, i, o, e);
+        for (const int fd : {o, e})
+            if (fd >= 0) close(fd);
+        if (in < 0 && i >= 0) close(i);
     }
     // Its exit status (128 + the signal that ended it), what it printed, its peak resident memory in KiB.
     Result wait(long *peak_kib = nullptr) {
         Result r;
+        if (pid < 0) return r;
         int status = 0;
         struct rusage use {};
         while (wait4(pid, &status, 0, &use) < 0)

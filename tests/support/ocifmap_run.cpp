@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,39 +56,40 @@ int closed_pipe() {
 
 }  // namespace
 
+int start_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd, int in,
+                  int out, int err) {
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program.c_str()));
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const struct rlimit no_core = {0, 0};  // a run a test ends with a signal leaves no core file
+        if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || setrlimit(RLIMIT_CORE, &no_core) != 0 ||
+            (!cwd.empty() && chdir(cwd.c_str()) != 0))
+            _exit(126);
+        shell_signals();
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
                    const Streams &streams) {
     Result r;
     TempDir tmp;
     const std::string out_path = streams.out.empty() ? tmp.path() + "/stdout" : streams.out;
     const std::string err_path = streams.err.empty() ? tmp.path() + "/stderr" : streams.err;
-    const std::string in_path = streams.in;
-    std::vector<char *> argv;
-    argv.push_back(const_cast<char *>(program.c_str()));
-    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    // Made before the child starts, so that no reading end of them is left open in it.
-    const int out_pipe = out_path == kClosedPipe ? closed_pipe() : -1;
-    const int err_pipe = err_path == kClosedPipe ? closed_pipe() : -1;
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        auto target = [](const std::string &path, int piped) {
-            return path == kClosedPipe ? piped : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        };
-        const int out = target(out_path, out_pipe);
-        const int err = target(err_path, err_pipe);
-        const int in = open(in_path.c_str(), O_RDONLY);
-        if (out < 0 || err < 0 || in < 0) _exit(126);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-        shell_signals();
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    for (const int fd : {out_pipe, err_pipe})
+    // Opened here, close-on-exec, so that no other test's child inherits them (nor a closed pipe's reading end).
+    auto target = [](const std::string &path) {
+        return path == kClosedPipe ? closed_pipe() : open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    };
+    const int out = target(out_path);
+    const int err = target(err_path);
+    const int in = open(streams.in.c_str(), O_RDONLY | O_CLOEXEC);
+    const pid_t pid = out < 0 || err < 0 || in < 0 ? -1 : start_program(program, args, cwd, in, out, err);
+    for (const int fd : {out, err, in})
         if (fd >= 0) close(fd);
     if (pid < 0) return r;
     siginfo_t ended{};

@@ -34,6 +34,13 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
 // default and not blocked), whatever the test program's own.
 void shell_signals();
 
+// Starts program with args in directory cwd (empty: the current one), its standard streams the descriptors in,
+// out and err (duplicated; they stay open here), with the signal state of shell_signals and no core file; the
+// child's pid, -1 where none could be started (a child that cannot take its directory exits 126, one that cannot
+// run program 127).  run_program waits for it; a test that acts while the command runs waits itself.
+int start_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd, int in,
+                  int out, int err);
+
 // The whole content of a file (empty when it cannot be read).
 std::string slurp(const std::string &path);
 

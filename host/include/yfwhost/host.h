@@ -627,6 +627,8 @@ YFWHOST_EXPORT int read_to_end(int fd, size_t max_bytes, std::string &text);
 YFWHOST_EXPORT size_t input_bound(bool regular, size_t size, size_t max_bytes);
 /* "changed while it was read: it grew past N bytes": a regular file read up to its bound, N its size there. */
 YFWHOST_EXPORT std::string grew_past(uint64_t bytes);
+/* "cannot read the file: <the system's reason for error>": an input file that could not be opened or read. */
+YFWHOST_EXPORT std::string cannot_read(int error);
 YFWHOST_EXPORT void device_clear();                         // no interfaces, no sub-interfaces
 YFWHOST_EXPORT void device_add_interface(const Interface &itf);   // replaces one of the same name
 YFWHOST_EXPORT void device_remove_interface(const std::string &name);
