@@ -273,7 +273,7 @@ mkdir -p "$aside/scripts" "$aside/tests"
 cp -r examples "$aside/examples"
 cp -r tests/golden "$aside/tests/golden"
 cp -r tests/install "$aside/install"
-cp scripts/ocifmap-golden.sh scripts/check-ocifmap-hooks.sh "$aside/scripts/"
+cp scripts/ocifmap-golden.sh scripts/check-ocifmap-hooks.sh scripts/check-kit.sh "$aside/scripts/"
 for s in "${sides[@]}"; do rm -rf "$s"; done
 cd "$aside"
 ok "removed ${sides[*]} (sources and build trees); the examples and golden files copied to $aside"
