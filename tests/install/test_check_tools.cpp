@@ -91,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolCase{"LinksWithoutReadelf", "check-links.sh", {"@LIB@"}, "readelf", {}},
                       ToolCase{"SymbolsWithoutNm", "check-symbols.sh", {"@LIB@", "@FILE@"}, "nm", {}},
                       ToolCase{"ManNamesWithoutNm", "check-man-names.sh", {"@LIB@", "@FILE@"}, "nm", {}},
-                      ToolCase{"ManPageWithoutGroff", "check-man-page.sh", {"@FILE@"}, "groff", {"man"}}),
+                      ToolCase{"ManPageWithoutGroff", "check-man-page.sh", {"@FILE@"}, "groff", {"man"}},
+                      ToolCase{"InstallDirsWithoutPkgConfig", "check-install-dirs.sh", {}, "pkg-config", {"cmake"}},
+                      ToolCase{"InstallWithoutReadelf", "check-install.sh", {}, "readelf", {"cmake", "ninja"}}),
     [](const ::testing::TestParamInfo<ToolCase> &i) { return std::string(i.param.name); });
 
 }  // namespace

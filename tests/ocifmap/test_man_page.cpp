@@ -209,9 +209,16 @@ TEST(ManFromHelp, ATokenItCannotReplaceIsRefusedWithoutAPage) {
 Result install_page(const TempDir &dir, const std::string &prefix, const std::string &umask) {
     return run_program("/bin/sh", {"-c",
                                    "umask \"$1\" && DESTDIR=\"$2\" exec \"$3\" -DCMAKE_INSTALL_PREFIX=\"$4\" "
-                                   "-DOCIFMAP_MAN_BUILT=\"$5\" -DOCIFMAP_MAN_DIR=share/man/man1 -P \"$6\"",
+                                   "-DOCIFMGR_PREFIXED_BUILT=\"$5\" -DOCIFMGR_PREFIXED_DIR=share/man/man1 "
+                                   "-DOCIFMGR_PREFIXED_ROFF=ON -P \"$6\"",
                                    "sh", umask, dir.path() + "/stage", OCIFMGR_CMAKE, prefix, OCIFMAP_MAN_PAGE,
-                                   kSource + "/cmake/InstallManPage.cmake"});
+                                   kSource + "/cmake/InstallPrefixed.cmake"});
+}
+
+// The permission bits of a path (-1 where it is missing).
+int mode_of(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
 TEST(InstalledManPage, ReadableByAllUnderAnyUmaskAndRenderedAt80ColumnsWithoutAWarning) {
@@ -225,8 +232,23 @@ TEST(InstalledManPage, ReadableByAllUnderAnyUmaskAndRenderedAt80ColumnsWithoutAW
         const std::string page = dir.path() + "/stage/usr/local/share/man/man1/ocifmap.1";
         const Result checked = run_program("/bin/bash", {kSource + "/scripts/check-man-page.sh", page});
         EXPECT_EQ(0, checked.rc) << checked.out << checked.err;
-        EXPECT_EQ(std::string::npos, slurp(page).find("@OCIFMAP_PREFIX@"));
+        EXPECT_EQ(std::string::npos, slurp(page).find("@OCIFMGR_PREFIX@"));
     }
+}
+
+// Under umask 077 the directories the page's install makes are 0755, and one that was there keeps its mode.
+TEST(InstalledManPage, TheDirectoriesItMakesAreEnterableByAllThoseThereKeepTheirMode) {
+    if (std::string(OCIFMAP_MAN_PAGE).empty()) GTEST_SKIP() << "no ocifmap in this build";
+    TempDir dir;
+    const std::string share = dir.path() + "/stage/usr/local/share";
+    std::filesystem::create_directories(share);
+    ASSERT_EQ(0, chmod(share.c_str(), 0750));
+    const Result installed = install_page(dir, "/usr/local", "077");
+    ASSERT_EQ(0, installed.rc) << installed.out << installed.err;
+    EXPECT_EQ(0750, mode_of(share));
+    EXPECT_EQ(0755, mode_of(share + "/man"));
+    EXPECT_EQ(0755, mode_of(share + "/man/man1"));
+    EXPECT_EQ(0644, mode_of(share + "/man/man1/ocifmap.1"));
 }
 
 TEST(InstalledManPage, ThePrefixIsWrittenInAsGiven) {
