@@ -17,13 +17,17 @@
 #   P/include/yfwhost/standin.h             the stand-in's C interface (the switch of its file test)
 #   P/share/man/man1/ocifmap.1              ocifmap's man page (made by the build from ocifmap/help.txt)
 # The published models are not installed.  What is installed holds no path
-# of the build tree, the source tree or D: the pkg-config and CMake package
-# files find everything relative to their own directory, the command its
-# library and the stand-in relative to its own (where the directories are
-# relative to the prefix; below), and the man page names P, written in at
-# install time.  Installing writes nothing into the build tree
-# but CMake's own install_manifest.txt.
+# of the build tree, the source tree or D: the CMake package files find
+# everything relative to their own directory, the command its library and
+# the stand-in relative to its own (where the directories are relative to
+# the prefix; below), and the man page and the pkg-config files name P,
+# written in at install time (cmake/InstallPrefixed.cmake).  Every directory
+# the install makes is 0755 whatever the umask, a directory that was there
+# keeps its mode (cmake/InstallDirectory.cmake).
+# Installing writes nothing into the build tree but CMake's own
+# install_manifest.txt.
 include(CMakePackageConfigHelpers)
+include(${CMAKE_SOURCE_DIR}/cmake/InstallDirectory.cmake)
 
 # CMAKE_INSTALL_BINDIR and LIBDIR may be absolute, as GNUInstallDirs allows:
 # the files installed there (ocifmap, the pkg-config and CMake package files)
@@ -56,6 +60,27 @@ endif()
 set(OCIFMGR_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set(OCIFMGR_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ocifmgr)
 
+# The directories install() installs into, made first, each that the install makes 0755 whatever the umask
+# (those of the files written in at install time are made by cmake/InstallPrefixed.cmake).
+set(_install_dirs ${OCIFMGR_INSTALL_PLUGINDIR} ${CMAKE_INSTALL_INCLUDEDIR}/ocifmgr ${OCIFMGR_INSTALL_STANDINDIR}
+                  ${CMAKE_INSTALL_INCLUDEDIR}/yfwhost ${OCIFMGR_INSTALL_CMAKEDIR})
+if(TARGET ocifmap)
+  list(APPEND _install_dirs ${CMAKE_INSTALL_BINDIR})
+endif()
+install(CODE "include(\"${CMAKE_SOURCE_DIR}/cmake/InstallDirectory.cmake\")
+              set(_ocifmgr_dirs \"${_install_dirs}\")
+              foreach(_ocifmgr_dir IN LISTS _ocifmgr_dirs)
+                ocifmgr_install_directory(_ocifmgr_made \"\${_ocifmgr_dir}\")
+              endforeach()")
+# A file the build made, installed into DIR (relative to the prefix, or absolute) with the install prefix
+# written in for @OCIFMGR_PREFIX@ (cmake/InstallPrefixed.cmake); ROFF: the prefix written as roff text.
+function(ocifmgr_install_prefixed built dir roff)
+  install(CODE "set(OCIFMGR_PREFIXED_BUILT \"${built}\")
+                set(OCIFMGR_PREFIXED_DIR \"${dir}\")
+                set(OCIFMGR_PREFIXED_ROFF ${roff})
+                include(\"${CMAKE_SOURCE_DIR}/cmake/InstallPrefixed.cmake\")")
+endfunction()
+
 # The plug-in and its interface.
 install(TARGETS ocifmgr LIBRARY DESTINATION ${OCIFMGR_INSTALL_PLUGINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/ocifmgr/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ocifmgr
@@ -66,21 +91,21 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/ocifmgr/ DESTINATION ${CMAKE_INSTA
 install(TARGETS yfwhost yfweth yfwvlan LIBRARY DESTINATION ${OCIFMGR_INSTALL_STANDINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/host/include/yfwhost/standin.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/yfwhost)
 
-# pkg-config: every directory relative to the file's own (${pcfiledir}), so
-# that the prefix the files are found below is the one they name; an
-# absolute LIBDIR names the prefix configured, and an absolute directory is
-# named as given.
+# pkg-config: the prefix the files are installed below, written in at
+# install time, so that the search path a consumer is linked with (Libs:
+# -Wl,-rpath) names the libraries' directories themselves, whatever becomes
+# of the .pc files' own; every directory relative to the prefix is named
+# below ${prefix}, so that a tree copied elsewhere is used with
+# pkg-config --define-variable=prefix=NEW, and an absolute directory is named
+# as given.
 set(OCIFMGR_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}ocifmgr${CMAKE_SHARED_LIBRARY_SUFFIX})
-ocifmgr_install_relative(OCIFMGR_PC_PREFIX "${OCIFMGR_INSTALL_PKGCONFIGDIR}" "")
-if(NOT IS_ABSOLUTE "${OCIFMGR_PC_PREFIX}")
-  set(OCIFMGR_PC_PREFIX "\${pcfiledir}/${OCIFMGR_PC_PREFIX}")
-endif()
+set(OCIFMGR_PC_PREFIX "@OCIFMGR_PREFIX@")
 ocifmgr_install_path(OCIFMGR_PC_INCLUDEDIR "\${prefix}" "${CMAKE_INSTALL_INCLUDEDIR}")
 ocifmgr_install_path(OCIFMGR_PC_PLUGINDIR "\${prefix}" "${OCIFMGR_INSTALL_PLUGINDIR}")
 ocifmgr_install_path(OCIFMGR_PC_STANDINDIR "\${prefix}" "${OCIFMGR_INSTALL_STANDINDIR}")
 foreach(_pc ocifmgr ocifmgr-standin)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/${_pc}.pc.in ${CMAKE_BINARY_DIR}/install/${_pc}.pc @ONLY)
-  install(FILES ${CMAKE_BINARY_DIR}/install/${_pc}.pc DESTINATION ${OCIFMGR_INSTALL_PKGCONFIGDIR})
+  ocifmgr_install_prefixed(${CMAKE_BINARY_DIR}/install/${_pc}.pc ${OCIFMGR_INSTALL_PKGCONFIGDIR} FALSE)
 endforeach()
 
 # The CMake package.
@@ -102,8 +127,5 @@ if(TARGET ocifmap)
   set_target_properties(ocifmap PROPERTIES INSTALL_RPATH "${_standin_from_bin}")
   install(TARGETS ocifmap RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   get_target_property(_man_page ocifmap OCIFMAP_MAN_PAGE)
-  install(CODE "
-    set(OCIFMAP_MAN_BUILT \"${_man_page}\")
-    set(OCIFMAP_MAN_DIR \"${CMAKE_INSTALL_MANDIR}/man1\")
-    include(\"${CMAKE_SOURCE_DIR}/cmake/InstallManPage.cmake\")")
+  ocifmgr_install_prefixed(${_man_page} ${CMAKE_INSTALL_MANDIR}/man1 TRUE)
 endif()

@@ -2,24 +2,32 @@
 # Configures the checkout (nothing built) with install directories relative
 # to the prefix and absolute, as GNUInstallDirs allows them, each into a
 # temporary directory of its own, and checks what the install would name:
-#  - ocifmgr.pc and ocifmgr-standin.pc, evaluated by pkg-config below a
-#    staging directory where they would be installed: the include
-#    directory, the plug-in's and the stand-in's directories (below the
-#    staging directory where they are relative to the prefix, as given where
-#    an absolute directory or LIBDIR makes them absolute);
+#  - ocifmgr.pc and ocifmgr-standin.pc, written as the install writes them
+#    (cmake/InstallPrefixed.cmake, the configured prefix written in) below a
+#    staging directory and evaluated by pkg-config: the include directory,
+#    the plug-in's and the stand-in's directories as installed, and with
+#    --define-variable=prefix= the staging directory's prefix, as a tree
+#    copied there is used (below the staging directory where they are
+#    relative to the prefix, as given where an absolute directory or LIBDIR
+#    makes them absolute);
 #  - the CMake package: its prefix (found from its own directory) and the
 #    directories of ocifmgr_INCLUDE_DIR, ocifmgr_PLUGIN, ocifmgr_STANDIN_DIR;
 #  - ocifmap's library (OCIFMAP_INSTALLED_LIB, relative to its directory or
 #    absolute) and its RUNPATH once installed;
 #  - that a build with an absolute CMAKE_INSTALL_BINDIR or LIBDIR refuses
 #    cmake --install below another prefix than its own, naming the setting,
-#    before anything is installed, and that one without installs anywhere.
+#    before anything is installed, and that one without is not refused
+#    (nothing is built here, so its install fails at the first file: only
+#    the absence of the refusal is checked; scripts/check-install.sh
+#    installs a build).
 # Usage: check-install-dirs.sh [CMAKE [GENERATOR]]   (default: cmake, Ninja)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/check-kit.sh
 src=$(pwd -P)
 cmake=${1:-cmake}
 generator=${2:-Ninja}
+need_tools "$cmake" pkg-config realpath awk sed
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,12 +39,12 @@ want() { # WHAT GOT EXPECTED
 
 # One case a line: name|configure settings|the .pc's directory|includedir|plugindir|standindir|ocifmap's
 # library|ocifmap's RUNPATH|refused below another prefix (1) or not (0).  @S@ stands for the staging
-# directory the files are evaluated below.
+# directory a tree copied there is evaluated below (nothing where it is evaluated where it is installed).
 cases='debian|-DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linux-gnu|/usr/lib/x86_64-linux-gnu/pkgconfig|@S@/usr/include|@S@/usr/lib/x86_64-linux-gnu/ocifmgr|@S@/usr/lib/x86_64-linux-gnu/ocifmgr/stand-in|../lib/x86_64-linux-gnu/ocifmgr/libocifmgr.so|$ORIGIN/../lib/x86_64-linux-gnu/ocifmgr/stand-in|0
 plugindir-absolute|-DCMAKE_INSTALL_PREFIX=/usr/local -DOCIFMGR_INSTALL_PLUGINDIR=/opt/fw/plugins|/usr/local/lib/pkgconfig|@S@/usr/local/include|/opt/fw/plugins|@S@/usr/local/lib/ocifmgr/stand-in|/opt/fw/plugins/libocifmgr.so|$ORIGIN/../lib/ocifmgr/stand-in|0
-libdir-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif/ -DCMAKE_INSTALL_LIBDIR=/srv/lib64|/srv/lib64/pkgconfig|/opt/ocif/include|/srv/lib64/ocifmgr|/srv/lib64/ocifmgr/stand-in|/srv/lib64/ocifmgr/libocifmgr.so|/srv/lib64/ocifmgr/stand-in|1
+libdir-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif/ -DCMAKE_INSTALL_LIBDIR=/srv/lib64|/srv/lib64/pkgconfig|@S@/opt/ocif/include|/srv/lib64/ocifmgr|/srv/lib64/ocifmgr/stand-in|/srv/lib64/ocifmgr/libocifmgr.so|/srv/lib64/ocifmgr/stand-in|1
 bindir-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif -DCMAKE_INSTALL_BINDIR=/srv/bin|/opt/ocif/lib/pkgconfig|@S@/opt/ocif/include|@S@/opt/ocif/lib/ocifmgr|@S@/opt/ocif/lib/ocifmgr/stand-in|/opt/ocif/lib/ocifmgr/libocifmgr.so|/opt/ocif/lib/ocifmgr/stand-in|1
-both-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif -DCMAKE_INSTALL_BINDIR=/srv/bin -DCMAKE_INSTALL_LIBDIR=/srv/lib|/srv/lib/pkgconfig|/opt/ocif/include|/srv/lib/ocifmgr|/srv/lib/ocifmgr/stand-in|/srv/lib/ocifmgr/libocifmgr.so|/srv/lib/ocifmgr/stand-in|1'
+both-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif -DCMAKE_INSTALL_BINDIR=/srv/bin -DCMAKE_INSTALL_LIBDIR=/srv/lib|/srv/lib/pkgconfig|@S@/opt/ocif/include|/srv/lib/ocifmgr|/srv/lib/ocifmgr/stand-in|/srv/lib/ocifmgr/libocifmgr.so|/srv/lib/ocifmgr/stand-in|1'
 
 while IFS='|' read -r case_name settings pcdir includedir plugindir standindir lib runpath refused; do
     case_failed=0
@@ -52,17 +60,35 @@ while IFS='|' read -r case_name settings pcdir includedir plugindir standindir l
     at() { sed "s|@S@|$stage|g" <<<"$1"; }     # below the staging directory
     final() { sed "s|@S@||g" <<<"$1"; }         # where it is installed
 
-    # pkg-config, the files where they would be installed below the staging directory.
-    mkdir -p "$stage$pcdir"
-    cp "$b/install/ocifmgr.pc" "$b/install/ocifmgr-standin.pc" "$stage$pcdir/"
-    # A path pkg-config gives (Cflags: its -I), its ".." resolved.
-    pc() { PKG_CONFIG_PATH=$stage$pcdir PKG_CONFIG_LIBDIR= pkg-config "$@" | sed 's/^-I//; s/ *$//' | xargs realpath -m --; }
-    want "ocifmgr.pc's includedir" "$(pc --variable=includedir ocifmgr)" "$(at "$includedir")"
-    want "ocifmgr.pc's plugindir" "$(pc --variable=plugindir ocifmgr)" "$(at "$plugindir")"
-    want "ocifmgr.pc's plugin" "$(pc --variable=plugin ocifmgr)" "$(at "$plugindir")/libocifmgr.so"
-    want "ocifmgr.pc's standindir" "$(pc --variable=standindir ocifmgr)" "$(at "$standindir")"
-    want "ocifmgr-standin.pc's include directory" "$(pc --cflags-only-I ocifmgr-standin)" "$(at "$includedir")"
-    want "ocifmgr-standin.pc's standindir" "$(pc --variable=standindir ocifmgr-standin)" "$(at "$standindir")"
+    # pkg-config, the files written as the install writes them, below the staging directory: evaluated as
+    # installed, and as a tree copied below the staging directory is (its prefix given).
+    prefix=$(sed -n 's/.*-DCMAKE_INSTALL_PREFIX=\([^ ]*\).*/\1/p' <<<"$settings")
+    prefix=${prefix%/}
+    for f in ocifmgr ocifmgr-standin; do
+        DESTDIR=$stage "$cmake" -DCMAKE_INSTALL_PREFIX="$prefix" -DOCIFMGR_PREFIXED_BUILT="$b/install/$f.pc" \
+            -DOCIFMGR_PREFIXED_DIR="$pcdir" -P "$src/cmake/InstallPrefixed.cmake" >>"$b.log" 2>&1 ||
+            complain "$f.pc cannot be written as the install writes it: $(tail -3 "$b.log")"
+    done
+    # A path pkg-config gives (Cflags: its -I, a system directory too), its ".." resolved.
+    pc() {
+        PKG_CONFIG_PATH=$stage$pcdir PKG_CONFIG_LIBDIR= PKG_CONFIG_ALLOW_SYSTEM_CFLAGS=1 pkg-config "$@" |
+            sed 's/^-I//; s/ *$//' | xargs realpath -m --
+    }
+    for where in installed copied; do
+        if [ $where = installed ]; then
+            as=final define=()
+        else
+            as=at define=(--define-variable=prefix="$stage$prefix")
+        fi
+        want "ocifmgr.pc's includedir ($where)" "$(pc "${define[@]}" --variable=includedir ocifmgr)" "$($as "$includedir")"
+        want "ocifmgr.pc's plugindir ($where)" "$(pc "${define[@]}" --variable=plugindir ocifmgr)" "$($as "$plugindir")"
+        want "ocifmgr.pc's plugin ($where)" "$(pc "${define[@]}" --variable=plugin ocifmgr)" "$($as "$plugindir")/libocifmgr.so"
+        want "ocifmgr.pc's standindir ($where)" "$(pc "${define[@]}" --variable=standindir ocifmgr)" "$($as "$standindir")"
+        want "ocifmgr-standin.pc's include directory ($where)" "$(pc "${define[@]}" --cflags-only-I ocifmgr-standin)" \
+             "$($as "$includedir")"
+        want "ocifmgr-standin.pc's standindir ($where)" "$(pc "${define[@]}" --variable=standindir ocifmgr-standin)" \
+             "$($as "$standindir")"
+    done
 
     # The CMake package: its prefix found from the directory it is installed in.
     config=$b/install/ocifmgrConfig.cmake

@@ -20,8 +20,13 @@
 #  - the man page: its sections, the options' arguments kept with their
 #    option, the date of SOURCE_DATE_EPOCH, the installed library's place
 #    (also installed with cmake --install --prefix P: P's), rendered at 80
-#    columns by man and groff without a warning, readable by all (mode 0644;
-#    installed with --prefix P under umask 077 too, as every file);
+#    columns by man and groff without a warning, readable by all (mode 0644);
+#  - installed with --prefix P under umask 077, into a new prefix and into
+#    one whose directories are there: every file readable by all, every
+#    directory the install makes 0755 and every one that was there as it
+#    was, the pkg-config files naming P; where it runs as root, another user
+#    runs P's ocifmap --version, finds the pkg-config files and reads a
+#    header (one skip line otherwise);
 #  - that installing into a prefix without write access fails with CMake's
 #    message and leaves nothing behind;
 # then removes both copies, build trees and all, and with the examples and
@@ -35,16 +40,24 @@
 # through pkg-config that links it (ocifmgr, ocifmgr-standin), one through
 # find_package(ocifmgr) that links ocifmgr::ocifmgr and ocifmgr::standin;
 # each calls the eight registration entry points, the start hook (status
-# 0) and the stop hook (both handles 0 again).
+# 0) and the stop hook (both handles 0 again).  The staged tree is used as
+# a tree copied elsewhere is, with pkg-config --define-variable=prefix=;
+# the two pkg-config consumers are built once more against the install at
+# its prefix P, their RUNPATH the libraries' directories themselves, and run
+# with P's pkg-config directory removed.
 # The published models are taken from $OCIFMAP_MODELS, else from the places
 # beside the checkout (../shared/models/openconfig, build/models/openconfig);
 # without them the golden cases are skipped (where CI is set: a failure).
 # Usage: scripts/check-install.sh     (JOBS: the build's jobs, default the machine's cores)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/check-kit.sh
 src=$(pwd -P)
 jobs=${JOBS:-$(nproc)}
 [ $# -eq 0 ] || { echo "usage: scripts/check-install.sh (it builds in directories of its own)" >&2; exit 2; }
+cc=${CC:-cc}
+need_tools cmake ninja readelf pkg-config tar "${cc%% *}"
+[ "$(id -u)" -ne 0 ] || need_tools setpriv
 
 work=$(mktemp -d)
 work=$(cd "$work" && pwd -P)
@@ -189,7 +202,7 @@ paths=("$work" "$src")
 for s in "${sides[@]}"; do paths+=("$s" "$s/obj-$multiarch" "$s.stage"); done
 grep_args=()
 for p in "${paths[@]}"; do grep_args+=(-e "$p"); done
-held=$(grep -rlaF "${grep_args[@]}" "${sides[0]}.stage" "${sides[1]}.stage" || true)
+held=$(grep_lines -rlaF "${grep_args[@]}" "${sides[0]}.stage" "${sides[1]}.stage")
 [ -z "$held" ] && ok "no installed file holds a path of the build trees, the source trees or the staging directories" ||
     complain "installed files hold a path of the build machine: $(tr '\n' ' ' <<<"$held")"
 listing() { (cd "$1" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
@@ -223,23 +236,78 @@ elif [ -n "${CI:-}" ]; then
 else
     echo "skipped: man ocifmap and its rendering (no man or groff here: sh setup.sh install-check)"
 fi
-# Installed with --prefix P under umask 077: the page names P's library and is readable by all (0644), as every
-# file.  (Its rendering is the staged page's: a prefix as long as this one leaves the library's path longer than
-# the line, which no formatter breaks.)
+
+# ---------------------------------------------------------------- installed with --prefix P under umask 077
+section "installed with --prefix P under umask 077"
+# Where the check runs as root, another user uses what root installed (the nobody of setpriv below): the
+# directories down to the prefixes are enterable by all.
+other_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    chmod 755 "$work"
+    other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+# A new prefix, and one whose bin/, lib/, include/ and share/ are there (share/ 0711: enterable, not listable):
+# every file readable by all, every directory the install makes 0755, every one that was there as it was; the
+# pkg-config files and the man page name the prefix.  (The page's rendering is the staged page's: a prefix as
+# long as these leaves the library's path longer than the line, which no formatter breaks.)
 prefix=$work/prefix
-if (umask 077 && cmake --install "$build" --prefix "$prefix") >"$work/prefix.log" 2>&1; then
-    grep -qF -- "$(sed 's/-/\\-/g' <<<"$prefix/lib/$multiarch/ocifmgr/libocifmgr.so")" "$prefix/share/man/man1/ocifmap.1" &&
-        ok "installed with --prefix P, the page names P's library" ||
-        complain "installed with --prefix $prefix, the page does not name $prefix/lib/$multiarch/ocifmgr/libocifmgr.so"
-    unreadable=$(find "$prefix" -type f ! -perm -0444 -printf '%m %P\n')
-    [ -z "$unreadable" ] && ok "installed under umask 077, every file is readable by all" ||
-        complain "installed under umask 077, files not readable by all: $(tr '\n' ' ' <<<"$unreadable")"
-    mode=$(stat -c %a "$prefix/share/man/man1/ocifmap.1")
-    [ "$mode" = 644 ] && ok "installed under umask 077, the man page's mode is 0644" ||
-        complain "installed under umask 077, the man page's mode is 0$mode, not 0644"
+existing=$work/existing
+mkdir -p "$existing/bin" "$existing/lib" "$existing/include" "$existing/share"
+chmod 755 "$existing" "$existing/bin" "$existing/lib" "$existing/include"
+chmod 711 "$existing/share"
+dir_modes() { (cd "$1" && find . -type d -printf '%m %p\n' | LC_ALL=C sort); }
+for p in "$prefix" "$existing"; do
+    declare -A was=()
+    if [ -d "$p" ]; then
+        while read -r m d; do was[$d]=$m; done < <(dir_modes "$p")
+    fi
+    what="installed under umask 077 into ${p##*/} ($([ ${#was[@]} -eq 0 ] && echo a new prefix || echo its directories there))"
+    if ! (umask 077 && cmake --install "$build" --prefix "$p") >"$p.log" 2>&1; then
+        cat "$p.log"
+        complain "cmake --install --prefix $p under umask 077 failed"
+        continue
+    fi
+    unreadable=$(find "$p" -type f ! -perm -0444 -printf '%m %P\n')
+    [ -z "$unreadable" ] && ok "$what: every file is readable by all" ||
+        complain "$what: files not readable by all: $(tr '\n' ' ' <<<"$unreadable")"
+    wrong=""
+    while read -r m d; do
+        want=${was[$d]:-755}
+        [ "$m" = "$want" ] || wrong+=" ${d#./} (0$m, not 0$want)"
+    done < <(dir_modes "$p")
+    [ -z "$wrong" ] && ok "$what: every directory it made is 0755$([ ${#was[@]} -eq 0 ] || echo ", those there as they were")" ||
+        complain "$what: directories of the wrong mode:$wrong"
+    unset was
+    mode=$(stat -c %a "$p/share/man/man1/ocifmap.1")
+    [ "$mode" = 644 ] && ok "$what: the man page's mode is 0644" ||
+        complain "$what: the man page's mode is 0$mode, not 0644"
+    for pc in ocifmgr ocifmgr-standin; do
+        grep -qxF "prefix=$p" "$p/lib/$multiarch/pkgconfig/$pc.pc" ||
+            complain "$what: $pc.pc does not name the prefix: $(grep '^prefix=' "$p/lib/$multiarch/pkgconfig/$pc.pc")"
+    done
+done
+grep -qF -- "$(sed 's/-/\\-/g' <<<"$prefix/lib/$multiarch/ocifmgr/libocifmgr.so")" "$prefix/share/man/man1/ocifmap.1" &&
+    ok "installed with --prefix P, the page names P's library" ||
+    complain "installed with --prefix $prefix, the page does not name $prefix/lib/$multiarch/ocifmgr/libocifmgr.so"
+# Another user runs the command, finds the pkg-config files and reads the headers.
+if [ ${#other_user[@]} -gt 0 ]; then
+    for p in "$prefix" "$existing"; do
+        as=${other_user[*]}
+        got=$("${other_user[@]}" "$p/bin/ocifmap" --version 2>&1) || true
+        [ "$got" = "ocifmap $version" ] && ok "$as ${p##*/}/bin/ocifmap --version: $got" ||
+            complain "$as ${p##*/}/bin/ocifmap --version printed '$got', not 'ocifmap $version'"
+        got=$("${other_user[@]}" env PKG_CONFIG_PATH="$p/lib/$multiarch/pkgconfig" \
+              pkg-config --modversion ocifmgr ocifmgr-standin 2>&1 | sort -u) || true
+        [ "$got" = "$version" ] && ok "$as: pkg-config finds ${p##*/}'s ocifmgr and ocifmgr-standin" ||
+            complain "$as: pkg-config on ${p##*/}'s files printed '$got', not $version"
+        if "${other_user[@]}" cat "$p/include/ocifmgr/ocifmgr.h" "$p/include/yfwhost/standin.h" >/dev/null; then
+            ok "$as reads ${p##*/}'s headers"
+        else
+            complain "$as cannot read ${p##*/}'s headers"
+        fi
+    done
 else
-    cat "$work/prefix.log"
-    complain "cmake --install --prefix $prefix failed"
+    echo "skipped: another user running the install (the check runs as root to run as another user)"
 fi
 
 # ---------------------------------------------------------------- a prefix without write access
@@ -247,19 +315,14 @@ readonly_prefix=$work/readonly/prefix
 mkdir -p "$work/readonly"
 chmod 555 "$work/readonly"
 touch "$work/marker"
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-    # root writes anywhere: the install runs as nobody, who cannot.
-    chmod 755 "$work"
-    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
-if "${as_user[@]}" cmake --install "$build" --prefix "$readonly_prefix" >"$work/readonly.log" 2>&1; then
+# Root writes anywhere: the install runs as nobody, who cannot.
+if "${other_user[@]}" cmake --install "$build" --prefix "$readonly_prefix" >"$work/readonly.log" 2>&1; then
     complain "installing into a prefix without write access succeeded"
 elif ! grep -q "CMake Error" "$work/readonly.log"; then
     cat "$work/readonly.log"
     complain "installing into a prefix without write access failed without CMake's message"
 else
-    ok "a prefix without write access: $(grep -m1 -A1 'file cannot' "$work/readonly.log" | tr -s ' \n' ' ')"
+    ok "a prefix without write access: $(grep -m1 -A2 'CMake Error' "$work/readonly.log" | tr -s ' \n' ' ')"
 fi
 [ ! -e "$readonly_prefix" ] || complain "the failed install left $readonly_prefix behind"
 changed=$(find "$build" -newer "$work/marker" -print | sed -n 1,5p)
@@ -273,7 +336,7 @@ mkdir -p "$aside/scripts" "$aside/tests"
 cp -r examples "$aside/examples"
 cp -r tests/golden "$aside/tests/golden"
 cp -r tests/install "$aside/install"
-cp scripts/ocifmap-golden.sh scripts/check-ocifmap-hooks.sh "$aside/scripts/"
+cp scripts/ocifmap-golden.sh scripts/check-ocifmap-hooks.sh scripts/check-kit.sh "$aside/scripts/"
 for s in "${sides[@]}"; do rm -rf "$s"; done
 cd "$aside"
 ok "removed ${sides[*]} (sources and build trees); the examples and golden files copied to $aside"
@@ -288,7 +351,7 @@ if help=$("$ocifmap" --help); then
     [[ "$help" == *'that holds them of $OCIFMAP_MODELS)'* ]] ||
         complain "ocifmap --help names models places besides \$OCIFMAP_MODELS: $(grep -A3 -- '--models DIR' <<<"$help")"
     # Where it is staged is where it is installed; no other path of the build machine.
-    named=$(grep -F -e "$work" -e "$src" <<<"${help//$stage\//}" || true)
+    named=$(grep_lines -F -e "$work" -e "$src" <<<"${help//$stage\//}")
     [ -z "$named" ] && ok "ocifmap --help names installed places only" || complain "ocifmap --help names $named"
 else
     complain "ocifmap --help failed"
@@ -318,12 +381,14 @@ for s in "${sides[@]}"; do [ ! -e "$s" ] || complain "running the installed ocif
 [ $pkg_existed = 1 ] || [ ! -e /pkg ] || complain "running the installed ocifmap created /pkg"
 
 # ---------------------------------------------------------------- consumers
-section "three consumers of the staged install"
+section "three consumers of the staged install, used as a tree copied elsewhere is"
+# The staged files name the prefix /usr: pkg-config is given the one they stand below, which every directory
+# relative to the prefix follows.
 export PKG_CONFIG_PATH=$stage/$libdir/pkgconfig
-cc=${CC:-cc}
-pc_version=$(pkg-config --modversion ocifmgr ocifmgr-standin | sort -u) || complain "pkg-config does not find ocifmgr, ocifmgr-standin"
+staged=(--define-variable=prefix="$stage/usr")
+pc_version=$(pkg-config "${staged[@]}" --modversion ocifmgr ocifmgr-standin | sort -u) ||
+    complain "pkg-config does not find ocifmgr, ocifmgr-standin"
 [ "$pc_version" = "$version" ] || complain "pkg-config gives version '$pc_version', not $version"
-plugin=$(pkg-config --variable=plugin ocifmgr)
 sysdb_lib=$(pkg-config --variable=sysdblib ocifmgr)
 [ "$sysdb_lib" = /pkg/lib/libsysdb.so ] || complain "pkg-config's sysdblib is '$sysdb_lib', not /pkg/lib/libsysdb.so"
 needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' '; }
@@ -355,22 +420,41 @@ consumer() { # NAME PROGRAM [ARG] -- NEEDED...
     fi
 }
 standin_needed=(libyfwhost.so libyfweth.so libyfwvlan.so)
-# shellcheck disable=SC2046
-if $cc -std=c11 -Wall -Wextra -Werror -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" $(pkg-config --cflags ocifmgr-standin) \
-       install/consumer.c -o "$work/consumer-dlopen" \
-       -Wl,--as-needed $(pkg-config --libs ocifmgr-standin) -ldl; then
-    consumer dlopen "$work/consumer-dlopen" "$plugin" -- "${standin_needed[@]}"
-else
-    complain "the pkg-config consumer that loads the plug-in with dlopen does not build"
-fi
-# shellcheck disable=SC2046
-if $cc -std=c11 -Wall -Wextra -Werror -DCONSUMER_LINKED -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" \
-       $(pkg-config --cflags ocifmgr ocifmgr-standin) install/consumer.c \
-       -o "$work/consumer-pc" -Wl,--as-needed $(pkg-config --libs ocifmgr-standin ocifmgr); then
-    consumer pkg-config "$work/consumer-pc" -- "${standin_needed[@]}" libocifmgr.so
-else
-    complain "the pkg-config consumer that links the plug-in does not build"
-fi
+# The two pkg-config consumers of the install below ROOT (pkg-config given ARGS): $work/consumer-TAG-dlopen, which
+# loads the plug-in with dlopen, and $work/consumer-TAG-linked, which links it; each RUNPATH names the libraries'
+# directories below ROOT themselves (not the pkg-config directory's neighbours), so that the program starts
+# wherever the .pc files go.
+pc_consumers() { # TAG ROOT ARGS...
+    local tag=$1 root=$2 lib got
+    shift 2
+    lib=$root/lib/$multiarch/ocifmgr
+    # shellcheck disable=SC2046
+    if $cc -std=c11 -Wall -Wextra -Werror -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" $(pkg-config "$@" --cflags ocifmgr-standin) \
+           install/consumer.c -o "$work/consumer-$tag-dlopen" \
+           -Wl,--as-needed $(pkg-config "$@" --libs ocifmgr-standin) -ldl; then
+        got=$(runpath "$work/consumer-$tag-dlopen")
+        [ "$got" = "RUNPATH $lib/stand-in" ] && ok "the $tag dlopen consumer: $got" ||
+            complain "the $tag dlopen consumer carries '$got', not 'RUNPATH $lib/stand-in'"
+    else
+        complain "the $tag pkg-config consumer that loads the plug-in with dlopen does not build"
+    fi
+    # shellcheck disable=SC2046
+    if $cc -std=c11 -Wall -Wextra -Werror -DCONSUMER_LINKED -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" \
+           $(pkg-config "$@" --cflags ocifmgr ocifmgr-standin) install/consumer.c \
+           -o "$work/consumer-$tag-linked" -Wl,--as-needed $(pkg-config "$@" --libs ocifmgr-standin ocifmgr); then
+        got=$(runpath "$work/consumer-$tag-linked")
+        [ "$got" = "RUNPATH $lib/stand-in:$lib" ] && ok "the $tag linking consumer: $got" ||
+            complain "the $tag linking consumer carries '$got', not 'RUNPATH $lib/stand-in:$lib'"
+    else
+        complain "the $tag pkg-config consumer that links the plug-in does not build"
+    fi
+}
+pc_consumers staged "$stage/usr" "${staged[@]}"
+plugin=$(pkg-config "${staged[@]}" --variable=plugin ocifmgr)
+[ ! -e "$work/consumer-staged-dlopen" ] ||
+    consumer dlopen "$work/consumer-staged-dlopen" "$plugin" -- "${standin_needed[@]}"
+[ ! -e "$work/consumer-staged-linked" ] ||
+    consumer pkg-config "$work/consumer-staged-linked" -- "${standin_needed[@]}" libocifmgr.so
 if cmake -S install -B "$work/consumer-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$stage/usr" \
          -DCMAKE_EXE_LINKER_FLAGS=-Wl,--as-needed >"$work/consumer-cmake.log" 2>&1 &&
    cmake --build "$work/consumer-cmake" >>"$work/consumer-cmake.log" 2>&1; then
@@ -379,7 +463,18 @@ else
     cat "$work/consumer-cmake.log"
     complain "the find_package consumer does not build"
 fi
-for name in pkg-config find_package; do
+
+section "the pkg-config consumers of the install at its prefix P, P's pkg-config directory removed"
+export PKG_CONFIG_PATH=$prefix/lib/$multiarch/pkgconfig
+pc_consumers P "$prefix"
+plugin=$(pkg-config --variable=plugin ocifmgr)
+[ "$plugin" = "$prefix/lib/$multiarch/ocifmgr/libocifmgr.so" ] ||
+    complain "P's ocifmgr.pc names the plug-in $plugin, not $prefix/lib/$multiarch/ocifmgr/libocifmgr.so"
+mv "$prefix/lib/$multiarch/pkgconfig" "$work/pkgconfig-removed"
+[ ! -e "$work/consumer-P-dlopen" ] || consumer dlopen-P "$work/consumer-P-dlopen" "$plugin" -- "${standin_needed[@]}"
+[ ! -e "$work/consumer-P-linked" ] ||
+    consumer pkg-config-P "$work/consumer-P-linked" -- "${standin_needed[@]}" libocifmgr.so
+for name in pkg-config find_package dlopen-P pkg-config-P; do
     cmp -s "$work/dlopen.out" "$work/$name.out" || complain "the dlopen and $name consumers print different lines"
 done
 

@@ -12,8 +12,10 @@
 #    source trees);
 #  - its file name is the plain libocifmgr.so, and it is a file, not a link.
 # (That the framework's operations stay undefined is check-symbols.sh's.)
-# Usage: check-links.sh [--sanitize] LIBRARY [TREE...]
+# Usage: check-links.sh [--sanitize] LIBRARY [TREE...]   (exit 2 where readelf is missing)
 set -euo pipefail
+. "$(dirname "$0")/check-kit.sh"
+need_tools readelf grep sed
 
 sanitize=0
 if [ "${1:-}" = --sanitize ]; then sanitize=1; shift; fi

@@ -9,18 +9,22 @@
 # (handlers bound man, augments hooks with hook-body=man, functions named by
 # "=> call").  A name the library's dynamic symbol table holds only weak (the
 # generated default still in its place: the hand-written function is missing
-# or its name misspelt) or not at all fails, one line each.
+# or its name misspelt) or not at all fails, one line each.  Exit 2 where nm
+# is missing or cannot read LIBRARY.
 set -euo pipefail
+. "$(dirname "$0")/check-kit.sh"
+need_tools nm awk
 
 lib=${1:?library}
 shift
 [ $# -ge 1 ] || { echo "usage: $0 LIBRARY NAMES_FILE..." >&2; exit 2; }
 [ -f "$lib" ] || { echo "no such library: $lib" >&2; exit 2; }
 
+symbols=$(nm -D --defined-only "$lib") || { echo "nm cannot read $lib" >&2; exit 2; }
 declare -A binding
 while read -r _ letter name; do
     binding[${name%%@*}]=$letter
-done < <(nm -D --defined-only "$lib" | awk 'NF >= 3')
+done < <(awk 'NF >= 3' <<<"$symbols")
 
 fail=0 count=0
 for names in "$@"; do

@@ -6,13 +6,12 @@
 # (a line that cannot be broken, a macro misused, a character unknown).
 # Usage: check-man-page.sh PAGE    (exit 2 where man or groff is missing)
 set -euo pipefail
+. "$(dirname "$0")/check-kit.sh"
 
 page=${1:?usage: check-man-page.sh PAGE}
 [ $# -eq 1 ] || { echo "usage: check-man-page.sh PAGE" >&2; exit 2; }
 [ -f "$page" ] || { echo "check-man-page: no such page: $page" >&2; exit 2; }
-for tool in man groff; do
-    command -v "$tool" >/dev/null || { echo "check-man-page: no $tool here (Debian: man-db, groff-base)" >&2; exit 2; }
-done
+need_tools man groff
 
 fail=0
 mode=$(stat -c %a "$page")

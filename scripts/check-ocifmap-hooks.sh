@@ -6,11 +6,12 @@
 # nothing bound, exit 1.
 # Usage: check-ocifmap-hooks.sh OCIFMAP
 set -euo pipefail
+. "$(dirname "$0")/check-kit.sh"
 out=$("${1:?ocifmap}" hooks)
 fail=0
 expect() { # count pattern
     local n
-    n=$(grep -cE -- "$2" <<<"$out" || true)
+    n=$(grep_lines -cE -- "$2" <<<"$out")
     [ "$n" -eq "$1" ] || { echo "FAIL: expected $1 line(s) matching '$2', got $n"; fail=1; }
 }
 expect 8 '^  yfw_map_reg_ocifmgr_[a-z_]+$'

@@ -7,8 +7,10 @@
 #    ("ymap_..." or "__ymap_...", text or weak);
 #  - no operation of the platform interface is defined by the library.
 # Without PLATFORM_HEADER only the names of the list are checked.
-# Usage: check-symbols.sh LIBRARY NAMES_FILE [PLATFORM_HEADER]
+# Usage: check-symbols.sh LIBRARY NAMES_FILE [PLATFORM_HEADER]   (exit 2 where nm is missing)
 set -euo pipefail
+. "$(dirname "$0")/check-kit.sh"
+need_tools nm awk sed sort grep
 
 lib=${1:?library}
 names=${2:?names file}
@@ -20,8 +22,11 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # "<binding> <name>" of every defined and every undefined dynamic symbol.
-nm -D --defined-only "$lib" | awk 'NF >= 3 { print $2, $3 }' | sed 's/@.*//' | sort -u >"$tmp/defined"
-nm -D --undefined-only "$lib" | awk '{ print $(NF-1), $NF }' | sed 's/@.*//' | sort -u >"$tmp/undefined"
+for kind in defined undefined; do
+    nm -D --$kind-only "$lib" >"$tmp/nm-$kind" || { echo "nm cannot read $lib" >&2; exit 2; }
+done
+awk 'NF >= 3 { print $2, $3 }' "$tmp/nm-defined" | sed 's/@.*//' | sort -u >"$tmp/defined"
+awk '{ print $(NF-1), $NF }' "$tmp/nm-undefined" | sed 's/@.*//' | sort -u >"$tmp/undefined"
 # The platform's function names: "name(" on the declaration lines of the header.
 if [ -n "$platform" ]; then
     grep -oE '\b[A-Za-z_][A-Za-z0-9_]*\(' "$platform" | tr -d '(' |

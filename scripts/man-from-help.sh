@@ -4,7 +4,8 @@
 # the text the command prints for --help, so that a cross build makes it too).
 #   man-from-help.sh HELP PAGE NAME VERSION DATE "WHAT IT DOES" [TOKEN=TEXT...]
 # Each TOKEN of the help text (a run-time value of the command, "{library}")
-# is replaced by its TEXT first.  The help text is read as ocifmap's is written:
+# is replaced by its TEXT first, from the left; a TEXT is never searched for
+# tokens (a directory named "{library}" stays as it is).  The help text is read as ocifmap's is written:
 #   usage: NAME ...              the synopsis (the first line)
 #   text at column 0             paragraphs, a blank line between two (before the first heading:
 #                                the description)
@@ -36,7 +37,12 @@ for t in "$@"; do
     tokens="$tokens$t$nl"
 done
 tmp="$page.tmp"
+# The page half written is removed on a signal too (dash runs no EXIT trap
+# then), and the signal raised again.
 trap 'rm -f "$tmp"' EXIT
+for sig in INT TERM HUP; do
+    trap 'rm -f "$tmp"; trap - '"$sig"' EXIT; kill -'"$sig"' $$' "$sig"
+done
 page_name=$name page_version=$version page_date=$date page_what=$what page_tokens=$tokens awk '
 # roff escapes: backslashes, minus signs (so that options copy as typed), a
 # leading dot or quote
@@ -81,12 +87,22 @@ BEGIN {
     print esc(name) " \\- " esc(what)
     section = ""
 }
-{
-    s = $0
-    for (t in tok) {
-        while ((k = index(s, t)) > 0) s = substr(s, 1, k - 1) tok[t] substr(s, k + length(t))
+# s with every token replaced by its text: the leftmost token first (of two
+# at one place the longer), then on after the text put in
+function subst(s,   out, at, t, k, best) {
+    out = ""
+    for (;;) {
+        at = 0
+        for (t in tok) {
+            k = index(s, t)
+            if (k > 0 && (at == 0 || k < at || (k == at && length(t) > length(best)))) { at = k; best = t }
+        }
+        if (at == 0) return out s
+        out = out substr(s, 1, at - 1) tok[best]
+        s = substr(s, at + length(best))
     }
 }
+{ s = subst($0) }
 NR == 1 && s ~ /^usage: / {
     print ".SH SYNOPSIS"
     sub(/^usage: /, "", s)
@@ -136,4 +152,4 @@ s ~ /^  [^ ]/ {
 }
 END { flush() }' "$help" >"$tmp"
 mv "$tmp" "$page"
-trap - EXIT
+trap - EXIT INT TERM HUP

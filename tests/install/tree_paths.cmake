@@ -1,6 +1,7 @@
 # What the build makes to be installed (the plug-in, the stand-in, ocifmap, its man page, the pkg-config and
 # CMake package files) holds no path of the build or source trees outside debug information
-# (scripts/check-tree-paths.sh); scripts/check-install.sh checks every installed file, debug information
+# (scripts/check-tree-paths.sh); the man page and the pkg-config files are checked as built, the install prefix
+# not yet written in (cmake/InstallPrefixed.cmake).  scripts/check-install.sh checks every installed file, debug information
 # included, of a build whose flags map the trees.  The sanitizers' records name the sources they report on,
 # so a sanitizer build is not checked.
 if(NOT OCIFMGR_SANITIZE)

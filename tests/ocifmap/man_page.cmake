@@ -1,5 +1,5 @@
 # ocifmap's man page (test_man_page.cpp): the page as built, installed as cmake --install installs it
-# (cmake/InstallManPage.cmake, run with the cmake of this build).
+# (cmake/InstallPrefixed.cmake, run with the cmake of this build).
 if(TARGET test_man_page AND TARGET ocifmap_man)
   get_target_property(_man_page_built ocifmap OCIFMAP_MAN_PAGE)
   add_dependencies(test_man_page ocifmap_man)

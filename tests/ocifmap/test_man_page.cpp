@@ -1,10 +1,18 @@
 // ocifmap's man page: scripts/man-from-help.sh over small help texts (a note of a list of items stays a
-// paragraph, every value reaches the page as given), and the built page as cmake --install installs it
-// (cmake/InstallManPage.cmake): readable by all under umask 077, the prefix written in as given (its minus
-// signs escaped), rendered at 80 columns by man and groff without a warning (scripts/check-man-page.sh, which
-// the install check runs too).
+// paragraph, every value reaches the page as given, a token's text is not searched again, a signal leaves no
+// page half written), and the built page as cmake --install installs it (cmake/InstallPrefixed.cmake): readable
+// by all under umask 077 and its directories enterable by all, the prefix written in as given (its minus signs
+// escaped), rendered at 80 columns by man and groff without a warning (scripts/check-man-page.sh, which the
+// install check runs too).
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,22 +34,22 @@ using ocifmaptest::slurp;
 using ocifmaptest::TempDir;
 
 const std::string kSource = OCIFMGR_SOURCE_DIR;
+const std::string kManFromHelp = kSource + "/scripts/man-from-help.sh";
 
 bool have(const std::string &tool) { return run_program("/bin/sh", {"-c", "command -v \"$1\"", "sh", tool}).rc == 0; }
 
-// The page man-from-help.sh writes from help (NAME "t", the description what) with the tokens given.
+// The page man-from-help.sh writes from help (NAME "t", the description what) with the tokens given; a run that
+// does not end within 10 s is stopped (exit 124).  Nothing but the page is left beside it.
 std::string page_of(const TempDir &dir, const std::string &help, const std::string &what = "does things",
                     const std::vector<std::string> &tokens = {}) {
-    std::vector<std::string> args = {kSource + "/scripts/man-from-help.sh",
-                                     dir.write("help.txt", help),
-                                     dir.path() + "/t.1",
-                                     "t",
-                                     "1.0",
-                                     "2024-01-02",
-                                     what};
+    std::vector<std::string> args = {
+        "10", "/bin/sh", kManFromHelp, dir.write("help.txt", help), dir.path() + "/t.1", "t", "1.0", "2024-01-02",
+        what};
     args.insert(args.end(), tokens.begin(), tokens.end());
-    const Result r = run_program("/bin/sh", args);
+    const Result r = run_program("/usr/bin/timeout", args);
     EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_TRUE(ocifmaptest::files_in(dir.path()) ==
+                (std::vector<std::string>{dir.path() + "/help.txt", dir.path() + "/t.1"}));
     return slurp(dir.path() + "/t.1");
 }
 
@@ -114,6 +122,74 @@ INSTANTIATE_TEST_SUITE_P(Backslashes, ManFromHelpValues,
                                            ValueCase{"BackslashAtTheEnd", "/opt/a\\", "/opt/a\\e"}),
                          [](const ::testing::TestParamInfo<ValueCase> &i) { return std::string(i.param.name); });
 
+struct TokenCase {
+    const char *name;
+    std::vector<std::string> tokens;
+    const char *roff;  // the item's description as the page writes it
+};
+void PrintTo(const TokenCase &c, std::ostream *os) { *os << c.name; }
+
+class ManFromHelpTokens : public ::testing::TestWithParam<TokenCase> {};
+
+// A token's text is put in as it is: neither its own token nor another's in it is replaced (a directory named
+// "{library}" once made the replacement run for ever).
+TEST_P(ManFromHelpTokens, ATextIsNotSearchedForTokens) {
+    TempDir dir;
+    const std::string page = page_of(
+        dir, "usage: t X\n\noptions:\n  --lib PATH  the library (default {library}; models {models})\n", "does things",
+        GetParam().tokens);
+    EXPECT_NE(std::string::npos, page.find(std::string("\n") + GetParam().roff + "\n")) << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ManFromHelpTokens,
+    ::testing::Values(
+        TokenCase{"ItsOwnToken", {"{library}=/opt/{library}/x.so"}, "the library (default /opt/{library}/x.so; models {models})"},
+        TokenCase{"TheNextToken", {"{library}=/l/{models}", "{models}=/m"}, "the library (default /l/{models}; models /m)"},
+        TokenCase{"TheTokenBefore", {"{models}=/m/{library}", "{library}=/l"}, "the library (default /l; models /m/{library})"},
+        TokenCase{"BothTexts", {"{library}={models}", "{models}={library}"}, "the library (default {models}; models {library})"}),
+    [](const ::testing::TestParamInfo<TokenCase> &i) { return std::string(i.param.name); });
+
+class ManFromHelpSignal : public ::testing::TestWithParam<int> {};
+
+// Stopped by a signal while the page is being written, man-from-help.sh removes what it wrote and ends by that
+// signal: the help text is a FIFO that is opened only once the signal has come, so that the signal finds the
+// page half written.
+TEST_P(ManFromHelpSignal, LeavesNoPageHalfWritten) {
+    TempDir dir;
+    const std::string help = dir.path() + "/help.txt";
+    const std::string page = dir.path() + "/t.1";
+    ASSERT_EQ(0, mkfifo(help.c_str(), 0600));
+    const int null_in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int err = open((dir.path() + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_TRUE(null_in >= 0 && err >= 0);
+    const int pid = ocifmaptest::start_program("/bin/sh", {kManFromHelp, help, page, "t", "1.0", "2024-01-02", "does"},
+                                               "", null_in, err, err);
+    close(null_in);
+    close(err);
+    ASSERT_GT(pid, 0);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (access((page + ".tmp").c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < until) usleep(10000);
+    const bool half_written = access((page + ".tmp").c_str(), F_OK) == 0;
+    EXPECT_TRUE(half_written) << "no " << page << ".tmp within 10 s";
+    kill(pid, GetParam());
+    // The help text, so that the command the script waits for ends and the script takes the signal.
+    const int fifo = open(help.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fifo, 0);
+    const std::string text = "usage: t X\n\nsome text\n";
+    EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fifo, text.data(), text.size()));
+    close(fifo);
+    int status = 0;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam())
+        << "status " << status << ": " << slurp(dir.path() + "/err");
+    EXPECT_NE(0, access((page + ".tmp").c_str(), F_OK));
+    EXPECT_NE(0, access(page.c_str(), F_OK));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ManFromHelpSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const ::testing::TestParamInfo<int> &i) { return std::string(sigabbrev_np(i.param)); });
+
 // A token man-from-help.sh cannot replace (an empty one would match everywhere) is refused, naming it: exit 2,
 // no page.
 TEST(ManFromHelp, ATokenItCannotReplaceIsRefusedWithoutAPage) {
@@ -121,7 +197,7 @@ TEST(ManFromHelp, ATokenItCannotReplaceIsRefusedWithoutAPage) {
         SCOPED_TRACE(token);
         TempDir dir;
         const Result r =
-            run_program("/bin/sh", {kSource + "/scripts/man-from-help.sh", dir.write("help.txt", "usage: t\n"),
+            run_program("/bin/sh", {kManFromHelp, dir.write("help.txt", "usage: t\n"),
                                     dir.path() + "/t.1", "t", "1.0", "2024-01-02", "does", token});
         EXPECT_EQ(2, r.rc);
         EXPECT_NE(std::string::npos, r.err.find(std::string("'") + token + "' is no TOKEN=TEXT")) << r.err;
@@ -133,9 +209,16 @@ TEST(ManFromHelp, ATokenItCannotReplaceIsRefusedWithoutAPage) {
 Result install_page(const TempDir &dir, const std::string &prefix, const std::string &umask) {
     return run_program("/bin/sh", {"-c",
                                    "umask \"$1\" && DESTDIR=\"$2\" exec \"$3\" -DCMAKE_INSTALL_PREFIX=\"$4\" "
-                                   "-DOCIFMAP_MAN_BUILT=\"$5\" -DOCIFMAP_MAN_DIR=share/man/man1 -P \"$6\"",
+                                   "-DOCIFMGR_PREFIXED_BUILT=\"$5\" -DOCIFMGR_PREFIXED_DIR=share/man/man1 "
+                                   "-DOCIFMGR_PREFIXED_ROFF=ON -P \"$6\"",
                                    "sh", umask, dir.path() + "/stage", OCIFMGR_CMAKE, prefix, OCIFMAP_MAN_PAGE,
-                                   kSource + "/cmake/InstallManPage.cmake"});
+                                   kSource + "/cmake/InstallPrefixed.cmake"});
+}
+
+// The permission bits of a path (-1 where it is missing).
+int mode_of(const std::string &path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
 TEST(InstalledManPage, ReadableByAllUnderAnyUmaskAndRenderedAt80ColumnsWithoutAWarning) {
@@ -149,8 +232,23 @@ TEST(InstalledManPage, ReadableByAllUnderAnyUmaskAndRenderedAt80ColumnsWithoutAW
         const std::string page = dir.path() + "/stage/usr/local/share/man/man1/ocifmap.1";
         const Result checked = run_program("/bin/bash", {kSource + "/scripts/check-man-page.sh", page});
         EXPECT_EQ(0, checked.rc) << checked.out << checked.err;
-        EXPECT_EQ(std::string::npos, slurp(page).find("@OCIFMAP_PREFIX@"));
+        EXPECT_EQ(std::string::npos, slurp(page).find("@OCIFMGR_PREFIX@"));
     }
+}
+
+// Under umask 077 the directories the page's install makes are 0755, and one that was there keeps its mode.
+TEST(InstalledManPage, TheDirectoriesItMakesAreEnterableByAllThoseThereKeepTheirMode) {
+    if (std::string(OCIFMAP_MAN_PAGE).empty()) GTEST_SKIP() << "no ocifmap in this build";
+    TempDir dir;
+    const std::string share = dir.path() + "/stage/usr/local/share";
+    std::filesystem::create_directories(share);
+    ASSERT_EQ(0, chmod(share.c_str(), 0750));
+    const Result installed = install_page(dir, "/usr/local", "077");
+    ASSERT_EQ(0, installed.rc) << installed.out << installed.err;
+    EXPECT_EQ(0750, mode_of(share));
+    EXPECT_EQ(0755, mode_of(share + "/man"));
+    EXPECT_EQ(0755, mode_of(share + "/man/man1"));
+    EXPECT_EQ(0644, mode_of(share + "/man/man1/ocifmap.1"));
 }
 
 TEST(InstalledManPage, ThePrefixIsWrittenInAsGiven) {
