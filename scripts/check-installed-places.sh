@@ -9,13 +9,13 @@
 # of them would: the library line of `hooks` and the places `--help` names do
 # not change. (The build tree's own file, above them all, is left as it is:
 # the tests running beside this one read it.)
+# Each run works in a directory of its own below BUILD, removed at the end.
 # Usage: check-installed-places.sh BUILD
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd -P)
-work=$build/installed-places
-rm -rf "$work"
+work=$(mktemp -d "$build/installed-places.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work"
+trap 'exit 1' HUP INT TERM
 fail=0
 failed() { echo "FAIL: $*"; fail=1; }
 
