@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,12 @@ TEST(ModelsLookup, ThePlacesComeInTheirOrder) {
     }
     EXPECT_EQ(beside, fs::weakly_canonical(p[p.size() - 2].dir).string());
     EXPECT_EQ(below, p.back().dir);
+    // The build tree's places are checked against the program's owner; the user's are the user's choice.
+    struct stat self {};
+    ASSERT_EQ(0, stat("/proc/self/exe", &self));
+    EXPECT_EQ(std::optional<uid_t>(self.st_uid), p.back().owner);
+    EXPECT_EQ(std::optional<uid_t>(self.st_uid), p[p.size() - 2].owner);
+    EXPECT_EQ(std::nullopt, p.front().owner);
 
     setenv("OCIFMAP_MODELS", "", 1);
     EXPECT_NE("OCIFMAP_MODELS", ocifmap::models_places().front().what) << "an empty setting is no place";
