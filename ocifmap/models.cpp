@@ -3,6 +3,12 @@
 
 #include "yang_text.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +16,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
+#include <sstream>
 
 /* Set by the build: the cache setting (a directory of the installed system, or empty). */
 #ifndef OCIFMAP_MODELS_DIR
@@ -184,10 +192,68 @@ std::vector<std::string> missing_modules(const std::string &dir) {
     return missing;
 }
 
-BuildTree build_tree_in(const std::string &file) {
-    std::ifstream f(file);
+bool trusted_as_program(const Ownership &file, const Ownership &program) {
+    if (file.uid != program.uid && file.uid != 0) return false;
+    if ((file.mode & S_IWGRP) != 0 && ((program.mode & S_IWGRP) == 0 || file.gid != program.gid)) return false;
+    return (file.mode & S_IWOTH) == 0 || (program.mode & S_IWOTH) != 0;
+}
+
+namespace {
+
+Ownership ownership_of(const struct stat &st) { return {st.st_uid, st.st_gid, st.st_mode}; }
+
+/* The text of the build tree's file where it is a regular file trusted as far as the program; nullopt else. */
+std::optional<std::string> trusted_text(const std::string &file, const Ownership &program) {
+    // Not through a link, and not waiting on a FIFO: what is checked is the file then read.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> text;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && trusted_as_program(ownership_of(st), program)) {
+        text.emplace();
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                text.reset();
+                break;
+            }
+            text->append(buf, static_cast<size_t>(n));
+        }
+    }
+    (void)::close(fd);
+    return text;
+}
+
+/* Who uid is: the user's name where it has one, else "uid N". */
+std::string user_name(uid_t uid) {
+    struct passwd pw {};
+    struct passwd *found = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr) return found->pw_name;
+    return "uid " + std::to_string(uid);
+}
+
+/* Empty where dir and every directory above it belong to owner or root; else which does not and whose it is. */
+std::string not_owners(const fs::path &dir, uid_t owner) {
+    for (fs::path d = dir;; d = d.parent_path()) {
+        struct stat st {};
+        if (::lstat(d.c_str(), &st) != 0)
+            return d.string() + ": " + std::error_code(errno, std::generic_category()).message();
+        if (st.st_uid != owner && st.st_uid != 0) return d.string() + " is owned by " + user_name(st.st_uid);
+        if (d == d.root_path()) return "";
+    }
+}
+
+}  // namespace
+
+BuildTree build_tree_in(const std::string &file, const Ownership &program) {
+    const std::optional<std::string> text = trusted_text(file, program);
+    if (!text) return {};
     BuildTree t;
-    for (std::string line; f && std::getline(f, line);) {
+    t.owner = program.uid;
+    std::istringstream lines(*text);
+    for (std::string line; std::getline(lines, line);) {
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
@@ -202,20 +268,27 @@ BuildTree build_tree_in(const std::string &file) {
     // BUILD/ocifmap/build-tree.txt names BUILD: a copy of the file elsewhere is not that tree's.
     std::error_code ec;
     if (t.build.empty() || !fs::equivalent(fs::path(file).parent_path().parent_path(), t.build, ec)) return {};
+    // The library loaded (its links followed) is the owner's or root's, and no one else may write it.
+    struct stat lib {};
+    if (!t.library.empty() && (::stat(t.library.c_str(), &lib) != 0 || !trusted_as_program(ownership_of(lib), program)))
+        t.library.clear();
     return t;
 }
 
-BuildTree build_tree_of(const std::string &self) {
+BuildTree build_tree_of(const std::string &self, const Ownership &program) {
     const fs::path dir = fs::path(self).parent_path();
     if (dir.empty()) return {};
-    return build_tree_in((dir / "build-tree.txt").string());
+    return build_tree_in((dir / "build-tree.txt").string(), program);
 }
 
 const BuildTree &build_tree() {
     static const BuildTree tree = [] {
-        if (&compiled_build_tree_file != nullptr) return build_tree_in(compiled_build_tree_file);
+        // The running program's file, whatever its path names now.
+        struct stat st {};
+        if (::stat("/proc/self/exe", &st) != 0) return BuildTree{};
+        if (&compiled_build_tree_file != nullptr) return build_tree_in(compiled_build_tree_file, ownership_of(st));
         const Self self = own_path();
-        return self.path.empty() ? BuildTree{} : build_tree_of(self.path);
+        return self.path.empty() ? BuildTree{} : build_tree_of(self.path, ownership_of(st));
     }();
     return tree;
 }
@@ -232,7 +305,7 @@ std::vector<ModelsPlace> models_places(const std::string &option_dir) {
         return {{"--models", option_dir}};
     }
     std::vector<ModelsPlace> places;
-    auto add = [&](const char *what, const std::string &dir) {
+    auto add = [&](const char *what, const std::string &dir, std::optional<uid_t> owner = std::nullopt) {
         if (dir.empty()) {
             return;
         }
@@ -241,12 +314,12 @@ std::vector<ModelsPlace> models_places(const std::string &option_dir) {
                 return;
             }
         }
-        places.push_back({what, dir});
+        places.push_back({what, dir, owner});
     };
     const char *env = std::getenv("OCIFMAP_MODELS");
     add("OCIFMAP_MODELS", env != nullptr ? env : "");
     add("OCIFMAP_MODELS_DIR", OCIFMAP_MODELS_DIR);
-    for (const std::string &dir : build_tree().models) add("", dir);
+    for (const std::string &dir : build_tree().models) add("", dir, build_tree().owner);
     return places;
 }
 
@@ -267,24 +340,37 @@ std::string models_hint(bool in_build_tree, const std::string &configured) {
 
 ModelsFound find_models_in(const std::vector<ModelsPlace> &places) {
     ModelsFound found;
-    std::string detail;
+    std::string detail, passed;
     for (const ModelsPlace &p : places) {
+        std::string dir = p.dir;
+        if (p.owner) {
+            // Looked at once its links are followed, then read from there: a link changed later is not followed.
+            std::error_code ec;
+            const fs::path resolved = fs::canonical(p.dir, ec);
+            if (ec) continue;
+            const std::string whose = not_owners(resolved, *p.owner);
+            if (!whose.empty()) {
+                passed += "; passed over " + p.dir + ": " + whose;
+                continue;
+            }
+            dir = resolved.string();
+        }
         std::error_code ec;
-        const bool exists = fs::is_directory(p.dir, ec);
-        const std::vector<std::string> missing = exists ? missing_modules(p.dir) : std::vector<std::string>();
+        const bool exists = fs::is_directory(dir, ec);
+        const std::vector<std::string> missing = exists ? missing_modules(dir) : std::vector<std::string>();
         if (exists && missing.empty()) {
-            found.dir = p.dir;
+            found.dir = dir;
             return found;
         }
         if (exists && detail.empty()) {
-            detail = p.dir + " lacks " + join(missing, 6);
+            detail = dir + " lacks " + join(missing, 6);
         }
     }
     if (detail.empty()) {
         detail = "no directory holds " + join(published_names(), published_names().size()) + " and their imports";
     }
     const bool option = places.size() == 1 && places[0].what == "--models";
-    found.message = "published models not found: " + detail + " (looked in " + describe(places) + "); " +
+    found.message = "published models not found: " + detail + " (looked in " + describe(places) + passed + "); " +
                     (option ? "give --models a directory that holds them"
                             : models_hint(!build_tree().build.empty(), OCIFMAP_MODELS_DIR));
     return found;

@@ -20,6 +20,9 @@
 #ifndef OCIFMAP_MODELS_H
 #define OCIFMAP_MODELS_H
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,31 +60,63 @@ std::vector<std::string> modules_to_load(const std::string &dir);
 std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir);
 
 /*
+ * Who may change a file: its owner, its group and its mode (st_uid, st_gid,
+ * st_mode).
+ */
+struct Ownership {
+    uid_t uid;
+    gid_t gid;
+    mode_t mode;
+};
+
+/*
+ * Whether nobody can change a file of this ownership who could not change
+ * the program: it belongs to the program's owner or to root, and its group
+ * or others may write it only where they may write the program too (its
+ * group only where it is the program's).
+ */
+bool trusted_as_program(const Ownership &file, const Ownership &program);
+
+/*
  * What the build writes for the programs of its build tree alone, in the
  * file BUILD/ocifmap/build-tree.txt, beside ocifmap and ocifmap-models: the
  * build directory, the library the build-tree ocifmap loads by default and
  * the models' places of the build tree, one "key=value" a line (build=,
  * library=, models=...).  A command takes it only from its own directory,
  * never from a directory above it, and only where its build= names the
- * directory above the file's: whoever can write the command's directory can
- * replace the command itself, so nothing another user can write changes
- * what it loads.  Installed, the command finds none there (nothing of the
- * build is installed or compiled in).  A program that knows its build tree
- * when it is compiled (a test program, never installed) defines
- * compiled_build_tree_file and is given that tree's file instead.  Read once.
+ * directory above the file's.  Lying beside the command does not make it
+ * the command owner's: in a sticky directory (mode 1777, as the temporary
+ * directory is) another user can add a file, though they can neither
+ * rename nor remove the command.  So the file is trusted exactly as far as
+ * the program (the running program's file, /proc/self/exe): it counts only
+ * as a regular file, not a link, of trusted_as_program(); the library it
+ * names only where that holds for the library too (else the program has no
+ * library of the build tree's, as installed); a models place only where it
+ * belongs to the program's owner or root (find_models_in).  Nothing of the
+ * build's modes is asked for: a tree built under umask 002 has a
+ * group-writable file and program.  Installed, the command finds none there
+ * (nothing of the build is installed or compiled in).  A program that knows
+ * its build tree when it is compiled (a test program, never installed)
+ * defines compiled_build_tree_file and is given that tree's file instead,
+ * trusted as far as the test program.  Read once.
  */
 struct BuildTree {
     std::string build;               /* empty: the program is not within a build tree */
-    std::string library;
+    std::string library;             /* empty: none (or none trusted as far as the program) */
     std::vector<std::string> models; /* in the order looked at */
+    uid_t owner = 0;                 /* the program's owner, whose (or root's) places alone are taken */
 };
 const BuildTree &build_tree();
 
-/* The build tree of the program at self: its directory's build-tree.txt (build_tree() reads the running program's). */
-BuildTree build_tree_of(const std::string &self);
+/* The build tree of the program at self, whose file has the ownership program: its directory's build-tree.txt. */
+BuildTree build_tree_of(const std::string &self, const Ownership &program);
 
-/* The build tree a file BUILD/ocifmap/build-tree.txt describes; none where its build= is not BUILD. */
-BuildTree build_tree_in(const std::string &file);
+/*
+ * The build tree a file BUILD/ocifmap/build-tree.txt describes, for a program
+ * of that ownership; none where its build= is not BUILD or where it is not
+ * trusted as far as the program.
+ */
+BuildTree build_tree_in(const std::string &file, const Ownership &program);
 
 /* The build tree's file, compiled into a program that knows it (tests/CMakeLists.txt); the commands leave it out. */
 extern const char compiled_build_tree_file[];
@@ -97,6 +132,9 @@ Self own_path();
 struct ModelsPlace {
     std::string what; /* the option or setting naming it ("--models", "OCIFMAP_MODELS", ...); empty for a default */
     std::string dir;
+    /* A place of the build tree's file: taken only where it belongs to this user or root (a place the user
+       names is the user's choice, not checked). */
+    std::optional<uid_t> owner = std::nullopt;
 };
 
 /* The places, in order: the option alone when given, else the settings that are set and the build tree's. */
@@ -129,7 +167,13 @@ struct ModelsFound {
  */
 std::string models_hint(bool in_build_tree, const std::string &configured);
 
-/* The first place that holds the models. */
+/*
+ * The first place that holds the models.  A place with an owner is resolved
+ * once (its links followed) and taken only where the resolved directory and
+ * every directory above it belong to that owner or root; it is then read
+ * from the resolved path.  One passed over is named, with the owner of the
+ * directory that was not theirs, where no place holds the models.
+ */
 ModelsFound find_models_in(const std::vector<ModelsPlace> &places);
 ModelsFound find_models(const std::string &option_dir = std::string());
 

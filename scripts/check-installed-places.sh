@@ -8,14 +8,18 @@
 # command up to the test's own directory, as another user who can write one
 # of them would: the library line of `hooks` and the places `--help` names do
 # not change. (The build tree's own file, above them all, is left as it is:
-# the tests running beside this one read it.)
+# the tests running beside this one read it.) Last, with the command's
+# directory made sticky and writable by all (as the temporary directory is),
+# a build-tree file beside the command naming the prefix and a copy of the
+# library: written by the command's owner it is taken; writable by all, or
+# (where the check runs as root) another user's, it changes nothing.
+# Each run works in a directory of its own below BUILD, removed at the end.
 # Usage: check-installed-places.sh BUILD
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd -P)
-work=$build/installed-places
-rm -rf "$work"
+work=$(mktemp -d "$build/installed-places.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work"
+trap 'exit 1' HUP INT TERM
 fail=0
 failed() { echo "FAIL: $*"; fail=1; }
 
@@ -62,7 +66,44 @@ check() {
     help2=$("$cmd" --help)
     [ "$help2" = "$help" ] || failed "$name: with planted files, --help changed: $(diff <(echo "$help") <(echo "$help2") || true)"
     rm -rf "${planted[@]}"
+    # A build-tree file beside the command, in its directory made sticky and writable by all.
+    local bin beside copy=$work/planted/libocifmgr.so
+    bin=$(dirname "$cmd")
+    beside=$bin/build-tree.txt
+    mkdir -p "$work/planted"
+    cp "$lib" "$copy"
+    chmod 1777 "$bin"
+    printf 'build=%s\nlibrary=%s\nmodels=%s\n' "$(dirname "$bin")" "$copy" "$work/planted-models" >"$beside"
+    chmod 0644 "$beside"
+    out2=$("$cmd" hooks) || failed "$name: with its owner's file beside it, installed ocifmap hooks exited $?"
+    [ "$(head -n1 <<<"$out2")" = "library $copy" ] ||
+        failed "$name: its owner's file beside the command was not taken: hooks loaded '$(head -n1 <<<"$out2")'"
+    local how
+    for how in "writable by all" "another user's"; do
+        case $how in
+        "writable by all") chmod 0666 "$beside" ;;
+        *)
+            if [ "$(id -u)" -ne 0 ]; then
+                [ -n "$skipped" ] ||
+                    echo "skipped: a file beside the command another user's (needs root to give it to nobody)"
+                skipped=1
+                continue
+            fi
+            chmod 0644 "$beside"
+            chown 65534:65534 "$beside"
+            ;;
+        esac
+        out2=$("$cmd" hooks) || failed "$name: with a file $how beside it, installed ocifmap hooks exited $?"
+        [ "$(head -n1 <<<"$out2")" = "library $lib" ] ||
+            failed "$name: with a file $how beside it, hooks loaded '$(head -n1 <<<"$out2")', not $lib"
+        help2=$("$cmd" --help)
+        [ "$help2" = "$help" ] ||
+            failed "$name: with a file $how beside it, --help changed: $(diff <(echo "$help") <(echo "$help2") || true)"
+    done
+    rm -f "$beside"
+    chmod 0755 "$bin"
 }
+skipped=
 
 cmake --install "$build" --prefix "$work/inst" >/dev/null
 check "--prefix $work/inst" "$work/inst"
@@ -70,4 +111,5 @@ DESTDIR=$work/pkg cmake --install "$build" >/dev/null
 check "DESTDIR=$work/pkg" "$work/pkg"
 
 [ "$fail" -eq 0 ] || exit 1
-echo "installed below the build directory: each loads its own library; planted build-tree files change nothing"
+echo "installed below the build directory: each loads its own library; planted build-tree files change nothing," \
+    "one beside the command only where its owner alone may write it"
