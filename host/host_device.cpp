@@ -480,10 +480,26 @@ bool device_load_json(const std::string &text, std::string *err) {
     return true;
 }
 
-int read_to_end(int fd, size_t max_bytes, std::string &text) {
+int read_to_end(int fd, size_t max_bytes, std::string &text, size_t expected) {
     const size_t most = max_bytes == SIZE_MAX ? SIZE_MAX : max_bytes + 1;  // one byte past the limit tells "more"
     size_t got = 0;
-    for (char block[65536]; got < most;) {  // read in blocks, not a character at a time
+    // What the file is known to hold goes into one buffer of that size, read in place.
+    const size_t known = std::min(expected, max_bytes);
+    if (known > 0) {
+        const size_t at = text.size();
+        text.resize(at + known);
+        while (got < known) {
+            const ssize_t n = ::read(fd, text.data() + at + got, known - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int why = n < 0 ? errno : 0;
+                text.resize(at + got);  // it held less
+                return why;
+            }
+            got += static_cast<size_t>(n);
+        }
+    }
+    for (char block[65536]; got < most;) {  // the rest in blocks, not a character at a time
         const ssize_t n = ::read(fd, block, std::min(sizeof block, most - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
@@ -494,23 +510,27 @@ int read_to_end(int fd, size_t max_bytes, std::string &text) {
     return got > max_bytes ? -1 : 0;
 }
 
-size_t input_bound(bool regular, size_t size, size_t max_bytes) {
-    return regular ? std::max(size, max_bytes) : max_bytes;
-}
-
 std::string cannot_read(int error) { return std::string("cannot read the file: ") + strerror(error); }
 
 std::string grew_past(uint64_t bytes) {
     return "changed while it was read: it grew past " + std::to_string(bytes) + " bytes";
 }
 
+std::string too_large(uint64_t size, size_t max_bytes) {
+    return "too large: " + std::to_string(size) + " bytes, more than " + std::to_string(max_bytes);
+}
+
 bool device_load_fd(int fd, bool regular, size_t size, std::string *err, size_t max_bytes) {
+    // A regular file that holds more than the bound is refused before a byte of it is read.
+    if (regular && size > max_bytes) {
+        if (err) *err = too_large(size, max_bytes);
+        return false;
+    }
     std::string text;
-    const size_t bound = input_bound(regular, size, max_bytes);
-    const int why = read_to_end(fd, bound, text);
+    const int why = read_to_end(fd, max_bytes, text, regular ? size : 0);
     if (why < 0) {
         if (err)
-            *err = regular ? grew_past(bound)
+            *err = regular ? grew_past(max_bytes)
                            : "more than " + std::to_string(max_bytes) +
                                  " bytes (the most read from a file that is not a regular file)";
         return false;

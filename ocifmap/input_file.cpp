@@ -159,6 +159,8 @@ std::string InputFile::too_long(size_t max_bytes) {
            " bytes (the most read from a file that is not a regular file: --max-bytes N)";
 }
 
+std::string InputFile::too_large(const std::string &refusal) { return refusal + " (the most read: --max-bytes N)"; }
+
 bool InputFile::map(int fd, off_t offset, size_t size) {
     const uintptr_t page = guarded_page();
     // mmap maps from a page boundary: from the one at or below offset, the text starting inside the first page.
@@ -214,10 +216,14 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
             return true;
         }
     }
-    // Anything else is read in blocks: one that is not a regular file (a pipe, a device) up to max_bytes, a regular
-    // one that is empty or cannot be mapped up to its size or max_bytes (a file that grows past both has changed).
-    const size_t bound = yfwhost::input_bound(regular, rest, max_bytes);
-    const int why = yfwhost::read_to_end(fd, bound, buf_);
+    // Anything else is read: one that is not a regular file (a pipe, a device) up to max_bytes, a regular one that
+    // is empty or cannot be mapped into one buffer of its size, refused before it is read where that is more than
+    // max_bytes (one that grows past max_bytes while it is read has changed).
+    if (regular && rest > max_bytes) {
+        message = too_large(yfwhost::too_large(rest, max_bytes));
+        return false;
+    }
+    const int why = yfwhost::read_to_end(fd, max_bytes, buf_, rest);
     if (!regular) {
         if (own_fd_) ::close(fd);
         fd_ = -1;
@@ -228,7 +234,7 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
         return false;
     }
     if (why < 0) {
-        message = regular ? yfwhost::grew_past(static_cast<uint64_t>(offset) + bound) : too_long(max_bytes);
+        message = regular ? yfwhost::grew_past(static_cast<uint64_t>(offset) + max_bytes) : too_long(max_bytes);
         return false;
     }
     text_ = buf_;

@@ -98,7 +98,7 @@ int load_models(Request &q) {
     return -1;
 }
 
-// The most bytes read of an input file or device file that is not a regular file (--max-bytes).
+// The most bytes read into memory of an input file or device file (--max-bytes).
 size_t byte_limit(const Options &opt) { return opt.max_bytes ? static_cast<size_t>(*opt.max_bytes) : kDefaultMaxBytes; }
 
 // The options of the decoder: the records decide which top members a document may hold.
@@ -124,6 +124,8 @@ DecodeOptions decode_options(const Request &q) {
 void device_failed(const Options &opt, const std::string &why) {
     if (why.rfind("more than ", 0) == 0)
         err("ocifmap: %s: %s\n", opt.device.c_str(), InputFile::too_long(byte_limit(opt)).c_str());
+    else if (why.rfind("too large: ", 0) == 0)
+        err("ocifmap: %s: %s\n", opt.device.c_str(), InputFile::too_large(why).c_str());
     else if (why.rfind("cannot read the file", 0) == 0 || why.rfind("changed while it was read", 0) == 0)
         err("ocifmap: %s: %s\n", opt.device.c_str(), why.c_str());
     else

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -510,11 +512,8 @@ TEST(OcifmapInputEvents, ABusSignalSentToTheCommandEndsItAsWithoutTheGuard) {
 // A gibibyte of a sparse file is refused at its first byte, having read a page of it.
 TEST(OcifmapInputEvents, AHugeFileRefusedAtItsStartIsNotReadIn) {
     TempDir dir;
-    const std::string path = dir.path() + "/sparse.json";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(0, ftruncate(fd, off_t(1) << 30));
-    close(fd);
+    const std::string path = dir.sparse("sparse.json", uint64_t(1) << 30);
+    ASSERT_NE("", path);
     for (const char *verb : {"read", "edit"}) {
         SCOPED_TRACE(verb);
         Child run(dir, {verb, "--no-models", path});
@@ -557,6 +556,70 @@ TEST(OcifmapInputEvents, ADeviceFileThatIsNoRegularFileIsBoundedAsTheInputIs) {
                                             " holds no interface Eth0/1/5; it holds "
                                             "Eth0/1/2, Eth0/1/3"))
         << r.err;
+}
+
+// A regular device file that holds more than --max-bytes is refused when it is opened, before a byte of it is read
+// (100 GiB of a sparse file at once, in little memory), naming its size; one of the limit's size is loaded.
+TEST(OcifmapInputEvents, ARegularDeviceFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    const std::string sparse = dir.sparse("sparse.json", uint64_t(100) << 30);
+    ASSERT_NE("", sparse);
+    const std::string device = dir.write("device.json", kDevice);
+    const std::string size = std::to_string(std::strlen(kDevice));
+    const std::string edit = dir.write("in.json", kFailingEdit);
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;  // before the verb
+        int rc;
+        std::string err;  // the whole of it, or a part of it where the run is no refusal
+    } cases[] = {
+        {"sparse", {"--device", sparse},  kBadInput,
+         "ocifmap: " + sparse + ": too large: 107374182400 bytes, more than 268435456 (the most read: --max-bytes N)\n"},
+        {"sparse_limited", {"--max-bytes", "10", "--device", sparse}, kBadInput,
+         "ocifmap: " + sparse + ": too large: 107374182400 bytes, more than 10 (the most read: --max-bytes N)\n"},
+        {"one_byte_more", {"--max-bytes", std::to_string(std::strlen(kDevice) - 1), "--device", device}, kBadInput,
+         "ocifmap: " + device + ": too large: " + size + " bytes, more than " +
+             std::to_string(std::strlen(kDevice) - 1) + " (the most read: --max-bytes N)\n"},
+        {"of_the_limit", {"--max-bytes", size, "--device", device}, 1,
+         "hint: the device of " + device + " holds no interface Eth0/1/5; it holds Eth0/1/2, Eth0/1/3"},
+    };
+    for (const Case &c : cases) {
+        for (const char *verb : {"edit", "read"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + verb);
+            if (c.rc != kBadInput && verb[0] == 'r') continue;  // the device file is what the case shows
+            std::vector<std::string> args = c.args;
+            for (const std::string &a : {std::string(verb), std::string("--no-models"),
+                                         verb[0] == 'e' ? edit : std::string("examples/read-interface-state.json")})
+                args.push_back(a);
+            Child run(dir, args);
+            long peak_kib = 0;
+            const Result r = run.wait(&peak_kib);
+            EXPECT_EQ(c.rc, r.rc) << r.err;
+            if (c.rc == kBadInput) {
+                EXPECT_EQ(c.err, r.err);
+                EXPECT_EQ("", r.out);
+                EXPECT_LT(peak_kib, 128 * 1024) << "peak resident memory of the run, KiB";
+            } else {
+                EXPECT_NE(std::string::npos, r.err.find(c.err)) << r.err;
+            }
+        }
+    }
+}
+
+// A regular file on standard input is mapped from where it stands whatever its offset, as a file named is: one
+// that --max-bytes would refuse read into memory is taken from an offset inside a page as from one at a page.
+TEST(OcifmapInputEvents, AFileOnStandardInputIsMappedAtAnyOffset) {
+    TempDir dir;
+    for (const size_t first : {size_t(5), size_t(4096), size_t(4101)}) {
+        SCOPED_TRACE(first);
+        const std::string bytes = std::string(first - 1, 'x') + "\n" + kEdit;
+        const int in = open(dir.write("in.json", bytes).c_str(), O_RDONLY);
+        ASSERT_EQ(static_cast<off_t>(first), lseek(in, static_cast<off_t>(first), SEEK_SET));
+        const Result r = Child(dir, {"edit", "--no-models", "--max-bytes", "100", "-"}, in).wait();
+        close(in);
+        EXPECT_EQ(0, r.rc) << r.err;
+        EXPECT_NE(std::string::npos, r.out.find("\"1500\"")) << r.out;
+    }
 }
 
 }  // namespace

@@ -132,6 +132,15 @@ TempDir::~TempDir() {
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
 }
 
+std::string TempDir::sparse(const std::string &name, uint64_t size) const {
+    const std::string p = path_ + "/" + name;
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return "";
+    const bool made = ftruncate(fd, static_cast<off_t>(size)) == 0;
+    close(fd);
+    return made ? p : "";
+}
+
 std::string TempDir::write(const std::string &name, const std::string &content) const {
     const std::string p = path_ + "/" + name;
     std::ofstream f(p, std::ios::binary);

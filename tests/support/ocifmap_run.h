@@ -76,6 +76,9 @@ public:
     const std::string &path() const { return path_; }
     // Writes a file below the directory and returns its path.
     std::string write(const std::string &name, const std::string &content) const;
+    // Makes a sparse file of size bytes below the directory (nothing written to it) and returns its path; empty
+    // where it cannot be made.
+    std::string sparse(const std::string &name, uint64_t size) const;
 
 private:
     std::string path_;
