@@ -260,6 +260,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -539,6 +540,26 @@ YFWHOST_EXPORT bool null_mode();
 // or makes it and sets list_slot to it.  Nothing else is kept.  The index
 // keeps its storage from one session to the next.
 YFWHOST_EXPORT void set_null_index(bool on);
+
+// ---------------------------------------------------------------- memory that ran out
+// The C operations the library calls never let an exception through the library's frames: those are C
+// functions to their callers (the framework is C, and the library keeps its state in pairs of calls, not in
+// destructors), so nothing may unwind them.  Memory that runs out in an operation (std::bad_alloc from the
+// stand-in's arena, node pool, strings, vectors; request memory none could give) is kept, and the operation
+// answers as the platform answers memory it cannot have: kNoMemory, or none for an operation that answers
+// memory or a text.  What the library made of such an answer is not to be taken: its host ends the request
+// saying memory ran out.
+// Whether memory ran out in an operation served on this thread since reset_all.
+YFWHOST_EXPORT bool memory_ran_out();
+// Keeps that memory ran out in the operation being served on this thread.
+YFWHOST_EXPORT void note_memory_ran_out();
+// The end of a C operation after its body's function-try-block `try`: memory that ran out is kept and the
+// operation answers `answer` (empty for a void operation).
+#define YFWHOST_NO_MEMORY(answer)                                                                                      \
+    catch (const std::bad_alloc &) {                                                                                   \
+        ::yfwhost::note_memory_ran_out();                                                                              \
+        return answer;                                                                                                 \
+    }
 
 // ---------------------------------------------------------------- faults
 // Faults of the calling thread's calls (whatever the session).
