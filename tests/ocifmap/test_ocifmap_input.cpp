@@ -205,14 +205,15 @@ void fault_elsewhere(const std::string &path) {
 }
 
 // Only a fault of an access in an input file's mapping is a cut.  Every other SIGBUS goes where it went before the
-// guard: a sent one to the handler found, ignored where it was ignored, and else it ends the process with the
-// signal, even one whose pid and uid word falls in the mapping; a fault elsewhere to the handler found, and else it
-// ends the process, even where the signal was ignored (the kernel's rule for a fault).  The handling before the
-// guard is set in the child before its first input file installs the guard.
+// guard: a sent one to the handler found, ignored where it was ignored (also where the ignoring was set with
+// SA_SIGINFO), and else it ends the process with the signal, even one whose pid and uid word falls in the mapping;
+// a fault elsewhere to the handler found, and else it ends the process, even where the signal was ignored (the
+// kernel's rule for a fault).  A one-shot handler (SA_RESETHAND) has the first signal, the second ends the
+// process.  The handling before the guard is set in the child before its first input file installs the guard.
 TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    enum class Before { Default, Ignored, Handler };
-    enum class Bus { Sent, SentNamingTheMapping, FaultElsewhere };
+    enum class Before { Default, Ignored, IgnoredWithSiginfo, Handler, OneShotHandler };
+    enum class Bus { Sent, SentTwice, SentNamingTheMapping, FaultElsewhere };
     const std::function<bool(int)> killed = ::testing::KilledBySignal(SIGBUS);
     const std::function<bool(int)> went_on = ::testing::ExitedWithCode(0);
     const std::function<bool(int)> handled_fault = ::testing::ExitedWithCode(7);
@@ -230,6 +231,8 @@ TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
         {"sent_naming_the_mapping_to_a_handler", Before::Handler, Bus::SentNamingTheMapping, went_on},
         {"fault_elsewhere_ignored", Before::Ignored, Bus::FaultElsewhere, killed},
         {"fault_elsewhere_to_a_handler", Before::Handler, Bus::FaultElsewhere, handled_fault},
+        {"sent_ignored_with_siginfo", Before::IgnoredWithSiginfo, Bus::Sent, went_on},
+        {"sent_twice_to_a_one_shot_handler", Before::OneShotHandler, Bus::SentTwice, killed},
     };
     TempDir dir;
     const std::string text = native_interfaces(400);
@@ -241,16 +244,16 @@ TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
             {
                 struct sigaction sa {};
                 sigemptyset(&sa.sa_mask);
-                if (c.before == Before::Ignored) sa.sa_handler = SIG_IGN;
-                if (c.before == Before::Handler) {
-                    sa.sa_sigaction = note_bus;
-                    sa.sa_flags = SA_SIGINFO;
-                }
+                if (c.before == Before::Ignored || c.before == Before::IgnoredWithSiginfo) sa.sa_handler = SIG_IGN;
+                if (c.before == Before::Handler || c.before == Before::OneShotHandler) sa.sa_sigaction = note_bus;
+                if (c.before != Before::Default && c.before != Before::Ignored) sa.sa_flags = SA_SIGINFO;
+                if (c.before == Before::OneShotHandler) sa.sa_flags |= SA_RESETHAND;
                 if (sigaction(SIGBUS, &sa, nullptr) != 0) _exit(10);
                 ocifmap::InputFile file;  // the guard installed over the handling set
                 std::string why;
                 if (!file.load(input, 100, why)) _exit(11);
-                if (c.bus == Bus::Sent) kill(getpid(), SIGBUS);
+                if (c.bus == Bus::Sent || c.bus == Bus::SentTwice) kill(getpid(), SIGBUS);
+                if (c.bus == Bus::SentTwice && g_sent_seen == 1) kill(getpid(), SIGBUS);
                 if (c.bus == Bus::SentNamingTheMapping) queue_bus(file.text().data() + 100);
                 if (c.bus == Bus::FaultElsewhere) fault_elsewhere(other);
                 const bool seen_as_before = g_sent_seen == (c.before == Before::Handler ? 1 : 0);
