@@ -161,10 +161,36 @@ TEST_F(Decoding, DecodeFileReportsTheChangeBeforeTheDecodersFault) {
         message);
 }
 
+// TMPDIR pointed into a test's own directory while this lives, and put back after.  A death test's child (the
+// "threadsafe" style) runs the test's body again, makes its own directories, and ends by _exit or a signal
+// without removing them: made there, they go with the test's directory.
+class TmpdirIn {
+public:
+    explicit TmpdirIn(const TempDir &dir) {
+        const char *was = std::getenv("TMPDIR");
+        had_ = was != nullptr;
+        if (had_) was_ = was;
+        (void)setenv("TMPDIR", dir.path().c_str(), 1);
+    }
+    ~TmpdirIn() {
+        if (had_)
+            (void)setenv("TMPDIR", was_.c_str(), 1);
+        else
+            (void)unsetenv("TMPDIR");
+    }
+    TmpdirIn(const TmpdirIn &) = delete;
+    TmpdirIn &operator=(const TmpdirIn &) = delete;
+
+private:
+    bool had_ = false;
+    std::string was_;
+};
+
 // A fault in a mapping of no input file is not taken for a change: the process ends as it would have.
 TEST(DecodingDeathTest, AFaultOutsideTheInputFilesIsNotSwallowed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir dir;
+    const TmpdirIn children(dir);
     const std::string path = dir.write("other.bin", std::string(8192, 'x'));
     ocifmap::InputFile guarded;  // the guard installed
     std::string why;
@@ -235,6 +261,7 @@ TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
         {"sent_twice_to_a_one_shot_handler", Before::OneShotHandler, Bus::SentTwice, killed},
     };
     TempDir dir;
+    const TmpdirIn children(dir);
     const std::string text = native_interfaces(400);
     const std::string input = dir.write("in.json", text);
     const std::string other = dir.write("other.bin", std::string(8192, 'x'));
