@@ -68,9 +68,11 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Without the published models the tests that need them skip: how many and
-# why is said once, at the end (scripts/test-summary.sh).
+# why is said once, at the end (scripts/test-summary.sh).  The tests run with
+# TMPDIR an empty directory below the build directory, and fail when they
+# leave anything there (scripts/ctest-clean-tmp.sh).
 test: build
-	@rc=0; ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --output-junit $(abspath $(BUILD))/ctest.xml || rc=$$?; \
+	@rc=0; ./scripts/ctest-clean-tmp.sh $(BUILD) --output-on-failure -j $(JOBS) --output-junit $(abspath $(BUILD))/ctest.xml || rc=$$?; \
 	 ./scripts/test-summary.sh $(BUILD); exit $$rc
 
 demo:

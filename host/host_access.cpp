@@ -99,9 +99,9 @@ YFWHOST_EXPORT void yfwhost_set_sysdb_library_present(int present) { yfwhost::se
 // never null, and a compiler that takes its word drops answer_access's null test once it is inlined here:
 // the empty asm hands the path on as a value the compiler knows nothing of, at every optimisation level.
 // NOLINTNEXTLINE(bugprone-reserved-identifier): the C library's name
-YFWHOST_EXPORT int access(const char *path, int mode) {
+YFWHOST_EXPORT int access(const char *path, int mode) try {
     asm("" : "+r"(path));
     return yfwhost::answer_access(path, mode);
-}
+} YFWHOST_NO_MEMORY((errno = ENOMEM, -1))
 
 }  // extern "C"

@@ -480,10 +480,26 @@ bool device_load_json(const std::string &text, std::string *err) {
     return true;
 }
 
-int read_to_end(int fd, size_t max_bytes, std::string &text) {
+int read_to_end(int fd, size_t max_bytes, std::string &text, size_t expected) {
     const size_t most = max_bytes == SIZE_MAX ? SIZE_MAX : max_bytes + 1;  // one byte past the limit tells "more"
     size_t got = 0;
-    for (char block[65536]; got < most;) {  // read in blocks, not a character at a time
+    // What the file is known to hold goes into one buffer of that size, read in place.
+    const size_t known = std::min(expected, max_bytes);
+    if (known > 0) {
+        const size_t at = text.size();
+        text.resize(at + known);
+        while (got < known) {
+            const ssize_t n = ::read(fd, text.data() + at + got, known - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                const int why = n < 0 ? errno : 0;
+                text.resize(at + got);  // it held less
+                return why;
+            }
+            got += static_cast<size_t>(n);
+        }
+    }
+    for (char block[65536]; got < most;) {  // the rest in blocks, not a character at a time
         const ssize_t n = ::read(fd, block, std::min(sizeof block, most - got));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return errno;
@@ -494,23 +510,27 @@ int read_to_end(int fd, size_t max_bytes, std::string &text) {
     return got > max_bytes ? -1 : 0;
 }
 
-size_t input_bound(bool regular, size_t size, size_t max_bytes) {
-    return regular ? std::max(size, max_bytes) : max_bytes;
-}
-
 std::string cannot_read(int error) { return std::string("cannot read the file: ") + strerror(error); }
 
 std::string grew_past(uint64_t bytes) {
     return "changed while it was read: it grew past " + std::to_string(bytes) + " bytes";
 }
 
+std::string too_large(uint64_t size, size_t max_bytes) {
+    return "too large: " + std::to_string(size) + " bytes, more than " + std::to_string(max_bytes);
+}
+
 bool device_load_fd(int fd, bool regular, size_t size, std::string *err, size_t max_bytes) {
+    // A regular file that holds more than the bound is refused before a byte of it is read.
+    if (regular && size > max_bytes) {
+        if (err) *err = too_large(size, max_bytes);
+        return false;
+    }
     std::string text;
-    const size_t bound = input_bound(regular, size, max_bytes);
-    const int why = read_to_end(fd, bound, text);
+    const int why = read_to_end(fd, max_bytes, text, regular ? size : 0);
     if (why < 0) {
         if (err)
-            *err = regular ? grew_past(bound)
+            *err = regular ? grew_past(max_bytes)
                            : "more than " + std::to_string(max_bytes) +
                                  " bytes (the most read from a file that is not a regular file)";
         return false;
@@ -578,22 +598,22 @@ extern "C" {
 
 // ---------------------------------------------------------------- system database
 
-uint32_t _sysdb_bind(uint64_t *conn, const char *path, uint32_t flags) {
+uint32_t _sysdb_bind(uint64_t *conn, const char *path, uint32_t flags) try {
     if (jon()) jf(nullptr, "_sysdb_bind path=%s flags=%u", s_or_dash(path), flags);
     FAULT("_sysdb_bind");
     if (!conn || !path) return kBadArgs;
     *conn = kSysdbConn;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t _sysdb_unbind(uint64_t conn) {
+uint32_t _sysdb_unbind(uint64_t conn) try {
     if (jon()) jf(nullptr, "_sysdb_unbind conn=0x%llx", static_cast<unsigned long long>(conn));
     FAULT("_sysdb_unbind");
     return conn == kSysdbConn ? 0u : kServiceFail;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32_t *count, sysdb_list **list,
-                    uint32_t a, uint32_t b) {
+                    uint32_t a, uint32_t b) try {
     if (jon())
         jf(nullptr, "sysdb_find conn=0x%llx path=%s pattern=%s count=%u a=%u b=%u", static_cast<unsigned long long>(conn),
            s_or_dash(path), s_or_dash(pattern), count ? *count : 0u, a, b);
@@ -638,9 +658,9 @@ uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32
     }
     *list = l;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t sysdb_list_next(sysdb_list *list, const char **name, const void **second, uint32_t zero) {
+uint32_t sysdb_list_next(sysdb_list *list, const char **name, const void **second, uint32_t zero) try {
     (void)zero;
     if (jon()) jf(nullptr, "sysdb_list_next");
     FAULT("sysdb_list_next");
@@ -657,36 +677,36 @@ uint32_t sysdb_list_next(sysdb_list *list, const char **name, const void **secon
     *name = list->names[list->pos++].c_str();
     if (second) *second = nullptr;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-void sysdb_list_free(sysdb_list *list) {
+void sysdb_list_free(sysdb_list *list) try {
     if (jon()) jf(nullptr, "sysdb_list_free");
     if (list == nullptr) return;
     ThreadLookups &t = lookups();
     list->next_free = t.free_lists;
     t.free_lists = list;
-}
+} YFWHOST_NO_MEMORY()
 
 // ---------------------------------------------------------------- interface manager
 
-uint32_t imc_db_bind(const uint32_t *request, uint32_t b, uint64_t *conn) {
+uint32_t imc_db_bind(const uint32_t *request, uint32_t b, uint64_t *conn) try {
     if (jon()) jf(nullptr, "imc_db_bind request=%u b=%u", request ? *request : 0u, b);
     FAULT("imc_db_bind");
     if (!request || !conn) return kBadArgs;
     *conn = kImConn;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t imc_db_unbind(uint64_t *conn, uint32_t zero) {
+uint32_t imc_db_unbind(uint64_t *conn, uint32_t zero) try {
     (void)zero;
     if (jon()) jf(nullptr, "imc_db_unbind conn=0x%llx", conn ? static_cast<unsigned long long>(*conn) : 0ull);
     FAULT("imc_db_unbind");
     if (!conn) return kBadArgs;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t imc_interface_find(uint64_t conn, uint32_t count, const imc_ifname_request *request, uint32_t zero,
-                            imc_ifhandle_response *response) {
+                            imc_ifhandle_response *response) try {
     (void)zero;
     if (jon()) {
         char name[IMC_IFNAME_LEN + 1] = "-";
@@ -711,10 +731,10 @@ uint32_t imc_interface_find(uint64_t conn, uint32_t count, const imc_ifname_requ
         if (fault_hit("imc_interface_find.response", &rs)) response[i].status = rs;
     }
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t imc_interface_get_type(uint64_t conn, uint32_t count, const imc_iftype_request *request, uint32_t zero,
-                                imc_iftype_response *response) {
+                                imc_iftype_response *response) try {
     (void)zero;
     if (jon())
         jf(nullptr, "imc_interface_get_type conn=0x%llx count=%u handle=0x%x", static_cast<unsigned long long>(conn), count,
@@ -727,9 +747,9 @@ uint32_t imc_interface_get_type(uint64_t conn, uint32_t count, const imc_iftype_
         response[i].type = itf ? itf->imtype : 0;
     }
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t imc_s_interface_get_flags(uint64_t conn, uint32_t handle, uint32_t zero, uint64_t *flags) {
+uint32_t imc_s_interface_get_flags(uint64_t conn, uint32_t handle, uint32_t zero, uint64_t *flags) try {
     (void)zero;
     if (jon()) jf(nullptr, "imc_s_interface_get_flags conn=0x%llx handle=0x%x", static_cast<unsigned long long>(conn), handle);
     FAULT("imc_s_interface_get_flags");
@@ -738,9 +758,9 @@ uint32_t imc_s_interface_get_flags(uint64_t conn, uint32_t handle, uint32_t zero
     if (!itf) return kImNotFound;
     *flags = itf->flags;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t imc_ifname_parse(const char *name, uint32_t zero, imc_ifname_parse_record *record) {
+uint32_t imc_ifname_parse(const char *name, uint32_t zero, imc_ifname_parse_record *record) try {
     (void)zero;
     if (jon()) jf(nullptr, "imc_ifname_parse name=%s", s_or_dash(name));
     FAULT("imc_ifname_parse");
@@ -749,17 +769,17 @@ uint32_t imc_ifname_parse(const char *name, uint32_t zero, imc_ifname_parse_reco
     if (!itf) note_device_miss(name);
     record->kind = itf ? itf->parse_kind : 0u;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 // ---------------------------------------------------------------- ifindex and type conversion
 
-uint32_t ifindex_initialize(uint32_t mode) {
+uint32_t ifindex_initialize(uint32_t mode) try {
     if (jon()) jf(nullptr, "ifindex_initialize mode=%u", mode);
     FAULT("ifindex_initialize");
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t ifname_to_index(const char *name, uint32_t *ifindex) {
+uint32_t ifname_to_index(const char *name, uint32_t *ifindex) try {
     if (jon()) jf(nullptr, "ifname_to_index name=%s", s_or_dash(name));
     FAULT("ifname_to_index");
     if (!name || !ifindex) return kBadArgs;
@@ -768,9 +788,9 @@ uint32_t ifname_to_index(const char *name, uint32_t *ifindex) {
     if (!itf || !itf->has_ifindex) return kServiceFail;
     *ifindex = itf->ifindex;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t convert_imtype_to_ifmibtype(uint32_t imtype, uint32_t a, uint32_t b) {
+uint32_t convert_imtype_to_ifmibtype(uint32_t imtype, uint32_t a, uint32_t b) try {
     if (jon()) jf(nullptr, "convert_imtype_to_ifmibtype imtype=%u a=%u b=%u", imtype, a, b);
     FAULT("convert_imtype_to_ifmibtype");
     switch (imtype) {
@@ -781,9 +801,9 @@ uint32_t convert_imtype_to_ifmibtype(uint32_t imtype, uint32_t a, uint32_t b) {
     case 135: return 135;  // l2vlan
     default: return 1;     // other
     }
-}
+} YFWHOST_NO_MEMORY(1)
 
-const char *convert_ifmibtype_to_string(uint32_t ifmibtype) {
+const char *convert_ifmibtype_to_string(uint32_t ifmibtype) try {
     if (jon()) jf(nullptr, "convert_ifmibtype_to_string ifmibtype=%u", ifmibtype);
     uint32_t fs;
     if (fault_hit("convert_ifmibtype_to_string", &fs)) return nullptr;
@@ -795,21 +815,21 @@ const char *convert_ifmibtype_to_string(uint32_t ifmibtype) {
     case 135: return "l2vlan";
     default: return nullptr;
     }
-}
+} YFWHOST_NO_MEMORY(nullptr)
 
 // ---------------------------------------------------------------- router type and time
 
-uint32_t platform_get_router_type(void) {
+uint32_t platform_get_router_type(void) try {
     if (jon()) jf(nullptr, "platform_get_router_type");
     FAULT("platform_get_router_type");
     return dev().router_type;
-}
+} YFWHOST_NO_MEMORY(0)
 
-uint64_t fts_get_stamp_fast(void) {
+uint64_t fts_get_stamp_fast(void) try {
     if (jon()) jf(nullptr, "fts_get_stamp_fast");
     uint32_t fs;
     if (fault_hit("fts_get_stamp_fast", &fs)) return fs;
     return dev().time_stamp_ns;
-}
+} YFWHOST_NO_MEMORY(0)
 
 }  // extern "C"

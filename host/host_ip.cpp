@@ -4,10 +4,11 @@
 
 // A walker of the plug-in: its call recorded, its status returned.
 #define YFWHOST_IP_WALKER(fn)                                                                                          \
-    uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {                                        \
+    uint32_t fn(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {                                    \
         (void)ctx;                                                                                                     \
         return yfwhost::plugin_call(#fn, node, tree);                                                                  \
-    }
+    }                                                                                                                  \
+    YFWHOST_NO_MEMORY(yfwhost::kNoMemory)
 
 extern "C" {
 

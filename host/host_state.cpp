@@ -403,9 +403,19 @@ uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_dat
 void set_plugin_marker(bool on) { g_marker = on; }
 bool plugin_marker() { return g_marker; }
 
+// ---------------------------------------------------------------- memory that ran out
+
+namespace {
+YFWHOST_TLS bool t_memory_ran_out = false;
+}  // namespace
+
+bool memory_ran_out() { return t_memory_ran_out; }
+void note_memory_ran_out() { t_memory_ran_out = true; }
+
 // ---------------------------------------------------------------- reset
 
 void reset_all() {
+    t_memory_ran_out = false;
     records_of(nullptr).clear();
     clear_faults();
     for (auto &g : g_gate) g = true;
@@ -426,16 +436,16 @@ void reset_all() {
 
 extern "C" {
 
-int yfw_debug_should_log(yfw_debug_ctx *debug_ctx, int level) {
+int yfw_debug_should_log(yfw_debug_ctx *debug_ctx, int level) try {
     (void)debug_ctx;
     uint32_t status;
     if (fault_hit("yfw_debug_should_log", &status)) return static_cast<int>(status);
     if (level < 0 || level >= 8) return 0;
     return g_gate[level].load(std::memory_order_relaxed) ? 1 : 0;
-}
+} YFWHOST_NO_MEMORY(0)
 
 int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_t e, uint32_t *filter_slot,
-                           const char *fmt, ...) {
+                           const char *fmt, ...) try {
     (void)a;
     (void)b;
     (void)c;
@@ -474,11 +484,11 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     if (keep) s.logs.push_back(std::move(r));
     if (jon() && jverbose()) jf(owner, "_ubo_dt_log_filter_adv slot=%p", static_cast<void *>(filter_slot));
     return 0;
-}
+} YFWHOST_NO_MEMORY(-1)
 
 uint32_t ret_nc_yfw_trace_index_incr(void) { return g_trace_index.fetch_add(1, std::memory_order_relaxed); }
 
-int _lstrace(void *lstrace_handle, uint64_t constant, const char *record) {
+int _lstrace(void *lstrace_handle, uint64_t constant, const char *record) try {
     if (!record) return -1;
     int level = -1;
     SessionImpl *owner = session_of_handle(lstrace_handle, &level);
@@ -494,10 +504,10 @@ int _lstrace(void *lstrace_handle, uint64_t constant, const char *record) {
     }
     s.traces.emplace_back(record);
     return 0;
-}
+} YFWHOST_NO_MEMORY(-1)
 
 // System-log capture: the library's syslog calls land here and go nowhere else.
-static void syslog_keep(int priority, const char *fmt, va_list ap) {
+static void syslog_keep(int priority, const char *fmt, va_list ap) try {
     char buf[1024];
     int n = fmt ? vsnprintf(buf, sizeof buf, fmt, ap) : 0;
     if (n < 0) n = 0;
@@ -505,7 +515,7 @@ static void syslog_keep(int priority, const char *fmt, va_list ap) {
     line.append(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
     if (jon()) jline(nullptr, "syslog " + ::yfwhost::json::printable(line));  // one line per call: the text's breaks escaped
     records_of(nullptr).syslogs.push_back(std::move(line));
-}
+} YFWHOST_NO_MEMORY()
 
 // The C library's names the stand-in defines in the program's place, declared as the C library does (its header
 // is not included: with _FORTIFY_SOURCE it defines syslog as an inline function of its own).

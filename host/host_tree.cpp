@@ -1591,7 +1591,7 @@ extern "C" {
 
 uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path,
                                            const char *ns, const char *value, yfw_map_node *req_node,
-                                           yfw_map_datatree **out_entry, uint32_t list_flag, uint32_t flags) {
+                                           yfw_map_datatree **out_entry, uint32_t list_flag, uint32_t flags) try {
     if (g_null_mode) {
         if (null_add_counts(list_flag, value)) return null_add(ctx, tree, path, value, out_entry, list_flag, flags);
         if (out_entry) *out_entry = null_entry();
@@ -1607,10 +1607,10 @@ uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *t
     const uint32_t rc = s->add_path(tree, path, ns, value, req_node, out_entry, list_flag, flags);
     if (rc == 0 && out_entry != nullptr) answer_none(s, "yfw_map_datatree_add_path_flagged.none", out_entry);
     return rc;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_datatree_add_data_ns(yfw_map_ctx *ctx, yfw_map_datatree *entry, const char *rel_path,
-                                      const char *ns) {
+                                      const char *ns) try {
     if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     if (jon())
@@ -1629,9 +1629,9 @@ uint32_t yfw_map_datatree_add_data_ns(yfw_map_ctx *ctx, yfw_map_datatree *entry,
     cur->data_ns = s->names.get(ns);
     SessionImpl::patch(cur);
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_add_to_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t kind) {
+uint32_t yfw_map_add_to_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t kind) try {
     if (g_null_mode) {
         SessionImpl *ns = session_of(ctx);
         if (ns && node) ns->hierarchy.emplace_back(node, kind);
@@ -1643,9 +1643,9 @@ uint32_t yfw_map_add_to_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node, uin
     if (!ctx || !s || !node) return kBadArgs;
     s->hierarchy.emplace_back(node, kind);
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_remove_from_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node) {
+uint32_t yfw_map_remove_from_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node) try {
     if (g_null_mode) {
         SessionImpl *ns = session_of(ctx);
         if (ns && !ns->hierarchy.empty() && ns->hierarchy.back().first == node) ns->hierarchy.pop_back();
@@ -1666,15 +1666,15 @@ uint32_t yfw_map_remove_from_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node
     }
     s->hierarchy.pop_back();
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-int yfw_map_do_these_match(const char *a, const char *b) {
+int yfw_map_do_these_match(const char *a, const char *b) try {
     if (jon() && jverbose()) jf(nullptr, "do_these_match a=%s b=%s", s_or_dash(a), s_or_dash(b));
     if (!a || !b) return 0;
     return strcmp(a, b) == 0 ? 1 : 0;
-}
+} YFWHOST_NO_MEMORY(0)
 
-int yfw_map_is_request_add(const yfw_map_node *node) {
+int yfw_map_is_request_add(const yfw_map_node *node) try {
     if (jon() && jverbose()) jf(nullptr, "is_request_add node=%s", tag_of(node));
     if (!node) return 0;
     // A read request adds nothing, whatever the operation of its filter nodes.
@@ -1683,15 +1683,15 @@ int yfw_map_is_request_add(const yfw_map_node *node) {
         if (code == YFW_MAP_OP_CODE_GET_CONFIG || code == YFW_MAP_OP_CODE_GET) return 0;
     }
     return node->op == YFW_MAP_OP_NONE || node->op == YFW_MAP_OP_REPLACE || node->op == YFW_MAP_OP_CREATE;
-}
+} YFWHOST_NO_MEMORY(0)
 
-int yfw_map_is_request_delete(const yfw_map_node *node) {
+int yfw_map_is_request_delete(const yfw_map_node *node) try {
     if (jon() && jverbose()) jf(nullptr, "is_request_delete node=%s", tag_of(node));
     if (!node) return 0;
     return node->op == YFW_MAP_OP_DELETE || node->op == YFW_MAP_OP_REMOVE;
-}
+} YFWHOST_NO_MEMORY(0)
 
-uint32_t yfw_map_update_current_list_node(yfw_map_ctx *ctx, const char *list_schema_path) {
+uint32_t yfw_map_update_current_list_node(yfw_map_ctx *ctx, const char *list_schema_path) try {
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "update_current_list_node path=%s", s_or_dash(list_schema_path));
     FAULT_OF(s, "yfw_map_update_current_list_node");
@@ -1699,9 +1699,9 @@ uint32_t yfw_map_update_current_list_node(yfw_map_ctx *ctx, const char *list_sch
     if (s->hierarchy.empty()) return kHierarchyEmpty;
     *s->current_slot(list_schema_path, true) = s->hierarchy.back().first;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_add_to_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+uint32_t yfw_add_to_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {
     if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "output_list_push node=%s tree=%s", tag_of(node), tree_word(s, tree));
@@ -1711,9 +1711,9 @@ uint32_t yfw_add_to_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_ma
     s->out_list.push_back(node);
     if (ctx->request_state) ctx->request_state->out_list_depth++;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_remove_from_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+uint32_t yfw_remove_from_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {
     if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "output_list_pop node=%s tree=%s", tag_of(node), tree_word(s, tree));
@@ -1723,9 +1723,9 @@ uint32_t yfw_remove_from_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, y
     s->out_list.pop_back();
     if (ctx->request_state && ctx->request_state->out_list_depth) ctx->request_state->out_list_depth--;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf, char **out_text) {
+uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf, char **out_text) try {
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "get_node_info path=%s key=%s", s_or_dash(list_path), s_or_dash(key_leaf));
     FAULT_OF(s, "yfw_map_get_node_info");
@@ -1762,10 +1762,10 @@ uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const ch
         }
     }
     return kNotFound;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_search_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree **out_entry,
-                             const char *list_path, const char *key_value, const char *key_leaf, const char *ns) {
+                             const char *list_path, const char *key_value, const char *key_leaf, const char *ns) try {
     if (g_null_mode) {
         if (g_null_index) return null_search(ctx, tree, out_entry, list_path, key_value, key_leaf, false);
         if (out_entry) *out_entry = null_entry();
@@ -1780,11 +1780,11 @@ uint32_t yfw_map_search_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_d
     const uint32_t rc = s->search(tree, out_entry, list_path, key_value, key_leaf, ns, false);
     if (rc == 0) answer_none(s, "yfw_map_search_list.none", out_entry);
     return rc;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree **out_entry,
                                     const char *list_path, const char *key_value, const char *key_leaf,
-                                    const char *ns) {
+                                    const char *ns) try {
     if (g_null_mode) {
         if (g_null_index) return null_search(ctx, tree, out_entry, list_path, key_value, key_leaf, true);
         if (out_entry) *out_entry = null_entry();
@@ -1800,9 +1800,9 @@ uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yf
     const uint32_t rc = s->search(tree, out_entry, list_path, key_value, key_leaf, ns, true);
     if (rc == 0) answer_none(s, "yfw_map_search_or_add_list.none", out_entry);
     return rc;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) {
+uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) try {
     if (g_null_mode) {
         if (g_null_index) null_trim(prefix);
         return 0;
@@ -1815,9 +1815,9 @@ uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) {
     while (s->trim.size() > 1 && s->trim.back() == '/') s->trim.pop_back();
     s->trim_on = true;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) {
+uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) try {
     if (g_null_mode) {
         if (g_null_index) null_trim(nullptr);
         return 0;
@@ -1829,10 +1829,10 @@ uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) {
     s->trim.clear();
     s->trim_on = false;
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_check_oc_leafref(yfw_map_ctx *ctx, const char *list_path, const char *container,
-                                  const char *key_tag, yfw_map_node *list_node) {
+                                  const char *key_tag, yfw_map_node *list_node) try {
     if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     if (jon())
@@ -1858,9 +1858,9 @@ uint32_t yfw_map_check_oc_leafref(yfw_map_ctx *ctx, const char *list_path, const
         }
     }
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_validate_data_ns(yfw_map_ctx *ctx, yfw_map_node *node, const char *ns, void *none) {
+uint32_t yfw_map_validate_data_ns(yfw_map_ctx *ctx, yfw_map_node *node, const char *ns, void *none) try {
     if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     (void)none;
@@ -1870,25 +1870,25 @@ uint32_t yfw_map_validate_data_ns(yfw_map_ctx *ctx, yfw_map_node *node, const ch
     const char *have = identity_ns(node);
     if (!have) return 0;
     return ns && strcmp(have, ns) == 0 ? 0u : kBadIdentityNs;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_util_itree_stack_push(yfw_map_ctx *ctx, yfw_map_node *nodes, uint32_t count, yfw_map_itree_cb cb) {
+uint32_t yfw_map_util_itree_stack_push(yfw_map_ctx *ctx, yfw_map_node *nodes, uint32_t count, yfw_map_itree_cb cb) try {
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "itree_push count=%u cb=%s", count, cb ? "yes" : "none");
     FAULT_OF(s, "yfw_map_util_itree_stack_push");
     if (!ctx || !s) return kItreeFail;
     s->itree.push_back(yfw_map_itree_entry{nodes, count, cb});
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_util_itree_stack_size(yfw_map_ctx *ctx) {
+uint32_t yfw_map_util_itree_stack_size(yfw_map_ctx *ctx) try {
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "itree_size size=%zu", s ? s->itree.size() : static_cast<size_t>(0));
     if (!ctx || !s) return 0;
     return static_cast<uint32_t>(s->itree.size());
-}
+} YFWHOST_NO_MEMORY(0)
 
-uint32_t yfw_map_util_itree_stack_peak(yfw_map_ctx *ctx, yfw_map_itree_entry **out_entry) {
+uint32_t yfw_map_util_itree_stack_peak(yfw_map_ctx *ctx, yfw_map_itree_entry **out_entry) try {
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "itree_peak");
     FAULT_OF(s, "yfw_map_util_itree_stack_peak");
@@ -1900,9 +1900,9 @@ uint32_t yfw_map_util_itree_stack_peak(yfw_map_ctx *ctx, yfw_map_itree_entry **o
     *out_entry = &s->itree.back();
     answer_none(s, "yfw_map_util_itree_stack_peak.none", out_entry);
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_util_itree_stack_peak_level(yfw_map_ctx *ctx, uint32_t level, yfw_map_itree_entry **out_entry) {
+uint32_t yfw_map_util_itree_stack_peak_level(yfw_map_ctx *ctx, uint32_t level, yfw_map_itree_entry **out_entry) try {
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "itree_peak_level level=%u", level);
     FAULT_OF(s, "yfw_map_util_itree_stack_peak_level");
@@ -1914,18 +1914,18 @@ uint32_t yfw_map_util_itree_stack_peak_level(yfw_map_ctx *ctx, uint32_t level, y
     *out_entry = &s->itree[level - 1];
     answer_none(s, "yfw_map_util_itree_stack_peak_level.none", out_entry);
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_util_itree_stack_pop(yfw_map_ctx *ctx) {
+uint32_t yfw_map_util_itree_stack_pop(yfw_map_ctx *ctx) try {
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "itree_pop");
     FAULT_OF(s, "yfw_map_util_itree_stack_pop");
     if (!ctx || !s || s->itree.empty()) return kItreeFail;
     s->itree.pop_back();
     return 0;
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
-char *yfw_strdup(const char *text, const char *alloc_tag) {
+char *yfw_strdup(const char *text, const char *alloc_tag) try {
     SessionImpl *s = current_impl();
     if (jon()) jf(s, "yfw_strdup text=%s tag=%s", s_or_dash(text), s_or_dash(alloc_tag));
     uint32_t fs = 0;
@@ -1934,10 +1934,12 @@ char *yfw_strdup(const char *text, const char *alloc_tag) {
         return nullptr;
     }
     if (!s || !text) return nullptr;
-    return s->block_dup(text);
-}
+    char *copy = s->block_dup(text);
+    if (copy == nullptr) note_memory_ran_out();
+    return copy;
+} YFWHOST_NO_MEMORY(nullptr)
 
-void *ubo_named_calloc_(size_t count, size_t size, const char *alloc_tag, uint32_t zero) {
+void *ubo_named_calloc_(size_t count, size_t size, const char *alloc_tag, uint32_t zero) try {
     (void)zero;
     SessionImpl *s = current_impl();
     if (jon()) jf(s, "ubo_named_calloc_ count=%zu size=%zu tag=%s", count, size, s_or_dash(alloc_tag));
@@ -1948,7 +1950,9 @@ void *ubo_named_calloc_(size_t count, size_t size, const char *alloc_tag, uint32
     }
     if (!s) return nullptr;
     if (size && count > SIZE_MAX / size) return nullptr;
-    return s->block(count * size);
-}
+    void *memory = s->block(count * size);
+    if (memory == nullptr) note_memory_ran_out();
+    return memory;
+} YFWHOST_NO_MEMORY(nullptr)
 
 }  // extern "C"

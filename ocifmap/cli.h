@@ -101,6 +101,23 @@ void set_err_what(const char *what);
  */
 int finish_output(int rc);
 
+/*
+ * Memory that ran out (std::bad_alloc anywhere in the command, libyang's
+ * LY_EMEM, a C operation of the stand-in that could not have it) ends the
+ * command with one line "ocifmap: memory ran out while <what it was
+ * doing>" and kExitMapping.  set_doing() says what the command does from
+ * now on ("reading", "FILE": "reading FILE"); prints, when given, is the
+ * stream that what it does writes to (the answer's standard output, the
+ * log's standard error): once a byte of it is written there (out_wrote()
+ * for a write that is not out()'s or err()'s), the line says that it is
+ * cut short.  Neither allocates, nor does out_of_memory().
+ */
+void set_doing(const char *what, const std::string &name = std::string(), FILE *prints = nullptr);
+void out_wrote();
+int out_of_memory();
+/* Memory that ran out in a C operation of the stand-in the library called (yfwhost::memory_ran_out): std::bad_alloc. */
+void check_memory();
+
 // ---------------------------------------------------------------- failures (failure.cpp)
 
 /* The name of a status word the library or the stand-in answers ("YFW_MAP_ERR_UNSUPPORTED", ...). */

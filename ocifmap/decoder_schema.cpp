@@ -32,6 +32,7 @@ public:
         if (c.accepted == text_ || quick_accepts(c.quick, text_.c_str())) return true;
         ly_err_clean(ctx_, nullptr);
         const LY_ERR r = lyd_value_validate(ctx_, s, text_.data(), text_.size(), nullptr, nullptr, nullptr);
+        throw_if_no_memory(r);
         if (r != LY_SUCCESS && r != LY_EINCOMPLETE) {
             why = last_error(ctx_);
             return false;

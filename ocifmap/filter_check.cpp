@@ -78,6 +78,7 @@ public:
             }
             ly_err_clean(ctx_, nullptr);
             const LY_ERR r = lyd_value_validate(ctx_, s, value.c_str(), value.size(), nullptr, nullptr, nullptr);
+            throw_if_no_memory(r);
             if (r != LY_SUCCESS && r != LY_EINCOMPLETE) {
                 refuse(shown, n, last_error(ctx_));
             }

@@ -85,6 +85,7 @@ std::string start_status(uint32_t status) {
 
 int verb_hooks(const Library &lib, const Options &) {
     set_out_what("the report of the hooks");
+    set_doing("reporting the hooks", std::string(), stdout);
     int rc = kExitOk;
     out("library %s\n", lib.path.c_str());
     out("registration records\n");
@@ -101,6 +102,7 @@ int verb_hooks(const Library &lib, const Options &) {
     yfwhost::journal_clear();
     yfwhost::refused_access_clear();
     const uint32_t status = init();
+    check_memory();
     if (status == 0)
         out("start: yfw_ifmgr_init = 0x0\n");
     else
@@ -110,6 +112,7 @@ int verb_hooks(const Library &lib, const Options &) {
     if (status != 0) rc = kExitMapping;
 
     cleanup();
+    check_memory();
     out("stop: yfw_ifmgr_cleanup\n");
     print_service_calls();
     print_connections(lib);

@@ -48,23 +48,28 @@ struct Guarded {
 constexpr int kGuarded = 8;
 Guarded g_guarded[kGuarded];
 struct sigaction g_before {};  // the SIGBUS handling the guard found, for the faults of anything else
+std::atomic<bool> g_before_spent{false};  // a one-shot handler found (SA_RESETHAND) has had its signal
 uintptr_t g_page = 4096;
 std::once_flag g_installed;
 
-// A SIGBUS the guard does not take goes where it went before the guard: to the handler found, or ignored where
-// it was ignored; where the default action is left, that ends the process.
+// A SIGBUS the guard does not take goes where it went before the guard, as the kernel would have handled it: to
+// the handler found, or ignored where it was ignored; where the default action is left, that ends the process.
+// SIG_DFL and SIG_IGN are told first, whatever the flags say (an ignored signal may be recorded with SA_SIGINFO:
+// its sa_sigaction is SIG_IGN then, no function); a one-shot handler (SA_RESETHAND) gets the first signal, and
+// the default action is put back for the next, as the kernel puts it back when it calls such a handler.
 void pass_on(int sig, siginfo_t *info, void *context, bool fault) {
-    if ((g_before.sa_flags & SA_SIGINFO) != 0 && g_before.sa_sigaction != nullptr) {
-        g_before.sa_sigaction(sig, info, context);
-        return;
-    }
-    if (g_before.sa_handler != SIG_DFL && g_before.sa_handler != SIG_IGN) {
-        g_before.sa_handler(sig);
+    const bool spent = (g_before.sa_flags & SA_RESETHAND) != 0 && g_before_spent.exchange(true);
+    const sighandler_t handler = spent ? SIG_DFL : g_before.sa_handler;
+    if (handler != SIG_DFL && handler != SIG_IGN) {
+        if ((g_before.sa_flags & SA_SIGINFO) != 0)
+            g_before.sa_sigaction(sig, info, context);
+        else
+            handler(sig);
         return;
     }
     // An ignored signal that was sent stays ignored; a fault cannot be ignored (the kernel ends the process for
     // it, and the access would fault again on return without end).
-    if (g_before.sa_handler == SIG_IGN && !fault) return;
+    if (handler == SIG_IGN && !fault) return;
     // The default action: the signal raised again with it put back ends the process once the handler's mask lets
     // the signal through, here and now (a sent signal would not come again on return).
     struct sigaction dfl {};
@@ -159,6 +164,8 @@ std::string InputFile::too_long(size_t max_bytes) {
            " bytes (the most read from a file that is not a regular file: --max-bytes N)";
 }
 
+std::string InputFile::too_large(const std::string &refusal) { return refusal + " (the most read: --max-bytes N)"; }
+
 bool InputFile::map(int fd, off_t offset, size_t size) {
     const uintptr_t page = guarded_page();
     // mmap maps from a page boundary: from the one at or below offset, the text starting inside the first page.
@@ -214,10 +221,14 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
             return true;
         }
     }
-    // Anything else is read in blocks: one that is not a regular file (a pipe, a device) up to max_bytes, a regular
-    // one that is empty or cannot be mapped up to its size or max_bytes (a file that grows past both has changed).
-    const size_t bound = yfwhost::input_bound(regular, rest, max_bytes);
-    const int why = yfwhost::read_to_end(fd, bound, buf_);
+    // Anything else is read: one that is not a regular file (a pipe, a device) up to max_bytes, a regular one that
+    // is empty or cannot be mapped into one buffer of its size, refused before it is read where that is more than
+    // max_bytes (one that grows past max_bytes while it is read has changed).
+    if (regular && rest > max_bytes) {
+        message = too_large(yfwhost::too_large(rest, max_bytes));
+        return false;
+    }
+    const int why = yfwhost::read_to_end(fd, max_bytes, buf_, rest);
     if (!regular) {
         if (own_fd_) ::close(fd);
         fd_ = -1;
@@ -228,7 +239,7 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
         return false;
     }
     if (why < 0) {
-        message = regular ? yfwhost::grew_past(static_cast<uint64_t>(offset) + bound) : too_long(max_bytes);
+        message = regular ? yfwhost::grew_past(static_cast<uint64_t>(offset) + max_bytes) : too_long(max_bytes);
         return false;
     }
     text_ = buf_;

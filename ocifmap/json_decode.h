@@ -275,7 +275,7 @@ struct DecodeOptions {
     size_t max_text = 65536;
     /* Most members of one object accepted (annotations count). */
     size_t max_members = 100000;
-    /* Most bytes read from a file that is not a regular file (a pipe, a device); decode_file refuses more. */
+    /* Most bytes read into memory of a file (a pipe, a device, a regular file not mapped); decode_file refuses more. */
     size_t max_bytes = kDefaultMaxBytes;
     /* Every list entry must give its keys (an edit; a filter may leave them out to select every entry). */
     bool require_keys = false;
@@ -362,10 +362,12 @@ public:
     InputFile &operator=(const InputFile &) = delete;
 
     /*
-     * Reads path ("-": standard input), at most max_bytes of one that is
-     * not a regular file; false with one line in message ("cannot read the
-     * file: <reason>", "more than N bytes (...)", "changed while it was
-     * read: it grew past N bytes" for a regular file read in blocks).
+     * Reads path ("-": standard input): a regular file mapped whatever its
+     * size, else at most max_bytes, a regular file that cannot be mapped
+     * refused before it is read where it holds more; false with one line in
+     * message ("cannot read the file: <reason>", "more than N bytes (...)",
+     * "too large: S bytes, more than N (...)", "changed while it was read:
+     * it grew past N bytes" for a regular file read in).
      */
     bool load(const std::string &path, size_t max_bytes, std::string &message);
     std::string_view text() const { return text_; }
@@ -383,6 +385,8 @@ public:
     static std::string shown_name(const std::string &path);
     /* "more than N bytes (...)": a file that is not a regular file holds more than max_bytes. */
     static std::string too_long(size_t max_bytes);
+    /* "too large: S bytes, more than N (...)": a regular file refused as yfwhost::too_large words it. */
+    static std::string too_large(const std::string &refusal);
 
 private:
     bool map(int fd, off_t offset, size_t size);

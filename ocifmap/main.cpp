@@ -10,15 +10,17 @@
 //   ocifmap [OPTIONS] read --root NAME FILE   the same through the exported read root NAME
 //
 // FILE "-" is standard input; "--" ends the options.  Exit status: 0 done;
-// 1 the mapping (or the start hook, or loading the library) failed; 2 a bad
-// command line or a bad input file; 3 --validate found something the
-// published models refuse; 4 the request succeeded and an output it asked for
-// could not be written (a failed request keeps its status).
+// 1 the mapping (or the start hook, or loading the library) failed, or
+// memory ran out; 2 a bad command line or a bad input file; 3 --validate
+// found something the published models refuse; 4 the request succeeded and
+// an output it asked for could not be written (a failed request keeps its
+// status).
 #include <string.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -276,6 +278,7 @@ int run(int argc, char **argv) {
         }
         opt.lib = d.path;
     }
+    set_doing("loading", opt.lib);
     Library lib;
     lib.path = opt.lib;
     // RTLD_GLOBAL: the library's undefined names resolve to the stand-in this program links.
@@ -295,5 +298,11 @@ int run(int argc, char **argv) {
 
 int main(int argc, char **argv) {
     start_output();
-    return finish_output(run(argc, argv));
+    int rc = kExitMapping;
+    try {
+        rc = run(argc, argv);
+    } catch (const std::bad_alloc &) {
+        rc = out_of_memory();  // one line; what was printed before stays as it stands
+    }
+    return finish_output(rc);
 }

@@ -31,34 +31,40 @@ constexpr const char *kOperationModule =
 ly_ctx *load_models(const std::string &dir, std::string &err) {
     ly_log_options(LY_LOSTORE_LAST);
     ly_ctx *ctx = nullptr;
-    if (ly_ctx_new(dir.c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE,
-                   &ctx) != LY_SUCCESS) {
+    const LY_ERR made =
+        ly_ctx_new(dir.c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE, &ctx);
+    if (made != LY_SUCCESS) {
+        throw_if_no_memory(made);
         err = "cannot create the YANG context for " + dir;
         return nullptr;
     }
+    // A step that failed: the context is destroyed; memory that ran out is said so, anything else by err.
+    auto failed = [&ctx](LY_ERR r) {
+        ly_ctx_destroy(ctx);
+        throw_if_no_memory(r);
+        return nullptr;
+    };
     const char *all[] = {"*", nullptr};
     for (const std::string &name : modules_to_load(dir)) {
         if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
+            const LY_ERR r = ly_errcode(ctx);
             err = "cannot load the module ";
             err += name;
             err += " from ";
             err += dir;
             err += ": ";
             err += last_error(ctx);
-            ly_ctx_destroy(ctx);
-            return nullptr;
+            return failed(r);
         }
     }
     struct lys_module *opmod = nullptr;
-    if (lys_parse_mem(ctx, kOperationModule, LYS_IN_YANG, &opmod) != LY_SUCCESS) {
+    if (const LY_ERR r = lys_parse_mem(ctx, kOperationModule, LYS_IN_YANG, &opmod); r != LY_SUCCESS) {
         err = "cannot load the operation annotation: " + last_error(ctx);
-        ly_ctx_destroy(ctx);
-        return nullptr;
+        return failed(r);
     }
-    if (ly_ctx_compile(ctx) != LY_SUCCESS) {
+    if (const LY_ERR r = ly_ctx_compile(ctx); r != LY_SUCCESS) {
         err = "cannot compile the modules of " + dir + ": " + last_error(ctx);
-        ly_ctx_destroy(ctx);
-        return nullptr;
+        return failed(r);
     }
     return ctx;
 }

@@ -45,6 +45,7 @@ std::string plugin_counts(size_t &total) {
 }  // namespace
 
 void print_notes(const Options &opt, Mode mode, bool failed, size_t merged_entries) {
+    set_doing("printing the notes");
     const std::vector<std::string> &lacks = yfwhost::device_misses();
     const std::string device = device_origin(opt);
     if (!lacks.empty() && failed) {

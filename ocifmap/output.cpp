@@ -4,8 +4,11 @@
 #include <csignal>
 #include <cstdarg>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "cli.h"
+#include "yfwhost/host.h"
 
 namespace ocifmap::cli {
 
@@ -15,12 +18,18 @@ int g_out_errno = 0;  // the first failure of a write to standard output (its er
 int g_err_errno = 0;
 const char *g_out_what = "the output";
 const char *g_err_what = nullptr;  // what standard error carries that was asked for; none: messages only
+// What the command does (set_doing), kept where the line saying memory ran out needs no memory to read it.
+char g_doing[4200] = "starting";
+FILE *g_doing_prints = nullptr;  // the stream what it does writes to, none when it writes to none
+bool g_doing_wrote = false;      // a byte of it is written there
 
 // Writing to a stream stops at its first failed write: nothing more is formatted for it.
 void vwrite(FILE *f, int &first, const char *fmt, va_list ap) {
     if (first != 0) return;
     errno = 0;
-    if (std::vfprintf(f, fmt, ap) < 0) first = errno != 0 ? errno : EIO;
+    const int n = std::vfprintf(f, fmt, ap);
+    if (n < 0) first = errno != 0 ? errno : EIO;
+    if (n != 0 && f == g_doing_prints) g_doing_wrote = true;
 }
 
 }  // namespace
@@ -70,6 +79,27 @@ int finish_output(int rc) {
     // that could not be written: standard output, or standard error where it carries one (--log).
     if (rc != kExitOk) return rc;
     return g_out_errno != 0 || (g_err_errno != 0 && g_err_what != nullptr) ? kExitOutput : rc;
+}
+
+void set_doing(const char *what, const std::string &name, FILE *prints) {
+    (void)std::snprintf(g_doing, sizeof g_doing, "%s%s%s", what, name.empty() ? "" : " ", name.c_str());
+    g_doing_prints = prints;
+    g_doing_wrote = false;
+}
+
+void out_wrote() { g_doing_wrote = g_doing_prints != nullptr; }
+
+int out_of_memory() {
+    // Standard error is unbuffered: the line is written as it stands, without memory of its own.
+    const char *cut = !g_doing_wrote             ? ""
+                      : g_doing_prints == stdout ? "; what standard output holds of it is cut short"
+                                                 : "; what standard error holds of it is cut short";
+    (void)std::fprintf(stderr, "ocifmap: memory ran out while %s%s\n", g_doing, cut);
+    return kExitMapping;
+}
+
+void check_memory() {
+    if (yfwhost::memory_ran_out()) throw std::bad_alloc();
 }
 
 }  // namespace ocifmap::cli

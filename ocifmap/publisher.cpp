@@ -349,6 +349,7 @@ private:
         const char *canon = nullptr;
         ly_err_clean(ctx_, nullptr);
         const LY_ERR r = lyd_value_validate(ctx_, i->s, text, std::strlen(text), nullptr, &real, &canon);
+        throw_if_no_memory(r);
         if (r != LY_SUCCESS && r != LY_EINCOMPLETE) {
             why = last_error(ctx_);
             return false;

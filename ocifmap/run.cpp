@@ -80,6 +80,7 @@ int bind_library(Request &q) {
 // asks for none.
 int load_models(Request &q) {
     if (q.opt.no_models) return -1;  // untyped, as asked
+    set_doing("loading the published models");
     const ModelsFound found = find_models(q.opt.models);
     std::string why;
     q.have_models = found.found() && q.models.load(why, found.dir);
@@ -98,7 +99,7 @@ int load_models(Request &q) {
     return -1;
 }
 
-// The most bytes read of an input file or device file that is not a regular file (--max-bytes).
+// The most bytes read into memory of an input file or device file (--max-bytes).
 size_t byte_limit(const Options &opt) { return opt.max_bytes ? static_cast<size_t>(*opt.max_bytes) : kDefaultMaxBytes; }
 
 // The options of the decoder: the records decide which top members a document may hold.
@@ -124,6 +125,8 @@ DecodeOptions decode_options(const Request &q) {
 void device_failed(const Options &opt, const std::string &why) {
     if (why.rfind("more than ", 0) == 0)
         err("ocifmap: %s: %s\n", opt.device.c_str(), InputFile::too_long(byte_limit(opt)).c_str());
+    else if (why.rfind("too large: ", 0) == 0)
+        err("ocifmap: %s: %s\n", opt.device.c_str(), InputFile::too_large(why).c_str());
     else if (why.rfind("cannot read the file", 0) == 0 || why.rfind("changed while it was read", 0) == 0)
         err("ocifmap: %s: %s\n", opt.device.c_str(), why.c_str());
     else
@@ -132,6 +135,7 @@ void device_failed(const Options &opt, const std::string &why) {
 
 // Loads the stand-in's device from a file; false after one line saying why.
 bool load_device(const Options &opt) {
+    set_doing("loading the device file", opt.device);
     std::string why;
     if (yfwhost::device_load_file(opt.device, &why, byte_limit(opt))) return true;
     device_failed(opt, why);
@@ -160,6 +164,7 @@ PrintOptions input_places(const Request &q) {
 // A request the models refuse is not mapped: every refusal on standard error, exit 3.
 int validate_input(const Request &q) {
     if (!q.opt.validate || q.mode == Mode::Read) return -1;
+    set_doing("checking the request against the published models");
     std::vector<std::string> problems;
     if (q.mode == Mode::Edit)
         q.models.validate(&q.doc.tops[0], DataType::EditContent, problems, input_places(q));
@@ -196,6 +201,7 @@ std::string unserved_note(const yfw_map_node &top) {
 
 // The start hook, the roots the request concerns, the stop hook.
 int map(Request &q, yfwhost::Session &session) {
+    set_doing("mapping the request");
     const uint32_t started = start(q, session);
     int rc = kExitOk;
     uint32_t status = 0;
@@ -219,11 +225,13 @@ int map(Request &q, yfwhost::Session &session) {
             rc = kExitMapping;
         }
     }
+    check_memory();  // nothing the library made of memory that ran out is taken
     if (status != 0) {
         q.held.push_back(failure_line(status, session.state()->error_subject, q.file.text(), q.doc));
         rc = kExitMapping;
     }
     q.cleanup();
+    check_memory();
     return rc;
 }
 
@@ -236,34 +244,46 @@ int print_results(Request &q, yfwhost::Session &session, int rc) {
     std::vector<std::string> problems;
     // A read's answer the models refuse is not printed.
     if (rc == kExitOk && q.opt.validate && q.mode == Mode::Read) {
+        set_doing("checking the answer against the published models");
         q.models.validate(session.out_root(), DataType::GetReply, problems);
         if (!problems.empty()) rc = kExitRefused;
     }
     if (q.opt.journal && rc != kExitRefused) {
         set_out_what("the journal");
+        set_doing("printing the journal", std::string(), stdout);
         for (const std::string &line : yfwhost::journal()) out("%s\n", line.c_str());
     }
     if (!q.opt.journal && rc == kExitOk) {
         set_out_what("the answer");
+        set_doing("printing the answer", std::string(), stdout);
         // Written as it is printed: time and memory in proportion to the answer.
         OutStream stream(stdout);
-        if (q.mode == Mode::Read && q.have_models) {
-            std::string why;
-            std::vector<std::string> refused;
-            if (!q.models.print(session.out_root(), stream, refused, why)) {
-                err("ocifmap: cannot print the answer: %s\n", why.c_str());
-                rc = kExitMapping;
+        std::vector<std::string> refused;
+        try {
+            if (q.mode == Mode::Read && q.have_models) {
+                std::string why;
+                if (!q.models.print(session.out_root(), stream, refused, why)) {
+                    err("ocifmap: cannot print the answer: %s\n", why.c_str());
+                    rc = kExitMapping;
+                }
+            } else {
+                print_plain(session.out_root(), stream);
             }
-            for (const std::string &line : refused) err("%s\n", line.c_str());
-        } else {
-            print_plain(session.out_root(), stream);
+        } catch (const std::bad_alloc &) {
+            if (stream.size() > 0) out_wrote();
+            if (!stream.flush()) out_failed(stream.error());  // what it holds is handed on, as an answer's is
+            throw;
         }
+        set_doing("printing the messages");
+        for (const std::string &line : refused) err("%s\n", line.c_str());
         if (!stream.flush()) out_failed(stream.error());
     }
     if (q.opt.log) {
+        set_doing("printing the log", std::string(), stderr);
         for (const std::string &rec : yfwhost::trace_records()) err("%s\n", rec.c_str());
         for (const std::string &rec : yfwhost::syslog_records()) err("syslog %s\n", yfwhost::json::printable(rec).c_str());
     }
+    set_doing("printing the messages");
     for (const std::string &p : problems) err("%s\n", p.c_str());
     return rc;
 }
@@ -323,6 +343,7 @@ private:
     void walk(yfw_map_walker_fn root, yfw_map_node *top) {
         if (status != 0 || !walk_) return;
         status = root(session_.ctx(), top, session_.tree());
+        check_memory();  // nothing the library made of memory that ran out is taken
         if (status != 0) {
             const Decoded first{top_record(0), 1};
             failure = failure_line(status, session_.state()->error_subject, q_.file.text(), first);
@@ -397,9 +418,11 @@ std::vector<std::pair<yfw_map_walker_fn, uint32_t>> read_pairs(const Request &q,
 int run_read(Request &q, const std::vector<std::string> &tops, uint32_t window) {
     const Options &opt = q.opt;
     std::string device_error;
+    if (!opt.device.empty()) set_doing("loading the device file", opt.device);
     if (!opt.device.empty() && !yfwhost::device_load_file(opt.device, &device_error, byte_limit(opt)) &&
         device_error.empty())
         device_error = "bad device file";
+    set_doing("mapping", InputFile::shown_name(opt.args[0]));
     if (opt.router_type) yfwhost::set_router_type(*opt.router_type);
     yfwhost::Session session(opt.op_code.value_or(YFW_MAP_OP_CODE_GET));
     yfwhost::device_misses_clear();
@@ -442,6 +465,7 @@ int run_read(Request &q, const std::vector<std::string> &tops, uint32_t window) 
         rc = kExitMapping;
     }
     q.cleanup();
+    check_memory();
     rc = print_results(q, session, rc);
     if (rc == kExitOk || rc == kExitMapping) print_notes(opt, Mode::Read, rc == kExitMapping, session.merged_entries());
     return rc;
@@ -455,6 +479,7 @@ int run_request(const Library &lib, const Options &opt, Mode mode) {
     if (rc < 0) rc = load_models(q);
     if (rc >= 0) return rc;
     bool loaded = false;
+    set_doing("reading", InputFile::shown_name(opt.args[0]));
     if (mode == Mode::Read && opt.window.value_or(kDefaultWindow) > 0) {
         std::string why;
         if (!q.file.load(opt.args[0], decode_options(q).max_bytes, why)) {

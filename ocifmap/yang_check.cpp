@@ -9,6 +9,7 @@
 #include "models.h"
 #include "publisher.h"
 #include "tree_view.h"
+#include "yang_values.h"
 
 namespace ocifmap {
 
@@ -81,6 +82,12 @@ bool YangModels::validate_tree(typename V::N root, DataType type, std::vector<st
     ly_err_clean(ctx_, nullptr);
     struct lyd_node *tree = nullptr;
     const LY_ERR r = lyd_parse_data_mem(ctx_, text.c_str(), LYD_JSON, LYD_PARSE_ONLY | LYD_PARSE_STRICT, 0, &tree);
+    if (r == LY_EMEM) {
+        ly_err_clean(ctx_, nullptr);
+        ly_log_options(LY_LOSTORE_LAST);
+        lyd_free_all(tree);
+        throw_if_no_memory(r);
+    }
     if (r != LY_SUCCESS) {
         for (const struct ly_err_item *e = ly_err_first(ctx_); e != nullptr; e = e->next) {
             problems.push_back(std::string("invalid: ") + (e->path != nullptr ? e->path : "-") + ": " +

@@ -2,6 +2,7 @@
 #include "yang_values.h"
 
 #include <cstring>
+#include <new>
 #include <type_traits>
 
 #include <libyang/plugins_types.h>
@@ -108,6 +109,10 @@ const struct lys_module *identity_module(const struct lysc_type *t, std::string_
     std::vector<const struct lys_module *> mods;
     identity_modules(t, name, mods);
     return mods.empty() ? nullptr : mods.front();
+}
+
+void throw_if_no_memory(LY_ERR r) {
+    if (r == LY_EMEM) throw std::bad_alloc();
 }
 
 std::string last_error(const ly_ctx *ctx) {

@@ -36,6 +36,9 @@ void identity_modules(const struct lysc_type *t, std::string_view name, std::vec
 /* The module of the first identity called name that a value of type t takes (see identity_modules). */
 const struct lys_module *identity_module(const struct lysc_type *t, std::string_view name);
 
+/* Memory libyang could not have (r is LY_EMEM) ends the command as every allocation that fails: std::bad_alloc. */
+void throw_if_no_memory(LY_ERR r);
+
 /* The message of the context's last error (cleared), or "refused by the model". */
 std::string last_error(const ly_ctx *ctx);
 

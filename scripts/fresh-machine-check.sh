@@ -10,8 +10,11 @@
 #     one after the other as root, exactly as written (sh -c in /src).
 # It reports each command's time and result, the time of the packages
 # (setup.sh) and of the build within it, and the test summary; it fails when
-# a command fails, make test warns about the labels, or the commands wrote a
-# file outside the clone, the temporary directories and the packages' places.
+# a command fails, make test warns about the labels, the commands wrote a
+# file outside the clone, the temporary directories and the packages' places,
+# or they left anything in their TMPDIR, an empty directory of the check's
+# own (make test runs the tests with one of its own below the build tree,
+# and fails on what they leave there: scripts/ctest-clean-tmp.sh).
 # It needs root and mmdebstrap (apt-get install mmdebstrap) and a reachable
 # Debian mirror; where root or mmdebstrap is missing it says so in one line
 # and exits 0.
@@ -85,14 +88,15 @@ mount -t proc proc "$root/proc" && mounted+=("$root/proc")
 mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev" && mounted+=("$root/dev")
 
 # in_root [chroot options] -- COMMAND: COMMAND run by sh in /src of the root,
-# with the environment of a fresh login; its output, each line behind the
-# seconds since the start, in $log.
+# with the environment of a fresh login (and TMPDIR=$tmpdir where that is
+# set); its output, each line behind the seconds since the start, in $log.
+tmpdir=""
 in_root() {
     local opts=()
     while [ "$1" != -- ]; do opts+=("$1"); shift; done
     shift
     env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb \
-        chroot "${opts[@]}" "$root" sh -c "cd /src && $1" 2>&1 |
+        ${tmpdir:+TMPDIR=$tmpdir} chroot "${opts[@]}" "$root" sh -c "cd /src && $1" 2>&1 |
         { start=$SECONDS; while IFS= read -r line; do printf '%5d %s\n' $(( SECONDS - start )) "$line"; done; } >"$log"
     return "${PIPESTATUS[0]}"
 }
@@ -118,6 +122,9 @@ fi
 # outside the clone (its build tree), the temporary directories and what the
 # packages install (/usr, /etc, /var): files made anywhere else are listed
 # (the root has no /pkg, where the device keeps its system-database library).
+# Their TMPDIR is an empty directory, which they leave empty.
+tmpdir=/tmp/fresh-machine-check.tmp
+mkdir -m 0700 "$root$tmpdir"
 marker=$work/marker
 touch "$marker"
 n=0
@@ -166,6 +173,15 @@ if [ -e "$root/pkg" ] || [ -n "$strays" ]; then
     failed=1
 else
     say "nothing was written outside the clone, the temporary directories and the packages' places (no /pkg)"
+fi
+
+left=$(cd "$root$tmpdir" && find . -mindepth 1 -maxdepth 1 | sed 's|^\./||' | sort)
+if [ -n "$left" ]; then
+    say "FAIL: the commands left $(wc -l <<<"$left") entries in their TMPDIR $tmpdir:"
+    head -n 20 <<<"$left" | sed 's/^/    /'
+    failed=1
+else
+    say "the commands left their TMPDIR ($tmpdir) empty"
 fi
 
 say "total $(( $(now) - t0 )) s; $( [ $failed = 0 ] && echo "every check passed" || echo "FAILED" )"

@@ -36,30 +36,30 @@ uint32_t eth_defaults(const char *fn, const char *ifname, yfw_map_node *node, yf
 extern "C" {
 
 uint32_t ymap_oq_oc_ethernet_openconfigifethernet_augment_lvla_interface(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                         yfw_map_datatree *tree) {
+                                                                         yfw_map_datatree *tree) try {
     return eth_call(__func__, ctx, node, tree, false);
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t ymap_qo_oc_ethernet_zarvokelqvmdrvlibcfg_augment_lvla_interface_configuration(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {
     return eth_call(__func__, ctx, node, tree, true);
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t ymap_qo_oc_ethernet_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {
     return eth_call(__func__, ctx, node, tree, true);
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t ymap_oq_oc_ethernet_interface_create_defaults(const char *ifname, yfw_map_ctx *ctx, yfw_map_node *node,
-                                                       yfw_map_datatree *tree) {
+                                                       yfw_map_datatree *tree) try {
     (void)ctx;
     return eth_defaults(__func__, ifname, node, tree);
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t ymap_qo_oc_ethernet_get_interface_defaults(const char *ifname, yfw_map_ctx *ctx, yfw_map_node *node,
-                                                    yfw_map_datatree *tree) {
+                                                    yfw_map_datatree *tree) try {
     (void)ctx;
     return eth_defaults(__func__, ifname, node, tree);
-}
+} YFWHOST_NO_MEMORY(kNoMemory)
 
 }  // extern "C"

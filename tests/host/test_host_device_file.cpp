@@ -176,10 +176,10 @@ TEST_F(DeviceFile, ATextIsNeverTakenForAPathNorAFileForText) {
     remove(pointing.c_str());
 }
 
-// A device file that is not a regular file (a device, a pipe) is read up to the limit the caller gives, a regular
-// one whole whatever the limit (up to the larger of its size and the limit); a caller that gives none reads any
-// whole.
-TEST_F(DeviceFile, AFileThatIsNoRegularFileIsReadUpToTheLimit) {
+// A device file is read up to the limit the caller gives: one that is not a regular file (a device, a pipe) is
+// refused at the limit, a regular one that holds more when it is looked at before a byte of it is read; a caller
+// that gives none reads any whole.
+TEST_F(DeviceFile, AFileIsReadUpToTheLimit) {
     std::string err;
     EXPECT_FALSE(device_load_file("/dev/zero", &err, 4096));
     EXPECT_EQ("more than 4096 bytes (the most read from a file that is not a regular file)", err);
@@ -203,14 +203,45 @@ TEST_F(DeviceFile, AFileThatIsNoRegularFileIsReadUpToTheLimit) {
         }
     }
     const std::string real = write_file("test_host_device_limit.json", text);
-    ASSERT_TRUE(device_load_file(real, &err, 10)) << err;
+    EXPECT_FALSE(device_load_file(real, &err, text.size() - 1));
+    EXPECT_EQ("too large: " + std::to_string(text.size()) + " bytes, more than " + std::to_string(text.size() - 1),
+              err);
+    EXPECT_EQ(nullptr, device_interface("Eth7/7/7")) << "nothing changed";
+    ASSERT_TRUE(device_load_file(real, &err, text.size())) << err;
     EXPECT_NE(nullptr, device_interface("Eth7/7/7"));
     remove(real.c_str());
 }
 
-// A regular device file is read up to the larger of its size when it was looked at and the limit: one that an
-// appending writer grows past that between the look and the read is refused with the bound (it would be read on
-// without end), one that grows within it is read; nothing changes on a refusal.
+// What a regular file holds when it is looked at is read into one buffer of that size, not grown block by block;
+// what it holds more by the read (a writer appends) is read on.
+TEST(ReadToEnd, ARegularFileIsReadIntoOneBufferOfItsSize) {
+    std::string bytes(1000000, 'x');  // no power of two, which growth by doubling could end on
+    for (size_t i = 0; i < bytes.size(); i += 4099) bytes[i] = static_cast<char>('a' + i % 26);
+    const std::string path = write_file("test_host_read_to_end.bin", bytes);
+    for (const size_t appended : {size_t(0), size_t(100)}) {
+        SCOPED_TRACE(appended);
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::string more(appended, 'y');
+        if (appended > 0) {
+            const int writer = open(path.c_str(), O_WRONLY | O_APPEND);
+            ASSERT_EQ(static_cast<ssize_t>(appended), write(writer, more.data(), more.size()));
+            close(writer);
+        }
+        std::string text;
+        EXPECT_EQ(0, read_to_end(fd, SIZE_MAX, text, bytes.size()));
+        close(fd);
+        EXPECT_TRUE(text == bytes + more) << text.size() << " bytes read";
+        if (appended == 0) {
+            EXPECT_EQ(bytes.size(), text.capacity()) << "one buffer of the file's size";
+        }
+    }
+    remove(path.c_str());
+}
+
+// A regular device file is read up to the limit: one that held more when it was looked at is refused before it is
+// read, one that an appending writer grows past the limit between the look and the read is refused with the limit
+// (it would be read on without end), one that grows within it is read; nothing changes on a refusal.
 TEST_F(DeviceFile, ARegularFileThatGrowsPastItsBoundWhileReadIsRefused) {
     const std::string text = R"({"interfaces": [{"name": "Eth7/7/7"}]})";
     struct Case {
@@ -219,7 +250,7 @@ TEST_F(DeviceFile, ARegularFileThatGrowsPastItsBoundWhileReadIsRefused) {
         size_t appended;  // blanks, which the document may end with
         bool loaded;
     } cases[] = {
-        {"past_its_size", 10, 1, false},
+        {"larger_than_the_limit", 10, 0, false},
         {"past_the_limit", text.size() + 100, 101, false},
         {"within_the_limit", text.size() + 100, 100, true},
         {"no_limit", SIZE_MAX, 100000, true},
@@ -244,9 +275,10 @@ TEST_F(DeviceFile, ARegularFileThatGrowsPastItsBoundWhileReadIsRefused) {
             EXPECT_NE(nullptr, device_interface("Eth7/7/7"));
             device_reset_default();
         } else {
-            EXPECT_EQ(
-                "changed while it was read: it grew past " + std::to_string(std::max(text.size(), c.limit)) + " bytes",
-                err);
+            EXPECT_EQ(c.limit < text.size()
+                          ? "too large: " + std::to_string(text.size()) + " bytes, more than " + std::to_string(c.limit)
+                          : "changed while it was read: it grew past " + std::to_string(c.limit) + " bytes",
+                      err);
             EXPECT_EQ(nullptr, device_interface("Eth7/7/7")) << "nothing changed";
         }
         remove(path.c_str());

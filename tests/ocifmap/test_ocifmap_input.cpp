@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -159,10 +161,36 @@ TEST_F(Decoding, DecodeFileReportsTheChangeBeforeTheDecodersFault) {
         message);
 }
 
+// TMPDIR pointed into a test's own directory while this lives, and put back after.  A death test's child (the
+// "threadsafe" style) runs the test's body again, makes its own directories, and ends by _exit or a signal
+// without removing them: made there, they go with the test's directory.
+class TmpdirIn {
+public:
+    explicit TmpdirIn(const TempDir &dir) {
+        const char *was = std::getenv("TMPDIR");
+        had_ = was != nullptr;
+        if (had_) was_ = was;
+        (void)setenv("TMPDIR", dir.path().c_str(), 1);
+    }
+    ~TmpdirIn() {
+        if (had_)
+            (void)setenv("TMPDIR", was_.c_str(), 1);
+        else
+            (void)unsetenv("TMPDIR");
+    }
+    TmpdirIn(const TmpdirIn &) = delete;
+    TmpdirIn &operator=(const TmpdirIn &) = delete;
+
+private:
+    bool had_ = false;
+    std::string was_;
+};
+
 // A fault in a mapping of no input file is not taken for a change: the process ends as it would have.
 TEST(DecodingDeathTest, AFaultOutsideTheInputFilesIsNotSwallowed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir dir;
+    const TmpdirIn children(dir);
     const std::string path = dir.write("other.bin", std::string(8192, 'x'));
     ocifmap::InputFile guarded;  // the guard installed
     std::string why;
@@ -203,14 +231,15 @@ void fault_elsewhere(const std::string &path) {
 }
 
 // Only a fault of an access in an input file's mapping is a cut.  Every other SIGBUS goes where it went before the
-// guard: a sent one to the handler found, ignored where it was ignored, and else it ends the process with the
-// signal, even one whose pid and uid word falls in the mapping; a fault elsewhere to the handler found, and else it
-// ends the process, even where the signal was ignored (the kernel's rule for a fault).  The handling before the
-// guard is set in the child before its first input file installs the guard.
+// guard: a sent one to the handler found, ignored where it was ignored (also where the ignoring was set with
+// SA_SIGINFO), and else it ends the process with the signal, even one whose pid and uid word falls in the mapping;
+// a fault elsewhere to the handler found, and else it ends the process, even where the signal was ignored (the
+// kernel's rule for a fault).  A one-shot handler (SA_RESETHAND) has the first signal, the second ends the
+// process.  The handling before the guard is set in the child before its first input file installs the guard.
 TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    enum class Before { Default, Ignored, Handler };
-    enum class Bus { Sent, SentNamingTheMapping, FaultElsewhere };
+    enum class Before { Default, Ignored, IgnoredWithSiginfo, Handler, OneShotHandler };
+    enum class Bus { Sent, SentTwice, SentNamingTheMapping, FaultElsewhere };
     const std::function<bool(int)> killed = ::testing::KilledBySignal(SIGBUS);
     const std::function<bool(int)> went_on = ::testing::ExitedWithCode(0);
     const std::function<bool(int)> handled_fault = ::testing::ExitedWithCode(7);
@@ -228,8 +257,11 @@ TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
         {"sent_naming_the_mapping_to_a_handler", Before::Handler, Bus::SentNamingTheMapping, went_on},
         {"fault_elsewhere_ignored", Before::Ignored, Bus::FaultElsewhere, killed},
         {"fault_elsewhere_to_a_handler", Before::Handler, Bus::FaultElsewhere, handled_fault},
+        {"sent_ignored_with_siginfo", Before::IgnoredWithSiginfo, Bus::Sent, went_on},
+        {"sent_twice_to_a_one_shot_handler", Before::OneShotHandler, Bus::SentTwice, killed},
     };
     TempDir dir;
+    const TmpdirIn children(dir);
     const std::string text = native_interfaces(400);
     const std::string input = dir.write("in.json", text);
     const std::string other = dir.write("other.bin", std::string(8192, 'x'));
@@ -239,16 +271,16 @@ TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
             {
                 struct sigaction sa {};
                 sigemptyset(&sa.sa_mask);
-                if (c.before == Before::Ignored) sa.sa_handler = SIG_IGN;
-                if (c.before == Before::Handler) {
-                    sa.sa_sigaction = note_bus;
-                    sa.sa_flags = SA_SIGINFO;
-                }
+                if (c.before == Before::Ignored || c.before == Before::IgnoredWithSiginfo) sa.sa_handler = SIG_IGN;
+                if (c.before == Before::Handler || c.before == Before::OneShotHandler) sa.sa_sigaction = note_bus;
+                if (c.before != Before::Default && c.before != Before::Ignored) sa.sa_flags = SA_SIGINFO;
+                if (c.before == Before::OneShotHandler) sa.sa_flags |= SA_RESETHAND;
                 if (sigaction(SIGBUS, &sa, nullptr) != 0) _exit(10);
                 ocifmap::InputFile file;  // the guard installed over the handling set
                 std::string why;
                 if (!file.load(input, 100, why)) _exit(11);
-                if (c.bus == Bus::Sent) kill(getpid(), SIGBUS);
+                if (c.bus == Bus::Sent || c.bus == Bus::SentTwice) kill(getpid(), SIGBUS);
+                if (c.bus == Bus::SentTwice && g_sent_seen == 1) kill(getpid(), SIGBUS);
                 if (c.bus == Bus::SentNamingTheMapping) queue_bus(file.text().data() + 100);
                 if (c.bus == Bus::FaultElsewhere) fault_elsewhere(other);
                 const bool seen_as_before = g_sent_seen == (c.before == Before::Handler ? 1 : 0);
@@ -510,11 +542,8 @@ TEST(OcifmapInputEvents, ABusSignalSentToTheCommandEndsItAsWithoutTheGuard) {
 // A gibibyte of a sparse file is refused at its first byte, having read a page of it.
 TEST(OcifmapInputEvents, AHugeFileRefusedAtItsStartIsNotReadIn) {
     TempDir dir;
-    const std::string path = dir.path() + "/sparse.json";
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(0, ftruncate(fd, off_t(1) << 30));
-    close(fd);
+    const std::string path = dir.sparse("sparse.json", uint64_t(1) << 30);
+    ASSERT_NE("", path);
     for (const char *verb : {"read", "edit"}) {
         SCOPED_TRACE(verb);
         Child run(dir, {verb, "--no-models", path});
@@ -557,6 +586,70 @@ TEST(OcifmapInputEvents, ADeviceFileThatIsNoRegularFileIsBoundedAsTheInputIs) {
                                             " holds no interface Eth0/1/5; it holds "
                                             "Eth0/1/2, Eth0/1/3"))
         << r.err;
+}
+
+// A regular device file that holds more than --max-bytes is refused when it is opened, before a byte of it is read
+// (100 GiB of a sparse file at once, in little memory), naming its size; one of the limit's size is loaded.
+TEST(OcifmapInputEvents, ARegularDeviceFileLargerThanTheLimitIsRefusedBeforeItIsRead) {
+    TempDir dir;
+    const std::string sparse = dir.sparse("sparse.json", uint64_t(100) << 30);
+    ASSERT_NE("", sparse);
+    const std::string device = dir.write("device.json", kDevice);
+    const std::string size = std::to_string(std::strlen(kDevice));
+    const std::string edit = dir.write("in.json", kFailingEdit);
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;  // before the verb
+        int rc;
+        std::string err;  // the whole of it, or a part of it where the run is no refusal
+    } cases[] = {
+        {"sparse", {"--device", sparse},  kBadInput,
+         "ocifmap: " + sparse + ": too large: 107374182400 bytes, more than 268435456 (the most read: --max-bytes N)\n"},
+        {"sparse_limited", {"--max-bytes", "10", "--device", sparse}, kBadInput,
+         "ocifmap: " + sparse + ": too large: 107374182400 bytes, more than 10 (the most read: --max-bytes N)\n"},
+        {"one_byte_more", {"--max-bytes", std::to_string(std::strlen(kDevice) - 1), "--device", device}, kBadInput,
+         "ocifmap: " + device + ": too large: " + size + " bytes, more than " +
+             std::to_string(std::strlen(kDevice) - 1) + " (the most read: --max-bytes N)\n"},
+        {"of_the_limit", {"--max-bytes", size, "--device", device}, 1,
+         "hint: the device of " + device + " holds no interface Eth0/1/5; it holds Eth0/1/2, Eth0/1/3"},
+    };
+    for (const Case &c : cases) {
+        for (const char *verb : {"edit", "read"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + verb);
+            if (c.rc != kBadInput && verb[0] == 'r') continue;  // the device file is what the case shows
+            std::vector<std::string> args = c.args;
+            for (const std::string &a : {std::string(verb), std::string("--no-models"),
+                                         verb[0] == 'e' ? edit : std::string("examples/read-interface-state.json")})
+                args.push_back(a);
+            Child run(dir, args);
+            long peak_kib = 0;
+            const Result r = run.wait(&peak_kib);
+            EXPECT_EQ(c.rc, r.rc) << r.err;
+            if (c.rc == kBadInput) {
+                EXPECT_EQ(c.err, r.err);
+                EXPECT_EQ("", r.out);
+                EXPECT_LT(peak_kib, 128 * 1024) << "peak resident memory of the run, KiB";
+            } else {
+                EXPECT_NE(std::string::npos, r.err.find(c.err)) << r.err;
+            }
+        }
+    }
+}
+
+// A regular file on standard input is mapped from where it stands whatever its offset, as a file named is: one
+// that --max-bytes would refuse read into memory is taken from an offset inside a page as from one at a page.
+TEST(OcifmapInputEvents, AFileOnStandardInputIsMappedAtAnyOffset) {
+    TempDir dir;
+    for (const size_t first : {size_t(5), size_t(4096), size_t(4101)}) {
+        SCOPED_TRACE(first);
+        const std::string bytes = std::string(first - 1, 'x') + "\n" + kEdit;
+        const int in = open(dir.write("in.json", bytes).c_str(), O_RDONLY);
+        ASSERT_EQ(static_cast<off_t>(first), lseek(in, static_cast<off_t>(first), SEEK_SET));
+        const Result r = Child(dir, {"edit", "--no-models", "--max-bytes", "100", "-"}, in).wait();
+        close(in);
+        EXPECT_EQ(0, r.rc) << r.err;
+        EXPECT_NE(std::string::npos, r.out.find("\"1500\"")) << r.out;
+    }
 }
 
 }  // namespace

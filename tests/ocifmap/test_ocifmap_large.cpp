@@ -3,9 +3,11 @@
 // the published answer, every port answered with both its sub-interfaces.
 // The sanitizer build runs it too: decoding, walking, the stand-in's output
 // tree and printing must stay linear in the answer's size there as well.
-// Read into a closed pipe, the answer stops at its first failed write.
+// Read into a closed pipe, the answer stops at its first failed write; under
+// a small limit of its address space, the read ends saying memory ran out.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,45 @@ TEST(OcifmapLarge, AReadIntoAClosedPipeStopsAtItsFirstFailedWrite) {
             EXPECT_LE(r.write_calls, one_buffer.write_calls + 2) << "the answer's buffers written after the first failed";
         }
     }
+}
+
+// Memory that runs out ends the command with one line saying what it was doing and that memory ran out, exit 1,
+// nothing on standard output and no abort, wherever it runs out: under limits of its address space (RLIMIT_AS)
+// from a few tens of MiB, where the command starts, to a few hundred, below what a read of 30,000 interfaces
+// needs, the read runs out at one step or another (reading the input, which it cannot map then, loading the
+// device file, mapping).  Under the smallest, a regular device file larger than --max-bytes is refused at once,
+// before a byte of it is read.
+TEST(OcifmapLarge, MemoryThatRunsOutEndsTheCommandWithOneLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime takes more address space than a small RLIMIT_AS leaves";
+#endif
+    constexpr size_t kMany = 30000;
+    TempDir dir;
+    const std::string data = dir.write("oper.json", ocifbench::workload_json(ocifbench::make_oper_stats(kMany)));
+    const std::string device = dir.write("device.json", ocifbench::device_json(kMany));
+    const std::string sparse = dir.sparse("sparse.json", uint64_t(100) << 30);
+    ASSERT_NE("", sparse);
+    const std::string line = "ocifmap: memory ran out while ";
+    for (const uint64_t mib : {24, 32, 48, 64, 96, 128, 192}) {
+        SCOPED_TRACE(std::to_string(mib) + " MiB");
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(typed ? "published printer" : "plain printer");
+            if (typed && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
+            std::vector<std::string> args = {"read", "--device", device, data};
+            if (!typed) args.insert(args.begin(), "--no-models");
+            const Result r = ocifmaptest::run_ocifmap(args, ocifmaptest::Streams(), mib << 20);
+            EXPECT_EQ(1, r.rc) << r.err;
+            EXPECT_EQ("", r.out);
+            EXPECT_EQ(1u, ocifmaptest::lines_of(r.err).size()) << r.err;
+            EXPECT_EQ(0u, r.err.find(line)) << r.err;
+        }
+    }
+    const Result r = ocifmaptest::run_ocifmap({"read", "--no-models", "--device", sparse, "examples/read-interface-state.json"},
+                                              ocifmaptest::Streams(), uint64_t(24) << 20);
+    EXPECT_EQ(2, r.rc) << r.err;
+    EXPECT_EQ("ocifmap: " + sparse + ": too large: 107374182400 bytes, more than 268435456 (the most read: --max-bytes N)\n",
+              r.err);
+    EXPECT_EQ("", r.out);
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ int closed_pipe() {
 }  // namespace
 
 int start_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd, int in,
-                  int out, int err) {
+                  int out, int err, uint64_t address_space) {
     std::vector<char *> argv;
     argv.push_back(const_cast<char *>(program.c_str()));
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -65,8 +65,9 @@ int start_program(const std::string &program, const std::vector<std::string> &ar
     const pid_t pid = fork();
     if (pid == 0) {
         const struct rlimit no_core = {0, 0};  // a run a test ends with a signal leaves no core file
+        const struct rlimit space = {address_space, address_space};
         if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || setrlimit(RLIMIT_CORE, &no_core) != 0 ||
-            (!cwd.empty() && chdir(cwd.c_str()) != 0))
+            (address_space != 0 && setrlimit(RLIMIT_AS, &space) != 0) || (!cwd.empty() && chdir(cwd.c_str()) != 0))
             _exit(126);
         shell_signals();
         execv(program.c_str(), argv.data());
@@ -76,7 +77,7 @@ int start_program(const std::string &program, const std::vector<std::string> &ar
 }
 
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
-                   const Streams &streams) {
+                   const Streams &streams, uint64_t address_space) {
     Result r;
     TempDir tmp;
     const std::string out_path = streams.out.empty() ? tmp.path() + "/stdout" : streams.out;
@@ -88,7 +89,8 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
     const int out = target(out_path);
     const int err = target(err_path);
     const int in = open(streams.in.c_str(), O_RDONLY | O_CLOEXEC);
-    const pid_t pid = out < 0 || err < 0 || in < 0 ? -1 : start_program(program, args, cwd, in, out, err);
+    const pid_t pid =
+        out < 0 || err < 0 || in < 0 ? -1 : start_program(program, args, cwd, in, out, err, address_space);
     for (const int fd : {out, err, in})
         if (fd >= 0) close(fd);
     if (pid < 0) return r;
@@ -130,6 +132,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ec;
     if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::sparse(const std::string &name, uint64_t size) const {
+    const std::string p = path_ + "/" + name;
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return "";
+    const bool made = ftruncate(fd, static_cast<off_t>(size)) == 0;
+    close(fd);
+    return made ? p : "";
 }
 
 std::string TempDir::write(const std::string &name, const std::string &content) const {

@@ -3,6 +3,7 @@
 #ifndef OCIFMGR_TESTS_OCIFMAP_RUN_H
 #define OCIFMGR_TESTS_OCIFMAP_RUN_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,19 +28,21 @@ struct Streams {
     std::string out;  // "/dev/full" for a standard output every write to fails
     std::string err;
 };
+// address_space, when not 0: the run's limit of its address space in bytes (RLIMIT_AS), set before it starts.
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,
-                   const Streams &streams);
+                   const Streams &streams, uint64_t address_space = 0);
 
 // In a child about to run a command: the signal state a shell gives the commands it starts (SIGPIPE at its
 // default and not blocked), whatever the test program's own.
 void shell_signals();
 
 // Starts program with args in directory cwd (empty: the current one), its standard streams the descriptors in,
-// out and err (duplicated; they stay open here), with the signal state of shell_signals and no core file; the
-// child's pid, -1 where none could be started (a child that cannot take its directory exits 126, one that cannot
-// run program 127).  run_program waits for it; a test that acts while the command runs waits itself.
+// out and err (duplicated; they stay open here), with the signal state of shell_signals, no core file and, where
+// address_space is not 0, that limit of its address space; the child's pid, -1 where none could be started (a
+// child that cannot take its directory or its limits exits 126, one that cannot run program 127).  run_program
+// waits for it; a test that acts while the command runs waits itself.
 int start_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd, int in,
-                  int out, int err);
+                  int out, int err, uint64_t address_space = 0);
 
 // The whole content of a file (empty when it cannot be read).
 std::string slurp(const std::string &path);
@@ -61,8 +64,8 @@ std::vector<std::string> files_in(const std::string &dir);
 inline Result run_ocifmap(const std::vector<std::string> &args) {
     return run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
 }
-inline Result run_ocifmap(const std::vector<std::string> &args, const Streams &streams) {
-    return run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR, streams);
+inline Result run_ocifmap(const std::vector<std::string> &args, const Streams &streams, uint64_t address_space = 0) {
+    return run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR, streams, address_space);
 }
 #endif
 
@@ -76,6 +79,9 @@ public:
     const std::string &path() const { return path_; }
     // Writes a file below the directory and returns its path.
     std::string write(const std::string &name, const std::string &content) const;
+    // Makes a sparse file of size bytes below the directory (nothing written to it) and returns its path; empty
+    // where it cannot be made.
+    std::string sparse(const std::string &name, uint64_t size) const;
 
 private:
     std::string path_;

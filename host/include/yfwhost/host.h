@@ -260,6 +260,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -540,6 +541,26 @@ YFWHOST_EXPORT bool null_mode();
 // keeps its storage from one session to the next.
 YFWHOST_EXPORT void set_null_index(bool on);
 
+// ---------------------------------------------------------------- memory that ran out
+// The C operations the library calls never let an exception through the library's frames: those are C
+// functions to their callers (the framework is C, and the library keeps its state in pairs of calls, not in
+// destructors), so nothing may unwind them.  Memory that runs out in an operation (std::bad_alloc from the
+// stand-in's arena, node pool, strings, vectors; request memory none could give) is kept, and the operation
+// answers as the platform answers memory it cannot have: kNoMemory, or none for an operation that answers
+// memory or a text.  What the library made of such an answer is not to be taken: its host ends the request
+// saying memory ran out.
+// Whether memory ran out in an operation served on this thread since reset_all.
+YFWHOST_EXPORT bool memory_ran_out();
+// Keeps that memory ran out in the operation being served on this thread.
+YFWHOST_EXPORT void note_memory_ran_out();
+// The end of a C operation after its body's function-try-block `try`: memory that ran out is kept and the
+// operation answers `answer` (empty for a void operation).
+#define YFWHOST_NO_MEMORY(answer)                                                                                      \
+    catch (const std::bad_alloc &) {                                                                                   \
+        ::yfwhost::note_memory_ran_out();                                                                              \
+        return answer;                                                                                                 \
+    }
+
 // ---------------------------------------------------------------- faults
 // Faults of the calling thread's calls (whatever the session).
 // The next `times` calls (-1: every call) of operation op (its C name, e.g.
@@ -596,13 +617,14 @@ struct Interface {
 YFWHOST_EXPORT void device_reset_default();
 YFWHOST_EXPORT bool device_load_json(const std::string &text, std::string *err);
 /*
- * Reads at most max_bytes of a file that is not a regular file (a pipe, a
- * device), a regular file up to the larger of its size when opened and
- * max_bytes (input_bound); err "cannot read the file: <the system's
- * reason>", "more than N bytes (the most read from a file that is not a
- * regular file)", "changed while it was read: it grew past N bytes"
- * (grew_past: a regular file that grew past its bound while it was read)
- * or as above.
+ * Reads at most max_bytes of a file (a regular file, a pipe, a device): a
+ * regular file that holds more when it is looked at is refused before a
+ * byte of it is read, one that holds less is read into one buffer of its
+ * size.  err "cannot read the file: <the system's reason>", "too large: S
+ * bytes, more than N" (too_large), "more than N bytes (the most read from
+ * a file that is not a regular file)", "changed while it was read: it grew
+ * past N bytes" (grew_past: a regular file that grew past max_bytes while
+ * it was read) or as above.
  */
 YFWHOST_EXPORT bool device_load_file(const std::string &path, std::string *err, size_t max_bytes = SIZE_MAX);
 /*
@@ -614,19 +636,15 @@ YFWHOST_EXPORT bool device_load_fd(int fd, bool regular, size_t size, std::strin
 /*
  * Reads fd from where it stands to its end, appending to text, at most
  * max_bytes in all: 0, -1 when there is more (text then holds
- * max_bytes + 1 bytes more), or the errno of the read that failed.
+ * max_bytes + 1 bytes more), or the errno of the read that failed.  The
+ * first expected bytes (what a regular file held when it was looked at)
+ * are read into one buffer of that size, the rest in blocks.
  */
-YFWHOST_EXPORT int read_to_end(int fd, size_t max_bytes, std::string &text);
-/*
- * The most bytes read of an input file (a device file, a request file) from
- * where it stands: a regular file that held size bytes from there when it
- * was looked at is read up to the larger of size and max_bytes (one that
- * holds more at the end grew while it was read), anything else up to
- * max_bytes.
- */
-YFWHOST_EXPORT size_t input_bound(bool regular, size_t size, size_t max_bytes);
+YFWHOST_EXPORT int read_to_end(int fd, size_t max_bytes, std::string &text, size_t expected = 0);
 /* "changed while it was read: it grew past N bytes": a regular file read up to its bound, N its size there. */
 YFWHOST_EXPORT std::string grew_past(uint64_t bytes);
+/* "too large: S bytes, more than N": a regular file of size bytes, refused before it is read (N the most read). */
+YFWHOST_EXPORT std::string too_large(uint64_t size, size_t max_bytes);
 /* "cannot read the file: <the system's reason for error>": an input file that could not be opened or read. */
 YFWHOST_EXPORT std::string cannot_read(int error);
 YFWHOST_EXPORT void device_clear();                         // no interfaces, no sub-interfaces
