@@ -17,7 +17,7 @@
 # and fails on what they leave there: scripts/ctest-clean-tmp.sh).
 # It needs root and mmdebstrap (apt-get install mmdebstrap) and a reachable
 # Debian mirror; where root or mmdebstrap is missing it says so in one line
-# and exits 0.
+# and exits 2, as a check that cannot check.
 #   scripts/fresh-machine-check.sh [--keep] [--mirror URL]
 # --keep leaves the root (and the logs) in the work directory
 # (FRESH_WORK, default a new directory below /var/tmp).
@@ -37,12 +37,12 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "$(id -u)" -ne 0 ]; then
-    echo "fresh-machine-check: needs root (it builds a Debian root with mmdebstrap and runs chroot): nothing checked"
-    exit 0
+    echo "fresh-machine-check: needs root (it builds a Debian root with mmdebstrap and runs chroot): nothing checked" >&2
+    exit 2
 fi
 if ! command -v mmdebstrap >/dev/null 2>&1; then
-    echo "fresh-machine-check: needs mmdebstrap (apt-get install mmdebstrap): nothing checked"
-    exit 0
+    echo "fresh-machine-check: needs mmdebstrap (apt-get install mmdebstrap): nothing checked" >&2
+    exit 2
 fi
 
 rev=$(git rev-parse --short HEAD)
