@@ -282,7 +282,7 @@ struct Frame {
     size_t member; /* its Member */
     enum Mode : uint8_t { None, Entries, Values, NullFirst } mode;
     std::vector<const char *> key_tags; /* a list's keys */
-    std::unique_ptr<std::unordered_map<std::string, long>> seen_keys;
+    std::unique_ptr<std::unordered_map<std::string, long, yfwhost::KeyedHash>> seen_keys;
     ValueType vt;
 
     /* Annotations: the operation goes to the scratch node target (kNone: to ann_ops_[op_slot]) */
@@ -1379,7 +1379,7 @@ private:
             shown += (shown.empty() ? "" : " ") + std::string(kt) + "=" + quote(kv->value);
         }
         if (!list.seen_keys) {
-            list.seen_keys = std::make_unique<std::unordered_map<std::string, long>>();
+            list.seen_keys = std::make_unique<std::unordered_map<std::string, long, yfwhost::KeyedHash>>();
         }
         auto [it, fresh] = list.seen_keys->emplace(std::move(keys), list.index);
         if (!fresh) {
