@@ -36,8 +36,8 @@ SipKey drawn_key() {
     const auto *at_random = reinterpret_cast<const char *>(getauxval(AT_RANDOM));
     const std::string_view seed(at_random != nullptr ? at_random : "", at_random != nullptr ? 16 : 0);
     const SipKey derive{0x6b65792d66726f6dull, 0x2d61742d72616e64ull};
-    k.k0 = siphash<2, 4>(derive, seed, true, 0);
-    k.k1 = siphash<2, 4>(derive, seed, true, 1);
+    k.k0 = siphash<2, 4, true>(derive, seed, 0);
+    k.k1 = siphash<2, 4, true>(derive, seed, 1);
     return k;
 }
 

@@ -80,44 +80,40 @@ struct State {
     }
 };
 
-// The last 0 to 7 bytes of a text at p, as the low bytes of a word.
-inline uint64_t tail(const unsigned char *p, size_t n) {
-    uint64_t w = 0;
-    switch (n) {
-    case 7: w |= uint64_t{p[6]} << 48; [[fallthrough]];
-    case 6: w |= uint64_t{p[5]} << 40; [[fallthrough]];
-    case 5: w |= uint64_t{p[4]} << 32; [[fallthrough]];
-    case 4: {
-        uint32_t low;
-        std::memcpy(&low, p, 4);
-        return w | low;
-    }
-    case 3: w |= uint64_t{p[2]} << 16; [[fallthrough]];
-    case 2: w |= uint64_t{p[1]} << 8; [[fallthrough]];
-    case 1: w |= p[0]; break;
-    default: break;
-    }
+inline uint64_t load8(const unsigned char *p) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
     return w;
+}
+inline uint64_t load4(const unsigned char *p) {
+    uint32_t w;
+    std::memcpy(&w, p, 4);
+    return w;
+}
+
+// The last n % 8 bytes of the n at p, as the low bytes of a word: where the text holds a word, by the word that
+// ends it (shifted), else by loads that overlap where they meet.
+inline uint64_t tail(const unsigned char *p, size_t n) {
+    const size_t r = n % 8;
+    if (r == 0) return 0;
+    if (n >= 8) return load8(p + n - 8) >> (64 - 8 * r);
+    if (r >= 4) return load4(p) | load4(p + r - 4) << (8 * (r - 4));
+    return uint64_t{p[0]} | uint64_t{p[r / 2]} << (8 * (r / 2)) | uint64_t{p[r - 1]} << (8 * (r - 1));
 }
 
 }  // namespace sip
 
 // SipHash-C-D (Aumasson and Bernstein, "SipHash: a fast short-input PRF") under key of the bytes of text, after
-// the eight bytes of the word `lead` (little-endian) where `leads`.
-template <int C, int D>
-uint64_t siphash(const SipKey &key, std::string_view text, bool leads = false, uint64_t lead = 0)
+// the eight bytes of the word lead (little-endian) where Leads.
+template <int C, int D, bool Leads = false>
+uint64_t siphash(const SipKey &key, std::string_view text, uint64_t lead = 0)
 {
     sip::State st(key);
-    if (leads) st.take<C>(lead);
+    if constexpr (Leads) st.take<C>(lead);
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const size_t n = text.size();
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        st.take<C>(w);
-    }
-    st.take<C>(uint64_t(n + (leads ? 8 : 0)) << 56 | sip::tail(p + i, n - i));
+    for (size_t i = 0; i + 8 <= n; i += 8) st.take<C>(sip::load8(p + i));
+    st.take<C>(uint64_t(n + (Leads ? 8 : 0)) << 56 | sip::tail(p, n));
     return st.finish<D>();
 }
 
@@ -126,7 +122,7 @@ inline uint64_t hash_text(std::string_view s) { return siphash<1, 3>(g_hash_key,
 
 // The hash of a text in the place seed stands for (a parent node, a list: a table holding the same text in
 // several places): the seed is hashed as a word before the text.
-inline uint64_t hash_text(std::string_view s, uint64_t seed) { return siphash<1, 3>(g_hash_key, s, true, seed); }
+inline uint64_t hash_text(std::string_view s, uint64_t seed) { return siphash<1, 3, true>(g_hash_key, s, seed); }
 
 // The hasher of the std::unordered_maps keyed by what an input holds: a text, or a number (the seed of an
 // empty text).  Not noexcept, so that libstdc++ keeps each node's hash, as it does with std::hash of a
