@@ -33,6 +33,7 @@ SipKey drawn_key() {
         std::memcpy(&k, bytes, sizeof k);
         return k;
     }
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): getauxval hands the bytes' address as a number
     const auto *at_random = reinterpret_cast<const char *>(getauxval(AT_RANDOM));
     const std::string_view seed(at_random != nullptr ? at_random : "", at_random != nullptr ? 16 : 0);
     const SipKey derive{0x6b65792d66726f6dull, 0x2d61742d72616e64ull};

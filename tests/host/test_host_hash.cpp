@@ -1,6 +1,7 @@
 // The hash of the stand-in's and ocifmap's tables (yfwhost/hash_table.h): SipHash against its vectors, a key
-// of each process (the same text hashed otherwise in each, the answers the same byte for byte), and names
-// chosen to collide under the earlier, unkeyed hash spread over a table's slots like any others.
+// of each process (the same text hashed otherwise in each, with getrandom and without it, the answers the same
+// byte for byte), and names chosen to collide under the earlier, unkeyed hash spread over a table's slots like
+// any others.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,9 +10,19 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
+
+#include <errno.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
+#include <sys/random.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "colliding_names.h"
 #include "models_needed.h"
@@ -27,15 +38,67 @@ using ocifmaptest::TempDir;
 
 constexpr const char *kChildText = "OCIFMGR_TEST_HASH_TEXT";
 
-// A run of this program with kChildText in its environment prints the hash of that text under the key it drew,
-// and ends before any test.
+// A run of this program with kChildText in its environment prints the hash of that text under the key it drew and
+// what getrandom answers it (0, or the errno of its failure), and ends before any test.
 [[maybe_unused]] const bool kChild = [] {
     const char *text = std::getenv(kChildText);
     if (text == nullptr) return false;
-    std::printf("%016llx\n", static_cast<unsigned long long>(yfwhost::hash_text(text)));
+    unsigned char byte = 0;
+    const int answer = getrandom(&byte, 1, GRND_NONBLOCK) == 1 ? 0 : errno;
+    std::printf("%016llx %d\n", static_cast<unsigned long long>(yfwhost::hash_text(text)), answer);
     std::fflush(stdout);
     _exit(0);
 }();
+
+// In a child about to run a program: getrandom fails with ENOSYS from now on, as on a kernel without it.
+bool refuse_getrandom() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_getrandom, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog prog = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
+}
+
+// What a run of this program in kChild's mode prints for text (getrandom refused where refused), or why it
+// printed nothing; kNoFilter where the filter could not be set.
+constexpr const char *kNoFilter = "no filter";
+std::string child_hash(const std::string &text, bool refused) {
+    std::vector<std::string> env = {std::string(kChildText) + "=" + text};
+    for (char **e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    std::vector<char *> envp;
+    for (std::string &e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        if (refused && !refuse_getrandom()) _exit(125);
+        execle("/proc/self/exe", "test_host_hash", static_cast<char *>(nullptr), envp.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n > 0) out.append(buf, static_cast<size_t>(n));
+        else if (errno != EINTR) break;
+    }
+    close(fds[0]);
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return "no child";
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 125) return kNoFilter;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "ended with status " + std::to_string(status);
+    return out;
+}
 
 std::string bytes_up_to(size_t n) {
     std::string m;
@@ -109,21 +172,21 @@ TEST(HashText, SipHashGivesItsVectors) {
 }
 
 // Three runs of this program (kChild), each with the key it drew: the same text hashed three ways, none this
-// process's way.
+// process's way.  With getrandom refused, each draws its key from its own AT_RANDOM bytes.
 TEST(HashText, EachProcessDrawsItsOwnKey) {
     const std::string text = "Eth0/1/2";
-    std::set<std::string> seen = {"", std::string(17, '-')};
-    char own[32];
-    std::snprintf(own, sizeof own, "%016llx\n", static_cast<unsigned long long>(yfwhost::hash_text(text)));
-    seen.insert(own);
-    ASSERT_EQ(0, setenv(kChildText, text.c_str(), 1));
-    std::vector<Result> runs;
-    for (int i = 0; i < 3; ++i) runs.push_back(ocifmaptest::run_program("/proc/self/exe", {}));
-    unsetenv(kChildText);
-    for (const Result &r : runs) {
-        ASSERT_EQ(0, r.rc) << r.err;
-        ASSERT_EQ(17u, r.out.size()) << r.out;
-        EXPECT_TRUE(seen.insert(r.out).second) << "a hash of " << text << " met twice: " << r.out;
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "getrandom refused" : "getrandom");
+        char own[32];
+        std::snprintf(own, sizeof own, "%016llx", static_cast<unsigned long long>(yfwhost::hash_text(text)));
+        std::set<std::string> seen = {own};
+        for (int i = 0; i < 3; ++i) {
+            const std::string out = child_hash(text, refused);
+            if (out == kNoFilter) GTEST_SKIP() << "a seccomp filter cannot be set here to refuse getrandom";
+            ASSERT_EQ(16 + 1 + (refused ? 2 : 1) + 1, out.size()) << out;
+            EXPECT_EQ(refused ? " 38\n" : " 0\n", out.substr(16));  // ENOSYS
+            EXPECT_TRUE(seen.insert(out.substr(0, 16)).second) << "a hash of " << text << " met twice: " << out;
+        }
     }
 }
 
