@@ -734,12 +734,24 @@ public:
     }
 
     // ------------------------------------------------------------ paths
+    // The slot of a path in split_cache: a cheap mix of its words, not hash_text, which would take a third of
+    // a split of a long path.  A slot holds one path, compared in full: a path that meets another in its slot
+    // costs one split more, whatever chose the two, and no probes grow.
+    static size_t split_slot(std::string_view path) {
+        const auto *p = reinterpret_cast<const unsigned char *>(path.data());
+        const size_t n = path.size();
+        uint64_t h = n;
+        for (size_t i = 0; i + 8 <= n; i += 8) h = (h ^ sip::load8(p + i)) * 0x9e3779b97f4a7c15ull;
+        h = (h ^ sip::tail(p, n)) * 0x9e3779b97f4a7c15ull;
+        return static_cast<size_t>(h >> 58);
+    }
+
     // The interned elements of a path ("/a//b/" is a, b); the split of the
     // same text is reused.
     const std::vector<const char *> &split(std::string_view path) {
         // By the text, not its address: the library writes the paths of one
         // entry's counters into one buffer, one after the other.
-        SplitPath &c = split_cache[hash_text(path) & 63];
+        SplitPath &c = split_cache[split_slot(path)];
         if (c.text.size() == path.size() && memcmp(c.text.data(), path.data(), path.size()) == 0)
             return c.segs;
         c.text.assign(path.data(), path.size());

@@ -91,7 +91,7 @@ inline uint64_t load4(const unsigned char *p) {
     return w;
 }
 
-// The last n % 8 bytes of the n at p, as the low bytes of a word: where the text holds a word, by the word that
+// The last n % 8 of the n bytes at p, as the low bytes of a word: where the text holds a word, by the word that
 // ends it (shifted), else by loads that overlap where they meet.
 inline uint64_t tail(const unsigned char *p, size_t n) {
     const size_t r = n % 8;
@@ -106,7 +106,7 @@ inline uint64_t tail(const unsigned char *p, size_t n) {
 // SipHash-C-D (Aumasson and Bernstein, "SipHash: a fast short-input PRF") under key of the bytes of text, after
 // the eight bytes of the word lead (little-endian) where Leads.
 template <int C, int D, bool Leads = false>
-uint64_t siphash(const SipKey &key, std::string_view text, uint64_t lead = 0)
+[[gnu::always_inline]] inline uint64_t siphash(const SipKey &key, std::string_view text, uint64_t lead = 0)
 {
     sip::State st(key);
     if constexpr (Leads) st.take<C>(lead);
