@@ -106,7 +106,7 @@ inline uint64_t tail(const unsigned char *p, size_t n) {
 // SipHash-C-D (Aumasson and Bernstein, "SipHash: a fast short-input PRF") under key of the bytes of text, after
 // the eight bytes of the word lead (little-endian) where Leads.
 template <int C, int D, bool Leads = false>
-[[gnu::always_inline]] inline uint64_t siphash(const SipKey &key, std::string_view text, uint64_t lead = 0)
+uint64_t siphash(const SipKey &key, std::string_view text, uint64_t lead = 0)
 {
     sip::State st(key);
     if constexpr (Leads) st.take<C>(lead);
