@@ -229,9 +229,9 @@ struct ListIndex {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): a mark only compared with, never dereferenced
     static ONode *tomb() { return reinterpret_cast<ONode *>(uintptr_t(1)); }
 
-    ONode *find(const char *key) const {
+    ONode *find(const char *key) const { return find(key, hash_text(key)); }
+    ONode *find(const char *key, uint64_t h) const {
         if (!cap) return nullptr;
-        const uint64_t h = hash_text(key);
         for (size_t i = h & (cap - 1);; i = (i + 1) & (cap - 1)) {
             const Slot &s = slots[i];
             if (!s.entry) return nullptr;
@@ -239,9 +239,9 @@ struct ListIndex {
         }
     }
     void emplace(Arena &a, const char *key, ONode *e) {
-        if (find(key)) return;
-        if (2 * (used + 1) > cap) rehash(a);
         const uint64_t h = hash_text(key);
+        if (find(key, h)) return;
+        if (2 * (used + 1) > cap) rehash(a);
         size_t i = h & (cap - 1);
         while (slots[i].entry) i = (i + 1) & (cap - 1);
         slots[i] = Slot{h, key, e};

@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -277,6 +278,9 @@ struct Frame {
     size_t members;
     size_t value_ns; /* nodes below holding an identity namespace */
     std::unique_ptr<MemberIndex> index_of;
+    /* The interned names of the first members of the object read last at this depth (kept from object to
+     * object: the entries of a list name their members alike, in one order). */
+    std::array<std::string_view, 16> names{};
 
     /* Arrays of a member */
     size_t member; /* its Member */
@@ -512,6 +516,20 @@ private:
                 return slot.text;
             }
         }
+    }
+
+    /* intern(s) of the member name s of f, its member f.members: the name the object before at this depth
+     * had there, where s reads the same, without hashing s. */
+    const char *intern_member(Frame &f, std::string_view s) {
+        std::string_view *kept = f.members <= f.names.size() ? &f.names[f.members - 1] : nullptr;
+        if (kept != nullptr && kept->data() != nullptr && *kept == s) {
+            return kept->data();
+        }
+        const char *tag = intern(s);
+        if (kept != nullptr && tag != nullptr) {
+            *kept = std::string_view(tag, s.size());
+        }
+        return tag;
     }
 
     /* A new node in the scratch, standing at offset of the document. */
@@ -795,7 +813,7 @@ private:
             return true;
         }
         const char *ns = mod != nullptr ? mod->ns : f.ns;
-        const char *tag = intern(local);
+        const char *tag = intern_member(f, local);
         if (tag == nullptr) {
             return hard("out of memory");
         }
