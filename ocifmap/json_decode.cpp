@@ -518,10 +518,10 @@ private:
         }
     }
 
-    /* intern(s) of the member name s of f, its member f.members: the name the object before at this depth
-     * had there, where s reads the same, without hashing s. */
+    /* intern(s) for s, the name of member number f.members of f: the interned name that the object read before
+     * at this depth had at that place, taken without hashing s where it reads the same. */
     const char *intern_member(Frame &f, std::string_view s) {
-        std::string_view *kept = f.members <= f.names.size() ? &f.names[f.members - 1] : nullptr;
+        std::string_view *kept = f.members - 1 < f.names.size() ? &f.names[f.members - 1] : nullptr;
         if (kept != nullptr && kept->data() != nullptr && *kept == s) {
             return kept->data();
         }

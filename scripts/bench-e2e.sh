@@ -363,9 +363,14 @@ for wl in ("oper", "config", "edit"):
                      % (hi, lo, growth, "met" if abs(growth) <= 15 else "NOT met", raw))
     print("  at %d: %s" % (hi, "; ".join(goals)))
     if rows.get((wl, hi, "before")):
+        def paired(n):
+            # Each run's ratio (the two one after the other), the median of them: the machine's speed drifts less
+            # within a run than across the runs.
+            return statistics.median(b[0] / a[0] for a, b in zip(rows[wl, n, "ocifmap"], rows[wl, n, "before"]))
         print("  before (the same runs): " + "; ".join(
-            "%d: %.3f s, %s (%.2fx this one's time)" % (n, med(wl, n, "before")[0], mb(med(wl, n, "before")[1]),
-                                                      med(wl, n, "before")[0] / med(wl, n, "ocifmap")[0])
+            "%d: %.3f s, %s (%.2fx this one's time; run by run %.2fx)" % (
+                n, med(wl, n, "before")[0], mb(med(wl, n, "before")[1]),
+                med(wl, n, "before")[0] / med(wl, n, "ocifmap")[0], paired(n))
             for n in [3] + ns))
 print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time);")
 print("start: the same run over 3 interfaces (loading the library and the models); us/intf: (time - start) / N;")
