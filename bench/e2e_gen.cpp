@@ -6,30 +6,53 @@
 //   ocifmgr_e2e_gen config N FILE   native interface configuration (a get-config)
 //   ocifmgr_e2e_gen edit   N FILE   a published edit of every port (edit with keys)
 //   ocifmgr_e2e_gen device N FILE   the device model (ocifmap --device)
+//   ocifmgr_e2e_gen config-names ordinary|colliding N FILE
+//                                   N interface-configuration entries of names of one shape (a get-config),
+//                                   drawn at random or chosen to collide under the earlier hash
+//                                   (colliding_names.h)
+//   ocifmgr_e2e_gen device-names ordinary|colliding N FILE   the device model of the same names
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "colliding_names.h"
 #include "native_json.h"
 #include "workload.h"
 
 namespace {
 
 int usage() {
-    fprintf(stderr, "usage: ocifmgr_e2e_gen oper|config|edit|device N FILE\n");
+    fprintf(stderr, "usage: ocifmgr_e2e_gen oper|config|edit|device N FILE\n"
+                    "       ocifmgr_e2e_gen config-names|device-names ordinary|colliding N FILE\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    if (argc != 4) return usage();
+    if (argc < 2) return usage();
     const std::string kind = argv[1];
+    const bool named = kind == "config-names" || kind == "device-names";
+    if (argc != (named ? 5 : 4)) return usage();
+    const std::string names = named ? argv[2] : "";
+    if (named && names != "ordinary" && names != "colliding") return usage();
     char *end = nullptr;
-    const unsigned long long n = strtoull(argv[2], &end, 10);
+    const unsigned long long n = strtoull(argv[named ? 3 : 2], &end, 10);
     if (!end || *end || n == 0) return usage();
+    const char *file = argv[named ? 4 : 3];
     std::string out;
-    if (kind == "device") {
+    if (named) {
+        std::vector<std::string> of;
+        try {
+            of = names == "colliding" ? ocifbench::colliding_names(n) : ocifbench::ordinary_names(n);
+        } catch (const std::length_error &e) {
+            fprintf(stderr, "ocifmgr_e2e_gen: %s (%llu names asked for)\n", e.what(), n);
+            return 1;
+        }
+        out = kind == "config-names" ? ocifbench::names_config_json(of) : ocifbench::names_device_json(of);
+    } else if (kind == "device") {
         out = ocifbench::device_json(n) + "\n";
     } else if (kind == "oper") {
         out = ocifbench::workload_json(ocifbench::make_oper_stats(n));
@@ -40,9 +63,9 @@ int main(int argc, char **argv) {
     } else {
         return usage();
     }
-    FILE *f = fopen(argv[3], "wb");
+    FILE *f = fopen(file, "wb");
     if (!f || fwrite(out.data(), 1, out.size(), f) != out.size() || fclose(f) != 0) {
-        fprintf(stderr, "ocifmgr_e2e_gen: cannot write %s\n", argv[3]);
+        fprintf(stderr, "ocifmgr_e2e_gen: cannot write %s\n", file);
         return 1;
     }
     return 0;

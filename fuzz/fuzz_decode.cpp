@@ -19,9 +19,11 @@
 #include <cstdint>
 
 #include "entry_points.h"
+#include "targets.h"
 #include "text_targets.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    ocif_fuzz::fix_hash_key();
     ocif_fuzz::decode_setup();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "text_targets.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    ocif_fuzz::fix_hash_key();
     ocif_fuzz::setup();
     return 0;
 }

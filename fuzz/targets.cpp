@@ -20,6 +20,7 @@
 #include "ocifmgr/zarvo_kel_qv_infra_statsd_oper_read.h"
 #include "ocifmgr/zarvo_kel_qv_pfi_im_cmd_oper_read.h"
 #include "tree_decoder.h"
+#include "yfwhost/hash_table.h"
 #include "yfwhost/host.h"
 
 namespace ocif_fuzz {
@@ -127,6 +128,8 @@ const Target *find_target(const std::string &name) {
         if (name == t.name) return &t;
     return nullptr;
 }
+
+void fix_hash_key() { yfwhost::fix_hash_key(yfwhost::SipKey{0x0706050403020100ull, 0x0f0e0d0c0b0a0908ull}); }
 
 void setup() {
     static const bool once = [] {

@@ -51,6 +51,11 @@ const Target *find_target(const std::string &name);
 // Once per process: quiet stand-in.
 void setup();
 
+// First in every target's LLVMFuzzerInitialize, before any table of the stand-in or the decoders is used: their
+// hash key fixed (yfwhost::fix_hash_key), so that an input a run found takes the same way through every table
+// when it runs again.  (A program that replays kept inputs after other work keeps the key it drew.)
+void fix_hash_key();
+
 // One walker's run of an input.
 struct Step {
     const Entry *entry = nullptr;

@@ -16,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "yfwhost/hash_table.h"
 #include "yfwhost/host.h"
 #include "yfwhost/internal.h"
 #include "yfwhost/json_reader.h"
@@ -37,10 +38,11 @@ constexpr uint64_t kSysdbConn = 0x5d5d0001u;
 constexpr uint64_t kImConn = 0x1c0001u;
 
 struct Device {
-    std::vector<Interface> itfs;                        // in order
-    std::unordered_map<std::string, size_t> by_service;  // service form -> position
-    std::unordered_map<uint32_t, size_t> by_handle;
-    std::unordered_map<std::string, std::vector<std::string>> subs;  // parent service form -> service forms
+    std::vector<Interface> itfs;                                    // in order
+    std::unordered_map<std::string, size_t, KeyedHash> by_service;  // service form -> position
+    std::unordered_map<uint32_t, size_t, KeyedHash> by_handle;      // a handle of the file (its input) -> position
+    // parent service form -> service forms
+    std::unordered_map<std::string, std::vector<std::string>, KeyedHash> subs;
     uint32_t router_type = 0;
     uint64_t time_stamp_ns = 1700000000ull * 1000000000ull;
 };
@@ -241,7 +243,7 @@ private:
         constexpr size_t kFew = 8;
         std::string few[kFew];
         size_t nfew = 0;
-        std::unordered_set<std::string> seen;
+        std::unordered_set<std::string, KeyedHash> seen;
         for (;;) {
             Token t;
             if (!next(t)) return false;
@@ -356,7 +358,7 @@ private:
     bool read_subinterfaces(Device &nd) {
         Token first;
         if (!next(first)) return false;
-        std::unordered_map<std::string, bool> parents;
+        std::unordered_map<std::string, bool, KeyedHash> parents;
         return object_members(first, "\"subinterfaces\"", [&](const std::string &parent) {
             if (!check_name(parent)) return false;
             if (!parents.emplace(service_form(parent), true).second)
@@ -366,7 +368,7 @@ private:
             if (t != Token::BeginArray)
                 return fail("the sub-interfaces of " + quoted(parent) + " must be an array of names, not " + type_of(t));
             std::vector<std::string> &subs = nd.subs[service_form(parent)];
-            std::unordered_map<std::string, size_t> seen;
+            std::unordered_map<std::string, size_t, KeyedHash> seen;
             for (size_t j = 0;; ++j) {
                 const size_t mark = enter(j);
                 if (!next(t)) return false;

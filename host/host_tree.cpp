@@ -229,9 +229,9 @@ struct ListIndex {
     // NOLINTNEXTLINE(performance-no-int-to-ptr): a mark only compared with, never dereferenced
     static ONode *tomb() { return reinterpret_cast<ONode *>(uintptr_t(1)); }
 
-    ONode *find(const char *key) const {
+    ONode *find(const char *key) const { return find(key, hash_text(key)); }
+    ONode *find(const char *key, uint64_t h) const {
         if (!cap) return nullptr;
-        const uint64_t h = hash_text(key);
         for (size_t i = h & (cap - 1);; i = (i + 1) & (cap - 1)) {
             const Slot &s = slots[i];
             if (!s.entry) return nullptr;
@@ -239,9 +239,9 @@ struct ListIndex {
         }
     }
     void emplace(Arena &a, const char *key, ONode *e) {
-        if (find(key)) return;
-        if (2 * (used + 1) > cap) rehash(a);
         const uint64_t h = hash_text(key);
+        if (find(key, h)) return;
+        if (2 * (used + 1) > cap) rehash(a);
         size_t i = h & (cap - 1);
         while (slots[i].entry) i = (i + 1) & (cap - 1);
         slots[i] = Slot{h, key, e};
@@ -734,12 +734,24 @@ public:
     }
 
     // ------------------------------------------------------------ paths
+    // The slot of a path in split_cache: a cheap mix of its words, not hash_text, which would take a third of
+    // a split of a long path.  A slot holds one path, compared in full: a path that meets another in its slot
+    // costs one split more, whatever chose the two, and no probes grow.
+    static size_t split_slot(std::string_view path) {
+        const auto *p = reinterpret_cast<const unsigned char *>(path.data());
+        const size_t n = path.size();
+        uint64_t h = n;
+        for (size_t i = 0; i + 8 <= n; i += 8) h = (h ^ sip::load8(p + i)) * 0x9e3779b97f4a7c15ull;
+        h = (h ^ sip::tail(p, n)) * 0x9e3779b97f4a7c15ull;
+        return static_cast<size_t>(h >> 58);
+    }
+
     // The interned elements of a path ("/a//b/" is a, b); the split of the
     // same text is reused.
     const std::vector<const char *> &split(std::string_view path) {
         // By the text, not its address: the library writes the paths of one
         // entry's counters into one buffer, one after the other.
-        SplitPath &c = split_cache[hash_text(path) & 63];
+        SplitPath &c = split_cache[split_slot(path)];
         if (c.text.size() == path.size() && memcmp(c.text.data(), path.data(), path.size()) == 0)
             return c.segs;
         c.text.assign(path.data(), path.size());

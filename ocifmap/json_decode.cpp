@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -277,12 +278,15 @@ struct Frame {
     size_t members;
     size_t value_ns; /* nodes below holding an identity namespace */
     std::unique_ptr<MemberIndex> index_of;
+    /* The interned names of the first members of the object read last at this depth (kept from object to
+     * object: the entries of a list name their members alike, in one order). */
+    std::array<std::string_view, 16> names{};
 
     /* Arrays of a member */
     size_t member; /* its Member */
     enum Mode : uint8_t { None, Entries, Values, NullFirst } mode;
     std::vector<const char *> key_tags; /* a list's keys */
-    std::unique_ptr<std::unordered_map<std::string, long>> seen_keys;
+    std::unique_ptr<std::unordered_map<std::string, long, yfwhost::KeyedHash>> seen_keys;
     ValueType vt;
 
     /* Annotations: the operation goes to the scratch node target (kNone: to ann_ops_[op_slot]) */
@@ -512,6 +516,20 @@ private:
                 return slot.text;
             }
         }
+    }
+
+    /* intern(s) for s, the name of member number f.members of f: the interned name that the object read before
+     * at this depth had at that place, taken without hashing s where it reads the same. */
+    const char *intern_member(Frame &f, std::string_view s) {
+        std::string_view *kept = f.members - 1 < f.names.size() ? &f.names[f.members - 1] : nullptr;
+        if (kept != nullptr && kept->data() != nullptr && *kept == s) {
+            return kept->data();
+        }
+        const char *tag = intern(s);
+        if (kept != nullptr && tag != nullptr) {
+            *kept = std::string_view(tag, s.size());
+        }
+        return tag;
     }
 
     /* A new node in the scratch, standing at offset of the document. */
@@ -795,7 +813,7 @@ private:
             return true;
         }
         const char *ns = mod != nullptr ? mod->ns : f.ns;
-        const char *tag = intern(local);
+        const char *tag = intern_member(f, local);
         if (tag == nullptr) {
             return hard("out of memory");
         }
@@ -1379,7 +1397,7 @@ private:
             shown += (shown.empty() ? "" : " ") + std::string(kt) + "=" + quote(kv->value);
         }
         if (!list.seen_keys) {
-            list.seen_keys = std::make_unique<std::unordered_map<std::string, long>>();
+            list.seen_keys = std::make_unique<std::unordered_map<std::string, long, yfwhost::KeyedHash>>();
         }
         auto [it, fresh] = list.seen_keys->emplace(std::move(keys), list.index);
         if (!fresh) {

@@ -13,6 +13,7 @@
 
 #include "json_decode.h"
 #include "tree_view.h"
+#include "yfwhost/hash_table.h"
 
 namespace ocifmap {
 
@@ -103,9 +104,9 @@ private:
         std::deque<Group> groups;  // stable: members point at them
         size_t ngroups = 0;
         size_t scope = 0;  // the groups of the node being added start here
-        std::unordered_map<std::string, size_t> group_index;
+        std::unordered_map<std::string, size_t, yfwhost::KeyedHash> group_index;
         std::vector<Member> members;
-        std::unordered_map<std::string, size_t> member_index;
+        std::unordered_map<std::string, size_t, yfwhost::KeyedHash> member_index;
         std::vector<N> sources;
 
         void reset() {

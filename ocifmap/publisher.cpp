@@ -69,7 +69,7 @@ struct SInfo {
         SInfo *info;                   // none: no such child
     };
     std::vector<Child> kids;
-    std::unordered_map<std::string, const struct lys_module *> identity_modules;
+    std::unordered_map<std::string, const struct lys_module *, yfwhost::KeyedHash> identity_modules;
     std::string member, member_qualified;  // the member's name as printed, with its colon and space
     /* The child of this schema node most recently made below stamp_parent. */
     PNode *stamp_parent = nullptr;

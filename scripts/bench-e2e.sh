@@ -5,6 +5,7 @@
 # two sub-interfaces).
 #
 #   scripts/bench-e2e.sh [BUILD_DIR] [--sizes=1000,10000,100000] [--runs=3] [--work=DIR] [--keep] [--before=DIR]
+#                        [--names [--before-up-to=N]]
 #
 # Per size and workload, --runs paired runs (the programs one after the other,
 # run after run), each timed with /usr/bin/time (elapsed seconds, peak
@@ -25,6 +26,14 @@
 # same paired runs, before this one in every other run and after it in the
 # rest; its answers must be the same byte for byte, and its medians are
 # printed beside (a change measured in one run).
+# --names: instead, the read of N interface-configuration entries (a get-config)
+# whose names are of one shape (bench/colliding_names.h), drawn at random
+# ("ordinary") or chosen to collide under the stand-in's earlier, unkeyed hash
+# ("colliding"), with a device file holding every name and without one, the
+# two kinds in turn first; with --before, that build's runs beside, at the
+# sizes up to --before-up-to only (the earlier hash takes minutes at 30,000
+# colliding names). Goal: the colliding names' read at most 1.5x the ordinary
+# names'.
 # Goals at the largest size: ocifmap read without --device at most 1.5x the
 # time of the read with it, its time per interface at most 15% above the
 # size before's (no worse than linear); ocifmap read at most 0.6x yanglint's time and at
@@ -42,6 +51,8 @@ runs=3
 work=
 keep=0
 before=
+names=0
+before_up_to=
 for a in "$@"; do
   case "$a" in
     --sizes=*) sizes=${a#--sizes=} ;;
@@ -49,11 +60,17 @@ for a in "$@"; do
     --work=*) work=${a#--work=} ;;
     --keep) keep=1 ;;
     --before=*) before=${a#--before=}/ocifmap/ocifmap ;;
+    --names) names=1 ;;
+    --before-up-to=*) before_up_to=${a#--before-up-to=} ;;
     -*) echo "bench-e2e.sh: unknown option $a" >&2; exit 2 ;;
     *) build=$a ;;
   esac
 done
 if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then echo "bench-e2e.sh: --runs takes a positive number" >&2; exit 2; fi
+if [ -n "$before_up_to" ] && ! [[ "$before_up_to" =~ ^[1-9][0-9]*$ ]]; then
+  echo "bench-e2e.sh: --before-up-to takes a positive number" >&2
+  exit 2
+fi
 
 ocifmap=$build/ocifmap/ocifmap
 gen=$build/bench/ocifmgr_e2e_gen
@@ -113,12 +130,14 @@ run() {
 pair() {
   local r=$1 n=$2 wl=$3
   shift 3
-  if [ -n "$before" ] && (( r % 2 == 0 )); then
-    run before "$n" "$wl" "$work/$wl-$n.before.json" -- "$before" "$@"
+  local other=$before
+  if [ -n "$before_up_to" ] && (( n > before_up_to )); then other=; fi
+  if [ -n "$other" ] && (( r % 2 == 0 )); then
+    run before "$n" "$wl" "$work/$wl-$n.before.json" -- "$other" "$@"
   fi
   run ocifmap "$n" "$wl" "$work/$wl-$n.answer.json" -- "$ocifmap" "$@"
-  if [ -n "$before" ] && (( r % 2 == 1 )); then
-    run before "$n" "$wl" "$work/$wl-$n.before.json" -- "$before" "$@"
+  if [ -n "$other" ] && (( r % 2 == 1 )); then
+    run before "$n" "$wl" "$work/$wl-$n.before.json" -- "$other" "$@"
   fi
 }
 
@@ -151,6 +170,71 @@ echo "  models $models; $runs paired runs per size, medians; work directory $wor
 if [ -n "$before" ]; then echo "  before: $before, in the same paired runs"; fi
 
 IFS=, read -ra ns <<< "$sizes"
+
+# --names: the read of each kind of names, with the device file and without it.
+if [ "$names" = 1 ]; then
+  for n in "${ns[@]}"; do
+    for k in ordinary colliding; do
+      "$gen" config-names "$k" "$n" "$work/names-$k-$n.json"
+      "$gen" device-names "$k" "$n" "$work/device-$k-$n.json"
+    done
+    for ((r = 1; r <= runs; ++r)); do
+      kinds=(ordinary colliding)
+      if (( r % 2 == 0 )); then kinds=(colliding ordinary); fi
+      for k in "${kinds[@]}"; do
+        pair "$r" "$n" "$k" read --op-code 0 --device "$work/device-$k-$n.json" "$work/names-$k-$n.json"
+        pair "$r" "$n" "$k-nodevice" read --op-code 0 "$work/names-$k-$n.json"
+      done
+    done
+    for wl in ordinary colliding ordinary-nodevice colliding-nodevice; do
+      if [ -f "$work/$wl-$n.before.json" ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.before.json"; then
+        echo "bench-e2e.sh: the before build answers the $wl names' read of $n entries otherwise" >&2
+        exit 1
+      fi
+    done
+  done
+  if [ -n "$before" ]; then echo "  answers: the before build's are the same byte for byte (where it ran)"; fi
+  "$python" - "$results" <<'EOF'
+import collections, statistics, sys
+
+rows = collections.defaultdict(list)
+for line in open(sys.argv[1]):
+    wl, n, label, a, b = line.rstrip("\n").split("\t")
+    rows[wl, int(n), label].append((float(a), int(b)))
+
+def med(wl, n, label):
+    v = rows.get((wl, n, label))
+    return (statistics.median(x[0] for x in v), statistics.median(x[1] for x in v) * 1024) if v else (None, None)
+
+def s(t):
+    return "%.3f" % t if t is not None else "-"
+
+def x(a, b):
+    return "%.2fx" % (a / b) if a is not None and b else "-"
+
+print("\nread: interface configuration (get-config) of N names of one shape, drawn at random (ordinary) or chosen")
+print("to collide under the earlier hash (colliding; bench/colliding_names.h)")
+head = "  %8s %-9s | %9s %9s %8s %9s | %9s %9s %10s"
+print(head % ("N", "device", "ordinary", "colliding", "coll./", "peak", "before", "before", "before"))
+print(head % ("", "", "s", "s", "ord.", "colliding", "ordinary", "colliding", "coll./ord."))
+goals = []
+for n in sorted({n for (_, n, _) in rows}):
+    for dev, suffix in (("--device", ""), ("none", "-nodevice")):
+        to, _ = med("ordinary" + suffix, n, "ocifmap")
+        tc, mc = med("colliding" + suffix, n, "ocifmap")
+        bo, _ = med("ordinary" + suffix, n, "before")
+        bc, _ = med("colliding" + suffix, n, "before")
+        print(head % (n, dev, s(to), s(tc), x(tc, to), "%.1f MB" % (mc / 1e6), s(bo), s(bc), x(bc, bo)))
+        goals.append((n, dev, tc / to))
+hi = max(n for n, _, _ in goals)
+print("  at %d: %s" % (hi, "; ".join("%s the colliding names' read %.2fx the ordinary names' (goal <= 1.5x: %s)" % (
+    "with --device" if dev == "--device" else "without --device", r, "met" if r <= 1.5 else "NOT met")
+    for n, dev, r in goals if n == hi)))
+print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time).")
+EOF
+  exit 0
+fi
+
 # Three interfaces (one port) first: what a run costs whatever its size
 # (loading the library and the models), taken off for the growth per interface.
 for n in 3 "${ns[@]}"; do
@@ -279,9 +363,14 @@ for wl in ("oper", "config", "edit"):
                      % (hi, lo, growth, "met" if abs(growth) <= 15 else "NOT met", raw))
     print("  at %d: %s" % (hi, "; ".join(goals)))
     if rows.get((wl, hi, "before")):
+        def paired(n):
+            # Each run's ratio (the two one after the other), the median of them: the machine's speed drifts less
+            # within a run than across the runs.
+            return statistics.median(b[0] / a[0] for a, b in zip(rows[wl, n, "ocifmap"], rows[wl, n, "before"]))
         print("  before (the same runs): " + "; ".join(
-            "%d: %.3f s, %s (%.2fx this one's time)" % (n, med(wl, n, "before")[0], mb(med(wl, n, "before")[1]),
-                                                      med(wl, n, "before")[0] / med(wl, n, "ocifmap")[0])
+            "%d: %.3f s, %s (%.2fx this one's time; run by run %.2fx)" % (
+                n, med(wl, n, "before")[0], mb(med(wl, n, "before")[1]),
+                med(wl, n, "before")[0] / med(wl, n, "ocifmap")[0], paired(n))
             for n in [3] + ns))
 print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time);")
 print("start: the same run over 3 interfaces (loading the library and the models); us/intf: (time - start) / N;")
