@@ -4,10 +4,12 @@
 // The sanitizer build runs it too: decoding, walking, the stand-in's output
 // tree and printing must stay linear in the answer's size there as well.
 // Read into a closed pipe, the answer stops at its first failed write; under
-// a small limit of its address space, the read ends saying memory ran out.
+// a small limit of its address space, or where memory runs out while the
+// answer is written, the read ends saying memory ran out.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -119,3 +121,46 @@ TEST(OcifmapLarge, MemoryThatRunsOutEndsTheCommandWithOneLine) {
 }
 
 }  // namespace
+
+// Memory that runs out once the answer has begun to reach standard output: exit 1, one line, and what standard
+// output holds is the answer's start, as a failed write leaves it; the line says it is cut short exactly where it
+// is.  The command runs with a library ahead of the C++ runtime whose operator new fails from the first byte of
+// standard output on.  The plain printer allocates as it prints, so its answer is cut; the published printer
+// allocates nothing once it writes, so its answer is whole and memory runs out at a later step.
+TEST(OcifmapLarge, MemoryThatRunsOutWhileTheAnswerIsWrittenSaysWhetherItIsCutShort) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must come first among the libraries, ahead of one that replaces new";
+#endif
+    constexpr size_t kMany = 2000;
+    const std::string cut = "; what standard output holds of it is cut short";
+    TempDir dir;
+    const std::string data = dir.write("oper.json", ocifbench::workload_json(ocifbench::make_oper_stats(kMany)));
+    const std::string device = dir.write("device.json", ocifbench::device_json(kMany));
+    for (const bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "published printer" : "plain printer");
+        if (typed && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
+        std::vector<std::string> args = {"read", "--device", device, data};
+        if (!typed) args.insert(args.begin(), "--no-models");
+        const Result whole = ocifmaptest::run_ocifmap(args);
+        ASSERT_EQ(0, whole.rc) << whole.err.substr(0, 2000);
+        ASSERT_GT(whole.out.size(), size_t(4) << 16) << "an answer of several buffers";
+        ocifmaptest::Streams streams;
+        streams.out = dir.path() + "/answer.json";
+        ASSERT_EQ(0, setenv("LD_PRELOAD", OCIFMAP_NEW_FAILS_AFTER_OUTPUT, 1));
+        const Result r = ocifmaptest::run_ocifmap(args, streams);
+        ASSERT_EQ(0, unsetenv("LD_PRELOAD"));
+        const std::string out = ocifmaptest::slurp(streams.out);
+        EXPECT_EQ(1, r.rc) << r.err;
+        ASSERT_EQ(1u, ocifmaptest::lines_of(r.err).size()) << r.err;
+        EXPECT_EQ(0u, r.err.find("ocifmap: memory ran out while ")) << r.err;
+        EXPECT_EQ(whole.out.substr(0, out.size()), out) << "the answer's start";
+        const bool said_cut =
+            r.err.size() > cut.size() && r.err.compare(r.err.size() - cut.size() - 1, cut.size(), cut) == 0;
+        EXPECT_EQ(out.size() < whole.out.size(), said_cut) << r.err;
+        if (!typed) {
+            EXPECT_EQ("ocifmap: memory ran out while printing the answer" + cut + "\n", r.err);
+            EXPECT_GT(out.size(), 0u);
+            EXPECT_LT(out.size(), whole.out.size());
+        }
+    }
+}
