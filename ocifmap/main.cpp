@@ -117,12 +117,23 @@ std::string usage() {
     const DefaultLibrary &lib = default_library();
     const std::string library =
         lib.path.empty() ? "none: the command cannot tell where it lies (" + lib.why + ")" : lib.path;
-    for (const auto &[token, value] : {std::pair<std::string_view, std::string>{"{library}", library},
-                                       std::pair<std::string_view, std::string>{"{models}", places}}) {
-        const size_t at = u.find(token);
-        if (at != std::string::npos) u.replace(at, token.size(), value);
+    // Each token is looked for in the help text itself, never in a value put in: a directory named "{models}"
+    // stays as it is.
+    const std::pair<std::string_view, const std::string *> tokens[] = {{"{library}", &library}, {"{models}", &places}};
+    std::string out;
+    size_t from = 0;
+    for (;;) {
+        size_t at = std::string::npos;
+        const std::pair<std::string_view, const std::string *> *hit = nullptr;
+        for (const auto &t : tokens) {
+            const size_t found = u.find(t.first, from);
+            if (found < at) at = found, hit = &t;
+        }
+        if (hit == nullptr) break;
+        out.append(u, from, at - from).append(*hit->second);
+        from = at + hit->first.size();
     }
-    return u;
+    return out.append(u, from);
 }
 
 // A decimal number of at most `most`: digits only, without sign, blank or leading zero (which other tools read as

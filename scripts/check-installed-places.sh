@@ -13,11 +13,13 @@
 # a build-tree file beside the command naming the prefix and a copy of the
 # library: written by the command's owner it is taken; writable by all, or
 # (where the check runs as root) another user's, it changes nothing.
-# Each run works in a directory of its own below BUILD, removed at the end.
+# Each run works in a directory of its own below BUILD, removed at the end;
+# its name holds a token of the help text, "{models}", which `--help` names
+# as it stands in the default library's path.
 # Usage: check-installed-places.sh BUILD
 set -euo pipefail
 build=$(cd "${1:?build directory}" && pwd -P)
-work=$(mktemp -d "$build/installed-places.XXXXXX")
+work=$(mktemp -d "$build/installed-places.{models}.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 trap 'exit 1' HUP INT TERM
 fail=0
