@@ -1,6 +1,6 @@
 # The install's directories, enterable by every user whatever the umask.  Included by cmake/Install.cmake
-# when the build is configured and by what cmake --install runs (cmake/InstallPrefixed.cmake, the step that makes
-# the directories before anything is installed in them).
+# when the build is configured, and by what cmake --install runs: the step that makes the install's directories
+# before anything is installed in them (cmake/Install.cmake) and cmake/InstallPrefixed.cmake.
 # CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS, where the user sets none, is 0755.  CMake 3.25 gives it to the
 # directories it makes as the mode of mkdir, which the umask cuts (under umask 077: 0700), so the install makes
 # its directories itself first, with ocifmgr_install_directory.

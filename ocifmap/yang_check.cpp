@@ -82,10 +82,14 @@ bool YangModels::validate_tree(typename V::N root, DataType type, std::vector<st
     ly_err_clean(ctx_, nullptr);
     struct lyd_node *tree = nullptr;
     const LY_ERR r = lyd_parse_data_mem(ctx_, text.c_str(), LYD_JSON, LYD_PARSE_ONLY | LYD_PARSE_STRICT, 0, &tree);
-    if (r == LY_EMEM) {
+    // The context as it was found, before memory that ran out is said and after the refusals are taken.
+    auto restore = [&] {
         ly_err_clean(ctx_, nullptr);
         ly_log_options(LY_LOSTORE_LAST);
         lyd_free_all(tree);
+    };
+    if (r == LY_EMEM) {
+        restore();
         throw_if_no_memory(r);
     }
     if (r != LY_SUCCESS) {
@@ -95,9 +99,7 @@ bool YangModels::validate_tree(typename V::N root, DataType type, std::vector<st
         }
         if (problems.size() == before) problems.push_back("invalid: the document is refused");
     }
-    ly_err_clean(ctx_, nullptr);
-    ly_log_options(LY_LOSTORE_LAST);
-    lyd_free_all(tree);
+    restore();
     return problems.size() == before;
 }
 
