@@ -217,7 +217,7 @@ fi
 # ---------------------------------------------------------------- the man page
 page=$stage/usr/share/man/man1/ocifmap.1
 date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
-for want in "^\.TH OCIFMAP 1 \"$date\" \"ocifmap $version\"" '^\.SH OPTIONS$' '^\.SH ENVIRONMENT$' '^\.SH "?EXIT STATUS"?$' \
+for want in "^\.TH \"OCIFMAP\" 1 \"${date//-/\\\\-}\" \"ocifmap $version\"" '^\.SH OPTIONS$' '^\.SH ENVIRONMENT$' '^\.SH "?EXIT STATUS"?$' \
             '^\.SH "?SEE ALSO"?$' '^\.BR yanglint \(1\)$' '^\\fB\\-\\-router\\-type\\fR\\ \\fIN\\fR$' \
             '^\\fB\\-\\-max\\-members\\fR\\ \\fIN\\fR$' "/usr/lib/x86_64\\\\-linux\\\\-gnu/ocifmgr/libocifmgr\\.so"; do
     grep -qE -- "$want" "$page" || complain "the man page has no line matching $want"
