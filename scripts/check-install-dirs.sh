@@ -28,8 +28,8 @@
 #    build installs with --prefix rel from that directory and is refused from
 #    another;
 #  - that cmake --install says in one line, before installing anything, that
-#    the pkg-config files cannot carry a prefix holding a blank, and says
-#    nothing of one holding a "#".
+#    the pkg-config files cannot carry a prefix holding a blank, a quote or a
+#    colon, and says nothing of one holding a "#".
 # Usage: check-install-dirs.sh [CMAKE [GENERATOR]]   (default: cmake, Ninja)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -176,16 +176,20 @@ done
 [ $case_failed = 1 ] || echo "ok: $case_name: configured with the prefix rel in a directory, installed with --prefix rel there, refused from another"
 
 # A prefix the pkg-config files cannot carry whole is said in one line before anything is installed (nothing is
-# built here: the install fails at the first file); one they carry with an escape, not.
+# built here: the install fails at the first file); one they carry with an escape, not.  A case a line: the
+# prefix's last component|what the line says it holds (empty: no line).
 case_name=prefix-characters case_failed=0
 b=$work/debian
-for given in "$work/with blank" "$work/Q#x"; do
+while IFS='|' read -r last holds; do
+    given=$work/$last
     said=$(DESTDIR=$work/$case_name.dest "$cmake" --install "$b" --prefix "$given" 2>&1 | grep -F 'warning' || true)
-    if [[ "$given" == *" "* ]]; then
-        want "what cmake --install --prefix '$given' warns" "$said" "ocifmgr: warning: $given holds a blank, which pkg-config does not carry through every use: the pkg-config files name it as it is (pkg-config --variable gives it whole, --cflags and --libs do not)"
-    else
-        want "what cmake --install --prefix '$given' warns" "$said" ""
-    fi
-done
-[ $case_failed = 1 ] || echo "ok: $case_name: a prefix holding a blank said in one line at install time, one holding a # not"
+    [ -z "$holds" ] || holds="ocifmgr: warning: $given holds $holds, which pkg-config does not carry through every use: the pkg-config files name it as it is (pkg-config --variable gives it whole, --cflags and --libs do not)"
+    want "what cmake --install --prefix '$given' warns" "$said" "$holds"
+done <<'EOF_CASES'
+with blank|a blank
+it's|"'"
+a:b|":"
+Q#x|
+EOF_CASES
+[ $case_failed = 1 ] || echo "ok: $case_name: a prefix holding a blank, a quote or a colon said in one line at install time, one holding a # not"
 exit $fail
