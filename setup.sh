@@ -10,7 +10,8 @@
 #
 # Jobs (several may be named; default demo):
 #   demo       the library, the stand-in and ocifmap (make demo, make install): make, cmake,
-#              ninja, the compiler, git, libsafec, nlohmann-json, libyang, curl (make deps)
+#              ninja, the compiler, pkg-config, git, binutils, libsafec, nlohmann-json, libyang,
+#              curl and ca-certificates (make deps)
 #   test       and GoogleTest, yanglint (libyang2-tools: the decoder is compared with it) and man-db
 #              (man and groff: ocifmap's man page is rendered) (make test, make asan)
 #   install-check  and man-db (make install-check)

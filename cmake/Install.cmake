@@ -21,11 +21,15 @@
 # everything relative to their own directory, the command its library and
 # the stand-in relative to its own (where the directories are relative to
 # the prefix; below), and the man page and the pkg-config files name P,
-# written in at install time (cmake/InstallPrefixed.cmake).  Every directory
-# the install makes is 0755 whatever the umask, a directory that was there
-# keeps its mode (cmake/InstallDirectory.cmake).
+# written in at install time (cmake/InstallPrefixed.cmake): absolute, a
+# relative P taken below the working directory of cmake --install as CMake
+# takes it.  Every directory the install makes is 0755 whatever the umask, a
+# directory that was there keeps its mode (cmake/InstallDirectory.cmake; the
+# headers are installed file by file: install(DIRECTORY) would give their
+# directory its permissions).
 # Installing writes nothing into the build tree but CMake's own
-# install_manifest.txt.
+# install_manifest.txt, which lists the files written in at install time as
+# it lists CMake's (without D).
 include(CMakePackageConfigHelpers)
 include(${CMAKE_SOURCE_DIR}/cmake/InstallDirectory.cmake)
 
@@ -34,44 +38,30 @@ include(${CMAKE_SOURCE_DIR}/cmake/InstallDirectory.cmake)
 # then name the directories given relative to the prefix below the prefix
 # configured (ocifmgr_install_relative), so that such a build installs only
 # below that one: below another it is refused before anything is installed
-# (DESTDIR stages it as ever).
+# (DESTDIR stages it as ever; ocifmgr_install_begin).
 set(_absolute_dirs "")
 foreach(_dir BINDIR LIBDIR)
   if(IS_ABSOLUTE "${CMAKE_INSTALL_${_dir}}")
     list(APPEND _absolute_dirs "CMAKE_INSTALL_${_dir}=${CMAKE_INSTALL_${_dir}}")
   endif()
 endforeach()
-if(_absolute_dirs)
-  string(REPLACE ";" " and " _absolute_dirs "${_absolute_dirs}")
-  string(REGEX REPLACE "(.)/+$" "\\1" _configured_prefix "${CMAKE_INSTALL_PREFIX}")
-  install(CODE "set(_ocifmgr_configured_prefix \"${_configured_prefix}\")
-                set(_ocifmgr_absolute_dirs \"${_absolute_dirs}\")")
-  install(CODE [[
-    string(REGEX REPLACE "(.)/+$" "\\1" _ocifmgr_prefix "${CMAKE_INSTALL_PREFIX}")
-    if(NOT _ocifmgr_prefix STREQUAL _ocifmgr_configured_prefix)
-      message(FATAL_ERROR "This build of ocifmgr was configured with ${_ocifmgr_absolute_dirs} (absolute) and the "
-                          "prefix ${_ocifmgr_configured_prefix}, below which the files it installs there find "
-                          "the others: install it with --prefix ${_ocifmgr_configured_prefix} (DESTDIR=D stages "
-                          "it below D), not ${CMAKE_INSTALL_PREFIX}, or configure it with CMAKE_INSTALL_BINDIR "
-                          "and CMAKE_INSTALL_LIBDIR relative to the prefix.")
-    endif()]])
-endif()
+string(REPLACE ";" " and " _absolute_dirs "${_absolute_dirs}")
 
 set(OCIFMGR_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 set(OCIFMGR_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/ocifmgr)
 
-# The directories install() installs into, made first, each that the install makes 0755 whatever the umask
-# (those of the files written in at install time are made by cmake/InstallPrefixed.cmake).
+# What cmake --install does first (ocifmgr_install_begin): the refusal above, the one line on a prefix or
+# directory the pkg-config files cannot carry whole, then the directories install() installs into made, each
+# that the install makes 0755 whatever the umask (those of the files written in at install time are made by
+# cmake/InstallPrefixed.cmake).
+set(_pc_dirs . ${CMAKE_INSTALL_INCLUDEDIR} ${OCIFMGR_INSTALL_PLUGINDIR} ${OCIFMGR_INSTALL_STANDINDIR})
 set(_install_dirs ${OCIFMGR_INSTALL_PLUGINDIR} ${CMAKE_INSTALL_INCLUDEDIR}/ocifmgr ${OCIFMGR_INSTALL_STANDINDIR}
                   ${CMAKE_INSTALL_INCLUDEDIR}/yfwhost ${OCIFMGR_INSTALL_CMAKEDIR})
 if(TARGET ocifmap)
   list(APPEND _install_dirs ${CMAKE_INSTALL_BINDIR})
 endif()
 install(CODE "include(\"${CMAKE_SOURCE_DIR}/cmake/InstallDirectory.cmake\")
-              set(_ocifmgr_dirs \"${_install_dirs}\")
-              foreach(_ocifmgr_dir IN LISTS _ocifmgr_dirs)
-                ocifmgr_install_directory(_ocifmgr_made \"\${_ocifmgr_dir}\")
-              endforeach()")
+              ocifmgr_install_begin(\"${CMAKE_INSTALL_PREFIX}\" \"${_absolute_dirs}\" \"${_pc_dirs}\" \"${_install_dirs}\")")
 # A file the build made, installed into DIR (relative to the prefix, or absolute) with the install prefix
 # written in for @OCIFMGR_PREFIX@ (cmake/InstallPrefixed.cmake); ROFF: the prefix written as roff text.
 function(ocifmgr_install_prefixed built dir roff)
@@ -83,8 +73,8 @@ endfunction()
 
 # The plug-in and its interface.
 install(TARGETS ocifmgr LIBRARY DESTINATION ${OCIFMGR_INSTALL_PLUGINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/ocifmgr/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ocifmgr
-        FILES_MATCHING PATTERN "*.h" PATTERN "*.def")
+file(GLOB _interface CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/include/ocifmgr/*.h ${CMAKE_SOURCE_DIR}/include/ocifmgr/*.def)
+install(FILES ${_interface} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ocifmgr)
 
 # The stand-in: for ocifmap, and for a program that loads the plug-in
 # outside a framework (ocifmgr-standin.pc, ocifmgr::standin).
@@ -97,12 +87,18 @@ install(FILES ${CMAKE_SOURCE_DIR}/host/include/yfwhost/standin.h DESTINATION ${C
 # of the .pc files' own; every directory relative to the prefix is named
 # below ${prefix}, so that a tree copied elsewhere is used with
 # pkg-config --define-variable=prefix=NEW, and an absolute directory is named
-# as given.
+# as given (as the CMake package names it).  A "#", which starts a comment
+# there, is written "\#" (the prefix's by cmake/InstallPrefixed.cmake).
 set(OCIFMGR_PLUGIN_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}ocifmgr${CMAKE_SHARED_LIBRARY_SUFFIX})
 set(OCIFMGR_PC_PREFIX "@OCIFMGR_PREFIX@")
-ocifmgr_install_path(OCIFMGR_PC_INCLUDEDIR "\${prefix}" "${CMAKE_INSTALL_INCLUDEDIR}")
-ocifmgr_install_path(OCIFMGR_PC_PLUGINDIR "\${prefix}" "${OCIFMGR_INSTALL_PLUGINDIR}")
-ocifmgr_install_path(OCIFMGR_PC_STANDINDIR "\${prefix}" "${OCIFMGR_INSTALL_STANDINDIR}")
+set(_package_names INCLUDEDIR PLUGINDIR STANDINDIR)
+set(_package_dirs "${CMAKE_INSTALL_INCLUDEDIR}" "${OCIFMGR_INSTALL_PLUGINDIR}" "${OCIFMGR_INSTALL_STANDINDIR}")
+foreach(_name _dir IN ZIP_LISTS _package_names _package_dirs)
+  ocifmgr_install_path(OCIFMGR_PC_${_name} "\${prefix}" "${_dir}")
+  string(REPLACE "#" "\\#" OCIFMGR_PC_${_name} "${OCIFMGR_PC_${_name}}")
+  # The CMake package's (ocifmgrConfig.cmake.in): relative to its own place, or absolute as given.
+  ocifmgr_install_path(OCIFMGR_CONFIG_${_name} "\${PACKAGE_PREFIX_DIR}" "${_dir}")
+endforeach()
 foreach(_pc ocifmgr ocifmgr-standin)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/${_pc}.pc.in ${CMAKE_BINARY_DIR}/install/${_pc}.pc @ONLY)
   ocifmgr_install_prefixed(${CMAKE_BINARY_DIR}/install/${_pc}.pc ${OCIFMGR_INSTALL_PKGCONFIGDIR} FALSE)
@@ -111,8 +107,7 @@ endforeach()
 # The CMake package.
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/ocifmgrConfig.cmake.in
                               ${CMAKE_BINARY_DIR}/install/ocifmgrConfig.cmake
-                              INSTALL_DESTINATION ${OCIFMGR_INSTALL_CMAKEDIR}
-                              PATH_VARS OCIFMGR_INSTALL_PLUGINDIR OCIFMGR_INSTALL_STANDINDIR CMAKE_INSTALL_INCLUDEDIR)
+                              INSTALL_DESTINATION ${OCIFMGR_INSTALL_CMAKEDIR})
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/install/ocifmgrConfigVersion.cmake
                                  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/install/ocifmgrConfig.cmake ${CMAKE_BINARY_DIR}/install/ocifmgrConfigVersion.cmake

@@ -9,9 +9,13 @@
 #    --define-variable=prefix= the staging directory's prefix, as a tree
 #    copied there is used (below the staging directory where they are
 #    relative to the prefix, as given where an absolute directory or LIBDIR
-#    makes them absolute);
+#    makes them absolute), a "#" of the prefix or of a directory written "\#"
+#    (which pkg-config reads as "#": a comment otherwise);
 #  - the CMake package: its prefix (found from its own directory) and the
-#    directories of ocifmgr_INCLUDE_DIR, ocifmgr_PLUGIN, ocifmgr_STANDIN_DIR;
+#    directories of ocifmgr_INCLUDE_DIR, ocifmgr_PLUGIN_DIR, ocifmgr_PLUGIN,
+#    ocifmgr_STANDIN_DIR, where it is installed and as a tree copied below
+#    the staging directory is (an absolute directory as given, as pkg-config
+#    names it, below the prefix too);
 #  - ocifmap's library (OCIFMAP_INSTALLED_LIB, relative to its directory or
 #    absolute) and its RUNPATH once installed;
 #  - that a build with an absolute CMAKE_INSTALL_BINDIR or LIBDIR refuses
@@ -19,7 +23,13 @@
 #    before anything is installed, and that one without is not refused
 #    (nothing is built here, so its install fails at the first file: only
 #    the absence of the refusal is checked; scripts/check-install.sh
-#    installs a build).
+#    installs a build); configured with a relative prefix, which CMake makes
+#    absolute below the working directory (make install PREFIX=rel), such a
+#    build installs with --prefix rel from that directory and is refused from
+#    another;
+#  - that cmake --install says in one line, before installing anything, that
+#    the pkg-config files cannot carry a prefix holding a blank, a quote or a
+#    colon, and says nothing of one holding a "#".
 # Usage: check-install-dirs.sh [CMAKE [GENERATOR]]   (default: cmake, Ninja)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,6 +52,8 @@ want() { # WHAT GOT EXPECTED
 # directory a tree copied there is evaluated below (nothing where it is evaluated where it is installed).
 cases='debian|-DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linux-gnu|/usr/lib/x86_64-linux-gnu/pkgconfig|@S@/usr/include|@S@/usr/lib/x86_64-linux-gnu/ocifmgr|@S@/usr/lib/x86_64-linux-gnu/ocifmgr/stand-in|../lib/x86_64-linux-gnu/ocifmgr/libocifmgr.so|$ORIGIN/../lib/x86_64-linux-gnu/ocifmgr/stand-in|0
 plugindir-absolute|-DCMAKE_INSTALL_PREFIX=/usr/local -DOCIFMGR_INSTALL_PLUGINDIR=/opt/fw/plugins|/usr/local/lib/pkgconfig|@S@/usr/local/include|/opt/fw/plugins|@S@/usr/local/lib/ocifmgr/stand-in|/opt/fw/plugins/libocifmgr.so|$ORIGIN/../lib/ocifmgr/stand-in|0
+plugindir-absolute-below-prefix|-DCMAKE_INSTALL_PREFIX=/usr/local -DOCIFMGR_INSTALL_PLUGINDIR=/usr/local/lib/fw|/usr/local/lib/pkgconfig|@S@/usr/local/include|/usr/local/lib/fw|@S@/usr/local/lib/ocifmgr/stand-in|/usr/local/lib/fw/libocifmgr.so|$ORIGIN/../lib/ocifmgr/stand-in|0
+hash|-DCMAKE_INSTALL_PREFIX=/opt/Q#x -DOCIFMGR_INSTALL_STANDINDIR=/opt/fw#1/stand-in|/opt/Q#x/lib/pkgconfig|@S@/opt/Q#x/include|@S@/opt/Q#x/lib/ocifmgr|/opt/fw#1/stand-in|../lib/ocifmgr/libocifmgr.so|/opt/fw#1/stand-in|0
 libdir-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif/ -DCMAKE_INSTALL_LIBDIR=/srv/lib64|/srv/lib64/pkgconfig|@S@/opt/ocif/include|/srv/lib64/ocifmgr|/srv/lib64/ocifmgr/stand-in|/srv/lib64/ocifmgr/libocifmgr.so|/srv/lib64/ocifmgr/stand-in|1
 bindir-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif -DCMAKE_INSTALL_BINDIR=/srv/bin|/opt/ocif/lib/pkgconfig|@S@/opt/ocif/include|@S@/opt/ocif/lib/ocifmgr|@S@/opt/ocif/lib/ocifmgr/stand-in|/opt/ocif/lib/ocifmgr/libocifmgr.so|/opt/ocif/lib/ocifmgr/stand-in|1
 both-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif -DCMAKE_INSTALL_BINDIR=/srv/bin -DCMAKE_INSTALL_LIBDIR=/srv/lib|/srv/lib/pkgconfig|@S@/opt/ocif/include|/srv/lib/ocifmgr|/srv/lib/ocifmgr/stand-in|/srv/lib/ocifmgr/libocifmgr.so|/srv/lib/ocifmgr/stand-in|1'
@@ -90,15 +102,30 @@ while IFS='|' read -r case_name settings pcdir includedir plugindir standindir l
              "$($as "$standindir")"
     done
 
-    # The CMake package: its prefix found from the directory it is installed in.
+    # The CMake package: its prefix found from the directory it is installed in, there and in a tree copied
+    # below the staging directory.
     config=$b/install/ocifmgrConfig.cmake
     cmakedir=${pcdir%/pkgconfig}/cmake/ocifmgr
     rel=$(sed -n 's|^get_filename_component(PACKAGE_PREFIX_DIR "${CMAKE_CURRENT_LIST_DIR}/\(.*\)" ABSOLUTE)$|\1|p' "$config")
-    pkg_prefix=$(realpath -m "$cmakedir/$rel")
-    var() { sed -n "s|^set_and_check($1 \"\\(.*\\)\")\$|\\1|p" "$config" | sed "s|\${PACKAGE_PREFIX_DIR}|$pkg_prefix|"; }
-    want "the CMake package's ocifmgr_INCLUDE_DIR" "$(var ocifmgr_INCLUDE_DIR)" "$(final "$includedir")"
-    want "the CMake package's ocifmgr_PLUGIN" "$(var ocifmgr_PLUGIN)" "$(final "$plugindir")/libocifmgr.so"
-    want "the CMake package's ocifmgr_STANDIN_DIR" "$(var ocifmgr_STANDIN_DIR)" "$(final "$standindir")"
+    # The value of a variable of the package below PREFIX, the prefix it finds.
+    var() { # NAME PREFIX
+        local v
+        v=$(sed -n "s|^set_and_check($1 \"\\(.*\\)\")\$|\\1|p" "$config")
+        v=${v//'${PACKAGE_PREFIX_DIR}'/$2}
+        [[ "$v" != '${ocifmgr_PLUGIN_DIR}'* ]] || v=$(var ocifmgr_PLUGIN_DIR "$2")${v#'${ocifmgr_PLUGIN_DIR}'}
+        echo "$v"
+    }
+    for where in installed copied; do
+        if [ $where = installed ]; then
+            as=final pkg_prefix=$(realpath -m "$cmakedir/$rel")
+        else
+            as=at pkg_prefix=$(realpath -m "$stage$cmakedir/$rel")
+        fi
+        want "the CMake package's ocifmgr_INCLUDE_DIR ($where)" "$(var ocifmgr_INCLUDE_DIR "$pkg_prefix")" "$($as "$includedir")"
+        want "the CMake package's ocifmgr_PLUGIN_DIR ($where)" "$(var ocifmgr_PLUGIN_DIR "$pkg_prefix")" "$($as "$plugindir")"
+        want "the CMake package's ocifmgr_PLUGIN ($where)" "$(var ocifmgr_PLUGIN "$pkg_prefix")" "$($as "$plugindir")/libocifmgr.so"
+        want "the CMake package's ocifmgr_STANDIN_DIR ($where)" "$(var ocifmgr_STANDIN_DIR "$pkg_prefix")" "$($as "$standindir")"
+    done
 
     # ocifmap: the library compiled in, the RUNPATH the install gives it.
     got_lib=$(grep -o 'OCIFMAP_INSTALLED_LIB=[^ ]*' "$b/compile_commands.json" | sort -u |
@@ -122,4 +149,47 @@ while IFS='|' read -r case_name settings pcdir includedir plugindir standindir l
     fi
     [ $case_failed = 1 ] || echo "ok: $case_name ($settings): the plug-in $(final "$plugindir")/libocifmgr.so for pkg-config, the CMake package and ocifmap"
 done <<<"$cases"
+
+# make install PREFIX=rel: configured from a directory with a relative prefix, which CMake makes absolute below
+# it, a build with an absolute LIBDIR installs with --prefix rel (./rel/) from that directory, and is refused from
+# another.
+case_name=relative-prefix case_failed=0
+mkdir -p "$work/here" "$work/elsewhere"
+b=$work/$case_name
+if ! (cd "$work/here" && "$cmake" -S "$src" -B "$b" -G "$generator" -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=OFF \
+          -DCMAKE_INSTALL_PREFIX=rel -DCMAKE_INSTALL_LIBDIR=/srv/lib64) >"$b.log" 2>&1; then
+    cat "$b.log"
+    complain "the configure failed"
+fi
+for from in here elsewhere; do
+    for given in rel ./rel/; do
+        said=$(cd "$work/$from" && DESTDIR=$work/$case_name.dest "$cmake" --install "$b" --prefix "$given" 2>&1 |
+               tr -s ' \n' ' ' || true)
+        if [ $from = here ]; then
+            [[ "$said" != *"(absolute) and the prefix"* ]] || complain "--prefix $given from $from was refused: $said"
+        else
+            [[ "$said" == *"and the prefix $work/here/rel, below which"* ]] ||
+                complain "--prefix $given from $from was not refused naming $work/here/rel: $said"
+        fi
+    done
+done
+[ $case_failed = 1 ] || echo "ok: $case_name: configured with the prefix rel in a directory, installed with --prefix rel there, refused from another"
+
+# A prefix the pkg-config files cannot carry whole is said in one line before anything is installed (nothing is
+# built here: the install fails at the first file); one they carry with an escape, not.  A case a line: the
+# prefix's last component|what the line says it holds (empty: no line).
+case_name=prefix-characters case_failed=0
+b=$work/debian
+while IFS='|' read -r last holds; do
+    given=$work/$last
+    said=$(DESTDIR=$work/$case_name.dest "$cmake" --install "$b" --prefix "$given" 2>&1 | grep -F 'warning' || true)
+    [ -z "$holds" ] || holds="ocifmgr: warning: $given holds $holds, which pkg-config does not carry through every use: the pkg-config files name it as it is (pkg-config --variable gives it whole, --cflags and --libs do not)"
+    want "what cmake --install --prefix '$given' warns" "$said" "$holds"
+done <<'EOF_CASES'
+with blank|a blank
+it's|"'"
+a:b|":"
+Q#x|
+EOF_CASES
+[ $case_failed = 1 ] || echo "ok: $case_name: a prefix holding a blank, a quote or a colon said in one line at install time, one holding a # not"
 exit $fail

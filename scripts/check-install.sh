@@ -21,12 +21,18 @@
 #    option, the date of SOURCE_DATE_EPOCH, the installed library's place
 #    (also installed with cmake --install --prefix P: P's), rendered at 80
 #    columns by man and groff without a warning, readable by all (mode 0644);
-#  - installed with --prefix P under umask 077, into a new prefix and into
-#    one whose directories are there: every file readable by all, every
-#    directory the install makes 0755 and every one that was there as it
-#    was, the pkg-config files naming P; where it runs as root, another user
-#    runs P's ocifmap --version, finds the pkg-config files and reads a
-#    header (one skip line otherwise);
+#  - installed with --prefix P under umask 077, into a new prefix, one whose
+#    bin/, lib/, include/, share/ are there, one whose deeper directories
+#    (include/ocifmgr, LIBDIR/ocifmgr/stand-in, share/man/man1,
+#    LIBDIR/pkgconfig) are there at narrow modes, one holding "#", a relative
+#    one from another directory and the same staged there with a relative
+#    DESTDIR: every file readable by all, every directory the install makes
+#    0755 (DESTDIR's too) and every one that was there as it was, the
+#    pkg-config files and the man page naming P made absolute (and nothing
+#    written beside the prefix and DESTDIR), ocifmap --help the library the
+#    page names, install_manifest.txt every file installed, without DESTDIR;
+#    where it runs as root, another user runs P's ocifmap --version, finds
+#    the pkg-config files and reads a header (one skip line otherwise);
 #  - that installing into a prefix without write access fails with CMake's
 #    message and leaves nothing behind;
 # then removes both copies, build trees and all, and with the examples and
@@ -40,11 +46,16 @@
 # through pkg-config that links it (ocifmgr, ocifmgr-standin), one through
 # find_package(ocifmgr) that links ocifmgr::ocifmgr and ocifmgr::standin;
 # each calls the eight registration entry points, the start hook (status
-# 0) and the stop hook (both handles 0 again).  The staged tree is used as
-# a tree copied elsewhere is, with pkg-config --define-variable=prefix=;
-# the two pkg-config consumers are built once more against the install at
-# its prefix P, their RUNPATH the libraries' directories themselves, and run
-# with P's pkg-config directory removed.
+# 0) and the stop hook (both handles 0 again), run from /.  The staged tree
+# is used as a tree copied elsewhere is, with pkg-config
+# --define-variable=prefix=; the two pkg-config consumers are built once
+# more against the install at its prefix P, their RUNPATH the libraries'
+# directories themselves, and run with P's pkg-config directory removed,
+# and against the installs with the relative prefix and the prefix holding
+# "#" (pkg-config's output read as a shell reads it).  The find_package
+# consumer is installed with cmake --install into a prefix of its own, built
+# against the staged tree, against P and against a copy of P run with P
+# moved away: its RUNPATH the stand-in's and the plug-in's directories.
 # The published models are taken from $OCIFMAP_MODELS, else from the places
 # beside the checkout (../shared/models/openconfig, build/models/openconfig);
 # without them the golden cases are skipped (where CI is set: a failure).
@@ -217,7 +228,7 @@ fi
 # ---------------------------------------------------------------- the man page
 page=$stage/usr/share/man/man1/ocifmap.1
 date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
-for want in "^\.TH OCIFMAP 1 \"$date\" \"ocifmap $version\"" '^\.SH OPTIONS$' '^\.SH ENVIRONMENT$' '^\.SH "?EXIT STATUS"?$' \
+for want in "^\.TH \"OCIFMAP\" 1 \"${date//-/\\\\-}\" \"ocifmap $version\"" '^\.SH OPTIONS$' '^\.SH ENVIRONMENT$' '^\.SH "?EXIT STATUS"?$' \
             '^\.SH "?SEE ALSO"?$' '^\.BR yanglint \(1\)$' '^\\fB\\-\\-router\\-type\\fR\\ \\fIN\\fR$' \
             '^\\fB\\-\\-max\\-members\\fR\\ \\fIN\\fR$' "/usr/lib/x86_64\\\\-linux\\\\-gnu/ocifmgr/libocifmgr\\.so"; do
     grep -qE -- "$want" "$page" || complain "the man page has no line matching $want"
@@ -246,49 +257,86 @@ if [ "$(id -u)" -eq 0 ]; then
     chmod 755 "$work"
     other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
-# A new prefix, and one whose bin/, lib/, include/ and share/ are there (share/ 0711: enterable, not listable):
-# every file readable by all, every directory the install makes 0755, every one that was there as it was; the
-# pkg-config files and the man page name the prefix.  (The page's rendering is the staged page's: a prefix as
-# long as these leaves the library's path longer than the line, which no formatter breaks.)
-prefix=$work/prefix
-existing=$work/existing
-mkdir -p "$existing/bin" "$existing/lib" "$existing/include" "$existing/share"
-chmod 755 "$existing" "$existing/bin" "$existing/lib" "$existing/include"
-chmod 711 "$existing/share"
+# Installs the build under umask 077 with --prefix GIVEN from directory FROM (with DESTDIR=D where D is given),
+# PREFIX being GIVEN made absolute there, and checks what it installed below PREFIX (below D): every file
+# readable by all, every directory the install made 0755 (D's own too) and every one that was there as it was,
+# the man page 0644 and naming PREFIX's library as ocifmap --help does (where it is installed: no D), the
+# pkg-config files naming PREFIX (a "#" written "\#"), and install_manifest.txt listing every file installed,
+# without D, as CMake lists its own.  (The page's rendering is the staged page's: a prefix as long as these
+# leaves the library's path longer than the line, which no formatter breaks.)
 dir_modes() { (cd "$1" && find . -type d -printf '%m %p\n' | LC_ALL=C sort); }
-for p in "$prefix" "$existing"; do
+install_checked() { # TAG WHAT FROM GIVEN PREFIX [D]
+    local tag=$1 what="installed under umask 077 into $2" from=$3 given=$4 p=$5 dest=${6:-} tree m d want wrong \
+          unreadable mode lib listed found
+    [ -z "$dest" ] || [[ "$dest" == /* ]] || dest=$from/$dest
+    tree=${dest:-$p}
     declare -A was=()
-    if [ -d "$p" ]; then
-        while read -r m d; do was[$d]=$m; done < <(dir_modes "$p")
+    if [ -d "$tree" ]; then
+        while read -r m d; do was[$d]=$m; done < <(dir_modes "$tree")
     fi
-    what="installed under umask 077 into ${p##*/} ($([ ${#was[@]} -eq 0 ] && echo a new prefix || echo its directories there))"
-    if ! (umask 077 && cmake --install "$build" --prefix "$p") >"$p.log" 2>&1; then
-        cat "$p.log"
-        complain "cmake --install --prefix $p under umask 077 failed"
-        continue
+    if ! (cd "$from" && umask 077 && DESTDIR=${6:-} cmake --install "$build" --prefix "$given") >"$work/$tag.log" 2>&1; then
+        cat "$work/$tag.log"
+        complain "cmake --install --prefix $given under umask 077 from $from failed"
+        return
     fi
-    unreadable=$(find "$p" -type f ! -perm -0444 -printf '%m %P\n')
+    unreadable=$(find "$tree" -type f ! -perm -0444 -printf '%m %P\n')
     [ -z "$unreadable" ] && ok "$what: every file is readable by all" ||
         complain "$what: files not readable by all: $(tr '\n' ' ' <<<"$unreadable")"
     wrong=""
     while read -r m d; do
         want=${was[$d]:-755}
         [ "$m" = "$want" ] || wrong+=" ${d#./} (0$m, not 0$want)"
-    done < <(dir_modes "$p")
+    done < <(dir_modes "$tree")
     [ -z "$wrong" ] && ok "$what: every directory it made is 0755$([ ${#was[@]} -eq 0 ] || echo ", those there as they were")" ||
         complain "$what: directories of the wrong mode:$wrong"
-    unset was
-    mode=$(stat -c %a "$p/share/man/man1/ocifmap.1")
-    [ "$mode" = 644 ] && ok "$what: the man page's mode is 0644" ||
-        complain "$what: the man page's mode is 0$mode, not 0644"
+    mode=$(stat -c 0%a "$dest$p/share/man/man1/ocifmap.1" 2>/dev/null || echo "missing")
+    [ "$mode" = 0644 ] && ok "$what: the man page's mode is 0644" ||
+        complain "$what: the man page's mode is $mode, not 0644"
+    lib=$p/lib/$multiarch/ocifmgr/libocifmgr.so
+    grep -qF -- "${lib//-/\\-}" "$dest$p/share/man/man1/ocifmap.1" && ok "$what: the page names $lib" ||
+        complain "$what: the page does not name $lib"
+    if [ -z "$dest" ]; then
+        [[ "$("$p/bin/ocifmap" --help)" == *"(default $lib)"* ]] && ok "$what: ocifmap --help names $lib" ||
+            complain "$what: ocifmap --help does not name $lib"
+    fi
     for pc in ocifmgr ocifmgr-standin; do
-        grep -qxF "prefix=$p" "$p/lib/$multiarch/pkgconfig/$pc.pc" ||
-            complain "$what: $pc.pc does not name the prefix: $(grep '^prefix=' "$p/lib/$multiarch/pkgconfig/$pc.pc")"
+        grep -qxF "prefix=${p//#/\\#}" "$dest$p/lib/$multiarch/pkgconfig/$pc.pc" ||
+            complain "$what: $pc.pc does not name the prefix: $(grep '^prefix=' "$dest$p/lib/$multiarch/pkgconfig/$pc.pc")"
     done
-done
-grep -qF -- "$(sed 's/-/\\-/g' <<<"$prefix/lib/$multiarch/ocifmgr/libocifmgr.so")" "$prefix/share/man/man1/ocifmap.1" &&
-    ok "installed with --prefix P, the page names P's library" ||
-    complain "installed with --prefix $prefix, the page does not name $prefix/lib/$multiarch/ocifmgr/libocifmgr.so"
+    # As paths: CMake lists its own files below the prefix as given (cwd/./relq/), the files written in at
+    # install time below it made absolute and tidied (cwd/relq/).
+    listed=$(tr '\n' '\0' <"$build/install_manifest.txt" | xargs -0 realpath -ms -- | LC_ALL=C sort) || true
+    found=$(find "$tree" ! -type d | sed "s|^$dest||" | LC_ALL=C sort)
+    [ "$listed" = "$found" ] && ok "$what: install_manifest.txt lists the $(wc -l <<<"$found") files installed${dest:+, without DESTDIR}" ||
+        complain "$what: install_manifest.txt does not list the files installed: $(diff <(echo "$listed") <(echo "$found") | grep '^[<>]' | tr '\n' ' ')"
+}
+# A new prefix; one whose bin/, lib/, include/ and share/ are there (share/ 0711: enterable, not listable), which
+# another user uses below; one whose deeper directories are there at narrow modes; a prefix holding "#"; a
+# relative prefix, from another directory, and staged there with a relative DESTDIR.
+prefix=$work/prefix
+existing=$work/existing
+mkdir -p "$existing/bin" "$existing/lib" "$existing/include" "$existing/share"
+chmod 755 "$existing" "$existing/bin" "$existing/lib" "$existing/include"
+chmod 711 "$existing/share"
+narrow=$work/narrow
+narrow_dirs=(include/ocifmgr lib/$multiarch/ocifmgr/stand-in share/man/man1 lib/$multiarch/pkgconfig)
+for d in "${narrow_dirs[@]}"; do mkdir -p "$narrow/$d"; done
+chmod 700 "$narrow/include/ocifmgr" "$narrow/lib/$multiarch/pkgconfig"
+chmod 750 "$narrow/lib/$multiarch/ocifmgr/stand-in"
+chmod 711 "$narrow/share/man/man1"
+install_checked prefix "a new prefix" "$work" "$prefix" "$prefix"
+install_checked existing "a prefix whose bin/, lib/, include/ and share/ are there" "$work" "$existing" "$existing"
+install_checked narrow "a prefix whose ${narrow_dirs[*]} are there (0700, 0750, 0711)" "$work" "$narrow" "$narrow"
+hashed=$work/Q#x
+install_checked hash "a prefix holding #" "$work" "$hashed" "$hashed"
+relative_from=$work/from
+mkdir "$relative_from"
+install_checked relative "the relative prefix rel, from another directory" "$relative_from" rel "$relative_from/rel"
+install_checked relative-staged "the relative prefix ./relq/ with DESTDIR=stage, from another directory" \
+    "$relative_from" ./relq/ "$relative_from/relq" stage
+got=$(cd "$relative_from" && ls -A | tr '\n' ' ')
+[ "$got" = "rel stage " ] && ok "installed with relative prefixes from $relative_from: nothing beside rel and stage" ||
+    complain "installed with relative prefixes from $relative_from, it holds $got, not rel and stage"
 # Another user runs the command, finds the pkg-config files and reads the headers.
 if [ ${#other_user[@]} -gt 0 ]; then
     for p in "$prefix" "$existing"; do
@@ -392,7 +440,7 @@ pc_version=$(pkg-config "${staged[@]}" --modversion ocifmgr ocifmgr-standin | so
 sysdb_lib=$(pkg-config --variable=sysdblib ocifmgr)
 [ "$sysdb_lib" = /pkg/lib/libsysdb.so ] || complain "pkg-config's sysdblib is '$sysdb_lib', not /pkg/lib/libsysdb.so"
 needed() { readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p' | tr '\n' ' '; }
-# Runs a consumer; its NEEDED must hold each of the libraries named.
+# Runs a consumer from /; its NEEDED must hold each of the libraries named.
 consumer() { # NAME PROGRAM [ARG] -- NEEDED...
     local name=$1 prog=$2 arg=() n have
     shift 2
@@ -400,7 +448,7 @@ consumer() { # NAME PROGRAM [ARG] -- NEEDED...
     shift
     have=$(needed "$prog")
     for n in "$@"; do [[ " $have" == *" $n "* ]] || complain "the $name consumer does not need $n ($have)"; done
-    if "$prog" "${arg[@]}" >"$work/$name.out" 2>"$work/$name.err"; then
+    if (cd / && "$prog" "${arg[@]}") >"$work/$name.out" 2>"$work/$name.err"; then
         ok "the $name consumer: $(grep -c ': tree ' "$work/$name.out") records, $(grep '^start: ' "$work/$name.out")"
     else
         cat "$work/$name.out" "$work/$name.err"
@@ -410,7 +458,7 @@ consumer() { # NAME PROGRAM [ARG] -- NEEDED...
     local rc=0 want
     want="consumer: the start hook yfw_ifmgr_init failed: YFW_IFMGR_ERR_NO_SYSDB (0x8081c200): the system-database"
     want="$want library $sysdb_lib is not readable"
-    "$prog" "${arg[@]}" --sysdb-missing >"$work/$name.missing.out" 2>"$work/$name.missing.err" || rc=$?
+    (cd / && "$prog" "${arg[@]}" --sysdb-missing) >"$work/$name.missing.out" 2>"$work/$name.missing.err" || rc=$?
     if [ $rc -eq 1 ] && grep -qxF "$want" "$work/$name.missing.err" &&
        grep -qxF 'stop: yfw_intf_mgbl_connid = 0x0, yfw_ocifmgr_im_conn = 0x0' "$work/$name.missing.out"; then
         ok "the $name consumer, the library missing: exit 1, $(cut -d: -f2- "$work/$name.missing.err")"
@@ -423,30 +471,46 @@ standin_needed=(libyfwhost.so libyfweth.so libyfwvlan.so)
 # The two pkg-config consumers of the install below ROOT (pkg-config given ARGS): $work/consumer-TAG-dlopen, which
 # loads the plug-in with dlopen, and $work/consumer-TAG-linked, which links it; each RUNPATH names the libraries'
 # directories below ROOT themselves (not the pkg-config directory's neighbours), so that the program starts
-# wherever the .pc files go.
+# wherever the .pc files go.  What pkg-config prints is read as a shell reads it (a "#" of the prefix is "\#").
 pc_consumers() { # TAG ROOT ARGS...
-    local tag=$1 root=$2 lib got
+    local tag=$1 root=$2 lib got cflags libs
     shift 2
     lib=$root/lib/$multiarch/ocifmgr
-    # shellcheck disable=SC2046
-    if $cc -std=c11 -Wall -Wextra -Werror -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" $(pkg-config "$@" --cflags ocifmgr-standin) \
-           install/consumer.c -o "$work/consumer-$tag-dlopen" \
-           -Wl,--as-needed $(pkg-config "$@" --libs ocifmgr-standin) -ldl; then
+    eval "cflags=($(pkg-config "$@" --cflags ocifmgr-standin)) libs=($(pkg-config "$@" --libs ocifmgr-standin))"
+    if $cc -std=c11 -Wall -Wextra -Werror -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" "${cflags[@]}" \
+           install/consumer.c -o "$work/consumer-$tag-dlopen" -Wl,--as-needed "${libs[@]}" -ldl; then
         got=$(runpath "$work/consumer-$tag-dlopen")
         [ "$got" = "RUNPATH $lib/stand-in" ] && ok "the $tag dlopen consumer: $got" ||
             complain "the $tag dlopen consumer carries '$got', not 'RUNPATH $lib/stand-in'"
     else
         complain "the $tag pkg-config consumer that loads the plug-in with dlopen does not build"
     fi
-    # shellcheck disable=SC2046
-    if $cc -std=c11 -Wall -Wextra -Werror -DCONSUMER_LINKED -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" \
-           $(pkg-config "$@" --cflags ocifmgr ocifmgr-standin) install/consumer.c \
-           -o "$work/consumer-$tag-linked" -Wl,--as-needed $(pkg-config "$@" --libs ocifmgr-standin ocifmgr); then
+    eval "cflags=($(pkg-config "$@" --cflags ocifmgr ocifmgr-standin))"
+    eval "libs=($(pkg-config "$@" --libs ocifmgr-standin ocifmgr))"
+    if $cc -std=c11 -Wall -Wextra -Werror -DCONSUMER_LINKED -DOCIFMGR_SYSDB_LIB="\"$sysdb_lib\"" "${cflags[@]}" \
+           install/consumer.c -o "$work/consumer-$tag-linked" -Wl,--as-needed "${libs[@]}"; then
         got=$(runpath "$work/consumer-$tag-linked")
         [ "$got" = "RUNPATH $lib/stand-in:$lib" ] && ok "the $tag linking consumer: $got" ||
             complain "the $tag linking consumer carries '$got', not 'RUNPATH $lib/stand-in:$lib'"
     else
         complain "the $tag pkg-config consumer that links the plug-in does not build"
+    fi
+}
+# The find_package consumer of the install below ROOT, built in $work/consumer-cmake-TAG and installed with
+# cmake --install into a prefix of its own, $work/consumer-TAG, as NAME: the installed program's RUNPATH names
+# the stand-in's and the plug-in's directories below ROOT, which ocifmgr::standin and ocifmgr::ocifmgr give
+# (CMake's own RUNPATH of the build tree is dropped on install).
+cmake_consumer() { # TAG ROOT NAME
+    local tag=$1 root=$2 name=$3 lib=$2/lib/$multiarch/ocifmgr b=$work/consumer-cmake-$1 q=$work/consumer-$1 got
+    if cmake -S install -B "$b" -G Ninja -DCMAKE_PREFIX_PATH="$root" -DCMAKE_EXE_LINKER_FLAGS=-Wl,--as-needed \
+             >"$b.log" 2>&1 && cmake --build "$b" >>"$b.log" 2>&1 && cmake --install "$b" --prefix "$q" >>"$b.log" 2>&1; then
+        got=$(runpath "$q/bin/consumer")
+        [ "$got" = "RUNPATH $lib/stand-in:$lib" ] && ok "the $name consumer installed: $got" ||
+            complain "the $name consumer installed carries '$got', not 'RUNPATH $lib/stand-in:$lib'"
+        consumer "$name" "$q/bin/consumer" -- "${standin_needed[@]}" libocifmgr.so
+    else
+        cat "$b.log"
+        complain "the $name consumer does not build or install"
     fi
 }
 pc_consumers staged "$stage/usr" "${staged[@]}"
@@ -455,14 +519,7 @@ plugin=$(pkg-config "${staged[@]}" --variable=plugin ocifmgr)
     consumer dlopen "$work/consumer-staged-dlopen" "$plugin" -- "${standin_needed[@]}"
 [ ! -e "$work/consumer-staged-linked" ] ||
     consumer pkg-config "$work/consumer-staged-linked" -- "${standin_needed[@]}" libocifmgr.so
-if cmake -S install -B "$work/consumer-cmake" -G Ninja -DCMAKE_PREFIX_PATH="$stage/usr" \
-         -DCMAKE_EXE_LINKER_FLAGS=-Wl,--as-needed >"$work/consumer-cmake.log" 2>&1 &&
-   cmake --build "$work/consumer-cmake" >>"$work/consumer-cmake.log" 2>&1; then
-    consumer find_package "$work/consumer-cmake/consumer" -- "${standin_needed[@]}" libocifmgr.so
-else
-    cat "$work/consumer-cmake.log"
-    complain "the find_package consumer does not build"
-fi
+cmake_consumer staged "$stage/usr" find_package
 
 section "the pkg-config consumers of the install at its prefix P, P's pkg-config directory removed"
 export PKG_CONFIG_PATH=$prefix/lib/$multiarch/pkgconfig
@@ -474,7 +531,30 @@ mv "$prefix/lib/$multiarch/pkgconfig" "$work/pkgconfig-removed"
 [ ! -e "$work/consumer-P-dlopen" ] || consumer dlopen-P "$work/consumer-P-dlopen" "$plugin" -- "${standin_needed[@]}"
 [ ! -e "$work/consumer-P-linked" ] ||
     consumer pkg-config-P "$work/consumer-P-linked" -- "${standin_needed[@]}" libocifmgr.so
-for name in pkg-config find_package dlopen-P pkg-config-P; do
+
+section "the pkg-config consumers of the installs with a relative prefix and a prefix holding #"
+for tag in rel hash; do
+    root=$relative_from/rel
+    [ $tag = rel ] || root=$hashed
+    export PKG_CONFIG_PATH=$root/lib/$multiarch/pkgconfig
+    pc_consumers "$tag" "$root"
+    plugin=$(pkg-config --variable=plugin ocifmgr)
+    [ "$plugin" = "$root/lib/$multiarch/ocifmgr/libocifmgr.so" ] ||
+        complain "$root's ocifmgr.pc names the plug-in $plugin, not $root/lib/$multiarch/ocifmgr/libocifmgr.so"
+    [ ! -e "$work/consumer-$tag-dlopen" ] || consumer "dlopen-$tag" "$work/consumer-$tag-dlopen" "$plugin" -- "${standin_needed[@]}"
+    [ ! -e "$work/consumer-$tag-linked" ] ||
+        consumer "pkg-config-$tag" "$work/consumer-$tag-linked" -- "${standin_needed[@]}" libocifmgr.so
+done
+
+section "the find_package consumer of the install at P and of a copy of P (P moved away), each installed"
+cmake_consumer P "$prefix" find_package-P
+copy=$work/prefix-copy
+cp -a "$prefix" "$copy"
+mv "$prefix" "$prefix.moved"
+cmake_consumer copy "$copy" find_package-copy
+
+for name in pkg-config find_package dlopen-P pkg-config-P dlopen-rel pkg-config-rel dlopen-hash pkg-config-hash \
+            find_package-P find_package-copy; do
     cmp -s "$work/dlopen.out" "$work/$name.out" || complain "the dlopen and $name consumers print different lines"
 done
 

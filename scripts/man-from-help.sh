@@ -20,11 +20,19 @@
 # spaces): its first word and every option in bold, its arguments in italics.
 # DATE is the page's date (the build gives SOURCE_DATE_EPOCH's, where set).
 # Every value reaches the page as given (awk reads them from the environment:
-# -v would expand their backslashes), escaped for roff.
+# -v would expand their backslashes), escaped for roff, a quote in a macro's
+# argument (.TH's, .B's) too.  HELP is a file whatever its name (awk reads
+# it on its standard input: an operand "-" or NAME=VALUE would be standard
+# input or an assignment); one that cannot be read, or is empty, is refused
+# (exit 2, no page).
 set -eu
 [ $# -ge 6 ] || { echo "usage: $0 HELP PAGE NAME VERSION DATE DESCRIPTION [TOKEN=TEXT...]" >&2; exit 2; }
 help=$1 page=$2 name=$3 version=$4 date=$5 what=$6
 shift 6
+if [ -d "$help" ] || ! [ -r "$help" ]; then
+    echo "$0: cannot read the help text '$help'" >&2
+    exit 2
+fi
 nl='
 '
 tokens=""
@@ -43,6 +51,7 @@ trap 'rm -f "$tmp"' EXIT
 for sig in INT TERM HUP; do
     trap 'rm -f "$tmp"; trap - '"$sig"' EXIT; kill -'"$sig"' $$' "$sig"
 done
+status=0
 page_name=$name page_version=$version page_date=$date page_what=$what page_tokens=$tokens awk '
 # roff escapes: backslashes, minus signs (so that options copy as typed), a
 # leading dot or quote
@@ -50,6 +59,12 @@ function esc(s) {
     gsub(/\\/, "\\e", s)
     gsub(/-/, "\\-", s)
     sub(/^[.\047]/, "\\\\\\&&", s)
+    return s
+}
+# a macro argument, escaped as text and its double quotes as roff'"'"'s \(dq
+function arg(s) {
+    s = esc(s)
+    gsub(/"/, "\\(dq", s)
     return s
 }
 # the term of an item: its first word and every option bold, the rest italic,
@@ -81,7 +96,7 @@ BEGIN {
         k = index(tl[i], "=")
         tok[substr(tl[i], 1, k - 1)] = substr(tl[i], k + 1)
     }
-    printf ".TH %s 1 \"%s\" \"%s %s\" \"User Commands\"\n", toupper(name), date, name, version
+    printf ".TH \"%s\" 1 \"%s\" \"%s\" \"User Commands\"\n", arg(toupper(name)), arg(date), arg(name " " version)
     print ".nh"
     print ".SH NAME"
     print esc(name) " \\- " esc(what)
@@ -107,7 +122,7 @@ NR == 1 && s ~ /^usage: / {
     print ".SH SYNOPSIS"
     sub(/^usage: /, "", s)
     k = index(s " ", " ")
-    print ".B " esc(substr(s, 1, k - 1))
+    print ".B " arg(substr(s, 1, k - 1))
     if (k <= length(s)) print esc(substr(s, k + 1))
     print ".SH DESCRIPTION"
     next
@@ -119,7 +134,7 @@ s ~ /^see also: / {
     n = split(s, refs, /, */)
     for (i = 1; i <= n; i++) {
         if (match(refs[i], /\([0-9a-z]+\)$/))
-            print ".BR " esc(substr(refs[i], 1, RSTART - 1)) " " substr(refs[i], RSTART) (i < n ? "," : "")
+            print ".BR " arg(substr(refs[i], 1, RSTART - 1)) " " substr(refs[i], RSTART) (i < n ? "," : "")
         else
             print esc(refs[i]) (i < n ? "," : "")
     }
@@ -150,6 +165,14 @@ s ~ /^  [^ ]/ {
     sub(/^ +/, "", s)
     text = text == "" ? s : text " " s
 }
-END { flush() }' "$help" >"$tmp"
+END {
+    flush()
+    if (NR == 0) exit 3
+}' >"$tmp" <"$help" || status=$?
+case $status in
+    0) ;;
+    3) echo "$0: the help text '$help' is empty" >&2; exit 2 ;;
+    *) echo "$0: cannot make the page from '$help'" >&2; exit 2 ;;
+esac
 mv "$tmp" "$page"
 trap - EXIT INT TERM HUP

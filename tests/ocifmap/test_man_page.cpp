@@ -1,6 +1,7 @@
 // ocifmap's man page: scripts/man-from-help.sh over small help texts (a note of a list of items stays a
-// paragraph, every value reaches the page as given, a token's text is not searched again, a signal leaves no
-// page half written), and the built page as cmake --install installs it (cmake/InstallPrefixed.cmake): readable
+// paragraph, every value reaches the page as given, the header's escaped as the text, a token's text is not
+// searched again, the help text read as a file whatever its name and refused empty or unreadable, a signal
+// leaves no page half written), and the built page as cmake --install installs it (cmake/InstallPrefixed.cmake): readable
 // by all under umask 077 and its directories enterable by all, the prefix written in as given (its minus signs
 // escaped), rendered at 80 columns by man and groff without a warning (scripts/check-man-page.sh, which the
 // install check runs too).
@@ -31,6 +32,7 @@ namespace {
 using ocifmaptest::Result;
 using ocifmaptest::run_program;
 using ocifmaptest::slurp;
+using ocifmaptest::Streams;
 using ocifmaptest::TempDir;
 
 const std::string kSource = OCIFMGR_SOURCE_DIR;
@@ -121,6 +123,81 @@ INSTANTIATE_TEST_SUITE_P(Backslashes, ManFromHelpValues,
                                            ValueCase{"TwoBackslashes", "/opt/a\\\\b", "/opt/a\\e\\eb"},
                                            ValueCase{"BackslashAtTheEnd", "/opt/a\\", "/opt/a\\e"}),
                          [](const ::testing::TestParamInfo<ValueCase> &i) { return std::string(i.param.name); });
+
+// The header's values (.TH: the name, the date, the version) are escaped as the text is, and a double quote,
+// which would end a macro's argument, as \(dq; so is the command's name in the synopsis (.B).  They render as
+// given.
+TEST(ManFromHelp, TheHeaderAndSynopsisValuesAreEscapedAsTheText) {
+    if (!have("groff")) GTEST_SKIP() << "no groff here (Debian: groff-base)";
+    TempDir dir;
+    const std::string help = dir.write("help.txt", "usage: t\"q X\n\nsome text\n");
+    const Result r = run_program("/bin/sh", {kManFromHelp, help, dir.path() + "/t.1", "t\"q\\z", "1\"0-\\x",
+                                             "2024-01-02\"", "does"});
+    ASSERT_EQ(0, r.rc) << r.err;
+    const std::string page = slurp(dir.path() + "/t.1");
+    EXPECT_NE(std::string::npos,
+              page.find(".TH \"T\\(dqQ\\eZ\" 1 \"2024\\-01\\-02\\(dq\" \"t\\(dqq\\ez 1\\(dq0\\-\\ex\" \"User Commands\"\n"))
+        << page;
+    EXPECT_NE(std::string::npos, page.find("\n.B t\\(dqq\n")) << page;
+    const std::string text = rendered(dir.path() + "/t.1");
+    for (const char *shown : {"T\"Q\\Z(1)", "2024-01-02\"", "t\"q\\z 1\"0-\\x", "t\"q X"}) {
+        EXPECT_NE(std::string::npos, text.find(shown)) << shown << " not in\n" << text;
+    }
+}
+
+// The page man-from-help.sh makes, run in dir with the help text operand given (standard input another text).
+Result page_from_operand(const TempDir &dir, const std::string &operand) {
+    const std::string in = dir.write("stdin.txt", "usage: t X\n\nthe text of standard input\n");
+    return run_program("/usr/bin/timeout",
+                       {"10", "/bin/sh", kManFromHelp, operand, "t.1", "t", "1.0", "2024-01-02", "does"}, dir.path(),
+                       Streams{in, "", ""});
+}
+
+class ManFromHelpOperand : public ::testing::TestWithParam<const char *> {};
+
+// The help text is the file named, whatever its name: not awk's standard input ("-") nor one of its assignments
+// (NAME=VALUE, which awk would take as such and read nothing).
+TEST_P(ManFromHelpOperand, IsReadAsAFileWhateverItsName) {
+    TempDir dir;
+    dir.write(GetParam(), "usage: t X\n\nthe text of the file\n");
+    const Result r = page_from_operand(dir, GetParam());
+    ASSERT_EQ(0, r.rc) << r.err;
+    const std::string page = slurp(dir.path() + "/t.1");
+    EXPECT_NE(std::string::npos, page.find("\n.PP\nthe text of the file\n")) << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ManFromHelpOperand, ::testing::Values("-", "N=x", "FS=x"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             return std::string(i.index == 0 ? "Dash" : i.index == 1 ? "Assignment" : "AwksOwnVariable");
+                         });
+
+struct RefusedHelpCase {
+    const char *name;
+    const char *operand;  // in the run's directory
+    const char *said;
+};
+void PrintTo(const RefusedHelpCase &c, std::ostream *os) { *os << c.name; }
+
+class ManFromHelpRefused : public ::testing::TestWithParam<RefusedHelpCase> {};
+
+// A help text that is empty, missing or no file is refused: exit 2, one line naming it, no page (nor its half).
+TEST_P(ManFromHelpRefused, ExitsTwoWithoutAPage) {
+    TempDir dir;
+    dir.write("empty", "");
+    std::filesystem::create_directory(dir.path() + "/a-directory");
+    const Result r = page_from_operand(dir, GetParam().operand);
+    EXPECT_EQ(2, r.rc);
+    EXPECT_NE(std::string::npos, r.err.find(std::string("the help text '") + GetParam().operand + "'")) << r.err;
+    EXPECT_NE(std::string::npos, r.err.find(GetParam().said)) << r.err;
+    EXPECT_TRUE(ocifmaptest::files_in(dir.path()) ==
+                (std::vector<std::string>{dir.path() + "/empty", dir.path() + "/stdin.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Help, ManFromHelpRefused,
+                         ::testing::Values(RefusedHelpCase{"Empty", "empty", "is empty"},
+                                           RefusedHelpCase{"Missing", "missing", "cannot read"},
+                                           RefusedHelpCase{"ADirectory", "a-directory", "cannot read"}),
+                         [](const ::testing::TestParamInfo<RefusedHelpCase> &i) { return std::string(i.param.name); });
 
 struct TokenCase {
     const char *name;
