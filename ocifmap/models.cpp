@@ -228,6 +228,8 @@ std::optional<std::string> trusted_text(const std::string &file, const Ownership
 }  // namespace
 
 BuildTree build_tree_in(const std::string &file, const Program &program) {
+    // Its way checked too: a test program's file lies off the program's own path.
+    if (!check_place(file, program).why.empty()) return {};
     const std::optional<std::string> text = trusted_text(file, program.file);
     if (!text) return {};
     BuildTree t;

@@ -155,7 +155,9 @@ PlaceChecked check_place(const std::string &place, const Program &program, const
  * directory is) another user can add a file, though they can neither
  * rename nor remove the command.  So the file is trusted exactly as far as
  * the program (the running program's file, /proc/self/exe): it counts only
- * as a regular file, not a link, of trusted_as_program(); the library it
+ * as a regular file, not a link, of trusted_as_program(), on a way
+ * check_place() finds counting (a test program's lies off its own path);
+ * the library it
  * names and each models place only where check_place() finds them counting
  * (a library that does not leaves the program without a default library,
  * never one of another layout; a models place that does not is passed

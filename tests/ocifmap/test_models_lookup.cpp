@@ -559,6 +559,19 @@ TEST(ModelsLookup, ABuildTreesFileOrLibraryAnotherUserCouldChangeIsNotTaken) {
     }
 }
 
+// A test program's build tree file lies off the program's own path: it counts only on a way no other user can
+// change.  Beside the command, its directory is the command's own.
+TEST(ModelsLookup, ATestProgramsBuildTreeFileCountsOnlyOnAWayNoOtherUserCanChange) {
+    const BuildDir d;
+    d.t.write("build/ocifmap/build-tree.txt", d.text);
+    fs::permissions(d.file, fs::perms(0644));
+    const ocifmap::Program test_program = own_program(d.build + "/tests/test_x");
+    EXPECT_EQ(d.build, ocifmap::build_tree_in(d.file, test_program).build);
+    fs::permissions(d.build + "/ocifmap", fs::perms(0777));
+    EXPECT_EQ("", ocifmap::build_tree_in(d.file, test_program).build) << "its directory anyone may write";
+    EXPECT_EQ(d.build, ocifmap::build_tree_in(d.file, d.program()).build) << "beside the command";
+}
+
 TEST(ModelsLookup, ALibraryAnotherUsersIsNotLoadedByDefault) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to give the library to another user";
     const BuildDir d;
