@@ -94,9 +94,9 @@ struct Program {
  *   - every directory on the way counts where it is one the program's own
  *     path passes through (from "/" down: whoever may change those may
  *     replace the program), or else where it belongs to the program's owner
- *     or root and trusted_as_program() holds for it, or else where it is
- *     sticky (as the temporary directory is) and the next name on the path
- *     is the owner's or root's, which no one else may rename or remove;
+ *     or root and either trusted_as_program() holds for it or it is sticky
+ *     (as the temporary directory is) and the next name on the path is the
+ *     owner's or root's, which no one else may then rename or remove;
  *   - a link on the way counts where it is the owner's or root's (and lies
  *     in such a directory);
  *   - the place itself, and every name below it (the lookup and libyang read
@@ -105,10 +105,14 @@ struct Program {
  *     directory anyone may write, or a sticky one its group may, fails at
  *     once, so that the temporary directory is never searched.
  * A place that holds more than kMostPlaceEntries names below it is passed
- * over.  Where it counts, no other user can change a name the program then
- * reads, so the library is loaded and the models read by the path checked.
- * The rule looks at names only through Names, so that a table of owners and
- * modes serves it as the file system does.
+ * over.  One that fails is said with the first name that does, and why:
+ * "NAME is owned by USER", "NAME may be written by others", "PLACE holds
+ * more than N entries" or "NAME: the error" (the place or a name on its
+ * way not there: absent, as a place never made is).  Where it counts, no
+ * other user can change a name the program then reads, so the library is
+ * loaded and the models read by the path checked.  The rule looks at names
+ * only through Names, so that a table of owners and modes serves it as the
+ * file system does.
  */
 constexpr int kMostLinks = 40;
 constexpr size_t kMostPlaceEntries = 10000;

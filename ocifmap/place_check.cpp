@@ -54,7 +54,8 @@ public:
         const std::string &self = program.path;
         if (self.empty() || self.front() != '/') return;
         program_dirs_.insert("/");
-        for (size_t at = 0; (at = self.find('/', at + 1)) != std::string::npos;) program_dirs_.insert(self.substr(0, at));
+        for (size_t at = 0; (at = self.find('/', at + 1)) != std::string::npos;)
+            program_dirs_.insert(self.substr(0, at));
     }
 
     PlaceChecked run(const std::string &place) const {

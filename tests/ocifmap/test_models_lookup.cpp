@@ -454,7 +454,8 @@ TEST(ModelsLookup, APlaceCountsWhereNoOtherUserCanChangeANameOnItsWayOrBelowIt) 
         // Built as root in a checkout another user owns (a container's bind mount): the directories the
         // program's own path passes through count as the program does; beside the checkout they do not.
         {"a build inside another user's checkout, on the program's own path",
-         {dir("/home/o/src", kOther, 0775), dir("/home/o/src/b", 0, 0755), file("/home/o/src/b/libocifmgr.so", 0, 0755)},
+         {dir("/home/o/src", kOther, 0775), dir("/home/o/src/b", 0, 0755),
+          file("/home/o/src/b/libocifmgr.so", 0, 0755)},
          "/home/o/src/b/libocifmgr.so", "/home/o/src/b/libocifmgr.so", "", false,
          {{0, 0, 0100755}, "/home/o/src/b/ocifmap/ocifmap"}},
         {"beside that checkout, off the program's path",
@@ -757,7 +758,8 @@ TEST(ModelsCommand, InItsBuildTreeAPlaceAnotherUserCouldChangeIsPassedOverAndNam
         EXPECT_EQ("", r.out) << c.what;
         ASSERT_EQ(1u, lines_of(r.err).size()) << c.what << ": " << r.err;
         EXPECT_NE(std::string::npos,
-                  r.err.find("; passed over " + place + ": " + tmp + "/" + c.failing + c.why + "); ")) << c.what << ": " << r.err;
+                  r.err.find("; passed over " + place + ": " + tmp + "/" + c.failing + c.why + "); "))
+            << c.what << ": " << r.err;
     }
     if (had != nullptr) setenv("OCIFMAP_MODELS", saved.c_str(), 1);
     if (!root) std::cout << "skipped: another user's directory (needs root to give it to nobody)\n";

@@ -246,7 +246,8 @@ TEST(OcifmapCommandLine, ABuildTreesLibraryThatDoesNotCountIsNoDefault) {
     const Case cases[] = {
         {"as the build makes it", "libocifmgr.so", 0755, 0755, false, "", ""},
         {"writable by all", "libocifmgr.so", 0777, 0755, false, "libocifmgr.so", " may be written by others"},
-        {"in a directory anyone may write", "libs/libocifmgr.so", 0755, 0777, false, "libs", " may be written by others"},
+        {"in a directory anyone may write", "libs/libocifmgr.so", 0755, 0777, false, "libs",
+         " may be written by others"},
         {"not there", "gone/libocifmgr.so", 0, 0755, false, "gone", ": No such file or directory"},
         {"another user's", "libocifmgr.so", 0755, 0755, true, "libocifmgr.so", " is owned by nobody"},
     };
