@@ -36,11 +36,12 @@ struct Library {
 };
 
 /*
- * The library loaded without --lib: the one built beside the command, or,
- * run from anywhere else (installed), the one installed with it.  Found
- * when first asked (never for --version or a bad command line); where the
- * command cannot tell where it lies (no /proc), path is empty and why says
- * why.
+ * The library loaded without --lib: the one built beside the command where
+ * it counts (models.h, build_tree()), or, run from anywhere else
+ * (installed), the one installed with it.  Found when first asked (never
+ * for --version or a bad command line); where there is none (the build
+ * tree's does not count, or the command cannot tell where it lies: no
+ * /proc), path is empty and why says why.
  */
 struct DefaultLibrary {
     std::string path;

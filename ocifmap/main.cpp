@@ -32,17 +32,18 @@
 #include "yfwhost/host.h"
 
 // The library loaded without --lib (cli.h): in the build tree the one built beside the command (named by the
-// build tree's file, models.h), else the one installed with it (OCIFMAP_INSTALLED_LIB, relative to the command's
-// directory or absolute).  A relative one needs the command's own place; where that cannot be told, there is no
-// default rather than a path that the working directory would decide.
+// build tree's file, models.h) where it counts, else none; elsewhere the one installed with it
+// (OCIFMAP_INSTALLED_LIB, relative to the command's directory or absolute).  A relative one needs the command's
+// own place; where that cannot be told, there is no default rather than a path that the working directory would
+// decide.
 const ocifmap::cli::DefaultLibrary &ocifmap::cli::default_library() {
     static const DefaultLibrary lib = [] {
         const ocifmap::BuildTree &tree = ocifmap::build_tree();
-        if (!tree.library.empty()) return DefaultLibrary{tree.library, ""};
+        if (!tree.build.empty()) return DefaultLibrary{tree.library, tree.library_refused};
         const std::filesystem::path installed(OCIFMAP_INSTALLED_LIB);
         if (installed.is_absolute()) return DefaultLibrary{installed.lexically_normal().string(), ""};
         const ocifmap::Self self = ocifmap::own_path();
-        if (self.path.empty()) return DefaultLibrary{"", self.why};
+        if (self.path.empty()) return DefaultLibrary{"", "the command cannot tell where it lies (" + self.why + ")"};
         return DefaultLibrary{(std::filesystem::path(self.path).parent_path() / installed).lexically_normal().string(),
                               ""};
     }();
@@ -115,8 +116,7 @@ std::string usage() {
     for (const ocifmap::ModelsPlace &p : ocifmap::models_places())
         if (p.what != "OCIFMAP_MODELS") places += ",\n                     " + p.dir;
     const DefaultLibrary &lib = default_library();
-    const std::string library =
-        lib.path.empty() ? "none: the command cannot tell where it lies (" + lib.why + ")" : lib.path;
+    const std::string library = lib.path.empty() ? "none: " + lib.why : lib.path;
     // Each token is looked for in the help text itself, never in a value put in: a directory named "{models}"
     // stays as it is.
     const std::pair<std::string_view, const std::string *> tokens[] = {{"{library}", &library}, {"{models}", &places}};
@@ -282,9 +282,7 @@ int run(int argc, char **argv) {
     if (opt.lib.empty()) {
         const DefaultLibrary &d = default_library();
         if (d.path.empty()) {
-            err("ocifmap: cannot find the library installed with the command: it cannot tell where it lies (%s); "
-                "give --lib PATH\n",
-                d.why.c_str());
+            err("ocifmap: no library to load by default: %s; give --lib PATH\n", d.why.c_str());
             return kExitMapping;
         }
         opt.lib = d.path;

@@ -5,7 +5,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 
 /* Set by the build: the cache setting (a directory of the installed system, or empty). */
 #ifndef OCIFMAP_MODELS_DIR
@@ -225,33 +225,15 @@ std::optional<std::string> trusted_text(const std::string &file, const Ownership
     return text;
 }
 
-/* Who uid is: the user's name where it has one, else "uid N". */
-std::string user_name(uid_t uid) {
-    struct passwd pw {};
-    struct passwd *found = nullptr;
-    std::vector<char> buf(16384);
-    if (::getpwuid_r(uid, &pw, buf.data(), buf.size(), &found) == 0 && found != nullptr) return found->pw_name;
-    return "uid " + std::to_string(uid);
-}
-
-/* Empty where dir and every directory above it belong to owner or root; else which does not and whose it is. */
-std::string not_owners(const fs::path &dir, uid_t owner) {
-    for (fs::path d = dir;; d = d.parent_path()) {
-        struct stat st {};
-        if (::lstat(d.c_str(), &st) != 0)
-            return d.string() + ": " + std::error_code(errno, std::generic_category()).message();
-        if (st.st_uid != owner && st.st_uid != 0) return d.string() + " is owned by " + user_name(st.st_uid);
-        if (d == d.root_path()) return "";
-    }
-}
-
 }  // namespace
 
-BuildTree build_tree_in(const std::string &file, const Ownership &program) {
-    const std::optional<std::string> text = trusted_text(file, program);
+BuildTree build_tree_in(const std::string &file, const Program &program) {
+    // Its way checked too: a test program's file lies off the program's own path.
+    if (!check_place(file, program).why.empty()) return {};
+    const std::optional<std::string> text = trusted_text(file, program.file);
     if (!text) return {};
     BuildTree t;
-    t.owner = program.uid;
+    t.program = program;
     std::istringstream lines(*text);
     for (std::string line; std::getline(lines, line);) {
         const size_t eq = line.find('=');
@@ -268,15 +250,20 @@ BuildTree build_tree_in(const std::string &file, const Ownership &program) {
     // BUILD/ocifmap/build-tree.txt names BUILD: a copy of the file elsewhere is not that tree's.
     std::error_code ec;
     if (t.build.empty() || !fs::equivalent(fs::path(file).parent_path().parent_path(), t.build, ec)) return {};
-    // The library loaded (its links followed) is the owner's or root's, and no one else may write it.
-    struct stat lib {};
-    if (!t.library.empty() && (::stat(t.library.c_str(), &lib) != 0 || !trusted_as_program(ownership_of(lib), program)))
+    if (t.library.empty()) {
+        t.library_refused = "the build tree's file names no library";
+        return t;
+    }
+    const PlaceChecked lib = check_place(t.library, program);
+    if (!lib.why.empty()) {
+        t.library_refused = "the build tree's library " + t.library + " is passed over: " + lib.why;
         t.library.clear();
+    }
     return t;
 }
 
-BuildTree build_tree_of(const std::string &self, const Ownership &program) {
-    const fs::path dir = fs::path(self).parent_path();
+BuildTree build_tree_of(const Program &program) {
+    const fs::path dir = fs::path(program.path).parent_path();
     if (dir.empty()) return {};
     return build_tree_in((dir / "build-tree.txt").string(), program);
 }
@@ -286,9 +273,10 @@ const BuildTree &build_tree() {
         // The running program's file, whatever its path names now.
         struct stat st {};
         if (::stat("/proc/self/exe", &st) != 0) return BuildTree{};
-        if (&compiled_build_tree_file != nullptr) return build_tree_in(compiled_build_tree_file, ownership_of(st));
         const Self self = own_path();
-        return self.path.empty() ? BuildTree{} : build_tree_of(self.path, ownership_of(st));
+        const Program program{ownership_of(st), self.path};
+        if (&compiled_build_tree_file != nullptr) return build_tree_in(compiled_build_tree_file, program);
+        return self.path.empty() ? BuildTree{} : build_tree_of(program);
     }();
     return tree;
 }
@@ -305,7 +293,7 @@ std::vector<ModelsPlace> models_places(const std::string &option_dir) {
         return {{"--models", option_dir}};
     }
     std::vector<ModelsPlace> places;
-    auto add = [&](const char *what, const std::string &dir, std::optional<uid_t> owner = std::nullopt) {
+    auto add = [&](const char *what, const std::string &dir, std::optional<Program> program = std::nullopt) {
         if (dir.empty()) {
             return;
         }
@@ -314,12 +302,12 @@ std::vector<ModelsPlace> models_places(const std::string &option_dir) {
                 return;
             }
         }
-        places.push_back({what, dir, owner});
+        places.push_back({what, dir, std::move(program)});
     };
     const char *env = std::getenv("OCIFMAP_MODELS");
     add("OCIFMAP_MODELS", env != nullptr ? env : "");
     add("OCIFMAP_MODELS_DIR", OCIFMAP_MODELS_DIR);
-    for (const std::string &dir : build_tree().models) add("", dir, build_tree().owner);
+    for (const std::string &dir : build_tree().models) add("", dir, build_tree().program);
     return places;
 }
 
@@ -343,17 +331,15 @@ ModelsFound find_models_in(const std::vector<ModelsPlace> &places) {
     std::string detail, passed;
     for (const ModelsPlace &p : places) {
         std::string dir = p.dir;
-        if (p.owner) {
-            // Looked at once its links are followed, then read from there: a link changed later is not followed.
-            std::error_code ec;
-            const fs::path resolved = fs::canonical(p.dir, ec);
-            if (ec) continue;
-            const std::string whose = not_owners(resolved, *p.owner);
-            if (!whose.empty()) {
-                passed += "; passed over " + p.dir + ": " + whose;
+        if (p.program) {
+            // Read from the path checked, its links followed: no one else can change a name on it.
+            const PlaceChecked checked = check_place(p.dir, *p.program);
+            if (checked.absent) continue;
+            if (!checked.why.empty()) {
+                passed += "; passed over " + p.dir + ": " + checked.why;
                 continue;
             }
-            dir = resolved.string();
+            dir = checked.path;
         }
         std::error_code ec;
         const bool exists = fs::is_directory(dir, ec);

@@ -22,6 +22,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,75 @@ struct Ownership {
  */
 bool trusted_as_program(const Ownership &file, const Ownership &program);
 
+/* The running program as the checks below take it: its file's ownership and its path as /proc/self/exe names it. */
+struct Program {
+    Ownership file{0, 0, 0};
+    std::string path;
+};
+
+/*
+ * The rule of a place the build tree's file names (the library, each models
+ * place): no user but the program's owner and root can change what is read
+ * there, and what it names.  check_place() walks the place's path as it is
+ * written, component by component from "/", each link followed where it
+ * stands (its text read from the directory it lies in, ".." taken after it,
+ * as the kernel takes it; at most kMostLinks of them), and:
+ *   - every directory on the way counts where it is one the program's own
+ *     path passes through (from "/" down: whoever may change those may
+ *     replace the program), or else where it belongs to the program's owner
+ *     or root and either trusted_as_program() holds for it or it is sticky
+ *     (as the temporary directory is) and the next name on the path is the
+ *     owner's or root's, which no one else may then rename or remove;
+ *   - a link on the way counts where it is the owner's or root's (and lies
+ *     in such a directory);
+ *   - the place itself, and every name below it (the lookup and libyang read
+ *     every directory below a models place, the links there followed as on
+ *     the way), follow trusted_as_program() with no sticky exception: a
+ *     directory anyone may write, or a sticky one its group may, fails at
+ *     once, so that the temporary directory is never searched.
+ * A place that holds more than kMostPlaceEntries names below it is passed
+ * over.  One that fails is said with the first name that does, and why:
+ * "NAME is owned by USER", "NAME may be written by others", "PLACE holds
+ * more than N entries" or "NAME: the error" (the place or a name on its
+ * way not there: absent, as a place never made is).  Where it counts, no
+ * other user can change a name the program then reads, so the library is
+ * loaded and the models read by the path checked.  The rule looks at names
+ * only through Names, so that a table of owners and modes serves it as the
+ * file system does.
+ */
+constexpr int kMostLinks = 40;
+constexpr size_t kMostPlaceEntries = 10000;
+
+/* A name as lstat() gives it, with the text of a link. */
+struct NameRecord {
+    Ownership is{0, 0, 0};
+    std::string link;
+};
+
+/* What check_place() looks at: the file system (file_names()), or a table. */
+class Names {
+public:
+    Names() = default;
+    Names(const Names &) = delete;
+    Names &operator=(const Names &) = delete;
+    virtual ~Names() = default;
+    /* The record of path, a link not followed: 0, or the errno value. */
+    virtual int look(const std::string &path, NameRecord &record) const = 0;
+    /* The names in directory dir but "." and "..", at most most + 1 of them: 0, or the errno value. */
+    virtual int list(const std::string &dir, size_t most, std::vector<std::string> &names) const = 0;
+    /* Who uid is: the user's name where it has one, else "uid N". */
+    virtual std::string user(uid_t uid) const = 0;
+};
+const Names &file_names();
+
+struct PlaceChecked {
+    std::string path; /* the place with its links followed (where it counts: the path read) */
+    std::string why;  /* empty where it counts; else the first name that fails and why ("... is owned by nobody") */
+    bool absent = false; /* the place, or a name on its way, is not there (why says which) */
+};
+PlaceChecked check_place(const std::string &place, const Program &program, const Names &names = file_names(),
+                         size_t most_entries = kMostPlaceEntries);
+
 /*
  * What the build writes for the programs of its build tree alone, in the
  * file BUILD/ocifmap/build-tree.txt, beside ocifmap and ocifmap-models: the
@@ -89,34 +159,38 @@ bool trusted_as_program(const Ownership &file, const Ownership &program);
  * directory is) another user can add a file, though they can neither
  * rename nor remove the command.  So the file is trusted exactly as far as
  * the program (the running program's file, /proc/self/exe): it counts only
- * as a regular file, not a link, of trusted_as_program(); the library it
- * names only where that holds for the library too (else the program has no
- * library of the build tree's, as installed); a models place only where it
- * belongs to the program's owner or root (find_models_in).  Nothing of the
- * build's modes is asked for: a tree built under umask 002 has a
- * group-writable file and program.  Installed, the command finds none there
- * (nothing of the build is installed or compiled in).  A program that knows
- * its build tree when it is compiled (a test program, never installed)
- * defines compiled_build_tree_file and is given that tree's file instead,
- * trusted as far as the test program.  Read once.
+ * as a regular file, not a link, of trusted_as_program(), on a way
+ * check_place() finds counting (a test program's lies off its own path);
+ * the library it
+ * names and each models place only where check_place() finds them counting
+ * (a library that does not leaves the program without a default library,
+ * never one of another layout; a models place that does not is passed
+ * over, find_models_in).  Nothing of the build's modes is asked for: a tree
+ * built under umask 002 has a group-writable file and program.  Installed,
+ * the command finds none there (nothing of the build is installed or
+ * compiled in).  A program that knows its build tree when it is compiled (a
+ * test program, never installed) defines compiled_build_tree_file and is
+ * given that tree's file instead, trusted as far as the test program.  Read
+ * once.
  */
 struct BuildTree {
     std::string build;               /* empty: the program is not within a build tree */
-    std::string library;             /* empty: none (or none trusted as far as the program) */
+    std::string library;             /* empty: none that counts (library_refused says why) */
+    std::string library_refused;     /* where the file names no library that counts: which and why */
     std::vector<std::string> models; /* in the order looked at */
-    uid_t owner = 0;                 /* the program's owner, whose (or root's) places alone are taken */
+    Program program;                 /* the program the places are checked for */
 };
 const BuildTree &build_tree();
 
-/* The build tree of the program at self, whose file has the ownership program: its directory's build-tree.txt. */
-BuildTree build_tree_of(const std::string &self, const Ownership &program);
+/* The build tree of the program: its directory's build-tree.txt. */
+BuildTree build_tree_of(const Program &program);
 
 /*
- * The build tree a file BUILD/ocifmap/build-tree.txt describes, for a program
- * of that ownership; none where its build= is not BUILD or where it is not
- * trusted as far as the program.
+ * The build tree a file BUILD/ocifmap/build-tree.txt describes, for the
+ * program; none where its build= is not BUILD or where it is not trusted as
+ * far as the program.
  */
-BuildTree build_tree_in(const std::string &file, const Ownership &program);
+BuildTree build_tree_in(const std::string &file, const Program &program);
 
 /* The build tree's file, compiled into a program that knows it (tests/CMakeLists.txt); the commands leave it out. */
 extern const char compiled_build_tree_file[];
@@ -132,9 +206,9 @@ Self own_path();
 struct ModelsPlace {
     std::string what; /* the option or setting naming it ("--models", "OCIFMAP_MODELS", ...); empty for a default */
     std::string dir;
-    /* A place of the build tree's file: taken only where it belongs to this user or root (a place the user
-       names is the user's choice, not checked). */
-    std::optional<uid_t> owner = std::nullopt;
+    /* A place of the build tree's file: taken only where check_place() finds it counting for this program (a
+       place the user names is the user's choice, not checked). */
+    std::optional<Program> program = std::nullopt;
 };
 
 /* The places, in order: the option alone when given, else the settings that are set and the build tree's. */
@@ -168,11 +242,10 @@ struct ModelsFound {
 std::string models_hint(bool in_build_tree, const std::string &configured);
 
 /*
- * The first place that holds the models.  A place with an owner is resolved
- * once (its links followed) and taken only where the resolved directory and
- * every directory above it belong to that owner or root; it is then read
- * from the resolved path.  One passed over is named, with the owner of the
- * directory that was not theirs, where no place holds the models.
+ * The first place that holds the models.  A place with a program is taken
+ * only where check_place() finds it counting, and is then read from the
+ * path checked, its links followed.  One passed over is named, with the
+ * first name that fails and why, where no place holds the models.
  */
 ModelsFound find_models_in(const std::vector<ModelsPlace> &places);
 ModelsFound find_models(const std::string &option_dir = std::string());

@@ -5,12 +5,15 @@
 // the tests, so none of this needs the published models.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -189,12 +192,16 @@ TEST(ModelsLookup, ThePlacesComeInTheirOrder) {
     }
     EXPECT_EQ(beside, fs::weakly_canonical(p[p.size() - 2].dir).string());
     EXPECT_EQ(below, p.back().dir);
-    // The build tree's places are checked against the program's owner; the user's are the user's choice.
+    // The build tree's places are checked for the running program; the user's are the user's choice.
     struct stat self {};
     ASSERT_EQ(0, stat("/proc/self/exe", &self));
-    EXPECT_EQ(std::optional<uid_t>(self.st_uid), p.back().owner);
-    EXPECT_EQ(std::optional<uid_t>(self.st_uid), p[p.size() - 2].owner);
-    EXPECT_EQ(std::nullopt, p.front().owner);
+    for (const ocifmap::ModelsPlace &tree : {p.back(), p[p.size() - 2]}) {
+        ASSERT_TRUE(tree.program.has_value()) << tree.dir;
+        EXPECT_EQ(self.st_uid, tree.program->file.uid);
+        EXPECT_EQ(self.st_mode, tree.program->file.mode);
+        EXPECT_EQ(fs::read_symlink("/proc/self/exe").string(), tree.program->path);
+    }
+    EXPECT_EQ(std::nullopt, p.front().program);
 
     setenv("OCIFMAP_MODELS", "", 1);
     EXPECT_NE("OCIFMAP_MODELS", ocifmap::models_places().front().what) << "an empty setting is no place";
@@ -204,8 +211,8 @@ TEST(ModelsLookup, ThePlacesComeInTheirOrder) {
     if (had != nullptr) setenv("OCIFMAP_MODELS", saved.c_str(), 1);
 }
 
-// A program of this user, as build trees are made: its file not writable by group or others.
-ocifmap::Ownership own_program() { return {geteuid(), getegid(), 0100755}; }
+// A program of this user at path, as build trees are made: its file not writable by group or others.
+ocifmap::Program own_program(const std::string &path) { return {{geteuid(), getegid(), 0100755}, path}; }
 
 // The build tree's places come from its file (BUILD/ocifmap/build-tree.txt), which a command takes only from its
 // own directory (build/ocifmap/, beside ocifmap and ocifmap-models) and only where the file names the directory
@@ -220,38 +227,43 @@ TEST(ModelsLookup, TheBuildTreesPlacesAreItsFilesAndHoldOnlyBesideIt) {
                                                                          "\nmodels=/m/one\n"
                                                                          "no key here\nmodels=\nmodels=/m/two\n");
     for (const std::string &f : {library, file}) fs::permissions(f, fs::perms(0644));
-    const ocifmap::Ownership program = own_program();
     for (const char *name : {"build/ocifmap/ocifmap", "build/ocifmap/ocifmap-models"}) {
-        const ocifmap::BuildTree b = ocifmap::build_tree_of(t.path() + "/" + name, program);
+        const ocifmap::Program program = own_program(t.path() + "/" + name);
+        const ocifmap::BuildTree b = ocifmap::build_tree_of(program);
         EXPECT_EQ(build, b.build) << name;
         EXPECT_EQ(library, b.library) << name;
+        EXPECT_EQ("", b.library_refused) << name;
         EXPECT_EQ((std::vector<std::string>{"/m/one", "/m/two"}), b.models) << name;
-        EXPECT_EQ(program.uid, b.owner) << name;
+        EXPECT_EQ(program.file.uid, b.program.file.uid) << name;
+        EXPECT_EQ(program.path, b.program.path) << name;
     }
+    const ocifmap::Program program = own_program(build + "/ocifmap/ocifmap");
     EXPECT_EQ(build, ocifmap::build_tree_in(file, program).build);
     // Below the build directory, beside it or above it, a program takes no file of a directory above its own.
     for (const char *name : {"build/tests/test_x", "build/tests/deeper/test_y", "build/ocifmap/sub/ocifmap",
                              "build/inst/bin/ocifmap", "build/pkg/usr/local/bin/ocifmap", "build/ocifmap", "ocifmap",
                              "usr/bin/ocifmap"}) {
-        EXPECT_EQ("", ocifmap::build_tree_of(t.path() + "/" + name, program).build) << name;
+        EXPECT_EQ("", ocifmap::build_tree_of(own_program(t.path() + "/" + name)).build) << name;
     }
     // A file planted above an installed command, naming its own directory, is not looked at.
     fs::create_directories(t.path() + "/stage/ocifmap");
     const std::string planted = t.write("stage/ocifmap/build-tree.txt", "build=" + t.path() + "/stage\nlibrary=/p.so\n");
     fs::permissions(planted, fs::perms(0644));
-    EXPECT_EQ("", ocifmap::build_tree_of(t.path() + "/stage/bin/ocifmap", program).build);
-    EXPECT_EQ(t.path() + "/stage", ocifmap::build_tree_in(planted, program).build) << "the file itself is well formed";
-    EXPECT_EQ("", ocifmap::build_tree_in(planted, program).library) << "a library that is not there";
+    EXPECT_EQ("", ocifmap::build_tree_of(own_program(t.path() + "/stage/bin/ocifmap")).build);
+    const ocifmap::BuildTree stage = ocifmap::build_tree_in(planted, program);
+    EXPECT_EQ(t.path() + "/stage", stage.build) << "the file itself is well formed";
+    EXPECT_EQ("", stage.library) << "a library that is not there";
+    EXPECT_EQ("the build tree's library /p.so is passed over: /p.so: No such file or directory", stage.library_refused);
     // A copy of the file beside another command names another tree: not taken.
     fs::create_directories(t.path() + "/copy/bin");
     fs::copy_file(file, t.path() + "/copy/bin/build-tree.txt");
-    EXPECT_EQ("", ocifmap::build_tree_of(t.path() + "/copy/bin/ocifmap", program).build)
+    EXPECT_EQ("", ocifmap::build_tree_of(own_program(t.path() + "/copy/bin/ocifmap")).build)
         << "a file naming another tree";
     EXPECT_EQ("", ocifmap::build_tree_in(t.path() + "/absent/ocifmap/build-tree.txt", program).build);
     // The test programs know their build tree when compiled, wherever they are run from, and it is trusted as
     // far as the running test program: its library and its places count.
     EXPECT_TRUE(fs::equivalent(OCIFMGR_BINARY_DIR, ocifmap::build_tree().build)) << ocifmap::build_tree().build;
-    EXPECT_NE("", ocifmap::build_tree().library);
+    EXPECT_NE("", ocifmap::build_tree().library) << ocifmap::build_tree().library_refused;
     EXPECT_EQ(2u, ocifmap::build_tree().models.size());
 }
 
@@ -293,6 +305,180 @@ TEST(ModelsLookup, AFileIsTrustedAsFarAsTheProgram) {
     }
 }
 
+// Names standing for the file system: each with its owner, group, mode and a link's text.
+class TableNames final : public ocifmap::Names {
+public:
+    struct Name {
+        std::string path;
+        uid_t uid;
+        gid_t gid;
+        mode_t mode;  // with its type
+        std::string link;
+    };
+    explicit TableNames(const std::vector<Name> &names) {
+        for (const Name &n : names) names_[n.path] = n;
+    }
+    int look(const std::string &path, ocifmap::NameRecord &record) const override {
+        const auto it = names_.find(path);
+        if (it == names_.end()) return ENOENT;
+        record = {{it->second.uid, it->second.gid, it->second.mode}, it->second.link};
+        return 0;
+    }
+    int list(const std::string &dir, size_t most, std::vector<std::string> &names) const override {
+        for (const auto &[path, n] : names_)
+            if (path != "/" && fs::path(path).parent_path() == dir && names.size() <= most)
+                names.push_back(fs::path(path).filename().string());
+        return 0;
+    }
+    std::string user(uid_t uid) const override { return "user" + std::to_string(uid); }
+
+private:
+    std::map<std::string, Name> names_;
+};
+
+constexpr uid_t kOwner = 1000, kOther = 1001;
+constexpr gid_t kGroup = 100, kOtherGroup = 101;
+
+TableNames::Name dir(const std::string &path, uid_t uid, mode_t mode, gid_t gid = kGroup) {
+    return {path, uid, gid, static_cast<mode_t>(S_IFDIR | mode), ""};
+}
+TableNames::Name file(const std::string &path, uid_t uid, mode_t mode, gid_t gid = kGroup) {
+    return {path, uid, gid, static_cast<mode_t>(S_IFREG | mode), ""};
+}
+TableNames::Name link(const std::string &path, uid_t uid, const std::string &to) {
+    return {path, uid, kGroup, static_cast<mode_t>(S_IFLNK | 0777), to};
+}
+
+// The one rule of a place the build tree's file names, over a table of names: every directory on its way (links
+// followed where they lie, ".." after them), the place, and everything below it.  The program is the owner's
+// build, /home/u/b/ocifmap/ocifmap, unless a case says otherwise.
+TEST(ModelsLookup, APlaceCountsWhereNoOtherUserCanChangeANameOnItsWayOrBelowIt) {
+    const std::vector<TableNames::Name> tree = {
+        dir("/", 0, 0755),
+        dir("/home", 0, 0755),
+        dir("/home/u", kOwner, 0755),
+        dir("/home/u/b", kOwner, 0755),
+        dir("/home/u/b/ocifmap", kOwner, 0755),
+        file("/home/u/b/ocifmap/ocifmap", kOwner, 0755),
+        file("/home/u/b/libocifmgr.so", kOwner, 0755),
+        dir("/home/u/models", kOwner, 0755),
+        file("/home/u/models/m.yang", kOwner, 0644),
+        dir("/home/u/models/sub", kOwner, 0755),
+        file("/home/u/models/sub/n.yang", kOwner, 0644),
+        dir("/home/o", kOther, 0755),
+        dir("/srv", 0, 0755),
+        dir("/tmp", 0, 01777),
+        dir("/var", 0, 0755),
+        dir("/var/tmp", 0, 01777),
+    };
+    const ocifmap::Program owners_build{{kOwner, kGroup, 0100755}, "/home/u/b/ocifmap/ocifmap"};
+    struct Case {
+        const char *what;
+        std::vector<TableNames::Name> more;
+        std::string place;
+        std::string counts;  // where it counts: the path read
+        std::string why;     // else
+        bool absent = false;
+        ocifmap::Program program = {};
+        size_t most = ocifmap::kMostPlaceEntries;
+    };
+    const std::string other = "user1001";
+    const Case cases[] = {
+        {"the build's library", {}, "/home/u/b/libocifmgr.so", "/home/u/b/libocifmgr.so", ""},
+        {"a models place and what lies below it", {}, "/home/u/models", "/home/u/models", ""},
+        {"root's", {dir("/srv/m", 0, 0755), file("/srv/m/a.yang", 0, 0644)}, "/srv/m", "/srv/m", ""},
+        {"\"..\" in the path", {}, "/home/u/b/../models", "/home/u/models", ""},
+        {"a relative link", {link("/home/u/rel", kOwner, "../u/./models")}, "/home/u/rel", "/home/u/models", ""},
+        {"root's link", {link("/srv/l", 0, "/home/u/models")}, "/srv/l/sub", "/home/u/models/sub", ""},
+        {"\"..\" after a link is the parent of where it leads",
+         {link("/home/u/l", kOwner, "/srv/x/deep"), dir("/srv/x", 0, 0755), dir("/srv/x/deep", 0, 0755),
+          dir("/srv/x/models", kOther, 0755)},
+         "/home/u/l/../models", "", "/srv/x/models is owned by " + other},
+        {"the owner's directory in the temporary directory (a checkout built there)",
+         {dir("/tmp/ck", kOwner, 0700), dir("/tmp/ck/models", kOwner, 0755)}, "/tmp/ck/models", "/tmp/ck/models", ""},
+        {"the owner's link in the temporary directory", {link("/tmp/m", kOwner, "/home/u/models")}, "/tmp/m",
+         "/home/u/models", ""},
+        {"another user's link in the temporary directory", {link("/tmp/shared", kOther, "/home/u/models")},
+         "/tmp/shared", "", "/tmp/shared is owned by " + other},
+        {"another user's directory in the temporary directory",
+         {dir("/tmp/shared", kOther, 0755), dir("/tmp/shared/models", kOwner, 0755)}, "/tmp/shared/models", "",
+         "/tmp/shared is owned by " + other},
+        {"another user's file in the temporary directory", {file("/tmp/lib.so", kOther, 0755)}, "/tmp/lib.so", "",
+         "/tmp/lib.so is owned by " + other},
+        {"the temporary directory", {}, "/tmp", "", "/tmp may be written by others"},
+        {"a link to a directory anyone may write (root's, sticky)", {link("/home/u/shared", kOwner, "/var/tmp")},
+         "/home/u/shared", "", "/var/tmp may be written by others"},
+        {"a directory anyone may write, the program too", {}, "/var/tmp", "", "/var/tmp may be written by others",
+         false, {{kOwner, kGroup, 0100777}, "/home/u/b/ocifmap/ocifmap"}},
+        {"a team's directory, root's, its group not the program's (2775 root:nogroup)",
+         {dir("/srv/team", 0, 02775, kOtherGroup), file("/srv/team/a.yang", 0, 0644)}, "/srv/team", "",
+         "/srv/team may be written by others"},
+        {"a place below that team's directory", {dir("/srv/team", 0, 02775, kOtherGroup), dir("/srv/team/m", 0, 0755)},
+         "/srv/team/m", "", "/srv/team may be written by others"},
+        {"a directory of the owner's on the way anyone may write, not sticky",
+         {dir("/home/u/open", kOwner, 0777), dir("/home/u/open/m", kOwner, 0755)}, "/home/u/open/m", "",
+         "/home/u/open may be written by others"},
+        {"another user's directory on the way", {dir("/home/o/m", kOther, 0755)}, "/home/o/m", "",
+         "/home/o is owned by " + other},
+        {"a tree made under umask 002, the program's group its own",
+         {dir("/home/u/g", kOwner, 02775), dir("/home/u/g/m", kOwner, 0775), file("/home/u/g/m/a.yang", kOwner, 0664)},
+         "/home/u/g/m", "/home/u/g/m", "", false, {{kOwner, kGroup, 0100775}, "/home/u/b/ocifmap/ocifmap"}},
+        {"group-writable by another group than the program's",
+         {dir("/home/u/g", kOwner, 0775, kOtherGroup), dir("/home/u/g/m", kOwner, 0755)}, "/home/u/g/m", "",
+         "/home/u/g may be written by others", false, {{kOwner, kGroup, 0100775}, "/home/u/b/ocifmap/ocifmap"}},
+        {"another user's file below the place", {dir("/home/u/models/x", kOwner, 0755),
+                                                  file("/home/u/models/x/zz.yang", kOther, 0644)},
+         "/home/u/models", "", "/home/u/models/x/zz.yang is owned by " + other},
+        {"a file below the place anyone may write", {file("/home/u/models/w.yang", kOwner, 0666)}, "/home/u/models",
+         "", "/home/u/models/w.yang may be written by others"},
+        {"a sticky directory below the place", {dir("/home/u/models/s", kOwner, 01777)}, "/home/u/models", "",
+         "/home/u/models/s may be written by others"},
+        {"a link below the place into another user's directory",
+         {link("/home/u/models/l.yang", kOwner, "/home/o/l.yang"), file("/home/o/l.yang", kOther, 0644)},
+         "/home/u/models", "", "/home/o is owned by " + other},
+        {"a link below the place to the temporary directory", {link("/home/u/models/t", kOwner, "/tmp")},
+         "/home/u/models", "", "/tmp may be written by others"},
+        {"a link below the place leading nowhere (anyone might make it)", {link("/home/u/models/g", kOwner, "/tmp/g")},
+         "/home/u/models", "", "/tmp/g: No such file or directory"},
+        {"a link below the place to a directory above it", {link("/home/u/models/sub/up", kOwner, "../..")},
+         "/home/u/models", "/home/u/models", ""},
+        {"links that lead to each other", {link("/home/u/la", kOwner, "lb"), link("/home/u/lb", kOwner, "la")},
+         "/home/u/la", "", "/home/u/la: Too many levels of symbolic links"},
+        {"as many names below as the bound", {}, "/home/u/models", "/home/u/models", "", false, {}, 3},
+        {"more names below than the bound", {}, "/home/u/models", "", "/home/u/models holds more than 2 entries",
+         false, {}, 2},
+        {"not there", {}, "/home/u/none", "", "/home/u/none: No such file or directory", true},
+        {"a path through a file", {}, "/home/u/b/libocifmgr.so/x", "", "/home/u/b/libocifmgr.so: Not a directory",
+         true},
+        {"a relative path", {}, "models", "", "models is not an absolute path"},
+        // Built as root in a checkout another user owns (a container's bind mount): the directories the
+        // program's own path passes through count as the program does; beside the checkout they do not.
+        {"a build inside another user's checkout, on the program's own path",
+         {dir("/home/o/src", kOther, 0775), dir("/home/o/src/b", 0, 0755),
+          file("/home/o/src/b/libocifmgr.so", 0, 0755)},
+         "/home/o/src/b/libocifmgr.so", "/home/o/src/b/libocifmgr.so", "", false,
+         {{0, 0, 0100755}, "/home/o/src/b/ocifmap/ocifmap"}},
+        {"beside that checkout, off the program's path",
+         {dir("/home/o/shared", kOther, 0755), dir("/home/o/shared/m", 0, 0755)}, "/home/o/shared/m", "",
+         "/home/o/shared is owned by " + other, false, {{0, 0, 0100755}, "/home/o/src/b/ocifmap/ocifmap"}},
+        {"a build in a group-writable project directory of another group",
+         {dir("/srv/proj", 0, 02775, kOtherGroup), dir("/srv/proj/b", kOwner, 0755),
+          file("/srv/proj/b/libocifmgr.so", kOwner, 0755)},
+         "/srv/proj/b/libocifmgr.so", "/srv/proj/b/libocifmgr.so", "", false,
+         {{kOwner, kGroup, 0100755}, "/srv/proj/b/ocifmap/ocifmap"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<TableNames::Name> names = tree;
+        names.insert(names.end(), c.more.begin(), c.more.end());
+        const TableNames table(names);
+        const ocifmap::Program &program = c.program.path.empty() ? owners_build : c.program;
+        const ocifmap::PlaceChecked got = ocifmap::check_place(c.place, program, table, c.most);
+        EXPECT_EQ(c.counts, got.path) << c.what;
+        EXPECT_EQ(c.why, got.why) << c.what;
+        EXPECT_EQ(c.absent, got.absent) << c.what;
+    }
+}
+
 // A path another user than the program's owner holds, with all below it.  As root: given to nobody (65534), the
 // program taken to be root's; else it stays ours and the program is taken to be another user's.  Returns the
 // program's owner.
@@ -322,10 +508,11 @@ struct BuildDir {
         library = t.write("build/libocifmgr.so", "");
         text = "build=" + build + "\nlibrary=" + library + "\nmodels=/m\n";
     }
+    ocifmap::Program program() const { return own_program(build + "/ocifmap/ocifmap"); }
 };
 
 // A build tree's file another user could change is not the program's: none of it counts.  A library another
-// user could change is not loaded by default (the tree's places still count).
+// user could change is not loaded by default, and the tree says why (its places still count).
 TEST(ModelsLookup, ABuildTreesFileOrLibraryAnotherUserCouldChangeIsNotTaken) {
     struct Case {
         const char *what;
@@ -358,14 +545,32 @@ TEST(ModelsLookup, ABuildTreesFileOrLibraryAnotherUserCouldChangeIsNotTaken) {
         }
         for (const std::string &f : {good, file}) fs::permissions(f, fs::perms(c.file_mode));
         fs::permissions(library, fs::perms(c.library_mode));
-        ocifmap::Ownership program = own_program();
-        program.mode = S_IFREG | c.program_mode;
-        if (c.file_strange) program.uid = make_strangers(file);
+        ocifmap::Program program = d.program();
+        program.file.mode = S_IFREG | c.program_mode;
+        if (c.file_strange) program.file.uid = make_strangers(file);
         const ocifmap::BuildTree b = ocifmap::build_tree_in(file, program);
         EXPECT_EQ(c.tree ? build : "", b.build) << c.what;
         EXPECT_EQ(c.tree ? std::vector<std::string>{"/m"} : std::vector<std::string>{}, b.models) << c.what;
         EXPECT_EQ(c.library ? library : "", b.library) << c.what;
+        EXPECT_EQ(c.tree && !c.library ? "the build tree's library " + library + " is passed over: " + library +
+                                             " may be written by others"
+                                       : "",
+                  b.library_refused)
+            << c.what;
     }
+}
+
+// A test program's build tree file lies off the program's own path: it counts only on a way no other user can
+// change.  Beside the command, its directory is the command's own.
+TEST(ModelsLookup, ATestProgramsBuildTreeFileCountsOnlyOnAWayNoOtherUserCanChange) {
+    const BuildDir d;
+    d.t.write("build/ocifmap/build-tree.txt", d.text);
+    fs::permissions(d.file, fs::perms(0644));
+    const ocifmap::Program test_program = own_program(d.build + "/tests/test_x");
+    EXPECT_EQ(d.build, ocifmap::build_tree_in(d.file, test_program).build);
+    fs::permissions(d.build + "/ocifmap", fs::perms(0777));
+    EXPECT_EQ("", ocifmap::build_tree_in(d.file, test_program).build) << "its directory anyone may write";
+    EXPECT_EQ(d.build, ocifmap::build_tree_in(d.file, d.program()).build) << "beside the command";
 }
 
 TEST(ModelsLookup, ALibraryAnotherUsersIsNotLoadedByDefault) {
@@ -374,58 +579,96 @@ TEST(ModelsLookup, ALibraryAnotherUsersIsNotLoadedByDefault) {
     d.t.write("build/ocifmap/build-tree.txt", d.text);
     for (const std::string &f : {d.file, d.library}) fs::permissions(f, fs::perms(0644));
     ASSERT_EQ(0, chown(d.library.c_str(), 65534, 65534));
-    ocifmap::Ownership program = own_program();
+    ocifmap::Program program = d.program();
     EXPECT_EQ(d.build, ocifmap::build_tree_in(d.file, program).build);
     EXPECT_EQ("", ocifmap::build_tree_in(d.file, program).library);
-    program.uid = 65534;
+    EXPECT_EQ("the build tree's library " + d.library + " is passed over: " + d.library + " is owned by " +
+                  strangers_name(),
+              ocifmap::build_tree_in(d.file, program).library_refused);
+    program.file.uid = 65534;
     EXPECT_EQ(d.library, ocifmap::build_tree_in(d.file, program).library) << "for a program of the library's owner";
 }
 
-// A models place of the build tree's file is looked at once its links are followed and taken only where it
-// and every directory above it belong to the program's owner or root; one passed over is named with whose it is.
-// A place the user names is not checked.
-TEST(ModelsLookup, ABuildTreesModelsPlaceAnotherUsersIsPassedOverAndNamed) {
+// The rule on the file system (lstat, readlink, the directories' names), for a models place of the build tree's
+// file: one passed over is named with the first name that fails and why, where no place holds the models; a
+// place the user names is not checked.  The cases that need another user's names plant them as nobody (root
+// only).
+TEST(ModelsLookup, ABuildTreesModelsPlaceAnotherUserCouldChangeIsPassedOverAndNamed) {
+    const bool root = geteuid() == 0;
+    struct Case {
+        const char *what;
+        const char *place;    // below the test's directory
+        const char *counts;   // where it counts, below the test's directory (empty: passed over)
+        const char *failing;  // the name that fails, below the test's directory
+        const char *why;      // " is owned by " (the name's owner added) or " may be written by others"
+        bool needs_root;
+    };
+    const Case cases[] = {
+        {"the owner's", "models", "models", "", "", false},
+        {"through the owner's link in a sticky directory", "sticky/mine", "models", "", "", false},
+        {"\"..\" after the owner's link", "sticky/mine/../models", "models", "", "", false},
+        {"a directory anyone may write on the way", "open/models", "", "open", " may be written by others", false},
+        {"through a link to a sticky directory anyone may write", "to-sticky", "", "sticky",
+         " may be written by others", false},
+        {"a file below the place anyone may write", "written", "", "written/x/zz.yang", " may be written by others",
+         false},
+        {"another user's link in a sticky directory to another directory", "sticky/theirs", "", "sticky/theirs",
+         " is owned by ", true},
+        {"another user's directory on the way", "shared/models/openconfig", "", "shared", " is owned by ", true},
+        {"through a link into another user's directory", "link", "", "shared", " is owned by ", true},
+        {"root's, writable by a group not the program's (2775 root:nogroup)", "team", "", "team",
+         " may be written by others", true},
+        {"a file added below the place by another user", "added", "", "added/x/zz.yang", " is owned by ", true},
+        {"a directory added below the place by another user", "added-dir", "", "added-dir/x", " is owned by ", true},
+    };
     TempDir t;
-    write_models(t, "shared/models/openconfig");
     const std::string tmp = fs::canonical(t.path()).string();
-    const std::string place = tmp + "/shared/models/openconfig";
-    const uid_t owner = make_strangers(tmp + "/shared");
-    const std::string whose = " is owned by " + strangers_name();
-
-    for (const std::string &named : {place, tmp + "/shared/models"}) {
-        const ocifmap::ModelsFound f = ocifmap::find_models_in({{"", named, owner}});
-        EXPECT_FALSE(f.found()) << named;
-        EXPECT_NE(std::string::npos,
-                  f.message.find("(looked in " + named + "; passed over " + named + ": " + named + whose + "); "))
-            << f.message;
+    for (const char *d : {"models", "open/models", "written", "shared/models/openconfig", "team", "added", "added-dir"})
+        write_models(t, d);
+    fs::create_directories(tmp + "/sticky");
+    fs::permissions(tmp + "/sticky", fs::perms(01777));
+    fs::permissions(tmp + "/open", fs::perms(0777));
+    fs::create_symlink(tmp + "/models", tmp + "/sticky/mine");
+    fs::create_symlink(tmp + "/sticky", tmp + "/to-sticky");
+    fs::create_directories(tmp + "/written/x");
+    fs::permissions(t.write("written/x/zz.yang", module("zz")), fs::perms(0666));
+    fs::create_symlink(tmp + "/shared/models/openconfig", tmp + "/link");
+    if (root) {
+        fs::create_symlink(tmp + "/models", tmp + "/sticky/theirs");
+        EXPECT_EQ(0, lchown((tmp + "/sticky/theirs").c_str(), 65534, 65534));
+        make_strangers(tmp + "/shared");
+        EXPECT_EQ(0, chown((tmp + "/team").c_str(), 0, 65534));
+        fs::permissions(tmp + "/team", fs::perms(02775));
+        fs::create_directories(tmp + "/added/x");
+        make_strangers(t.write("added/x/zz.yang", module("zz")));
+        fs::create_directories(tmp + "/added-dir/x");
+        make_strangers(tmp + "/added-dir/x");
     }
-    // Through a link to the other user's directory: the same, named where it leads.
-    fs::create_symlink(place, tmp + "/link");
-    const ocifmap::ModelsFound linked = ocifmap::find_models_in({{"", tmp + "/link", owner}});
-    EXPECT_NE(std::string::npos, linked.message.find("; passed over " + tmp + "/link: " + place + whose + "); "))
-        << linked.message;
+    const ocifmap::Program program = own_program(tmp + "/build/ocifmap/ocifmap");
+    for (const Case &c : cases) {
+        if (c.needs_root && !root) continue;
+        const std::string place = tmp + "/" + c.place;
+        const ocifmap::ModelsFound f = ocifmap::find_models_in({{"", place, program}});
+        if (c.counts[0] != '\0') {
+            EXPECT_EQ(tmp + "/" + c.counts, f.dir) << c.what << ": " << f.message;
+            continue;
+        }
+        EXPECT_FALSE(f.found()) << c.what;
+        const std::string failing = tmp + "/" + c.failing;
+        const std::string why = c.why[1] == 'i' ? c.why + strangers_name() : c.why;
+        EXPECT_NE(std::string::npos,
+                  f.message.find("(looked in " + place + "; passed over " + place + ": " + failing + why + "); "))
+            << c.what << ": " << f.message;
+    }
+    if (!root) std::cout << "skipped: the cases of another user's names (needs root to give them to nobody)\n";
     // A later place is still looked in; the user's own places are the user's choice.
-    TempDir own;
-    write_models(own, "models");
-    const std::string mine = fs::canonical(own.path()).string() + "/models";
-    EXPECT_EQ(mine, ocifmap::find_models_in({{"", place, owner}, {"", mine, geteuid()}}).dir);
-    EXPECT_EQ(place, ocifmap::find_models_in({{"OCIFMAP_MODELS", place}}).dir);
-    // A link of the owner's to a directory of the owner's is read from where it leads.
-    fs::create_symlink(mine, tmp + "/mine");
-    EXPECT_EQ(mine, ocifmap::find_models_in({{"", tmp + "/mine", geteuid()}}).dir);
-}
-
-// A directory of the owner's below another user's (who may rename it and put another in its place) is passed
-// over too.
-TEST(ModelsLookup, ABuildTreesModelsPlaceBelowAnotherUsersDirectoryIsPassedOver) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to give a directory to another user";
-    TempDir t;
-    write_models(t, "shared/models/openconfig");
-    const std::string tmp = fs::canonical(t.path()).string();
-    ASSERT_EQ(0, chown((tmp + "/shared").c_str(), 65534, 65534));
-    const ocifmap::ModelsFound f = ocifmap::find_models_in({{"", tmp + "/shared/models/openconfig", 0}});
-    EXPECT_NE(std::string::npos, f.message.find(": " + tmp + "/shared is owned by " + strangers_name() + "); "))
-        << f.message;
+    const std::string open = tmp + "/open/models";
+    EXPECT_EQ(tmp + "/models", ocifmap::find_models_in({{"", open, program}, {"", tmp + "/models", program}}).dir);
+    EXPECT_EQ(open, ocifmap::find_models_in({{"OCIFMAP_MODELS", open}}).dir);
+    const std::string shared = tmp + "/shared/models/openconfig";
+    if (root) {
+        EXPECT_EQ(shared, ocifmap::find_models_in({{"OCIFMAP_MODELS", shared}}).dir);
+    }
 }
 
 // What a user is told to do when no place holds the models: the build tree's programs may fetch them or
@@ -459,6 +702,67 @@ TEST(ModelsCommand, OutsideItsBuildTreeLooksInNoPlaceOfIt) {
         EXPECT_NE(std::string::npos, r.err.find("; give --models DIR or set OCIFMAP_MODELS=DIR")) << r.err;
         EXPECT_EQ(std::string::npos, r.err.find("fetch-models.sh")) << r.err;
     }
+}
+
+// The lookup's command in a build tree of its own whose models place beside the checkout lies in a sticky
+// directory (a checkout in the temporary directory, the place beside it not made): what another user puts there,
+// or a link to a directory anyone may write, is passed over and named; the owner's link to the owner's models
+// is taken, read where it leads.
+TEST(ModelsCommand, InItsBuildTreeAPlaceAnotherUserCouldChangeIsPassedOverAndNamed) {
+    for (const ocifmap::ModelsPlace &p : ocifmap::models_places())
+        if (p.what == "OCIFMAP_MODELS_DIR" && ocifmap::missing_modules(p.dir).empty())
+            GTEST_SKIP() << "the configured directory " << p.dir << " holds the models, looked in first";
+    const bool root = geteuid() == 0;
+    TempDir t;
+    const std::string tmp = fs::canonical(t.path()).string();
+    fs::create_directories(tmp + "/build/ocifmap");
+    const std::string command = tmp + "/build/ocifmap/ocifmap-models";
+    fs::copy_file(OCIFMAP_MODELS_BIN, command);
+    const std::string place = tmp + "/tmp/shared/models/openconfig";
+    t.write("build/ocifmap/build-tree.txt",
+            "build=" + tmp + "/build\nmodels=" + place + "\nmodels=" + tmp + "/build/models/openconfig\n");
+    write_models(t, "models");
+    write_models(t, "var-tmp");
+    for (const char *sticky : {"tmp", "var-tmp"}) {
+        fs::create_directories(tmp + "/" + sticky);
+        fs::permissions(tmp + "/" + sticky, fs::perms(01777));
+    }
+    struct Case {
+        const char *what;
+        const char *to;       // where the place's link leads, below the test's directory
+        bool strange;         // tmp/shared made by nobody
+        const char *failing;  // the name that fails (empty: the place counts)
+        const char *why;
+    };
+    const Case cases[] = {
+        {"the owner's link to the owner's models", "models", false, "", ""},
+        {"the owner's link to a directory anyone may write", "var-tmp", false, "var-tmp", " may be written by others"},
+        {"another user's directory in the sticky directory", "models", true, "tmp/shared", " is owned by nobody"},
+    };
+    const char *had = getenv("OCIFMAP_MODELS");
+    const std::string saved = had != nullptr ? had : "";
+    unsetenv("OCIFMAP_MODELS");
+    for (const Case &c : cases) {
+        if (c.strange && !root) continue;
+        fs::remove_all(tmp + "/tmp/shared");
+        fs::create_directories(tmp + "/tmp/shared/models");
+        fs::create_symlink(tmp + "/" + c.to, place);
+        if (c.strange) make_strangers(tmp + "/tmp/shared");
+        const Result r = ocifmaptest::run_program(command, {});
+        if (c.failing[0] == '\0') {
+            EXPECT_EQ(0, r.rc) << c.what << ": " << r.err;
+            EXPECT_EQ(tmp + "/" + c.to + "\n", r.out) << c.what;
+            continue;
+        }
+        EXPECT_EQ(1, r.rc) << c.what;
+        EXPECT_EQ("", r.out) << c.what;
+        ASSERT_EQ(1u, lines_of(r.err).size()) << c.what << ": " << r.err;
+        EXPECT_NE(std::string::npos,
+                  r.err.find("; passed over " + place + ": " + tmp + "/" + c.failing + c.why + "); "))
+            << c.what << ": " << r.err;
+    }
+    if (had != nullptr) setenv("OCIFMAP_MODELS", saved.c_str(), 1);
+    if (!root) std::cout << "skipped: another user's directory (needs root to give it to nobody)\n";
 }
 
 TEST(ModelsCommand, PrintsTheDirectoryOrTheReasonAndListsTheFilesToCopy) {

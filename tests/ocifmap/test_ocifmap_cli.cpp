@@ -3,10 +3,13 @@
 // case runs the built command over the built library.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -205,7 +208,7 @@ TEST(OcifmapCommandLine, WithoutItsOwnPlaceItLoadsNoDefaultLibrary) {
     const Result hooks = without_proc({"hooks"});
     EXPECT_EQ(kMappingFailed, hooks.rc) << hooks.out;
     EXPECT_EQ("", hooks.out);
-    EXPECT_EQ("ocifmap: cannot find the library installed with the command: it cannot tell where it lies "
+    EXPECT_EQ("ocifmap: no library to load by default: the command cannot tell where it lies "
               "(/proc/self/exe: No such file or directory); give --lib PATH\n",
               hooks.err);
     const Result help = without_proc({"--help"});
@@ -214,6 +217,74 @@ TEST(OcifmapCommandLine, WithoutItsOwnPlaceItLoadsNoDefaultLibrary) {
     const Result given = without_proc({"--lib", library, "hooks"});
     EXPECT_EQ(0, given.rc) << given.err;
     EXPECT_EQ(0u, given.out.find("library " + library + "\n")) << given.out;
+}
+
+// A build tree's command whose library does not count (another user could change it or a directory on its way)
+// has no default library: `hooks` exits 1 with one line naming the library and why, and --help says "none" and
+// why, never a file of another layout (the installed one's place taken from the build's command).  The command
+// is a copy of the built one in a build tree of the test's own (its stand-in beside it, as the build lays it).
+TEST(OcifmapCommandLine, ABuildTreesLibraryThatDoesNotCountIsNoDefault) {
+    const bool root = geteuid() == 0;
+    TempDir t;
+    const std::string build = fs::canonical(t.path()).string() + "/build";
+    fs::create_directories(build + "/ocifmap");
+    fs::create_directories(build + "/libs");
+    const std::string command = build + "/ocifmap/ocifmap";
+    fs::copy_file(OCIFMAP_BIN, command);
+    fs::create_directory_symlink(fs::canonical(fs::path(OCIFMAP_BIN).parent_path() / ".." / "host"), build + "/host");
+    const std::string built = ocifmap::build_tree().library;
+    ASSERT_NE("", built) << ocifmap::build_tree().library_refused;
+    struct Case {
+        const char *what;
+        const char *library;  // below the build directory, as the build tree's file names it
+        mode_t mode;          // the library's (0: not there)
+        mode_t libs_mode;     // the directory libs/'s
+        bool strange;         // given to nobody
+        const char *failing;  // the name that fails, below the build directory (empty: the library counts)
+        const char *why;      // what the reason says of it
+    };
+    const Case cases[] = {
+        {"as the build makes it", "libocifmgr.so", 0755, 0755, false, "", ""},
+        {"writable by all", "libocifmgr.so", 0777, 0755, false, "libocifmgr.so", " may be written by others"},
+        {"in a directory anyone may write", "libs/libocifmgr.so", 0755, 0777, false, "libs",
+         " may be written by others"},
+        {"not there", "gone/libocifmgr.so", 0, 0755, false, "gone", ": No such file or directory"},
+        {"another user's", "libocifmgr.so", 0755, 0755, true, "libocifmgr.so", " is owned by nobody"},
+    };
+    for (const Case &c : cases) {
+        if (c.strange && !root) continue;
+        const std::string library = build + "/" + c.library;
+        for (const char *l : {"libocifmgr.so", "libs/libocifmgr.so"}) fs::remove(build + "/" + l);
+        if (c.mode != 0) {
+            fs::copy_file(built, library);
+            fs::permissions(library, fs::perms(c.mode));
+        }
+        fs::permissions(build + "/libs", fs::perms(c.libs_mode));
+        if (c.strange) {
+            ASSERT_EQ(0, chown(library.c_str(), 65534, 65534));
+        }
+        t.write("build/ocifmap/build-tree.txt", "build=" + build + "\nlibrary=" + library + "\n");
+        const Result hooks = ocifmaptest::run_program(command, {"hooks"}, OCIFMGR_SOURCE_DIR);
+        const Result help = ocifmaptest::run_program(command, {"--help"}, OCIFMGR_SOURCE_DIR);
+        EXPECT_EQ(0, help.rc) << c.what;
+        if (c.failing[0] == '\0') {
+            EXPECT_EQ(0, hooks.rc) << c.what << ": " << hooks.err;
+            EXPECT_EQ(0u, hooks.out.find("library " + library + "\n")) << c.what << ": " << hooks.out;
+            EXPECT_NE(std::string::npos, help.out.find("(default " + library + ")")) << c.what << ": " << help.out;
+            continue;
+        }
+        const std::string why =
+            "the build tree's library " + library + " is passed over: " + build + "/" + c.failing + c.why;
+        EXPECT_EQ(kMappingFailed, hooks.rc) << c.what;
+        EXPECT_EQ("", hooks.out) << c.what;
+        EXPECT_EQ("ocifmap: no library to load by default: " + why + "; give --lib PATH\n", hooks.err) << c.what;
+        EXPECT_NE(std::string::npos, help.out.find("(default none: " + why + ")")) << c.what << ": " << help.out;
+        EXPECT_EQ(std::string::npos, help.out.find("lib/ocifmgr/libocifmgr.so")) << c.what << ": " << help.out;
+        // --lib names a library the user chose: not checked.
+        const Result given = ocifmaptest::run_program(command, {"--lib", built, "hooks"}, OCIFMGR_SOURCE_DIR);
+        EXPECT_EQ(0, given.rc) << c.what << ": " << given.err;
+    }
+    if (!root) std::cout << "skipped: a library another user's (needs root to give it to nobody)\n";
 }
 
 TEST(OcifmapCommandLine, HelpNamesEveryVerbAndTheOperationMapping) {
