@@ -29,6 +29,7 @@
 #include "cli.h"
 #include "help_text.h"
 #include "models.h"
+#include "settings.h"
 #include "yfwhost/host.h"
 
 // The library loaded without --lib (cli.h): in the build tree the one built beside the command (named by the

@@ -1,6 +1,7 @@
 /* Where the published models are (see models.h). */
 #include "models.h"
 
+#include "settings.h" /* OCIFMAP_MODELS_DIR: the cache setting (a directory of the installed system, or empty) */
 #include "yang_text.h"
 
 #include <errno.h>
@@ -20,10 +21,6 @@
 #include <sstream>
 #include <utility>
 
-/* Set by the build: the cache setting (a directory of the installed system, or empty). */
-#ifndef OCIFMAP_MODELS_DIR
-#define OCIFMAP_MODELS_DIR ""
-#endif
 
 namespace fs = std::filesystem;
 

@@ -17,7 +17,9 @@
 #    the staging directory is (an absolute directory as given, as pkg-config
 #    names it, below the prefix too);
 #  - ocifmap's library (OCIFMAP_INSTALLED_LIB, relative to its directory or
-#    absolute) and its RUNPATH once installed;
+#    absolute) and models' directory (OCIFMAP_MODELS_DIR), as a program
+#    compiled with its settings.h reads them (a "#" or a quote of theirs
+#    escaped there), and its RUNPATH once installed;
 #  - that a build with an absolute CMAKE_INSTALL_BINDIR or LIBDIR refuses
 #    cmake --install below another prefix than its own, naming the setting,
 #    before anything is installed, and that one without is not refused
@@ -37,7 +39,7 @@ cd "$(dirname "$0")/.."
 src=$(pwd -P)
 cmake=${1:-cmake}
 generator=${2:-Ninja}
-need_tools "$cmake" pkg-config realpath awk sed
+need_tools "$cmake" pkg-config realpath awk sed c++
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -54,6 +56,7 @@ cases='debian|-DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linu
 plugindir-absolute|-DCMAKE_INSTALL_PREFIX=/usr/local -DOCIFMGR_INSTALL_PLUGINDIR=/opt/fw/plugins|/usr/local/lib/pkgconfig|@S@/usr/local/include|/opt/fw/plugins|@S@/usr/local/lib/ocifmgr/stand-in|/opt/fw/plugins/libocifmgr.so|$ORIGIN/../lib/ocifmgr/stand-in|0
 plugindir-absolute-below-prefix|-DCMAKE_INSTALL_PREFIX=/usr/local -DOCIFMGR_INSTALL_PLUGINDIR=/usr/local/lib/fw|/usr/local/lib/pkgconfig|@S@/usr/local/include|/usr/local/lib/fw|@S@/usr/local/lib/ocifmgr/stand-in|/usr/local/lib/fw/libocifmgr.so|$ORIGIN/../lib/ocifmgr/stand-in|0
 hash|-DCMAKE_INSTALL_PREFIX=/opt/Q#x -DOCIFMGR_INSTALL_STANDINDIR=/opt/fw#1/stand-in|/opt/Q#x/lib/pkgconfig|@S@/opt/Q#x/include|@S@/opt/Q#x/lib/ocifmgr|/opt/fw#1/stand-in|../lib/ocifmgr/libocifmgr.so|/opt/fw#1/stand-in|0
+hash-compiled-in|-DCMAKE_INSTALL_PREFIX=/opt/Q#y -DOCIFMGR_INSTALL_PLUGINDIR=/opt/fw#2/plugins -DOCIFMAP_MODELS_DIR=/opt/m#"x|/opt/Q#y/lib/pkgconfig|@S@/opt/Q#y/include|/opt/fw#2/plugins|@S@/opt/Q#y/lib/ocifmgr/stand-in|/opt/fw#2/plugins/libocifmgr.so|$ORIGIN/../lib/ocifmgr/stand-in|0
 libdir-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif/ -DCMAKE_INSTALL_LIBDIR=/srv/lib64|/srv/lib64/pkgconfig|@S@/opt/ocif/include|/srv/lib64/ocifmgr|/srv/lib64/ocifmgr/stand-in|/srv/lib64/ocifmgr/libocifmgr.so|/srv/lib64/ocifmgr/stand-in|1
 bindir-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif -DCMAKE_INSTALL_BINDIR=/srv/bin|/opt/ocif/lib/pkgconfig|@S@/opt/ocif/include|@S@/opt/ocif/lib/ocifmgr|@S@/opt/ocif/lib/ocifmgr/stand-in|/opt/ocif/lib/ocifmgr/libocifmgr.so|/opt/ocif/lib/ocifmgr/stand-in|1
 both-absolute|-DCMAKE_INSTALL_PREFIX=/opt/ocif -DCMAKE_INSTALL_BINDIR=/srv/bin -DCMAKE_INSTALL_LIBDIR=/srv/lib|/srv/lib/pkgconfig|@S@/opt/ocif/include|/srv/lib/ocifmgr|/srv/lib/ocifmgr/stand-in|/srv/lib/ocifmgr/libocifmgr.so|/srv/lib/ocifmgr/stand-in|1'
@@ -127,10 +130,17 @@ while IFS='|' read -r case_name settings pcdir includedir plugindir standindir l
         want "the CMake package's ocifmgr_STANDIN_DIR ($where)" "$(var ocifmgr_STANDIN_DIR "$pkg_prefix")" "$($as "$standindir")"
     done
 
-    # ocifmap: the library compiled in, the RUNPATH the install gives it.
-    got_lib=$(grep -o 'OCIFMAP_INSTALLED_LIB=[^ ]*' "$b/compile_commands.json" | sort -u |
-              sed 's/^OCIFMAP_INSTALLED_LIB=//; s/\\//g; s/"//g')
-    want "ocifmap's installed library" "$got_lib" "$lib"
+    # ocifmap: the library and the models' directory compiled in (its settings.h, read by a program compiled
+    # with it, so that an escape the header got wrong shows), the RUNPATH the install gives it.
+    printf '#include <cstdio>\n#include "settings.h"\nint main() { std::printf("%%s\\n%%s\\n", OCIFMAP_INSTALLED_LIB, OCIFMAP_MODELS_DIR); }\n' \
+        >"$b/settings.cpp"
+    if c++ -I"$b/ocifmap" -o "$b/settings" "$b/settings.cpp" 2>"$b.settings.log"; then
+        want "ocifmap's installed library" "$("$b/settings" | sed -n 1p)" "$lib"
+        models=$(sed -n 's/.*-DOCIFMAP_MODELS_DIR=\([^ ]*\).*/\1/p' <<<"$settings")
+        want "ocifmap's models directory" "$("$b/settings" | sed -n 2p)" "$models"
+    else
+        complain "ocifmap's settings.h does not compile: $(head -3 "$b.settings.log")"
+    fi
     got_runpath=$(awk '/FILE ".*\/ocifmap"$/ { f = 1 } f && /NEW_RPATH/ { sub(/.*NEW_RPATH "/, ""); sub(/"\)$/, ""); print; exit }' \
                   "$b/cmake_install.cmake" | sed 's/\\\$/$/')
     want "ocifmap's RUNPATH" "$got_runpath" "$runpath"
