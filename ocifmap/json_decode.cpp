@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "ocifmgr/namespaces.h"
@@ -190,6 +191,14 @@ using yfwhost::json::Reader;
 using yfwhost::json::Token;
 
 constexpr size_t kNone = static_cast<size_t>(-1);
+
+/* What the allocator handed out.  Memory that runs out is no fault of the document: std::bad_alloc, as from a
+ * vector that cannot grow. */
+template <typename T>
+T *had(T *p) {
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
 /* Members of one object compared one by one; past this many they are indexed. */
 constexpr size_t kIndexFrom = 24;
 /* Longest text quoted whole in a message. */
@@ -504,10 +513,7 @@ private:
         for (size_t i = h & mask;; i = (i + 1) & mask) {
             Interned &slot = interned_[i];
             if (slot.text == nullptr) {
-                char *p = alloc_.lasting_text(s);
-                if (p == nullptr) {
-                    return nullptr;
-                }
+                char *p = had(alloc_.lasting_text(s));
                 slot = Interned{h, p, s.size()};
                 ++interned_used_;
                 return p;
@@ -526,7 +532,7 @@ private:
             return kept->data();
         }
         const char *tag = intern(s);
-        if (kept != nullptr && tag != nullptr) {
+        if (kept != nullptr) {
             *kept = std::string_view(tag, s.size());
         }
         return tag;
@@ -546,14 +552,9 @@ private:
         return nodes_.size() - 1;
     }
 
-    bool set_text_value(size_t ni, std::string_view v) {
-        char *p = alloc_.text(v);
-        if (p == nullptr) {
-            return hard("out of memory");
-        }
-        nodes_[ni].value = p;
+    void set_text_value(size_t ni, std::string_view v) {
+        nodes_[ni].value = had(alloc_.text(v));
         nodes_[ni].flags |= YFW_MAP_NF_VALUE;
-        return true;
     }
 
     /* Whether the type of leaf snode takes the value as written (without a schema: every value); else a fault. */
@@ -587,7 +588,6 @@ private:
         }
         if (t == Token::True || t == Token::False) {
             const char *b = intern(t == Token::True ? "true" : "false");
-            if (b == nullptr) return hard("out of memory");
             if (!type_takes(snode, b, k)) return true;
             nodes_[ni].value = const_cast<char *>(b);
             nodes_[ni].flags |= YFW_MAP_NF_VALUE;
@@ -595,7 +595,8 @@ private:
         }
         if (t == Token::Number) {
             if (!type_takes(snode, s, k)) return true;
-            return set_text_value(ni, s); /* exactly as written */
+            set_text_value(ni, s); /* exactly as written */
+            return true;
         }
         return set_string_value(ni, s, snode, vt, node_ns, k);
     }
@@ -630,7 +631,7 @@ private:
             value_ns = node_ns;
         }
         if (!type_takes(snode, s, k)) return true;
-        if (!set_text_value(ni, value)) return false;
+        set_text_value(ni, value);
         if (value_ns != nullptr) {
             yfwhost::set_identity_ns(&nodes_[ni], value_ns);
             owner().value_ns++;
@@ -795,9 +796,6 @@ private:
             const ModuleInfo *mod = colon != std::string_view::npos ? mods_.find(target.substr(0, colon)) : nullptr;
             const char *ns = colon == std::string_view::npos ? f.ns : mod != nullptr ? mod->ns : nullptr;
             const char *tag = intern(mod != nullptr ? target.substr(colon + 1) : target);
-            if (tag == nullptr) {
-                return hard("out of memory");
-            }
             for (size_t i = f.ann_start; i < anns_.size(); ++i) {
                 if (anns_[i].tag == tag && anns_[i].ns == ns) {
                     return hard("duplicate member " + quote(k));
@@ -814,9 +812,6 @@ private:
         }
         const char *ns = mod != nullptr ? mod->ns : f.ns;
         const char *tag = intern_member(f, local);
-        if (tag == nullptr) {
-            return hard("out of memory");
-        }
         const size_t dup = find_member(f, ns, tag);
         if (dup != kNone) {
             const std::string first = written_name(members_[dup]);
@@ -988,13 +983,7 @@ private:
         a.vt = ValueType{};
         if (opts_.schema != nullptr && snode != nullptr) {
             if (sk == SchemaKind::List) {
-                for (const std::string &key : opts_.schema->keys(snode)) {
-                    const char *kt = intern(key);
-                    if (kt == nullptr) {
-                        return hard("out of memory");
-                    }
-                    a.key_tags.push_back(kt);
-                }
+                for (const std::string &key : opts_.schema->keys(snode)) a.key_tags.push_back(intern(key));
             } else if (sk == SchemaKind::LeafList || sk == SchemaKind::Leaf) {
                 a.vt = opts_.schema->value_type(snode);
             }
@@ -1175,10 +1164,7 @@ private:
         }
         yfw_map_node *arr = nullptr;
         if (count > 0) {
-            arr = alloc_.copies(&nodes_[f.child_start], count);
-            if (arr == nullptr) {
-                return hard("out of memory");
-            }
+            arr = had(alloc_.copies(&nodes_[f.child_start], count));
             if (f.value_ns > 0) {
                 /* The allocator records the identity namespaces of the nodes where they live now. */
                 for (size_t i = 0; i < count; ++i) {
@@ -1268,11 +1254,7 @@ private:
             Chain &c = chain_[j];
             if (c.cap < n) {
                 c.cap = std::max(n, 2 * c.cap);
-                c.nodes = alloc_.lasting_nodes(c.cap);
-                if (c.nodes == nullptr) {
-                    hard("out of memory");
-                    return;
-                }
+                c.nodes = had(alloc_.lasting_nodes(c.cap));
             }
             std::memcpy(static_cast<void *>(c.nodes), &nodes_[f.child_start], n * sizeof(yfw_map_node));
             if (j < owner) {
