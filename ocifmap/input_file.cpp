@@ -120,9 +120,18 @@ void install_guard() {
     (void)::sigaction(SIGBUS, &sa, &g_before);
 }
 
-// The page size, the guard installed.
+// The page size, the guard installed and SIGBUS let through to this thread, which reads what it maps.  A fault
+// is never held: where its signal is blocked (a mask inherited across exec), the kernel ends the process with it
+// at once, guard or not.  So the signal is unblocked rather than the file read in where it is blocked: that would
+// cost the whole file before its first byte is decoded, and refuse over --max-bytes a file that is taken
+// mapped.  A SIGBUS sent and held until now comes to the guard then, which passes it on as every signal sent:
+// its default action ends the process, as it would have ended it had it not been blocked.
 uintptr_t guarded_page() {
     std::call_once(g_installed, install_guard);
+    sigset_t bus;
+    (void)sigemptyset(&bus);
+    (void)sigaddset(&bus, SIGBUS);
+    (void)::pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
     return g_page;
 }
 
