@@ -199,7 +199,8 @@ T *had(T *p) {
     if (p == nullptr) throw std::bad_alloc();
     return p;
 }
-/* Members of one object compared one by one; past this many they are indexed. */
+
+/* The members (or the annotations) of one object compared one by one; past this many they are indexed. */
 constexpr size_t kIndexFrom = 24;
 /* Longest text quoted whole in a message. */
 constexpr size_t kQuoted = 200;
@@ -257,12 +258,53 @@ struct Ann {
     uint32_t count;    /* its operations (1 for an object) */
 };
 
-struct PairHash {
-    size_t operator()(const std::pair<const char *, const char *> &p) const {
-        return std::hash<const void *>()(p.first) * 31u ^ std::hash<const void *>()(p.second);
+/* What names a member or an annotation of an object: its namespace and its tag, both interned (one address per
+ * text). */
+using Name = std::pair<const char *, const char *>;
+
+/* The keyed hash of a name's two addresses: the arena places the tags one after the other as the input names
+ * them, so their addresses are the input's to choose as much as its texts are. */
+struct NameHash {
+    size_t operator()(const Name &n) const {
+        const uintptr_t words[2] = {reinterpret_cast<uintptr_t>(n.first), reinterpret_cast<uintptr_t>(n.second)};
+        return yfwhost::hash_text(std::string_view(reinterpret_cast<const char *>(words), sizeof words));
     }
 };
-using MemberIndex = std::unordered_map<std::pair<const char *, const char *>, size_t, PairHash>;
+
+/*
+ * The items of one open object of a kind (its members, its annotations) by
+ * name, items[from..] of the decoder's list of that kind: compared one by
+ * one while there are few, indexed past kIndexFrom, so that an object's
+ * items cost the same each however many it holds.
+ */
+class NameIndex {
+public:
+    /* The item named (ns, tag), or kNone. */
+    template <typename Item>
+    size_t find(const std::vector<Item> &items, size_t from, const char *ns, const char *tag) const {
+        if (map_) {
+            const auto it = map_->find(Name{ns, tag});
+            return it == map_->end() ? kNone : it->second;
+        }
+        for (size_t i = from; i < items.size(); ++i)
+            if (items[i].tag == tag && items[i].ns == ns) return i;
+        return kNone;
+    }
+    /* items.back(), just added, is found from now on. */
+    template <typename Item>
+    void add(const std::vector<Item> &items, size_t from) {
+        if (map_) {
+            map_->emplace(Name{items.back().ns, items.back().tag}, items.size() - 1);
+        } else if (items.size() - from > kIndexFrom) {
+            map_ = std::make_unique<std::unordered_map<Name, size_t, NameHash>>();
+            for (size_t j = from; j < items.size(); ++j) map_->emplace(Name{items[j].ns, items[j].tag}, j);
+        }
+    }
+    void clear() { map_.reset(); }
+
+private:
+    std::unique_ptr<std::unordered_map<Name, size_t, NameHash>> map_;
+};
 
 enum class FrameKind : uint8_t { Document, Object, Array, Ann, AnnArray };
 
@@ -286,7 +328,7 @@ struct Frame {
     size_t child_start, member_start, ann_start, ops_start;
     size_t members;
     size_t value_ns; /* nodes below holding an identity namespace */
-    std::unique_ptr<MemberIndex> index_of;
+    NameIndex member_index, ann_index; /* members_[member_start..], anns_[ann_start..] */
     /* The interned names of the first members of the object read last at this depth (kept from object to
      * object: the entries of a list name their members alike, in one order). */
     std::array<std::string_view, 16> names{};
@@ -403,7 +445,8 @@ private:
 
     void pop() {
         Frame &f = top();
-        f.index_of.reset();
+        f.member_index.clear();
+        f.ann_index.clear();
         f.seen_keys.reset();
         --depth_;
     }
@@ -668,28 +711,8 @@ private:
     }
 
     /* The member of object f named (ns, tag), or kNone. */
-    size_t find_member(Frame &f, const char *ns, const char *tag) {
-        if (f.index_of) {
-            auto it = f.index_of->find({ns, tag});
-            return it == f.index_of->end() ? kNone : it->second;
-        }
-        for (size_t i = f.member_start; i < members_.size(); ++i) {
-            if (members_[i].tag == tag && members_[i].ns == ns) {
-                return i;
-            }
-        }
-        return kNone;
-    }
-
-    void index_member(Frame &f, size_t i) {
-        if (!f.index_of && members_.size() - f.member_start > kIndexFrom) {
-            f.index_of = std::make_unique<MemberIndex>();
-            for (size_t j = f.member_start; j < members_.size(); ++j) {
-                f.index_of->emplace(std::make_pair(members_[j].ns, members_[j].tag), j);
-            }
-        } else if (f.index_of) {
-            f.index_of->emplace(std::make_pair(members_[i].ns, members_[i].tag), i);
-        }
+    size_t find_member(const Frame &f, const char *ns, const char *tag) const {
+        return f.member_index.find(members_, f.member_start, ns, tag);
     }
 
     /* A member's name as written. */
@@ -796,12 +819,11 @@ private:
             const ModuleInfo *mod = colon != std::string_view::npos ? mods_.find(target.substr(0, colon)) : nullptr;
             const char *ns = colon == std::string_view::npos ? f.ns : mod != nullptr ? mod->ns : nullptr;
             const char *tag = intern(mod != nullptr ? target.substr(colon + 1) : target);
-            for (size_t i = f.ann_start; i < anns_.size(); ++i) {
-                if (anns_[i].tag == tag && anns_[i].ns == ns) {
-                    return hard("duplicate member " + quote(k));
-                }
+            if (f.ann_index.find(anns_, f.ann_start, ns, tag) != kNone) {
+                return hard("duplicate member " + quote(k));
             }
             anns_.push_back(Ann{ns, tag, std::string(k), rd_.token_offset(), Ann::Other, "null", ann_ops_.size(), 0});
+            f.ann_index.add(anns_, f.ann_start);
             f.pending_ann = true;
             return true;
         }
@@ -819,7 +841,7 @@ private:
                         (first == k ? "" : " (the same member as " + quote(first) + ")"));
         }
         members_.push_back(Member{ns, tag, nodes_.size(), 0, Shape::Pending, mod != nullptr});
-        index_member(f, members_.size() - 1);
+        f.member_index.add(members_, f.member_start);
         const bool top_level = f.kind == FrameKind::Document;
         snode_ = nullptr;
         sk_ = SchemaKind::Unknown;
@@ -1350,13 +1372,8 @@ private:
         std::string keys;
         std::string shown;
         for (const char *kt : list.key_tags) {
-            const yfw_map_node *kv = nullptr;
-            for (size_t i = e.child_start; i < nodes_.size(); ++i) {
-                if (nodes_[i].tag == kt && nodes_[i].ns == e.ns) {
-                    kv = &nodes_[i];
-                    break;
-                }
-            }
+            const size_t mi = find_member(e, e.ns, kt);
+            const yfw_map_node *kv = mi != kNone && members_[mi].nodes > 0 ? &nodes_[members_[mi].first] : nullptr;
             if (kv == nullptr || kv->value == nullptr) {
                 /* A filter may leave keys out (it selects every entry); an edit names the entry it changes. */
                 if (opts_.require_keys) {
