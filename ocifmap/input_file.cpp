@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "json_decode.h"
 #include "yfwhost/host.h"
@@ -119,9 +120,18 @@ void install_guard() {
     (void)::sigaction(SIGBUS, &sa, &g_before);
 }
 
-// The page size, the guard installed.
+// The page size, the guard installed and SIGBUS let through to this thread, which reads what it maps.  A fault
+// is never held: where its signal is blocked (a mask inherited across exec), the kernel ends the process with it
+// at once, guard or not.  So the signal is unblocked rather than the file read in where it is blocked: that would
+// cost the whole file before its first byte is decoded, and refuse over --max-bytes a file that is taken
+// mapped.  A SIGBUS sent and held until now comes to the guard then, which passes it on as every signal sent:
+// its default action ends the process, as it would have ended it had it not been blocked.
 uintptr_t guarded_page() {
     std::call_once(g_installed, install_guard);
+    sigset_t bus;
+    (void)sigemptyset(&bus);
+    (void)sigaddset(&bus, SIGBUS);
+    (void)::pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
     return g_page;
 }
 
@@ -166,23 +176,23 @@ std::string InputFile::too_long(size_t max_bytes) {
 
 std::string InputFile::too_large(const std::string &refusal) { return refusal + " (the most read: --max-bytes N)"; }
 
-bool InputFile::map(int fd, off_t offset, size_t size) {
+int InputFile::map(int fd, off_t offset, size_t size) {
     const uintptr_t page = guarded_page();
     // mmap maps from a page boundary: from the one at or below offset, the text starting inside the first page.
     const auto skip = static_cast<size_t>(static_cast<uintptr_t>(offset) & (page - 1));
     const size_t len = (skip + size + page - 1) & ~(page - 1);
     void *m = ::mmap(nullptr, len, PROT_READ, MAP_PRIVATE, fd, offset - static_cast<off_t>(skip));
-    if (m == MAP_FAILED) return false;
+    if (m == MAP_FAILED) return errno != 0 ? errno : EINVAL;
     guard_ = guard(m, len);
     if (guard_ < 0) {
         ::munmap(m, len);
-        return false;
+        return EBUSY;
     }
     (void)::madvise(m, len, MADV_SEQUENTIAL);  // read ahead of the decoder
     mapped_ = m;
     mapped_len_ = len;
     text_ = std::string_view(static_cast<const char *>(m) + skip, size);
-    return true;
+    return 0;
 }
 
 bool InputFile::load(const std::string &path, size_t max_bytes, std::string &message) {
@@ -215,11 +225,15 @@ bool InputFile::load(const std::string &path, size_t max_bytes, std::string &mes
         mtime_ns_ = nanoseconds(st.st_mtim);
         ctime_ns_ = nanoseconds(st.st_ctim);
         rest = st.st_size > offset ? static_cast<size_t>(st.st_size - offset) : 0;
-        if (rest > 0 && map(fd, offset, rest)) {
+        const int unmapped = rest > 0 ? map(fd, offset, rest) : EINVAL;
+        if (unmapped == 0) {
             // Taken as a read takes it: standard input is left at the end of what was read.
             if (in) (void)::lseek(fd, offset + static_cast<off_t>(rest), SEEK_SET);
             return true;
         }
+        // No room for it in the address space: memory that ran out, not a file too large (read in, it would
+        // take as much).
+        if (unmapped == ENOMEM && rest > max_bytes) throw std::bad_alloc();
     }
     // Anything else is read: one that is not a regular file (a pipe, a device) up to max_bytes, a regular one that
     // is empty or cannot be mapped into one buffer of its size, refused before it is read where that is more than

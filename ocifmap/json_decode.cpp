@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <unordered_map>
 
 #include "ocifmgr/namespaces.h"
@@ -190,7 +191,16 @@ using yfwhost::json::Reader;
 using yfwhost::json::Token;
 
 constexpr size_t kNone = static_cast<size_t>(-1);
-/* Members of one object compared one by one; past this many they are indexed. */
+
+/* What the allocator handed out.  Memory that runs out is no fault of the document: std::bad_alloc, as from a
+ * vector that cannot grow. */
+template <typename T>
+T *had(T *p) {
+    if (p == nullptr) throw std::bad_alloc();
+    return p;
+}
+
+/* The members (or the annotations) of one object compared one by one; past this many they are indexed. */
 constexpr size_t kIndexFrom = 24;
 /* Longest text quoted whole in a message. */
 constexpr size_t kQuoted = 200;
@@ -248,12 +258,53 @@ struct Ann {
     uint32_t count;    /* its operations (1 for an object) */
 };
 
-struct PairHash {
-    size_t operator()(const std::pair<const char *, const char *> &p) const {
-        return std::hash<const void *>()(p.first) * 31u ^ std::hash<const void *>()(p.second);
+/* What names a member or an annotation of an object: its namespace and its tag, both interned (one address per
+ * text). */
+using Name = std::pair<const char *, const char *>;
+
+/* The keyed hash of a name's two addresses: the arena places the tags one after the other as the input names
+ * them, so their addresses are the input's to choose as much as its texts are. */
+struct NameHash {
+    size_t operator()(const Name &n) const {
+        const uintptr_t words[2] = {reinterpret_cast<uintptr_t>(n.first), reinterpret_cast<uintptr_t>(n.second)};
+        return yfwhost::hash_text(std::string_view(reinterpret_cast<const char *>(words), sizeof words));
     }
 };
-using MemberIndex = std::unordered_map<std::pair<const char *, const char *>, size_t, PairHash>;
+
+/*
+ * The items of one open object of a kind (its members, its annotations) by
+ * name, items[from..] of the decoder's list of that kind: compared one by
+ * one while there are few, indexed past kIndexFrom, so that an object's
+ * items cost the same each however many it holds.
+ */
+class NameIndex {
+public:
+    /* The item named (ns, tag), or kNone. */
+    template <typename Item>
+    size_t find(const std::vector<Item> &items, size_t from, const char *ns, const char *tag) const {
+        if (map_) {
+            const auto it = map_->find(Name{ns, tag});
+            return it == map_->end() ? kNone : it->second;
+        }
+        for (size_t i = from; i < items.size(); ++i)
+            if (items[i].tag == tag && items[i].ns == ns) return i;
+        return kNone;
+    }
+    /* items.back(), just added, is found from now on. */
+    template <typename Item>
+    void add(const std::vector<Item> &items, size_t from) {
+        if (map_) {
+            map_->emplace(Name{items.back().ns, items.back().tag}, items.size() - 1);
+        } else if (items.size() - from > kIndexFrom) {
+            map_ = std::make_unique<std::unordered_map<Name, size_t, NameHash>>();
+            for (size_t j = from; j < items.size(); ++j) map_->emplace(Name{items[j].ns, items[j].tag}, j);
+        }
+    }
+    void clear() { map_.reset(); }
+
+private:
+    std::unique_ptr<std::unordered_map<Name, size_t, NameHash>> map_;
+};
 
 enum class FrameKind : uint8_t { Document, Object, Array, Ann, AnnArray };
 
@@ -277,7 +328,7 @@ struct Frame {
     size_t child_start, member_start, ann_start, ops_start;
     size_t members;
     size_t value_ns; /* nodes below holding an identity namespace */
-    std::unique_ptr<MemberIndex> index_of;
+    NameIndex member_index, ann_index; /* members_[member_start..], anns_[ann_start..] */
     /* The interned names of the first members of the object read last at this depth (kept from object to
      * object: the entries of a list name their members alike, in one order). */
     std::array<std::string_view, 16> names{};
@@ -394,7 +445,8 @@ private:
 
     void pop() {
         Frame &f = top();
-        f.index_of.reset();
+        f.member_index.clear();
+        f.ann_index.clear();
         f.seen_keys.reset();
         --depth_;
     }
@@ -504,10 +556,7 @@ private:
         for (size_t i = h & mask;; i = (i + 1) & mask) {
             Interned &slot = interned_[i];
             if (slot.text == nullptr) {
-                char *p = alloc_.lasting_text(s);
-                if (p == nullptr) {
-                    return nullptr;
-                }
+                char *p = had(alloc_.lasting_text(s));
                 slot = Interned{h, p, s.size()};
                 ++interned_used_;
                 return p;
@@ -526,7 +575,7 @@ private:
             return kept->data();
         }
         const char *tag = intern(s);
-        if (kept != nullptr && tag != nullptr) {
+        if (kept != nullptr) {
             *kept = std::string_view(tag, s.size());
         }
         return tag;
@@ -546,14 +595,9 @@ private:
         return nodes_.size() - 1;
     }
 
-    bool set_text_value(size_t ni, std::string_view v) {
-        char *p = alloc_.text(v);
-        if (p == nullptr) {
-            return hard("out of memory");
-        }
-        nodes_[ni].value = p;
+    void set_text_value(size_t ni, std::string_view v) {
+        nodes_[ni].value = had(alloc_.text(v));
         nodes_[ni].flags |= YFW_MAP_NF_VALUE;
-        return true;
     }
 
     /* Whether the type of leaf snode takes the value as written (without a schema: every value); else a fault. */
@@ -587,7 +631,6 @@ private:
         }
         if (t == Token::True || t == Token::False) {
             const char *b = intern(t == Token::True ? "true" : "false");
-            if (b == nullptr) return hard("out of memory");
             if (!type_takes(snode, b, k)) return true;
             nodes_[ni].value = const_cast<char *>(b);
             nodes_[ni].flags |= YFW_MAP_NF_VALUE;
@@ -595,7 +638,8 @@ private:
         }
         if (t == Token::Number) {
             if (!type_takes(snode, s, k)) return true;
-            return set_text_value(ni, s); /* exactly as written */
+            set_text_value(ni, s); /* exactly as written */
+            return true;
         }
         return set_string_value(ni, s, snode, vt, node_ns, k);
     }
@@ -630,7 +674,7 @@ private:
             value_ns = node_ns;
         }
         if (!type_takes(snode, s, k)) return true;
-        if (!set_text_value(ni, value)) return false;
+        set_text_value(ni, value);
         if (value_ns != nullptr) {
             yfwhost::set_identity_ns(&nodes_[ni], value_ns);
             owner().value_ns++;
@@ -667,28 +711,8 @@ private:
     }
 
     /* The member of object f named (ns, tag), or kNone. */
-    size_t find_member(Frame &f, const char *ns, const char *tag) {
-        if (f.index_of) {
-            auto it = f.index_of->find({ns, tag});
-            return it == f.index_of->end() ? kNone : it->second;
-        }
-        for (size_t i = f.member_start; i < members_.size(); ++i) {
-            if (members_[i].tag == tag && members_[i].ns == ns) {
-                return i;
-            }
-        }
-        return kNone;
-    }
-
-    void index_member(Frame &f, size_t i) {
-        if (!f.index_of && members_.size() - f.member_start > kIndexFrom) {
-            f.index_of = std::make_unique<MemberIndex>();
-            for (size_t j = f.member_start; j < members_.size(); ++j) {
-                f.index_of->emplace(std::make_pair(members_[j].ns, members_[j].tag), j);
-            }
-        } else if (f.index_of) {
-            f.index_of->emplace(std::make_pair(members_[i].ns, members_[i].tag), i);
-        }
+    size_t find_member(const Frame &f, const char *ns, const char *tag) const {
+        return f.member_index.find(members_, f.member_start, ns, tag);
     }
 
     /* A member's name as written. */
@@ -795,15 +819,11 @@ private:
             const ModuleInfo *mod = colon != std::string_view::npos ? mods_.find(target.substr(0, colon)) : nullptr;
             const char *ns = colon == std::string_view::npos ? f.ns : mod != nullptr ? mod->ns : nullptr;
             const char *tag = intern(mod != nullptr ? target.substr(colon + 1) : target);
-            if (tag == nullptr) {
-                return hard("out of memory");
-            }
-            for (size_t i = f.ann_start; i < anns_.size(); ++i) {
-                if (anns_[i].tag == tag && anns_[i].ns == ns) {
-                    return hard("duplicate member " + quote(k));
-                }
+            if (f.ann_index.find(anns_, f.ann_start, ns, tag) != kNone) {
+                return hard("duplicate member " + quote(k));
             }
             anns_.push_back(Ann{ns, tag, std::string(k), rd_.token_offset(), Ann::Other, "null", ann_ops_.size(), 0});
+            f.ann_index.add(anns_, f.ann_start);
             f.pending_ann = true;
             return true;
         }
@@ -814,9 +834,6 @@ private:
         }
         const char *ns = mod != nullptr ? mod->ns : f.ns;
         const char *tag = intern_member(f, local);
-        if (tag == nullptr) {
-            return hard("out of memory");
-        }
         const size_t dup = find_member(f, ns, tag);
         if (dup != kNone) {
             const std::string first = written_name(members_[dup]);
@@ -824,7 +841,7 @@ private:
                         (first == k ? "" : " (the same member as " + quote(first) + ")"));
         }
         members_.push_back(Member{ns, tag, nodes_.size(), 0, Shape::Pending, mod != nullptr});
-        index_member(f, members_.size() - 1);
+        f.member_index.add(members_, f.member_start);
         const bool top_level = f.kind == FrameKind::Document;
         snode_ = nullptr;
         sk_ = SchemaKind::Unknown;
@@ -988,13 +1005,7 @@ private:
         a.vt = ValueType{};
         if (opts_.schema != nullptr && snode != nullptr) {
             if (sk == SchemaKind::List) {
-                for (const std::string &key : opts_.schema->keys(snode)) {
-                    const char *kt = intern(key);
-                    if (kt == nullptr) {
-                        return hard("out of memory");
-                    }
-                    a.key_tags.push_back(kt);
-                }
+                for (const std::string &key : opts_.schema->keys(snode)) a.key_tags.push_back(intern(key));
             } else if (sk == SchemaKind::LeafList || sk == SchemaKind::Leaf) {
                 a.vt = opts_.schema->value_type(snode);
             }
@@ -1175,10 +1186,7 @@ private:
         }
         yfw_map_node *arr = nullptr;
         if (count > 0) {
-            arr = alloc_.copies(&nodes_[f.child_start], count);
-            if (arr == nullptr) {
-                return hard("out of memory");
-            }
+            arr = had(alloc_.copies(&nodes_[f.child_start], count));
             if (f.value_ns > 0) {
                 /* The allocator records the identity namespaces of the nodes where they live now. */
                 for (size_t i = 0; i < count; ++i) {
@@ -1268,11 +1276,7 @@ private:
             Chain &c = chain_[j];
             if (c.cap < n) {
                 c.cap = std::max(n, 2 * c.cap);
-                c.nodes = alloc_.lasting_nodes(c.cap);
-                if (c.nodes == nullptr) {
-                    hard("out of memory");
-                    return;
-                }
+                c.nodes = had(alloc_.lasting_nodes(c.cap));
             }
             std::memcpy(static_cast<void *>(c.nodes), &nodes_[f.child_start], n * sizeof(yfw_map_node));
             if (j < owner) {
@@ -1368,13 +1372,8 @@ private:
         std::string keys;
         std::string shown;
         for (const char *kt : list.key_tags) {
-            const yfw_map_node *kv = nullptr;
-            for (size_t i = e.child_start; i < nodes_.size(); ++i) {
-                if (nodes_[i].tag == kt && nodes_[i].ns == e.ns) {
-                    kv = &nodes_[i];
-                    break;
-                }
-            }
+            const size_t mi = find_member(e, e.ns, kt);
+            const yfw_map_node *kv = mi != kNone && members_[mi].nodes > 0 ? &nodes_[members_[mi].first] : nullptr;
             if (kv == nullptr || kv->value == nullptr) {
                 /* A filter may leave keys out (it selects every entry); an edit names the entry it changes. */
                 if (opts_.require_keys) {

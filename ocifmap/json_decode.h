@@ -52,6 +52,9 @@
  * duplicate member, a wrong top member, an unknown module, wrong value
  * types, a list that is not an array, a bad annotation) gives a DecodeError
  * naming the place in the file as a JSON pointer; nothing is built then.
+ * Memory that runs out is no fault of the document: where the allocator
+ * gives none, or the decoder's own tables cannot grow, decode() throws
+ * std::bad_alloc, whatever it had read.
  * The text is read once, in one streaming pass that builds the nodes as it
  * goes, without recursion (no input can exhaust the stack) and in time
  * linear in the input.  A fault of the JSON itself (syntax, depth, text
@@ -144,7 +147,7 @@ public:
 class NodeAllocator {
 public:
     virtual ~NodeAllocator() = default;
-    /* count zeroed node records, contiguous; none when memory is exhausted. */
+    /* count zeroed node records, contiguous; none when memory is exhausted (the decoder throws std::bad_alloc). */
     virtual yfw_map_node *nodes(size_t count) = 0;
     /* Copies of count records, contiguous; none when memory is exhausted. */
     virtual yfw_map_node *copies(const yfw_map_node *from, size_t count);
@@ -364,8 +367,9 @@ public:
     /*
      * Reads path ("-": standard input): a regular file mapped whatever its
      * size, else at most max_bytes, a regular file that cannot be mapped
-     * refused before it is read where it holds more; false with one line in
-     * message ("cannot read the file: <reason>", "more than N bytes (...)",
+     * refused before it is read where it holds more (one the address space
+     * has no room for throws std::bad_alloc then: memory that ran out, not
+     * a file too large); false with one line in message ("cannot read the file: <reason>", "more than N bytes (...)",
      * "too large: S bytes, more than N (...)", "changed while it was read:
      * it grew past N bytes" for a regular file read in).
      */
@@ -389,7 +393,8 @@ public:
     static std::string too_large(const std::string &refusal);
 
 private:
-    bool map(int fd, off_t offset, size_t size);
+    /* Maps size bytes of fd from offset, guarded: 0, or why not (mmap's errno; EBUSY: no slot of the guard free). */
+    int map(int fd, off_t offset, size_t size);
 
     int fd_ = -1; /* a regular file's, kept to look at it again; -1 for none */
     bool own_fd_ = false;

@@ -16,9 +16,12 @@
 // an output it asked for could not be written (a failed request keeps its
 // status).
 #include <string.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <new>
 #include <string>
@@ -304,9 +307,25 @@ int run(int argc, char **argv) {
     return rc;
 }
 
+// Memory that ran out where a function that may not throw let std::bad_alloc through (the C++ runtime's walk of a
+// directory is such a one) ends the command as it ends it anywhere else: the one line, exit 1.  Anything else that
+// ends it so ends it as before.
+[[noreturn]] void on_terminate() {
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc &) {
+            _exit(finish_output(out_of_memory()));
+        } catch (...) {
+        }
+    }
+    std::abort();
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    std::set_terminate(on_terminate);
     start_output();
     int rc = kExitMapping;
     try {

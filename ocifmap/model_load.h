@@ -18,7 +18,13 @@ struct ly_ctx;
 
 namespace ocifmap {
 
-/* The context of the models of dir; none, with the reason in err, when one cannot be loaded. */
+/*
+ * The context of the models of dir; none, with the reason in err (libyang's
+ * last record), when a fault of the modules' text keeps them from loading.
+ * Memory that ran out while they load (LY_EMEM or LY_EINT recorded, a
+ * module dir holds that libyang's search did not find, a step that failed
+ * without a record of its cause) throws std::bad_alloc.
+ */
 ly_ctx *load_models(const std::string &dir, std::string &err);
 
 /* Every module the context holds (published, implemented as libyang says), then the library's native ones. */

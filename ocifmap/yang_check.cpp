@@ -1,6 +1,8 @@
 // The published models through libyang (yang_check.h).
 #include "yang_check.h"
 
+#include <new>
+
 #include <libyang/libyang.h>
 
 #include "decoder_schema.h"
@@ -88,9 +90,10 @@ bool YangModels::validate_tree(typename V::N root, DataType type, std::vector<st
         ly_log_options(LY_LOSTORE_LAST);
         lyd_free_all(tree);
     };
-    if (r == LY_EMEM) {
+    // Memory that ran out, said by the parse's code or by a record below it, is no refusal.
+    if (no_memory(r) || (r != LY_SUCCESS && memory_recorded(ctx_))) {
         restore();
-        throw_if_no_memory(r);
+        throw std::bad_alloc();
     }
     if (r != LY_SUCCESS) {
         for (const struct ly_err_item *e = ly_err_first(ctx_); e != nullptr; e = e->next) {

@@ -1,8 +1,11 @@
 // What the published models' types say of a value (yang_values.h).
 #include "yang_values.h"
 
+#include <errno.h>
+
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <type_traits>
 
 #include <libyang/plugins_types.h>
@@ -111,8 +114,21 @@ const struct lys_module *identity_module(const struct lysc_type *t, std::string_
     return mods.empty() ? nullptr : mods.front();
 }
 
+bool no_memory(LY_ERR r) { return r == LY_EMEM || r == LY_EINT; }
+
 void throw_if_no_memory(LY_ERR r) {
-    if (r == LY_EMEM) throw std::bad_alloc();
+    if (no_memory(r)) throw std::bad_alloc();
+}
+
+bool memory_recorded(const ly_ctx *ctx) {
+    const std::string_view enomem = std::strerror(ENOMEM);
+    for (const struct ly_err_item *e = ly_err_first(ctx); e != nullptr; e = e->next) {
+        if (e->level != LY_LLERR) continue;
+        if (no_memory(e->no)) return true;
+        if (e->no == LY_ESYS && e->msg != nullptr && std::string_view(e->msg).find(enomem) != std::string_view::npos)
+            return true;
+    }
+    return false;
 }
 
 std::string last_error(const ly_ctx *ctx) {

@@ -36,8 +36,20 @@ void identity_modules(const struct lysc_type *t, std::string_view name, std::vec
 /* The module of the first identity called name that a value of type t takes (see identity_modules). */
 const struct lys_module *identity_module(const struct lysc_type *t, std::string_view name);
 
-/* Memory libyang could not have (r is LY_EMEM) ends the command as every allocation that fails: std::bad_alloc. */
+/*
+ * Whether libyang answered r for memory it could not have: LY_EMEM, or
+ * LY_EINT, its internal error, which it gives where its own tables cannot
+ * grow (no fault of the input or the models).
+ */
+bool no_memory(LY_ERR r);
+/* Memory libyang could not have (no_memory(r)) ends the command as every allocation that fails: std::bad_alloc. */
 void throw_if_no_memory(LY_ERR r);
+/*
+ * Whether a record the context keeps (every one where LY_LOSTORE keeps them
+ * all) is of memory libyang could not have: no_memory of its code, or a
+ * system call that failed for it (ENOMEM).
+ */
+bool memory_recorded(const ly_ctx *ctx);
 
 /* The message of the context's last error (cleared), or "refused by the model". */
 std::string last_error(const ly_ctx *ctx);

@@ -5,7 +5,7 @@
 # two sub-interfaces).
 #
 #   scripts/bench-e2e.sh [BUILD_DIR] [--sizes=1000,10000,100000] [--runs=3] [--work=DIR] [--keep] [--before=DIR]
-#                        [--names [--before-up-to=N]]
+#                        [--names [--before-up-to=N]] [--annotations]
 #
 # Per size and workload, --runs paired runs (the programs one after the other,
 # run after run), each timed with /usr/bin/time (elapsed seconds, peak
@@ -34,6 +34,15 @@
 # sizes up to --before-up-to only (the earlier hash takes minutes at 30,000
 # colliding names). Goal: the colliding names' read at most 1.5x the ordinary
 # names'.
+# --annotations: instead, the read of one native interface-configuration entry
+# of N more members (a get-config), and the --no-models edit of one interface
+# whose config holds them, plain or half of them annotations, each beside its
+# member (N/2 annotated members: N as --max-members counts them), the two kinds
+# in turn first, over the published models of the lookup (--models, for
+# --before's build too); the library refuses the edit at its first member (no
+# leaf of the models) once the whole document is decoded: exit 1, alike for
+# both kinds. Sizes default to 50000. Goal: the annotated at most 1.5x the
+# plain.
 # Goals at the largest size: ocifmap read without --device at most 1.5x the
 # time of the read with it, its time per interface at most 15% above the
 # size before's (no worse than linear); ocifmap read at most 0.6x yanglint's time and at
@@ -46,12 +55,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build-release
-sizes=1000,10000,100000
+sizes=
 runs=3
 work=
 keep=0
 before=
 names=0
+annotations=0
 before_up_to=
 for a in "$@"; do
   case "$a" in
@@ -61,11 +71,15 @@ for a in "$@"; do
     --keep) keep=1 ;;
     --before=*) before=${a#--before=}/ocifmap/ocifmap ;;
     --names) names=1 ;;
+    --annotations) annotations=1 ;;
     --before-up-to=*) before_up_to=${a#--before-up-to=} ;;
     -*) echo "bench-e2e.sh: unknown option $a" >&2; exit 2 ;;
     *) build=$a ;;
   esac
 done
+if [ -z "$sizes" ]; then
+  if [ "$annotations" = 1 ]; then sizes=50000; else sizes=1000,10000,100000; fi
+fi
 if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then echo "bench-e2e.sh: --runs takes a positive number" >&2; exit 2; fi
 if [ -n "$before_up_to" ] && ! [[ "$before_up_to" =~ ^[1-9][0-9]*$ ]]; then
   echo "bench-e2e.sh: --before-up-to takes a positive number" >&2
@@ -110,14 +124,16 @@ results=$work/results.tsv
 : > "$results"
 
 # run LABEL SIZE WORKLOAD STDOUT -- COMMAND...: one run, its elapsed time (the clock around it) and
-# peak resident memory (/usr/bin/time) on one line of results.
+# peak resident memory (/usr/bin/time) on one line of results; a run whose exit status is not $expect_rc
+# (default 0) fails.
 run() {
   local label=$1 n=$2 wl=$3 out=$4
   shift 5
-  local t0 t1
+  local t0 t1 rc=0
   t0=$(date +%s%N)
-  if ! "$timer" -f "%M" -o "$work/time" "$@" > "$out" 2> "$work/stderr"; then
-    echo "bench-e2e.sh: $label failed on $wl of $n interfaces: $*" >&2
+  "$timer" -f "%M" -o "$work/time" "$@" > "$out" 2> "$work/stderr" || rc=$?
+  if [ "$rc" != "${expect_rc:-0}" ]; then
+    echo "bench-e2e.sh: $label failed on $wl of $n interfaces (exit $rc): $*" >&2
     head -5 "$work/stderr" >&2
     exit 1
   fi
@@ -156,6 +172,11 @@ bare() {
   if (( r % 2 == 1 )); then run nodevice "$n" "$wl" "$work/$wl-$n.nodevice.json" -- "$ocifmap" "${args[@]}"; fi
 }
 
+# in_turn RUN A B: two kinds of input in the order run RUN takes them, A first in odd runs, B in even ones.
+in_turn() {
+  if (( $1 % 2 == 0 )); then echo "$3 $2"; else echo "$2 $3"; fi
+}
+
 same_leaves() {
   "$python" - "$1" "$2" <<'EOF'
 import json, sys
@@ -171,30 +192,9 @@ if [ -n "$before" ]; then echo "  before: $before, in the same paired runs"; fi
 
 IFS=, read -ra ns <<< "$sizes"
 
-# --names: the read of each kind of names, with the device file and without it.
-if [ "$names" = 1 ]; then
-  for n in "${ns[@]}"; do
-    for k in ordinary colliding; do
-      "$gen" config-names "$k" "$n" "$work/names-$k-$n.json"
-      "$gen" device-names "$k" "$n" "$work/device-$k-$n.json"
-    done
-    for ((r = 1; r <= runs; ++r)); do
-      kinds=(ordinary colliding)
-      if (( r % 2 == 0 )); then kinds=(colliding ordinary); fi
-      for k in "${kinds[@]}"; do
-        pair "$r" "$n" "$k" read --op-code 0 --device "$work/device-$k-$n.json" "$work/names-$k-$n.json"
-        pair "$r" "$n" "$k-nodevice" read --op-code 0 "$work/names-$k-$n.json"
-      done
-    done
-    for wl in ordinary colliding ordinary-nodevice colliding-nodevice; do
-      if [ -f "$work/$wl-$n.before.json" ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.before.json"; then
-        echo "bench-e2e.sh: the before build answers the $wl names' read of $n entries otherwise" >&2
-        exit 1
-      fi
-    done
-  done
-  if [ -n "$before" ]; then echo "  answers: the before build's are the same byte for byte (where it ran)"; fi
-  "$python" - "$results" <<'EOF'
+# The results by workload, size and program, and their medians: the start of the summaries of --annotations
+# and --names (each a Python program reading the results).
+read -r -d '' py_medians <<'EOF' || true
 import collections, statistics, sys
 
 rows = collections.defaultdict(list)
@@ -212,26 +212,113 @@ def s(t):
 def x(a, b):
     return "%.2fx" % (a / b) if a is not None and b else "-"
 
+def paired(a, b, n, label):
+    # The median of each run's ratio of workload b to workload a (the two run one after the other).
+    ra, rb = rows.get((a, n, label)), rows.get((b, n, label))
+    return statistics.median(y[0] / z[0] for y, z in zip(rb, ra)) if ra and rb else None
+
+def compare(first, second, variants, short):
+    # The medians of two kinds of input (workloads first and second) at each size and variant (label, suffix of
+    # the workloads), the before build's beside; the ratios of second to first (short names them), as
+    # [(size, label, ratio)].
+    head = "  %8s %-9s | %9s %9s %10s %8s %9s | %9s %9s %10s"
+    print(head % ("N", "", first, second, short, "run by", "peak", "before", "before", "before"))
+    print(head % ("", "", "s", "s", "", "run", second, first, second, short))
+    out = []
+    for n in sorted({n for (_, n, _) in rows}):
+        for label, suffix in variants:
+            t1, _ = med(first + suffix, n, "ocifmap")
+            t2, m2 = med(second + suffix, n, "ocifmap")
+            b1, _ = med(first + suffix, n, "before")
+            b2, _ = med(second + suffix, n, "before")
+            r = paired(first + suffix, second + suffix, n, "ocifmap")
+            print(head % (n, label, s(t1), s(t2), x(t2, t1), "%.2fx" % r if r else "-", "%.1f MB" % (m2 / 1e6),
+                          s(b1), s(b2), x(b2, b1)))
+            out.append((n, label, t2 / t1))
+    return out
+EOF
+
+# --annotations: the read and the edit of each kind of entry.
+if [ "$annotations" = 1 ]; then
+  for n in "${ns[@]}"; do
+    most=$((n + 8))  # the entry's own members besides
+    for k in plain annotated; do
+      "$gen" members "$k" "$n" "$work/members-$k-$n.json"
+      "$gen" edit-members "$k" "$n" "$work/edit-members-$k-$n.json"
+    done
+    for ((r = 1; r <= runs; ++r)); do
+      for k in $(in_turn "$r" plain annotated); do
+        pair "$r" "$n" "$k" --models "$models" --max-members "$most" read "$work/members-$k-$n.json"
+        expect_rc=1 pair "$r" "$n" "$k-edit" --no-models --max-members "$most" edit "$work/edit-members-$k-$n.json"
+      done
+    done
+    if ! cmp -s "$work/plain-$n.answer.json" "$work/annotated-$n.answer.json"; then
+      echo "bench-e2e.sh: the read of $n annotated members answers otherwise than of $n plain ones" >&2
+      exit 1
+    fi
+    for k in plain annotated; do
+      if [ -f "$work/$k-$n.before.json" ] && ! cmp -s "$work/$k-$n.answer.json" "$work/$k-$n.before.json"; then
+        echo "bench-e2e.sh: the before build answers the read of $n $k members otherwise" >&2
+        exit 1
+      fi
+      "$ocifmap" --no-models --max-members "$most" edit "$work/edit-members-$k-$n.json" > /dev/null \
+        2> "$work/edit-$k-$n.stderr" || true
+    done
+    if ! cmp -s "$work/edit-plain-$n.stderr" "$work/edit-annotated-$n.stderr"; then
+      echo "bench-e2e.sh: the edit of $n annotated members is refused otherwise than of $n plain ones" >&2
+      exit 1
+    fi
+  done
+  echo "  answers: the same for both kinds (the read's answer, the edit's refusal)"
+  { printf '%s\n' "$py_medians"; cat <<'EOF'
+
+print("\none entry of N members, plain or half of them annotations (N as --max-members counts them)")
+goals = compare("plain", "annotated", (("read", ""), ("edit", "-edit")), "annot./pl.")
+hi = max(n for n, _, _ in goals)
+print("  at %d: %s" % (hi, "; ".join("the %s of the annotated %.2fx the plain (goal <= 1.5x: %s)" % (
+    what, r, "met" if r <= 1.5 else "NOT met") for n, what, r in goals if n == hi)))
+print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time);")
+print("run by run: the median of each run's ratio; edit: ocifmap --no-models edit, refused by the library at its")
+print("first member once the document is decoded.")
+EOF
+  } | "$python" - "$results"
+  exit 0
+fi
+
+# --names: the read of each kind of names, with the device file and without it.
+if [ "$names" = 1 ]; then
+  for n in "${ns[@]}"; do
+    for k in ordinary colliding; do
+      "$gen" config-names "$k" "$n" "$work/names-$k-$n.json"
+      "$gen" device-names "$k" "$n" "$work/device-$k-$n.json"
+    done
+    for ((r = 1; r <= runs; ++r)); do
+      for k in $(in_turn "$r" ordinary colliding); do
+        pair "$r" "$n" "$k" read --op-code 0 --device "$work/device-$k-$n.json" "$work/names-$k-$n.json"
+        pair "$r" "$n" "$k-nodevice" read --op-code 0 "$work/names-$k-$n.json"
+      done
+    done
+    for wl in ordinary colliding ordinary-nodevice colliding-nodevice; do
+      if [ -f "$work/$wl-$n.before.json" ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.before.json"; then
+        echo "bench-e2e.sh: the before build answers the $wl names' read of $n entries otherwise" >&2
+        exit 1
+      fi
+    done
+  done
+  if [ -n "$before" ]; then echo "  answers: the before build's are the same byte for byte (where it ran)"; fi
+  { printf '%s\n' "$py_medians"; cat <<'EOF'
+
 print("\nread: interface configuration (get-config) of N names of one shape, drawn at random (ordinary) or chosen")
 print("to collide under the earlier hash (colliding; bench/colliding_names.h)")
-head = "  %8s %-9s | %9s %9s %8s %9s | %9s %9s %10s"
-print(head % ("N", "device", "ordinary", "colliding", "coll./", "peak", "before", "before", "before"))
-print(head % ("", "", "s", "s", "ord.", "colliding", "ordinary", "colliding", "coll./ord."))
-goals = []
-for n in sorted({n for (_, n, _) in rows}):
-    for dev, suffix in (("--device", ""), ("none", "-nodevice")):
-        to, _ = med("ordinary" + suffix, n, "ocifmap")
-        tc, mc = med("colliding" + suffix, n, "ocifmap")
-        bo, _ = med("ordinary" + suffix, n, "before")
-        bc, _ = med("colliding" + suffix, n, "before")
-        print(head % (n, dev, s(to), s(tc), x(tc, to), "%.1f MB" % (mc / 1e6), s(bo), s(bc), x(bc, bo)))
-        goals.append((n, dev, tc / to))
+goals = compare("ordinary", "colliding", (("--device", ""), ("none", "-nodevice")), "coll./ord.")
 hi = max(n for n, _, _ in goals)
 print("  at %d: %s" % (hi, "; ".join("%s the colliding names' read %.2fx the ordinary names' (goal <= 1.5x: %s)" % (
     "with --device" if dev == "--device" else "without --device", r, "met" if r <= 1.5 else "NOT met")
     for n, dev, r in goals if n == hi)))
-print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time).")
+print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time);")
+print("run by run: the median of each run's ratio.")
 EOF
+  } | "$python" - "$results"
   exit 0
 fi
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <unistd.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "json_decode.h"
@@ -715,4 +718,191 @@ TEST_F(DecodeFixture, WithTheSchemaASecondListEntryWithTheSameKeysIsRefused)
     EXPECT_TRUE(run(R"({"openconfig-interfaces:interfaces": {"interface": [{"config": {}}, {"state": {}}]}})", o))
         << err.to_string();
     EXPECT_TRUE(run(text, request_options())) << err.to_string();
+}
+
+namespace {
+
+// A schema of the list "interface" below "openconfig-interfaces:interfaces", keyed by "name": every other member
+// of an entry is a leaf of it, nothing else checked.
+class KeyedList final : public Schema {
+public:
+    const void *top(std::string_view module, std::string_view name) const override {
+        return module == "openconfig-interfaces" && name == "interfaces" ? &interfaces_ : nullptr;
+    }
+    const void *child(const void *parent, std::string_view, std::string_view name) const override {
+        if (parent == &interfaces_) return name == "interface" ? &interface_ : nullptr;
+        return parent == &interface_ ? &leaf_ : nullptr;
+    }
+    SchemaKind kind(const void *s) const override {
+        return s == &interfaces_ ? SchemaKind::Container : s == &interface_ ? SchemaKind::List : SchemaKind::Leaf;
+    }
+    bool identity_valued(const void *) const override { return false; }
+    std::vector<std::string> keys(const void *s) const override {
+        return s == &interface_ ? std::vector<std::string>{"name"} : std::vector<std::string>{};
+    }
+
+private:
+    char interfaces_ = 0, interface_ = 0, leaf_ = 0;
+};
+
+// "m0": 0, "m1": 1, ... (n members), each followed by its annotation where annotated.
+std::string members(size_t n, bool annotated) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string m = "m" + std::to_string(i);
+        s += (i == 0 ? "\"" : ", \"") + m + "\": " + std::to_string(i);
+        if (annotated) s += ", \"@" + m + "\": {\"ietf-netconf:operation\": \"" + op_name(i % 5) + "\"}";
+    }
+    return s;
+}
+
+}  // namespace
+
+// An object's annotations are matched with its members and checked for duplicates whatever their number: below
+// the point where the decoder indexes an object's items and past it (a thousand), the annotation before its member
+// or after it, qualified or not.
+TEST_F(DecodeFixture, AnObjectsAnnotationsAreMatchedAndCheckedWhateverTheirNumber)
+{
+    const std::string entry = R"({"openconfig-interfaces:interfaces": {"interface": [{"name": "E", "config": {)";
+    const std::string config = "/openconfig-interfaces:interfaces/interface/0/config";
+    for (const size_t n : {size_t(3), size_t(24), size_t(25), size_t(26), size_t(1000)}) {
+        SCOPED_TRACE(std::to_string(n) + " members");
+        ASSERT_TRUE(run_request(entry + members(n, true) + "}}]}}")) << err.to_string();
+        const yfw_map_node *cfg = kid(&doc.tops[0].children[0], "config");
+        ASSERT_EQ(n, cfg->child_count) << "the annotations are no nodes";
+        for (size_t i = 0; i < n; ++i) EXPECT_EQ(i % 5, cfg->children[i].op) << cfg->children[i].tag;
+        // Written before its member.
+        ASSERT_TRUE(run_request(entry + members(n, false) + R"(, "@z": {"ietf-netconf:operation": "delete"}, "z": 1}}]}})"))
+            << err.to_string();
+        EXPECT_EQ(YFW_MAP_OP_DELETE, kid(kid(&doc.tops[0].children[0], "config"), "z")->op);
+        struct Bad {
+            const char *name;
+            std::string last;  // written after the annotated members
+            std::string pointer;
+            std::string message;
+        } bad[] = {
+            {"again", R"("@m0": {})", config + "/@m0", "duplicate member \"@m0\""},
+            {"again_qualified", "\"@openconfig-interfaces:m" + std::to_string(n - 1) + "\": {}",
+             config + "/@openconfig-interfaces:m" + std::to_string(n - 1),
+             "duplicate member \"@openconfig-interfaces:m" + std::to_string(n - 1) + "\""},
+            {"of_no_member", R"("@zz": {"ietf-netconf:operation": "delete"})", config + "/@zz",
+             "annotation of a member \"zz\" that the object does not have"},
+        };
+        for (const Bad &b : bad) {
+            SCOPED_TRACE(b.name);
+            ASSERT_FALSE(run_request(entry + members(n, true) + ", " + b.last + "}}]}}"));
+            EXPECT_EQ(b.pointer, err.pointer);
+            EXPECT_EQ(b.message, err.message);
+        }
+    }
+}
+
+// A list entry's keys are found among its members however many it has, the key written first or last: two entries
+// of the same keys are refused, and an edit's entry without its key or with a key of no value.
+TEST_F(DecodeFixture, AListEntrysKeysAreFoundAmongAnyNumberOfMembers)
+{
+    const KeyedList schema;
+    DecodeOptions o = request_options(&schema);
+    o.require_keys = true;
+    const std::string list = R"({"openconfig-interfaces:interfaces": {"interface": [)";
+    for (const size_t n : {size_t(2), size_t(40)}) {
+        for (const bool key_first : {true, false}) {
+            SCOPED_TRACE(std::to_string(n) + " members, the key " + (key_first ? "first" : "last"));
+            auto entry = [&](const char *key) {
+                return key_first ? "{" + std::string(key) + ", " + members(n, false) + "}"
+                                 : "{" + members(n, false) + ", " + key + "}";
+            };
+            ASSERT_TRUE(run(list + entry(R"("name": "E")") + ", " + entry(R"("name": "F")") + "]}}", o))
+                << err.to_string();
+            ASSERT_FALSE(run(list + entry(R"("name": "E")") + ", " + entry(R"("name": "E")") + "]}}", o));
+            EXPECT_EQ("/openconfig-interfaces:interfaces/interface/1", err.pointer);
+            EXPECT_EQ("a second entry of list \"interface\" with the keys name=\"E\" (the first is entry 0)",
+                      err.message);
+            ASSERT_FALSE(run(list + entry(R"("name": [null])") + "]}}", o));
+            EXPECT_EQ("an entry of list \"interface\" without its key \"name\" (it has no value)", err.message);
+            ASSERT_FALSE(run(list + entry(R"("other": 1)") + "]}}", o));
+            EXPECT_EQ("/openconfig-interfaces:interfaces/interface/0", err.pointer);
+            EXPECT_EQ("an entry of list \"interface\" without its key \"name\"", err.message);
+        }
+    }
+}
+
+namespace {
+
+// An allocator with memory for `left` more requests (of any kind the decoder makes), then none.
+class Rationed final : public NodeAllocator {
+public:
+    explicit Rationed(size_t left) : left_(left) {}
+    yfw_map_node *nodes(size_t n) override { return spend() ? arena_.nodes(n) : nullptr; }
+    yfw_map_node *copies(const yfw_map_node *from, size_t n) override {
+        return spend() ? arena_.copies(from, n) : nullptr;
+    }
+    char *text(std::string_view s) override { return spend() ? arena_.text(s) : nullptr; }
+    void set_value_ns(yfw_map_node *n, const char *ns) override { arena_.set_value_ns(n, ns); }
+    char *lasting_text(std::string_view s) override { return spend() ? arena_.lasting_text(s) : nullptr; }
+    yfw_map_node *lasting_nodes(size_t n) override { return spend() ? arena_.lasting_nodes(n) : nullptr; }
+    Mark mark() override { return arena_.mark(); }
+    void release(const Mark &m) override { arena_.release(m); }
+    size_t spent() const { return spent_; }
+
+private:
+    bool spend() {
+        if (left_ == 0) return false;
+        --left_;
+        ++spent_;
+        return true;
+    }
+    Arena arena_;
+    size_t left_;
+    size_t spent_ = 0;
+};
+
+struct NoSink final : WindowSink {
+    void window(uint32_t, yfw_map_node *, bool) override {}
+};
+
+}  // namespace
+
+// Memory the allocator cannot give is no fault of the document: wherever it runs out (a tag, a value, an
+// annotation's name, a list's keys, an object's children, the containers of a window), the decoder throws
+// std::bad_alloc, as a vector that cannot grow does, and never answers a document refused.
+TEST(DecodeMemory, MemoryThatRunsOutAnywhereThrowsAndIsNoFaultOfTheDocument)
+{
+    const KeyedList schema;
+    DecodeOptions edit = request_options(&schema);
+    edit.require_keys = true;
+    NoSink sink;
+    DecodeOptions windows = native_options();
+    windows.windows = &sink;
+    windows.window_entries = 2;
+    std::string native = R"({"Zarvo-KEL-QV-pfi-im-cmd-oper:interfaces": {"interface-qv": {"interface": [)";
+    for (int i = 0; i < 7; ++i)
+        native += std::string(i == 0 ? "" : ", ") + R"({"interface-name": "Eth0/1/)" + std::to_string(i) +
+                  R"(", "mtu": 1500, "up": true})";
+    native += "]}}}";
+    struct Case {
+        const char *name;
+        std::string text;
+        const DecodeOptions &opts;
+    } cases[] = {
+        {"edit", R"({"openconfig-interfaces:interfaces": {"@": {"ietf-netconf:operation": "merge"},
+            "interface": [{"name": "E", "up": true, "mtu": 1500, "@mtu": {"ietf-netconf:operation": "delete"},
+            "description": "d"}, {"name": "F"}]}})", edit},
+        {"native_in_windows", native, windows},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Rationed plenty(SIZE_MAX);
+        Decoded doc;
+        DecodeError err;
+        ASSERT_TRUE(decode(c.text, c.opts, plenty, doc, err)) << err.to_string();
+        ASSERT_GT(plenty.spent(), 5u);
+        for (size_t left = 0; left < plenty.spent(); ++left) {
+            SCOPED_TRACE(std::to_string(left) + " of " + std::to_string(plenty.spent()) + " requests");
+            Rationed short_of(left);
+            EXPECT_THROW((void)decode(c.text, c.opts, short_of, doc, err), std::bad_alloc);
+        }
+        Rationed just(plenty.spent());
+        EXPECT_TRUE(decode(c.text, c.opts, just, doc, err)) << err.to_string();
+    }
 }

@@ -11,8 +11,10 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <linux/magic.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -235,11 +237,12 @@ void fault_elsewhere(const std::string &path) {
 // SA_SIGINFO), and else it ends the process with the signal, even one whose pid and uid word falls in the mapping;
 // a fault elsewhere to the handler found, and else it ends the process, even where the signal was ignored (the
 // kernel's rule for a fault).  A one-shot handler (SA_RESETHAND) has the first signal, the second ends the
-// process.  The handling before the guard is set in the child before its first input file installs the guard.
+// process.  The handling before the guard is set in the child before its first input file installs the guard; a
+// signal sent while it is blocked there is held until the guard lets it through, and then goes where it goes.
 TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     enum class Before { Default, Ignored, IgnoredWithSiginfo, Handler, OneShotHandler };
-    enum class Bus { Sent, SentTwice, SentNamingTheMapping, FaultElsewhere };
+    enum class Bus { Sent, SentTwice, SentNamingTheMapping, FaultElsewhere, SentWhileBlocked };
     const std::function<bool(int)> killed = ::testing::KilledBySignal(SIGBUS);
     const std::function<bool(int)> went_on = ::testing::ExitedWithCode(0);
     const std::function<bool(int)> handled_fault = ::testing::ExitedWithCode(7);
@@ -259,6 +262,10 @@ TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
         {"fault_elsewhere_to_a_handler", Before::Handler, Bus::FaultElsewhere, handled_fault},
         {"sent_ignored_with_siginfo", Before::IgnoredWithSiginfo, Bus::Sent, went_on},
         {"sent_twice_to_a_one_shot_handler", Before::OneShotHandler, Bus::SentTwice, killed},
+        // Blocked (a mask inherited across exec) and sent before the first input file: held until the guard lets
+        // the signal through, then gone where it goes.
+        {"sent_while_blocked", Before::Default, Bus::SentWhileBlocked, killed},
+        {"sent_while_blocked_to_a_handler", Before::Handler, Bus::SentWhileBlocked, went_on},
     };
     TempDir dir;
     const TmpdirIn children(dir);
@@ -276,6 +283,12 @@ TEST(DecodingDeathTest, OnlyAFaultInAnInputFilesMappingIsACut) {
                 if (c.before != Before::Default && c.before != Before::Ignored) sa.sa_flags = SA_SIGINFO;
                 if (c.before == Before::OneShotHandler) sa.sa_flags |= SA_RESETHAND;
                 if (sigaction(SIGBUS, &sa, nullptr) != 0) _exit(10);
+                if (c.bus == Bus::SentWhileBlocked) {
+                    sigset_t bus;
+                    sigemptyset(&bus);
+                    sigaddset(&bus, SIGBUS);
+                    if (pthread_sigmask(SIG_BLOCK, &bus, nullptr) != 0 || kill(getpid(), SIGBUS) != 0) _exit(12);
+                }
                 ocifmap::InputFile file;  // the guard installed over the handling set
                 std::string why;
                 if (!file.load(input, 100, why)) _exit(11);
@@ -375,6 +388,7 @@ TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoSayingOnlyTheCh
         bool models;          // the run needs the published models
         Change change = written == nullptr ? Change::Truncate : Change::Write;
         bool on_stdin = false;  // standard input at the offset of the text, after a first line
+        bool bus_blocked = false;  // started with SIGBUS blocked, as a mask inherited across exec blocks it
     } cases[] = {
         {"read_truncated", {"read"}, native, nullptr, false},
         {"read_written", {"read"}, native, "1500", false},
@@ -402,6 +416,9 @@ TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoSayingOnlyTheCh
         {"edit_on_stdin_truncated", {"edit"}, kEdit, nullptr, false, Change::Truncate, true},
         {"edit_on_stdin_written_time_set_back", {"edit"}, kEdit, "1500", false, Change::WriteTimeSetBack, true},
         {"read_on_stdin_written", {"read"}, native, "1500", false, Change::Write, true},
+        // The fault of a page cut off comes to the guard all the same (blocked, it would end the process).
+        {"read_truncated_started_with_the_bus_signal_blocked", {"read"}, native, nullptr, false, Change::Truncate,
+         false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -424,7 +441,12 @@ TEST(OcifmapInputEvents, AFileTruncatedOrWrittenWhileReadExitsTwoSayingOnlyTheCh
         if (in >= 0) {
             ASSERT_EQ(offset, lseek(in, offset, SEEK_SET));
         }
+        sigset_t bus, mask;
+        sigemptyset(&bus);
+        sigaddset(&bus, SIGBUS);
+        ASSERT_EQ(0, pthread_sigmask(c.bus_blocked ? SIG_BLOCK : SIG_UNBLOCK, &bus, &mask));
         Child run(dir, args, in);
+        ASSERT_EQ(0, pthread_sigmask(SIG_SETMASK, &mask, nullptr));
         if (in >= 0) close(in);
         int fd = -1;
         ASSERT_TRUE(run.open_for_writing(fifo, fd)) << slurp(run.err);
@@ -633,6 +655,40 @@ TEST(OcifmapInputEvents, ARegularDeviceFileLargerThanTheLimitIsRefusedBeforeItIs
                 EXPECT_NE(std::string::npos, r.err.find(c.err)) << r.err;
             }
         }
+    }
+}
+
+// A regular file that cannot be mapped (a sysfs attribute: the kernel gives its size as a page whatever it holds,
+// and maps none) is read in; over --max-bytes it is refused before it is read, with the size it gives (not as a
+// file that grew past the bound while it was read); at --max-bytes of its size it is read and decoded.
+TEST(OcifmapInputEvents, ARegularFileThatCannotBeMappedIsRefusedOverTheLimitWithItsSize) {
+    const std::string path = "/sys/devices/system/cpu/online";
+    struct statfs fs {};
+    if (statfs("/sys", &fs) != 0 || fs.f_type != SYSFS_MAGIC) GTEST_SKIP() << "sysfs is not mounted at /sys";
+    struct stat st {};
+    ASSERT_EQ(0, stat(path.c_str(), &st)) << path << ": " << std::strerror(errno);
+    ASSERT_TRUE(S_ISREG(st.st_mode));
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void *m = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    close(fd);
+    if (m != MAP_FAILED) munmap(m, static_cast<size_t>(st.st_size));
+    ASSERT_EQ(MAP_FAILED, m) << path << " is mapped";
+    const std::string held = slurp(path);
+    ASSERT_GT(held.size(), 1u) << "more than the limit below";
+    ASSERT_LT(held.size(), static_cast<size_t>(st.st_size));
+    const std::string size = std::to_string(st.st_size);
+    for (const char *verb : {"read", "edit"}) {
+        SCOPED_TRACE(verb);
+        Result r = ocifmaptest::run_ocifmap({"--no-models", "--max-bytes", "1", verb, path});
+        EXPECT_EQ(kBadInput, r.rc) << r.err;
+        EXPECT_EQ("ocifmap: " + path + ": too large: " + size + " bytes, more than 1 (the most read: --max-bytes N)\n",
+                  r.err);
+        EXPECT_EQ("", r.out);
+        r = ocifmaptest::run_ocifmap({"--no-models", "--max-bytes", size, verb, path});
+        EXPECT_EQ(kBadInput, r.rc) << r.err;
+        EXPECT_EQ(0u, r.err.find("ocifmap: " + path + ": at ")) << "read and decoded: " << r.err;
+        EXPECT_EQ("", r.out);
     }
 }
 

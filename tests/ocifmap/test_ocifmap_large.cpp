@@ -8,13 +8,18 @@
 // answer is written, the read ends saying memory ran out.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "model_load.h"
+#include "models.h"
 #include "models_needed.h"
 #include "native_json.h"
 #include "ocifmap_run.h"
@@ -83,33 +88,66 @@ TEST(OcifmapLarge, AReadIntoAClosedPipeStopsAtItsFirstFailedWrite) {
 
 // Memory that runs out ends the command with one line saying what it was doing and that memory ran out, exit 1,
 // nothing on standard output and no abort, wherever it runs out: under limits of its address space (RLIMIT_AS)
-// from a few tens of MiB, where the command starts, to a few hundred, below what a read of 30,000 interfaces
-// needs, the read runs out at one step or another (reading the input, which it cannot map then, loading the
-// device file, mapping).  Under the smallest, a regular device file larger than --max-bytes is refused at once,
-// before a byte of it is read.
+// from a few tens of MiB, where the command starts, to a few hundred, below what each verb needs for 30,000
+// interfaces, with the device file and without it, with the published models and without, each runs out at one
+// step or another (reading and decoding the input, which it cannot map then, loading the device file, mapping).
+// A regular input far larger than the address space (100 GiB of a sparse file) cannot be mapped: memory that ran
+// out, not a file too large.  Under the smallest limit a regular device file larger than --max-bytes is refused at
+// once, before a byte of it is read.
 TEST(OcifmapLarge, MemoryThatRunsOutEndsTheCommandWithOneLine) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's runtime takes more address space than a small RLIMIT_AS leaves";
 #endif
     constexpr size_t kMany = 30000;
     TempDir dir;
-    const std::string data = dir.write("oper.json", ocifbench::workload_json(ocifbench::make_oper_stats(kMany)));
+    const std::string oper = dir.write("oper.json", ocifbench::workload_json(ocifbench::make_oper_stats(kMany)));
+    const std::string edit = dir.write("edit.json", ocifbench::workload_json(ocifbench::make_config_edit(kMany)));
     const std::string device = dir.write("device.json", ocifbench::device_json(kMany));
     const std::string sparse = dir.sparse("sparse.json", uint64_t(100) << 30);
     ASSERT_NE("", sparse);
+    enum Models { Both, Typed, Untyped };
+    // Without the device file an edit or a filter that has decoded its input fails on the interfaces the built-in
+    // device lacks: its limits stay below what decoding needs.
+    const std::vector<uint64_t> every = {24, 32, 48, 64, 96, 128, 192}, some = {24, 40, 64}, low = {24, 40};
+    struct Row {
+        const char *name;
+        std::vector<std::string> args;
+        const std::vector<uint64_t> &mib;
+        Models models;
+    } rows[] = {
+        {"read_in_windows", {"read", "--device", device, oper}, every, Both},
+        {"read_in_windows_without_the_device_file", {"read", oper}, some, Untyped},
+        {"read_whole", {"read", "--window", "0", "--device", device, oper}, some, Both},
+        {"read_whole_without_the_device_file", {"read", "--window", "0", oper}, low, Untyped},
+        {"edit", {"edit", "--device", device, edit}, some, Both},
+        {"edit_without_the_device_file", {"edit", edit}, low, Both},
+        {"edit_journal", {"--journal", "edit", "--device", device, edit}, some, Untyped},
+        {"edit_validate", {"--validate", "edit", "--device", device, edit}, some, Typed},
+        {"read_validate", {"--validate", "read", "--device", device, oper}, some, Typed},
+        {"filter", {"filter", "--device", device, edit}, some, Both},
+        {"filter_validate", {"--validate", "filter", "--device", device, edit}, some, Typed},
+        {"filter_without_the_device_file", {"filter", edit}, low, Untyped},
+        {"read_of_a_file_larger_than_the_address_space", {"read", sparse}, low, Untyped},
+    };
     const std::string line = "ocifmap: memory ran out while ";
-    for (const uint64_t mib : {24, 32, 48, 64, 96, 128, 192}) {
-        SCOPED_TRACE(std::to_string(mib) + " MiB");
-        for (const bool typed : {false, true}) {
-            SCOPED_TRACE(typed ? "published printer" : "plain printer");
-            if (typed && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
-            std::vector<std::string> args = {"read", "--device", device, data};
-            if (!typed) args.insert(args.begin(), "--no-models");
-            const Result r = ocifmaptest::run_ocifmap(args, ocifmaptest::Streams(), mib << 20);
-            EXPECT_EQ(1, r.rc) << r.err;
-            EXPECT_EQ("", r.out);
-            EXPECT_EQ(1u, ocifmaptest::lines_of(r.err).size()) << r.err;
-            EXPECT_EQ(0u, r.err.find(line)) << r.err;
+    for (const Row &row : rows) {
+        for (const uint64_t mib : row.mib) {
+            for (const bool typed : {false, true}) {
+                if ((row.models == Typed && !typed) || (row.models == Untyped && typed)) continue;
+                SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(mib) + " MiB, " +
+                             (typed ? "with the published models" : "--no-models"));
+                if (typed && !ocifmaptest::models_missing().empty() && !ocifmaptest::in_ci()) continue;
+                std::vector<std::string> args = row.args;
+                if (!typed) args.insert(args.begin(), "--no-models");
+                const Result r = ocifmaptest::run_ocifmap(args, ocifmaptest::Streams(), mib << 20);
+                EXPECT_EQ(1, r.rc) << r.err;
+                EXPECT_EQ("", r.out);
+                EXPECT_EQ(1u, ocifmaptest::lines_of(r.err).size()) << r.err;
+                EXPECT_EQ(0u, r.err.find(line)) << r.err;
+                if (row.args.back() == sparse) {
+                    EXPECT_EQ(line + "reading " + sparse + "\n", r.err);
+                }
+            }
         }
     }
     const Result r = ocifmaptest::run_ocifmap({"read", "--no-models", "--device", sparse, "examples/read-interface-state.json"},
@@ -118,6 +156,104 @@ TEST(OcifmapLarge, MemoryThatRunsOutEndsTheCommandWithOneLine) {
     EXPECT_EQ("ocifmap: " + sparse + ": too large: 107374182400 bytes, more than 268435456 (the most read: --max-bytes N)\n",
               r.err);
     EXPECT_EQ("", r.out);
+}
+
+// Memory that runs out while the published models load ends the command as anywhere else, never with a warning
+// and an answer printed untyped: under each limit from where the command starts to where the typed read of a
+// small file goes through, the read either answers as without a limit or ends with one line saying what it was
+// doing, nothing on standard output; under some of them it was loading the models.  Below the first limits the
+// program or the library cannot be mapped (the dynamic loader's refusal, or "cannot load LIB"); and where memory
+// runs out inside libyang's compiling of the models, libyang itself may end the process (README): by a signal,
+// nothing on standard output.
+TEST(OcifmapLarge, MemoryThatRunsOutWhileTheModelsLoadEndsTheCommandWithOneLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime takes more address space than a small RLIMIT_AS leaves";
+#endif
+    OCIFMAP_NEED_MODELS();
+    const std::vector<std::string> args = {"read", "examples/cfg-read-device.json"};
+    const Result whole = ocifmaptest::run_ocifmap(args);
+    ASSERT_EQ(0, whole.rc) << whole.err;
+    const std::string line = "ocifmap: memory ran out while ";
+    size_t loading = 0;
+    for (uint64_t kib = 10 << 10; kib <= 20 << 10; kib += 256) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        const Result r = ocifmaptest::run_ocifmap(args, ocifmaptest::Streams(), kib << 10);
+        if (r.rc == 0) {
+            EXPECT_EQ(whole.out, r.out) << "the typed answer";
+            EXPECT_EQ(whole.err, r.err);
+            continue;
+        }
+        EXPECT_EQ("", r.out);
+        if (r.rc == 128 + SIGSEGV || r.rc == 128 + SIGABRT) continue;  // libyang's own end
+        if (r.rc == 127) {
+            EXPECT_NE(std::string::npos, r.err.find("error while loading shared libraries")) << r.err;
+            continue;
+        }
+        EXPECT_EQ(1, r.rc) << r.err;
+        ASSERT_EQ(1u, ocifmaptest::lines_of(r.err).size()) << r.err;
+        if (r.err.rfind("ocifmap: cannot load ", 0) == 0) {
+            EXPECT_NE(std::string::npos, r.err.find("failed to map segment from shared object")) << r.err;
+            continue;
+        }
+        EXPECT_EQ(0u, r.err.find(line)) << r.err;
+        if (r.err == line + "loading the published models\n") ++loading;
+    }
+    EXPECT_GT(loading, 0u) << "no limit ran out while the models loaded";
+}
+
+// A fault of the modules' text is no memory that ran out: the models are not loaded, with the reason, and the
+// command goes on without them after one warning, its answer untyped (with --models DIR, the one place looked at,
+// it ends with exit 2).
+TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
+    OCIFMAP_NEED_MODELS();
+    const std::string models = ocifmap::find_models().dir;
+    struct Case {
+        const char *name;
+        const char *file;  // below the models directory
+        const char *was;   // a text of the file
+        const char *is;    // what takes its place
+        std::string reason;
+    } cases[] = {
+        {"syntax", "openconfig-if-ip.yang", "prefix \"oc-ip\";", "prefix \"oc-ip\" ;;",
+         "cannot load the module openconfig-if-ip from DIR: Loading \"openconfig-if-ip\" module failed."},
+        {"reference", "openconfig-if-ip.yang", "type oc-inet:ipv4-address;", "type oc-inet:ipv4-addres;",
+         "cannot compile the modules of DIR: Referenced type \"oc-inet:ipv4-addres\" not found."},
+        {"import_of_a_revision_not_there", "openconfig-if-ip.yang", "import openconfig-inet-types { prefix oc-inet; }",
+         "import openconfig-inet-types { prefix oc-inet; revision-date 2001-01-01; }",
+         "cannot load the module openconfig-if-ip from DIR: Loading \"openconfig-if-ip\" module failed."},
+    };
+    const Result untyped = ocifmaptest::run_ocifmap({"--no-models", "read", "examples/cfg-read-device.json"});
+    ASSERT_EQ(0, untyped.rc) << untyped.err;
+    const char *const set = std::getenv("OCIFMAP_MODELS");
+    const std::string was = set != nullptr ? set : "";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string copy = dir.path() + "/models";
+        std::filesystem::copy(models, copy, std::filesystem::copy_options::recursive);
+        const std::string path = copy + "/" + c.file;
+        std::string text = ocifmaptest::slurp(path);
+        const size_t at = text.find(c.was);
+        ASSERT_NE(std::string::npos, at);
+        dir.write(std::string("models/") + c.file, text.replace(at, std::strlen(c.was), c.is));
+        std::string reason = c.reason;
+        reason.replace(reason.find("DIR"), 3, copy);
+        std::string err;
+        EXPECT_EQ(nullptr, ocifmap::load_models(copy, err));
+        EXPECT_EQ(reason, err);
+        ASSERT_EQ(0, setenv("OCIFMAP_MODELS", copy.c_str(), 1));
+        const Result r = ocifmaptest::run_ocifmap({"read", "examples/cfg-read-device.json"});
+        ASSERT_EQ(0, set != nullptr ? setenv("OCIFMAP_MODELS", was.c_str(), 1) : unsetenv("OCIFMAP_MODELS"));
+        EXPECT_EQ(0, r.rc) << r.err;
+        EXPECT_EQ(untyped.out, r.out);
+        EXPECT_EQ("ocifmap: warning: published models not loaded: " + reason + "; the answer is printed untyped\n" +
+                      untyped.err,
+                  r.err);
+        const Result named = ocifmaptest::run_ocifmap({"--models", copy, "read", "examples/cfg-read-device.json"});
+        EXPECT_EQ(2, named.rc) << named.err;
+        EXPECT_EQ("ocifmap: published models not loaded: " + reason + "\n", named.err);
+        EXPECT_EQ("", named.out);
+    }
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
  * libyfwhost is loaded (host/hash_key.cpp) and read as a plain global from
  * then on.  An input cannot tell which of its names share a slot, so none can
  * make a table's probes grow with the square of its entries; nothing printed
- * depends on the key (no table's order reaches an answer or a message).
+ * depends on the key (no table's order reaches an answer or a message).  So
+ * does the decoder's index of an object's members and annotations, keyed by
+ * the addresses of their interned names: the arena lays the names out one
+ * after the other as the input writes them, so the input chooses their
+ * addresses as much as their texts.
  */
 #ifndef YFWHOST_HASH_TABLE_H
 #define YFWHOST_HASH_TABLE_H
