@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -40,7 +41,9 @@ const std::vector<PublishedModule> &published_modules() {
 namespace {
 
 std::string read_text(const std::string &path) {
+    errno = 0;
     std::ifstream f(path, std::ios::binary);
+    if (!f) (void)unless_out_of_memory(errno);
     return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
@@ -59,6 +62,7 @@ std::map<std::string, std::string> module_index(const std::vector<std::string> &
             if (e.path().extension() == ".yang" && e.is_regular_file(fe)) {
                 files.push_back(e.path());
             }
+            (void)unless_out_of_memory(fe.value());
         };
         if (recursive) {
             for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
@@ -70,6 +74,7 @@ std::map<std::string, std::string> module_index(const std::vector<std::string> &
                 collect(*it);
             }
         }
+        (void)unless_out_of_memory(ec.value());
         /* Whether file a is to be taken before file b of the same module. */
         auto before = [](const fs::path &a, const fs::path &b) {
             const std::string sa = a.stem().string(), sb = b.stem().string();
@@ -187,6 +192,11 @@ std::vector<std::string> missing_modules(const std::string &dir) {
     }
     module_closure(published_names(), {dir}, missing);
     return missing;
+}
+
+int unless_out_of_memory(int err) {
+    if (err == ENOMEM) throw std::bad_alloc();
+    return err;
 }
 
 bool trusted_as_program(const Ownership &file, const Ownership &program) {

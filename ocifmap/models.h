@@ -57,6 +57,15 @@ std::vector<std::string> augmenting_modules(const std::vector<std::string> &name
  */
 std::vector<std::string> modules_to_load(const std::string &dir);
 
+/*
+ * A call on the file system that failed for want of memory (ENOMEM: the
+ * kernel's, or a C library's allocation, as opendir's) ends the command as a
+ * failed allocation does, by std::bad_alloc: a walk that stopped there would
+ * take a complete directory of the models for an incomplete one, or a place
+ * for one that does not count.  Any other err is returned as it is.
+ */
+int unless_out_of_memory(int err);
+
 /* The file of each named module below dir (as module_closure finds it); a module without one is left out. */
 std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir);
 

@@ -9,8 +9,9 @@
 //                                   the files of the modules ocifmap loads implemented from the directory
 //                                   found (the published modules and the modules augmenting them), one a line
 //
-// Exit status: 0 found, 1 not found, 2 a bad command line.
+// Exit status: 0 found, 1 not found, 2 a bad command line, 3 memory ran out (one line says so).
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,7 @@ int usage() {
     return 2;
 }
 
-}  // namespace
-
-int main(int argc, char **argv) {
+int lookup(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--files") {
         if (args.size() < 2) return usage();
@@ -66,4 +65,16 @@ int main(int argc, char **argv) {
     for (const std::string &f : ocifmap::module_files(ocifmap::modules_to_load(found.dir), found.dir))
         std::printf("%s\n", f.c_str());
     return 0;
+}
+
+}  // namespace
+
+// Memory that runs out is no answer of the lookup: not "not found", which a script takes for models to fetch.
+int main(int argc, char **argv) {
+    try {
+        return lookup(argc, argv);
+    } catch (const std::bad_alloc &) {
+        (void)std::fputs("ocifmap-models: memory ran out\n", stderr);
+        return 3;
+    }
 }

@@ -19,7 +19,8 @@ namespace ocifmap {
 
 namespace {
 
-std::string error_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+// Why a name cannot be looked at; memory that ran out is no reason of the place's (models.h).
+std::string error_text(int err) { return std::error_code(unless_out_of_memory(err), std::generic_category()).message(); }
 
 std::string joined(const std::string &dir, const std::string &name) {
     return dir == "/" ? "/" + name : dir + "/" + name;

@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "models.h"
@@ -479,6 +481,35 @@ TEST(ModelsLookup, APlaceCountsWhereNoOtherUserCanChangeANameOnItsWayOrBelowIt) 
     }
 }
 
+// Memory that runs out while a name is looked at or a directory listed is no reason of the place's: the check
+// ends as a failed allocation does, on the way and below the place alike, rather than pass the place over.
+TEST(ModelsLookup, MemoryThatRunsOutWhileAPlaceIsCheckedEndsTheCheck) {
+    class RunsOutAt final : public ocifmap::Names {
+    public:
+        RunsOutAt(const TableNames &table, std::string path) : table_(table), path_(std::move(path)) {}
+        int look(const std::string &path, ocifmap::NameRecord &record) const override {
+            return path == path_ ? ENOMEM : table_.look(path, record);
+        }
+        int list(const std::string &dir, size_t most, std::vector<std::string> &names) const override {
+            return dir == path_ ? ENOMEM : table_.list(dir, most, names);
+        }
+        std::string user(uid_t uid) const override { return table_.user(uid); }
+
+    private:
+        const TableNames &table_;
+        std::string path_;
+    };
+    const TableNames table({dir("/", 0, 0755), dir("/home", 0, 0755), dir("/home/u", kOwner, 0755),
+                            dir("/home/u/m", kOwner, 0755), dir("/home/u/m/sub", kOwner, 0755),
+                            file("/home/u/m/sub/a.yang", kOwner, 0644)});
+    const ocifmap::Program program{{kOwner, kGroup, 0100755}, "/home/u/b/ocifmap/ocifmap"};
+    EXPECT_EQ("", ocifmap::check_place("/home/u/m", program, table).why);
+    for (const char *at : {"/home", "/home/u/m", "/home/u/m/sub", "/home/u/m/sub/a.yang"}) {
+        SCOPED_TRACE(at);
+        EXPECT_THROW((void)ocifmap::check_place("/home/u/m", program, RunsOutAt(table, at)), std::bad_alloc);
+    }
+}
+
 // A path another user than the program's owner holds, with all below it.  As root: given to nobody (65534), the
 // program taken to be root's; else it stays ours and the program is taken to be another user's.  Returns the
 // program's owner.
@@ -763,6 +794,35 @@ TEST(ModelsCommand, InItsBuildTreeAPlaceAnotherUserCouldChangeIsPassedOverAndNam
     }
     if (had != nullptr) setenv("OCIFMAP_MODELS", saved.c_str(), 1);
     if (!root) std::cout << "skipped: another user's directory (needs root to give it to nobody)\n";
+}
+
+// A directory of the models that cannot be opened for want of memory ends the lookup, saying so (exit 3), never
+// taken for models that are not there (exit 1, which the Makefile answers by fetching them).  The command runs
+// with a library that makes opening one directory below the models run out (tests/ocifmap/shim).
+TEST(ModelsCommand, MemoryThatRunsOutWhileTheModelsAreSearchedIsSaid) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must come first among the libraries, ahead of one that replaces opendir";
+#endif
+#ifdef OCIFMAP_OPENDIR_RUNS_OUT
+    TempDir full;
+    write_models(full);
+    fs::create_directories(full.path() + "/memory-runs-out-here");
+    full.write("memory-runs-out-here/x.yang", module("openconfig-x"));
+    Result r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--models", full.path()});
+    EXPECT_EQ(0, r.rc) << r.err;
+    ASSERT_EQ(0, setenv("LD_PRELOAD", OCIFMAP_OPENDIR_RUNS_OUT, 1));
+    for (const char *loaded : {"", "--loaded"}) {
+        std::vector<std::string> args = {"--models", full.path()};
+        if (*loaded != 0) args.insert(args.begin(), loaded);
+        r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, args);
+        EXPECT_EQ(3, r.rc) << loaded << r.err;
+        EXPECT_EQ("ocifmap-models: memory ran out\n", r.err) << loaded;
+        EXPECT_EQ("", r.out) << loaded;
+    }
+    ASSERT_EQ(0, unsetenv("LD_PRELOAD"));
+#else
+    GTEST_SKIP() << "built without the library that makes a directory run out of memory";
+#endif
 }
 
 TEST(ModelsCommand, PrintsTheDirectoryOrTheReasonAndListsTheFilesToCopy) {

@@ -201,6 +201,39 @@ TEST(OcifmapLarge, MemoryThatRunsOutWhileTheModelsLoadEndsTheCommandWithOneLine)
     EXPECT_GT(loading, 0u) << "no limit ran out while the models loaded";
 }
 
+// Memory that runs out while the models are searched for is no directory without them: a directory below the
+// models that cannot be opened for want of memory (a library loaded into the command makes it so) ends the command
+// with the one line, never the warning and an untyped answer.
+TEST(OcifmapLarge, MemoryThatRunsOutWhileTheModelsAreSearchedEndsTheCommandWithOneLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must come first among the libraries, ahead of one that replaces opendir";
+#endif
+#ifndef OCIFMAP_OPENDIR_RUNS_OUT
+    GTEST_SKIP() << "built without the library that makes a directory run out of memory";
+#else
+    OCIFMAP_NEED_MODELS();
+    TempDir dir;
+    const std::string copy = dir.path() + "/models";
+    std::filesystem::copy(ocifmap::find_models().dir, copy, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(copy + "/memory-runs-out-here");
+    const char *const set = std::getenv("OCIFMAP_MODELS");
+    const std::string was = set != nullptr ? set : "";
+    ASSERT_EQ(0, setenv("OCIFMAP_MODELS", copy.c_str(), 1));
+    const Result typed = ocifmaptest::run_ocifmap({"read", "examples/cfg-read-device.json"});
+    ASSERT_EQ(0, setenv("LD_PRELOAD", OCIFMAP_OPENDIR_RUNS_OUT, 1));
+    const Result r = ocifmaptest::run_ocifmap({"read", "examples/cfg-read-device.json"});
+    const Result named = ocifmaptest::run_ocifmap({"--models", copy, "edit", "examples/edit-mtu-enabled.json"});
+    ASSERT_EQ(0, unsetenv("LD_PRELOAD"));
+    ASSERT_EQ(0, set != nullptr ? setenv("OCIFMAP_MODELS", was.c_str(), 1) : unsetenv("OCIFMAP_MODELS"));
+    EXPECT_EQ(0, typed.rc) << typed.err;
+    for (const Result *got : {&r, &named}) {
+        EXPECT_EQ(1, got->rc) << got->err;
+        EXPECT_EQ("ocifmap: memory ran out while loading the published models\n", got->err);
+        EXPECT_EQ("", got->out);
+    }
+#endif
+}
+
 // A fault of the modules' text is no memory that ran out: the models are not loaded, with the reason, and the
 // command goes on without them after one warning, its answer untyped (with --models DIR, the one place looked at,
 // it ends with exit 2).
