@@ -83,8 +83,8 @@ function(ocifmgr_install_begin configured absolute_dirs named dirs)
   if(NOT absolute_dirs STREQUAL "")
     cmake_path(NORMAL_PATH _prefix OUTPUT_VARIABLE _given)
     cmake_path(NORMAL_PATH configured OUTPUT_VARIABLE _configured)
-    string(REGEX REPLACE "(.)/+$" "\\1" _given "${_given}")
-    string(REGEX REPLACE "(.)/+$" "\\1" _configured "${_configured}")
+    ocifmgr_tidy_path(_given)
+    ocifmgr_tidy_path(_configured)
     if(NOT _given STREQUAL _configured)
       message(FATAL_ERROR "This build of ocifmgr was configured with ${absolute_dirs} (absolute) and the prefix "
                           "${_configured}, below which the files it installs there find the others: install it "

@@ -369,9 +369,10 @@ public:
      * size, else at most max_bytes, a regular file that cannot be mapped
      * refused before it is read where it holds more (one the address space
      * has no room for throws std::bad_alloc then: memory that ran out, not
-     * a file too large); false with one line in message ("cannot read the file: <reason>", "more than N bytes (...)",
-     * "too large: S bytes, more than N (...)", "changed while it was read:
-     * it grew past N bytes" for a regular file read in).
+     * a file too large); false with one line in message ("cannot read the
+     * file: <reason>", "more than N bytes (...)", "too large: S bytes, more
+     * than N (...)", "changed while it was read: it grew past N bytes" for a
+     * regular file read in).
      */
     bool load(const std::string &path, size_t max_bytes, std::string &message);
     std::string_view text() const { return text_; }

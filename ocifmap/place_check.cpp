@@ -20,7 +20,9 @@ namespace ocifmap {
 namespace {
 
 // Why a name cannot be looked at; memory that ran out is no reason of the place's (models.h).
-std::string error_text(int err) { return std::error_code(unless_out_of_memory(err), std::generic_category()).message(); }
+std::string error_text(int err) {
+    return std::error_code(unless_out_of_memory(err), std::generic_category()).message();
+}
 
 std::string joined(const std::string &dir, const std::string &name) {
     return dir == "/" ? "/" + name : dir + "/" + name;

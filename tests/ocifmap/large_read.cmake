@@ -9,9 +9,5 @@ foreach(_t test_ocifmap_large test_ocifmap_windows)
   endif()
 endforeach()
 # A library the large read loads into the command to make its memory run out while it prints its answer.
-if(TARGET test_ocifmap_large)
-  add_library(ocifmap_new_fails_after_output MODULE ${CMAKE_CURRENT_LIST_DIR}/shim/new_fails_after_output.cpp)
-  add_dependencies(test_ocifmap_large ocifmap_new_fails_after_output)
-  target_compile_definitions(test_ocifmap_large
-                             PRIVATE OCIFMAP_NEW_FAILS_AFTER_OUTPUT="$<TARGET_FILE:ocifmap_new_fails_after_output>")
-endif()
+ocif_test_loads_shim(ocifmap_new_fails_after_output ${CMAKE_CURRENT_LIST_DIR}/shim/new_fails_after_output.cpp
+                     OCIFMAP_NEW_FAILS_AFTER_OUTPUT test_ocifmap_large)
