@@ -31,6 +31,8 @@
 # features, counts of edges taken, without a new edge); a finding
 # makes the script exit 1.  Keep a finding as a regression test: copy it
 # (re-encoded by fuzz_make_seeds --keep) to fuzz/crashes/<target>-<what>.bin.
+# Once built, every ELF file of the targets and the stand-in is checked for
+# an empty or relative search-path entry (scripts/check-search-paths.sh).
 # The library's coverage, counted one way: scripts/fuzz-coverage.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -62,6 +64,8 @@ rc=0
 if [ "$rc" = 3 ]; then echo "fuzz/run.sh: the fuzz targets are clang-only" >&2; exit 0; fi
 [ "$rc" = 0 ] || exit "$rc"
 ASAN_OPTIONS=detect_leaks=0 cmake --build "$build" -j "${JOBS:-$cores}"
+# The targets, as every program the build makes, search no empty or relative directory for their libraries.
+./scripts/check-search-paths.sh "$build/fuzz" "$build/host"
 
 targets=("${names[@]}")
 if [ ${#targets[@]} -eq 0 ]; then

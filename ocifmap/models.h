@@ -104,8 +104,11 @@ struct Program {
  *     path passes through (from "/" down: whoever may change those may
  *     replace the program), or else where it belongs to the program's owner
  *     or root and either trusted_as_program() holds for it or it is sticky
- *     (as the temporary directory is) and the next name on the path is the
- *     owner's or root's, which no one else may then rename or remove;
+ *     (as the temporary directory is): no one else may rename or remove the
+ *     owner's or root's names there, and every other user's name is refused
+ *     as itself ("NAME is owned by USER": a directory on the way by this
+ *     rule, a link by the next, the place and the names below it by the
+ *     last);
  *   - a link on the way counts where it is the owner's or root's (and lies
  *     in such a directory);
  *   - the place itself, and every name below it (the lookup and libyang read

@@ -89,15 +89,15 @@ private:
         return false;
     }
 
-    // The rule of a directory on the way, before the name next (null: "..", which no one can replace).
-    std::string on_way(const Reached &dir, const std::string &next_name, const NameRecord *next) const {
+    // The rule of a directory on the way, before the name next in it (or ".."): a sticky one counts, since no one
+    // else may rename or remove a name of the owner's or root's there, and each name reached is refused where it
+    // is no such name (a link where it lies, a directory on the way, the place and what lies below it: holds).
+    std::string on_way(const Reached &dir) const {
         if (program_dirs_.count(dir.path) != 0) return "";
         const Ownership &is = dir.record.is;
         if (!owners(is.uid)) return owned(dir.path, is.uid);
-        if (trusted_as_program(is, program_.file)) return "";
-        if ((is.mode & S_ISVTX) == 0) return written(dir.path);
-        if (next == nullptr || owners(next->is.uid)) return "";
-        return owned(joined(dir.path, next_name), next->is.uid);
+        if (trusted_as_program(is, program_.file) || (is.mode & S_ISVTX) != 0) return "";
+        return written(dir.path);
     }
 
     // The rule of the place and of every name below it: the program file's, and no directory others share.
@@ -123,14 +123,14 @@ private:
             if (file) return fail(out, file->path + ": " + error_text(ENOTDIR), true);
             if (name == ".") continue;
             if (name == "..") {
-                if (std::string why = on_way(way.back(), name, nullptr); !why.empty()) return fail(out, why);
+                if (std::string why = on_way(way.back()); !why.empty()) return fail(out, why);
                 if (way.size() > 1) way.pop_back();
                 continue;
             }
             Reached next{joined(way.back().path, name), {}};
             if (const int err = names_.look(next.path, next.record); err != 0)
                 return fail(out, next.path + ": " + error_text(err), err == ENOENT || err == ENOTDIR);
-            if (std::string why = on_way(way.back(), name, &next.record); !why.empty()) return fail(out, why);
+            if (std::string why = on_way(way.back()); !why.empty()) return fail(out, why);
             const Ownership &is = next.record.is;
             if (S_ISLNK(is.mode)) {
                 if (!owners(is.uid)) return fail(out, owned(next.path, is.uid));

@@ -19,7 +19,9 @@
 #  - ocifmap's library (OCIFMAP_INSTALLED_LIB, relative to its directory or
 #    absolute) and models' directory (OCIFMAP_MODELS_DIR), as a program
 #    compiled with its settings.h reads them (a "#" or a quote of theirs
-#    escaped there), and its RUNPATH once installed;
+#    escaped there), and its RUNPATH once installed: the one the program
+#    installed is linked with (its link command's -rpath), the install
+#    rewriting no RUNPATH (no RPATH_CHANGE in cmake_install.cmake);
 #  - that a build with an absolute CMAKE_INSTALL_BINDIR or LIBDIR refuses
 #    cmake --install below another prefix than its own, naming the setting,
 #    before anything is installed, and that one without is not refused
@@ -141,9 +143,19 @@ while IFS='|' read -r case_name settings pcdir includedir plugindir standindir l
     else
         complain "ocifmap's settings.h does not compile: $(head -3 "$b.settings.log")"
     fi
-    got_runpath=$(awk '/FILE ".*\/ocifmap"$/ { f = 1 } f && /NEW_RPATH/ { sub(/.*NEW_RPATH "/, ""); sub(/"\)$/, ""); print; exit }' \
-                  "$b/cmake_install.cmake" | sed 's/\\\$/$/')
+    # The link of the program installed (ocifmap_installed): Ninja's build statement ($ escaped $$), or the
+    # Makefiles' link.txt; the -rpath's argument as the shell reads it (in double quotes, $ escaped \$, where
+    # it holds one).
+    if [ -f "$b/build.ninja" ]; then
+        link=$(awk '/^build ocifmap\/installed\/ocifmap_installed:/ { f = 1 } f && /^  LINK_LIBRARIES = / { print; exit }' \
+               "$b/build.ninja" | sed 's/\$\$/$/g')
+    else
+        link=$(cat "$b/ocifmap/CMakeFiles/ocifmap_installed.dir/link.txt" 2>/dev/null || true)
+    fi
+    got_runpath=$(sed -n 's/.*-Wl,-rpath,\("[^"]*"\|[^ "]*\).*/\1/p' <<<"$link" | sed 's/^"\(.*\)"$/\1/; s/\\\$/$/g')
     want "ocifmap's RUNPATH" "$got_runpath" "$runpath"
+    rewritten=$(grep -rlF --include=cmake_install.cmake RPATH_CHANGE "$b" || true)
+    [ -z "$rewritten" ] || complain "the install rewrites a RUNPATH: $(tr '\n' ' ' <<<"$rewritten")"
 
     # Below another prefix: refused before anything is installed where a directory is absolute.
     other=$work/$case_name.other

@@ -13,7 +13,9 @@
 #  - that every header the installed headers, package files and man page
 #    name is installed;
 #  - the installed plug-in's dynamic section (scripts/check-links.sh), the
-#    RUNPATHs of ocifmap and of the stand-ins ($ORIGIN-relative);
+#    RUNPATHs of ocifmap and of the stand-ins ($ORIGIN-relative), and that no
+#    installed ELF file (installed with DESTDIR or --prefix) has an empty or
+#    relative search-path entry (scripts/check-search-paths.sh);
 #  - that no installed file (binaries included) holds a path of a build tree,
 #    a source tree (the copies' or the checkout's) or a staging directory;
 #  - that the two builds installed byte-identical files;
@@ -36,7 +38,8 @@
 #  - that installing into a prefix without write access fails with CMake's
 #    message and leaves nothing behind;
 # then removes both copies, build trees and all, and with the examples and
-# golden files copied aside runs the installed ocifmap: --version, --help
+# golden files copied aside runs the installed ocifmap: --version (also from
+# a directory holding a file named as each library it needs), --help
 # (naming installed places only), hooks (scripts/check-ocifmap-hooks.sh: the
 # start hook's status 0, both handles 0 after the stop hook) and every golden
 # case (edit, filter, read, read --root, --validate: the published models
@@ -207,6 +210,9 @@ want_runpath usr/bin/ocifmap "RUNPATH \$ORIGIN/../lib/$multiarch/ocifmgr/stand-i
 want_runpath "$libdir/ocifmgr/stand-in/libyfweth.so" "RUNPATH \$ORIGIN"
 want_runpath "$libdir/ocifmgr/stand-in/libyfwvlan.so" "RUNPATH \$ORIGIN"
 want_runpath "$libdir/ocifmgr/stand-in/libyfwhost.so" ""
+# Every ELF file of both installs: no empty or relative search-path entry, which the loader takes below the
+# working directory (scripts/check-search-paths.sh).
+scripts/check-search-paths.sh "${sides[0]}.stage" "${sides[1]}.stage" || fail=1
 
 # ---------------------------------------------------------------- no path of the build machine, the same bytes twice
 paths=("$work" "$src")
@@ -337,6 +343,8 @@ install_checked relative-staged "the relative prefix ./relq/ with DESTDIR=stage,
 got=$(cd "$relative_from" && ls -A | tr '\n' ' ')
 [ "$got" = "rel stage " ] && ok "installed with relative prefixes from $relative_from: nothing beside rel and stage" ||
     complain "installed with relative prefixes from $relative_from, it holds $got, not rel and stage"
+# Installed with --prefix, no search path is rewritten either.
+scripts/check-search-paths.sh "$prefix" "$existing" "$narrow" "$hashed" "$relative_from" || fail=1
 # Another user runs the command, finds the pkg-config files and reads the headers.
 if [ ${#other_user[@]} -gt 0 ]; then
     for p in "$prefix" "$existing"; do
@@ -393,6 +401,14 @@ section "the installed ocifmap without the build trees"
 ocifmap=$stage/usr/bin/ocifmap
 got=$("$ocifmap" --version) || complain "ocifmap --version failed"
 [ "$got" = "ocifmap $version" ] && ok "ocifmap --version: $got" || complain "ocifmap --version printed '$got'"
+# Run from a directory holding a file named as each library it needs, none of them a library: it looks for none
+# there.
+decoys=$work/decoys
+mkdir "$decoys"
+for n in $(readelf -dW "$ocifmap" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do echo "no library" >"$decoys/$n"; done
+got=$(cd "$decoys" && "$ocifmap" --version 2>&1) || true
+[ "$got" = "ocifmap $version" ] && ok "ocifmap --version run among files named as its libraries ($(ls "$decoys" | tr '\n' ' '))" ||
+    complain "ocifmap --version run among files named as its libraries printed '$got'"
 if help=$("$ocifmap" --help); then
     [[ "$help" == *"(default $stage/$libdir/ocifmgr/libocifmgr.so)"* ]] ||
         complain "ocifmap --help does not name the installed library $stage/$libdir/ocifmgr/libocifmgr.so"

@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ToolCase{"TreePathsWithoutStrings", "check-tree-paths.sh", {"@LIB@", "--", "@DIR@"}, "strings", {"objcopy"}},
                       ToolCase{"TreePathsWithoutObjcopy", "check-tree-paths.sh", {"@LIB@", "--", "@DIR@"}, "objcopy", {}},
                       ToolCase{"LinksWithoutReadelf", "check-links.sh", {"@LIB@"}, "readelf", {}},
+                      ToolCase{"SearchPathsWithoutReadelf", "check-search-paths.sh", {"@LIB@"}, "readelf", {}},
                       ToolCase{"SymbolsWithoutNm", "check-symbols.sh", {"@LIB@", "@FILE@"}, "nm", {}},
                       ToolCase{"ManNamesWithoutNm", "check-man-names.sh", {"@LIB@", "@FILE@"}, "nm", {}},
                       ToolCase{"ManPageWithoutGroff", "check-man-page.sh", {"@FILE@"}, "groff", {"man"}},

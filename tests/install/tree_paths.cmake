@@ -10,7 +10,7 @@ if(NOT OCIFMGR_SANITIZE)
                   ${CMAKE_BINARY_DIR}/install/ocifmgrConfig.cmake)
   if(TARGET ocifmap)
     get_target_property(_tree_man_page ocifmap OCIFMAP_MAN_PAGE)
-    list(APPEND _tree_files $<TARGET_FILE:ocifmap> ${_tree_man_page})
+    list(APPEND _tree_files $<TARGET_FILE:ocifmap_installed> ${_tree_man_page})
   endif()
   add_test(NAME installed_files_name_no_tree
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-tree-paths.sh ${_tree_files} -- ${CMAKE_SOURCE_DIR}

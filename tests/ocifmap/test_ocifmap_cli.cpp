@@ -219,6 +219,33 @@ TEST(OcifmapCommandLine, WithoutItsOwnPlaceItLoadsNoDefaultLibrary) {
     EXPECT_EQ(0u, given.out.find("library " + library + "\n")) << given.out;
 }
 
+// The build tree's command looks for the libraries it and the plug-in need beside it (the stand-in's) and in the
+// system's directories only, never in the directory it is run from: there a file named as each of them (as readelf
+// lists them), which is no library, changes nothing (with an empty entry in its RUNPATH, the loader took the file
+// for the library and the command exited 127).
+TEST(OcifmapCommandLine, LooksForNoLibraryInTheDirectoryItIsRunFrom) {
+    const std::string library = ocifmap::build_tree().library;
+    ASSERT_NE("", library) << ocifmap::build_tree().library_refused;
+    const Result needed = ocifmaptest::run_program("/usr/bin/env", {"readelf", "-dW", OCIFMAP_BIN, library});
+    ASSERT_EQ(0, needed.rc) << needed.err;
+    TempDir dir;
+    size_t names = 0;
+    for (const std::string &line : lines_of(needed.out)) {
+        const size_t at = line.find("(NEEDED)");
+        const size_t from = line.find('[', at);
+        if (at == std::string::npos || from == std::string::npos || line.back() != ']') continue;
+        dir.write(line.substr(from + 1, line.size() - from - 2), "no library\n");
+        ++names;
+    }
+    ASSERT_GT(names, 4u) << needed.out;
+    for (const char *verb : {"--version", "hooks"}) {
+        const Result r = ocifmaptest::run_program(OCIFMAP_BIN, {verb}, dir.path());
+        EXPECT_EQ(0, r.rc) << verb << ": " << r.err;
+        EXPECT_EQ(0u, r.out.find(verb == std::string("hooks") ? "library " + library + "\n" : "ocifmap "))
+            << verb << ": " << r.out;
+    }
+}
+
 // A build tree's command whose library does not count (another user could change it or a directory on its way)
 // has no default library: `hooks` exits 1 with one line naming the library and why, and --help says "none" and
 // why, never a file of another layout (the installed one's place taken from the build's command).  The command
