@@ -73,11 +73,14 @@ endfunction()
 # CMAKE_INSTALL_BINDIR and LIBDIR that are absolute, joined by " and "; empty: none): an install below another
 # prefix than CONFIGURED, the one the build was configured with, is refused, the two compared absolute and
 # normalized (make install PREFIX=rel configures <dir>/rel, CMake makes it absolute, and installs with --prefix
-# rel).  NAMED, the directories the pkg-config files name: the first that holds a character pkg-config does not
-# carry through every use (a blank, a tab or a line break, a quote, a backslash, "$", "(" or ")": --variable
-# gives it whole, --cflags and --libs as a shell reads them do not; "," and ":", which split the search path
-# --libs gives) is said in one line, and the files name it as it is.  Then every directory of DIRS is made
-# (ocifmgr_install_directory).
+# rel).  NAMED, the directories the pkg-config files name: the first that holds a character a consumer's use of
+# them does not carry is said in one line, the first such character with what it breaks: a blank, a tab or a
+# line break, a quote, a backslash, "$", "(" or ")" (named as they are: pkg-config --variable gives it whole,
+# --cflags and --libs as a shell reads them do not), a "#" (named "\#": --cflags and --libs give "\#", which
+# a shell reads back only through eval, not in $(pkg-config ...)), a "," (the compiler driver splits
+# -Wl,-rpath,DIR there, which pkg-config --libs gives, and the LINKER:-rpath,DIR of the CMake package and
+# CMake's own search path of a consumer's build tree) and a ":" (a search path splits there, by either route).
+# Then every directory of DIRS is made (ocifmgr_install_directory).
 function(ocifmgr_install_begin configured absolute_dirs named dirs)
   ocifmgr_install_prefix(_prefix)
   if(NOT absolute_dirs STREQUAL "")
@@ -95,22 +98,36 @@ function(ocifmgr_install_begin configured absolute_dirs named dirs)
   endif()
   foreach(_dir IN LISTS named)
     ocifmgr_install_place(_path _staged "${_dir}")
-    if(_path MATCHES "[ \t\r\n\"'\\\\$(),:]")
+    if(_path MATCHES "[ \t\r\n\"'\\\\$()#,:]")
       set(_what "${CMAKE_MATCH_0}")
+      set(_breaks "which pkg-config does not carry through every use: the pkg-config files name it as it is "
+                  "(pkg-config --variable gives it whole, --cflags and --libs do not)")
       if(_what STREQUAL " ")
         set(_what "a blank")
       elseif(_what STREQUAL "\t")
         set(_what "a tab")
       elseif(_what STREQUAL "\n" OR _what STREQUAL "\r")
         set(_what "a line break")
-      else()
+      elseif(_what STREQUAL "#")
+        set(_breaks "which pkg-config does not carry through every use: the pkg-config files name it \"\\#\" "
+                    "(pkg-config --variable gives it whole, --cflags and --libs give \"\\#\", which a shell "
+                    "reads back only through eval, not in $(pkg-config ...))")
+      elseif(_what STREQUAL ",")
+        set(_breaks "at which the compiler driver splits -Wl,-rpath,DIR: the search path of a program linked "
+                    "through pkg-config --libs or find_package(ocifmgr) (LINKER:-rpath,DIR, and CMake's own of "
+                    "the build tree) does not name the directory (pkg-config --variable gives it whole)")
+      elseif(_what STREQUAL ":")
+        set(_breaks "which ends a directory of a search path: the RUNPATH of a program linked through "
+                    "pkg-config --libs or find_package(ocifmgr) does not name the directory (pkg-config "
+                    "--variable gives it whole)")
+      endif()
+      if(NOT _what MATCHES "^a ")
         set(_what "\"${_what}\"")
       endif()
       string(REPLACE "\n" "\\n" _path "${_path}")
       string(REPLACE "\r" "\\r" _path "${_path}")
-      message(NOTICE "ocifmgr: warning: ${_path} holds ${_what}, which pkg-config does not carry through every use: "
-                     "the pkg-config files name it as it is (pkg-config --variable gives it whole, --cflags and "
-                     "--libs do not)")
+      string(JOIN "" _breaks ${_breaks})
+      message(NOTICE "ocifmgr: warning: ${_path} holds ${_what}, ${_breaks}")
       break()
     endif()
   endforeach()

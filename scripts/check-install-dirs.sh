@@ -31,9 +31,11 @@
 #    absolute below the working directory (make install PREFIX=rel), such a
 #    build installs with --prefix rel from that directory and is refused from
 #    another;
-#  - that cmake --install says in one line, before installing anything, that
-#    the pkg-config files cannot carry a prefix holding a blank, a quote or a
-#    colon, and says nothing of one holding a "#".
+#  - that cmake --install says in one line, before installing anything, what
+#    a prefix holding a blank, a quote, a "#", a "," or a ":" breaks: what
+#    pkg-config --cflags and --libs give as a shell reads it (a "#" escaped,
+#    which only eval reads back), the search path of a program linked
+#    through pkg-config or find_package.
 # Usage: check-install-dirs.sh [CMAKE [GENERATOR]]   (default: cmake, Ninja)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -197,21 +199,32 @@ for from in here elsewhere; do
 done
 [ $case_failed = 1 ] || echo "ok: $case_name: configured with the prefix rel in a directory, installed with --prefix rel there, refused from another"
 
-# A prefix the pkg-config files cannot carry whole is said in one line before anything is installed (nothing is
-# built here: the install fails at the first file); one they carry with an escape, not.  A case a line: the
-# prefix's last component|what the line says it holds (empty: no line).
+# A prefix a consumer's use of the pkg-config files or the CMake package cannot carry whole is said in one line
+# before anything is installed (nothing is built here: the install fails at the first file), with what it
+# breaks.  A case a line: the prefix's last component|what the line says it holds|what it breaks: shell (what
+# pkg-config --cflags and --libs give, as a shell reads it), hash (the same, the escape "\#" read by eval only),
+# comma (the driver's -Wl,-rpath,DIR), colon (a search path).
 case_name=prefix-characters case_failed=0
 b=$work/debian
-while IFS='|' read -r last holds; do
+unescaped='the pkg-config files name it as it is (pkg-config --variable gives it whole, --cflags and --libs do not)'
+escaped='the pkg-config files name it "\#" (pkg-config --variable gives it whole, --cflags and --libs give "\#", which a shell reads back only through eval, not in $(pkg-config ...))'
+linked='does not name the directory (pkg-config --variable gives it whole)'
+while IFS='|' read -r last holds breaks; do
     given=$work/$last
     said=$(DESTDIR=$work/$case_name.dest "$cmake" --install "$b" --prefix "$given" 2>&1 | grep -F 'warning' || true)
-    [ -z "$holds" ] || holds="ocifmgr: warning: $given holds $holds, which pkg-config does not carry through every use: the pkg-config files name it as it is (pkg-config --variable gives it whole, --cflags and --libs do not)"
-    want "what cmake --install --prefix '$given' warns" "$said" "$holds"
+    case $breaks in
+        shell) breaks="which pkg-config does not carry through every use: $unescaped" ;;
+        hash) breaks="which pkg-config does not carry through every use: $escaped" ;;
+        comma) breaks="at which the compiler driver splits -Wl,-rpath,DIR: the search path of a program linked through pkg-config --libs or find_package(ocifmgr) (LINKER:-rpath,DIR, and CMake's own of the build tree) $linked" ;;
+        colon) breaks="which ends a directory of a search path: the RUNPATH of a program linked through pkg-config --libs or find_package(ocifmgr) $linked" ;;
+    esac
+    want "what cmake --install --prefix '$given' warns" "$said" "ocifmgr: warning: $given holds $holds, $breaks"
 done <<'EOF_CASES'
-with blank|a blank
-it's|"'"
-a:b|":"
-Q#x|
+with blank|a blank|shell
+it's|"'"|shell
+Q#x|"#"|hash
+a,b|","|comma
+a:b|":"|colon
 EOF_CASES
-[ $case_failed = 1 ] || echo "ok: $case_name: a prefix holding a blank, a quote or a colon said in one line at install time, one holding a # not"
+[ $case_failed = 1 ] || echo "ok: $case_name: a prefix holding a blank, a quote, a #, a comma or a colon said in one line at install time, with what it breaks"
 exit $fail

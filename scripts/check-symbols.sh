@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Checks the dynamic symbol table of libocifmgr.so:
 #  - every name of the list is there with one of its bindings
-#    (T text, W weak, D data, B bss: defined; U: an undefined reference;
-#    -: the library does not export the name);
+#    (T text, W weak, D data, B bss: defined; U: an undefined reference,
+#    under its name or under the checking variant __NAME_chk that a
+#    fortified build calls in its place (_FORTIFY_SOURCE, which a
+#    distribution's flags give: __syslog_chk for syslog); -: the library
+#    does not export the name);
 #  - nothing else is exported, except generated handler and walker names
 #    ("ymap_..." or "__ymap_...", text or weak);
 #  - no operation of the platform interface is defined by the library.
@@ -46,8 +49,9 @@ while read -r name bindings _; do
         continue
     fi
     if [ "$bindings" = U ]; then
-        grep -qE "^[Uw] $name\$" "$tmp/undefined" || complain "$name is not an undefined reference of the library"
-        grep -qE "^[A-Za-z] $name\$" "$tmp/defined" && complain "$name is defined by the library"
+        grep -qE "^[Uw] ($name|__${name}_chk)\$" "$tmp/undefined" ||
+            complain "$name is not an undefined reference of the library (nor __${name}_chk)"
+        grep -qE "^[A-Za-z] ($name|__${name}_chk)\$" "$tmp/defined" && complain "$name is defined by the library"
         continue
     fi
     listed[$name]=1

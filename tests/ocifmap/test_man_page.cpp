@@ -229,10 +229,32 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ManFromHelpSignal : public ::testing::TestWithParam<int> {};
 
+// A signal ignored for the life of the object.
+class SignalIgnored {
+public:
+    explicit SignalIgnored(int sig) : sig_(sig) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(sig_, &ignore, &was_);
+    }
+    ~SignalIgnored() { sigaction(sig_, &was_, nullptr); }
+    SignalIgnored(const SignalIgnored &) = delete;
+    SignalIgnored &operator=(const SignalIgnored &) = delete;
+
+private:
+    int sig_;
+    struct sigaction was_ {};
+};
+
 // Stopped by a signal while the page is being written, man-from-help.sh removes what it wrote and ends by that
-// signal: the help text is a FIFO that is opened only once the signal has come, so that the signal finds the
-// page half written.
+// signal: the help text is a FIFO whose writing end is opened once the script has opened its reading end (with
+// the page begun: it opens the page first), and written only once the signal has come, so that the signal finds
+// the page half written and the script past its open of the help text (which it makes in its own process: a
+// signal there would break the open off, and the script end before it reads).  Every wait is bounded; a write
+// to a script that has ended fails rather than ending the test.
 TEST_P(ManFromHelpSignal, LeavesNoPageHalfWritten) {
+    const std::chrono::seconds bound(30);
+    const SignalIgnored no_broken_pipe(SIGPIPE);
     TempDir dir;
     const std::string help = dir.path() + "/help.txt";
     const std::string page = dir.path() + "/t.1";
@@ -245,19 +267,20 @@ TEST_P(ManFromHelpSignal, LeavesNoPageHalfWritten) {
     close(null_in);
     close(err);
     ASSERT_GT(pid, 0);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (access((page + ".tmp").c_str(), F_OK) != 0 && std::chrono::steady_clock::now() < until) usleep(10000);
-    const bool half_written = access((page + ".tmp").c_str(), F_OK) == 0;
-    EXPECT_TRUE(half_written) << "no " << page << ".tmp within 10 s";
+    const int fifo = ocifmaptest::open_fifo_for_writing(help, pid, bound);
+    EXPECT_GE(fifo, 0) << "the script ended or did not open " << help << " within " << bound.count()
+                       << " s: " << slurp(dir.path() + "/err");
+    EXPECT_EQ(0, access((page + ".tmp").c_str(), F_OK)) << "no " << page << ".tmp when the script reads";
     kill(pid, GetParam());
     // The help text, so that the command the script waits for ends and the script takes the signal.
-    const int fifo = open(help.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(fifo, 0);
-    const std::string text = "usage: t X\n\nsome text\n";
-    EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fifo, text.data(), text.size()));
-    close(fifo);
+    if (fifo >= 0) {
+        const std::string text = "usage: t X\n\nsome text\n";
+        EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fifo, text.data(), text.size()));
+        close(fifo);
+    }
     int status = 0;
-    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(ocifmaptest::wait_within(pid, bound, status))
+        << "the script did not end within " << bound.count() << " s: " << slurp(dir.path() + "/err");
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam())
         << "status " << status << ": " << slurp(dir.path() + "/err");
     EXPECT_NE(0, access((page + ".tmp").c_str(), F_OK));

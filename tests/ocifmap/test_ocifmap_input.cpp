@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -321,33 +322,40 @@ struct Child {
             if (fd >= 0) close(fd);
         if (in < 0 && i >= 0) close(i);
     }
-    // Its exit status (128 + the signal that ended it), what it printed, its peak resident memory in KiB.
+    // A run not waited for (a test that stopped early) is killed, not left behind.
+    ~Child() {
+        if (pid < 0) return;
+        kill(pid, SIGKILL);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    // Its exit status (128 + the signal that ended it), what it printed, its peak resident memory in KiB; a run
+    // that has not ended within kBound is killed (exit status 128 + SIGKILL) and said so in err.
     Result wait(long *peak_kib = nullptr) {
         Result r;
         if (pid < 0) return r;
         int status = 0;
         struct rusage use {};
-        while (wait4(pid, &status, 0, &use) < 0)
-            if (errno != EINTR) return r;
+        const bool ended = ocifmaptest::wait_within(pid, kBound, status, &use);
         pid = -1;
         r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         r.out = slurp(out);
         r.err = slurp(err);
+        if (!ended) r.err += "(killed: not ended within " + std::to_string(kBound.count()) + " s)\n";
         if (peak_kib != nullptr) *peak_kib = use.ru_maxrss;
         return r;
     }
     // Opens the FIFO the command reads its device file from, once it has opened it (it has read its input file
-    // then); false when the command ended first.
+    // then); false when the command ended first or did not open it within kBound.
     bool open_for_writing(const std::string &fifo, int &fd) const {
-        for (;;) {
-            fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) return true;
-            if (errno != ENXIO) return false;
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) != 0) return false;
-            usleep(1000);  // no reader yet: the command is still loading
-        }
+        fd = ocifmaptest::open_fifo_for_writing(fifo, pid, kBound);
+        return fd >= 0;
     }
+
+    static constexpr std::chrono::seconds kBound{120};
 };
 
 const char *const kEdit = R"({"openconfig-interfaces:interfaces": {"interface": [

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -74,6 +75,35 @@ int start_program(const std::string &program, const std::vector<std::string> &ar
         _exit(127);
     }
     return pid;
+}
+
+int open_fifo_for_writing(const std::string &fifo, pid_t reader, std::chrono::milliseconds bound) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || errno != ENXIO) return fd;
+        siginfo_t ended{};  // the reader's end, seen without waiting for it (it is waited for later)
+        if (waitid(P_PID, static_cast<id_t>(reader), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
+            return -1;
+        if (std::chrono::steady_clock::now() >= until) return -1;
+        usleep(1000);  // no reader yet
+    }
+}
+
+bool wait_within(pid_t pid, std::chrono::milliseconds bound, int &status, struct rusage *use) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    struct rusage ignored {};
+    for (;;) {
+        const pid_t got = wait4(pid, &status, WNOHANG, use != nullptr ? use : &ignored);
+        if (got == pid) return true;
+        if (got < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= until) break;
+        usleep(1000);
+    }
+    kill(pid, SIGKILL);
+    while (wait4(pid, &status, 0, use != nullptr ? use : &ignored) < 0 && errno == EINTR) {
+    }
+    return false;
 }
 
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd,

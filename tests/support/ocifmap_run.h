@@ -3,6 +3,10 @@
 #ifndef OCIFMGR_TESTS_OCIFMAP_RUN_H
 #define OCIFMGR_TESTS_OCIFMAP_RUN_H
 
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +47,18 @@ void shell_signals();
 // waits for it; a test that acts while the command runs waits itself.
 int start_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd, int in,
                   int out, int err, uint64_t address_space = 0);
+
+// The writing end of FIFO fifo, opened once a reader has opened it (a writer's open does not wait then, and the
+// reader's open, woken by it, ends well even where a signal comes at once): tried without waiting
+// (O_NONBLOCK) until then, while process reader runs and for at most bound; -1 where the reader ended first, the
+// bound passed or the open failed otherwise.  The descriptor is close-on-exec and stays non-blocking: a write
+// that finds the FIFO full fails with EAGAIN, one that finds no reader with EPIPE (and SIGPIPE) as ever.
+int open_fifo_for_writing(const std::string &fifo, pid_t reader, std::chrono::milliseconds bound);
+
+// Waits for child pid to end, for at most bound: true with its status (as waitpid gives it) and, where use is
+// given, what it used; false where it did not end within the bound (it is killed then, SIGKILL, and waited for)
+// or is no child of this process.
+bool wait_within(pid_t pid, std::chrono::milliseconds bound, int &status, struct rusage *use = nullptr);
 
 // The whole content of a file (empty when it cannot be read).
 std::string slurp(const std::string &path);
