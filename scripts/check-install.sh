@@ -35,6 +35,8 @@
 #    page names, install_manifest.txt every file installed, without DESTDIR;
 #    where it runs as root, another user runs P's ocifmap --version, finds
 #    the pkg-config files and reads a header (one skip line otherwise);
+#  - installed with --strip: no installed ELF file keeps its symbol table,
+#    and the stripped command runs;
 #  - that installing into a prefix without write access fails with CMake's
 #    message and leaves nothing behind;
 # then removes both copies, build trees and all, and with the examples and
@@ -345,6 +347,22 @@ got=$(cd "$relative_from" && ls -A | tr '\n' ' ')
     complain "installed with relative prefixes from $relative_from, it holds $got, not rel and stage"
 # Installed with --prefix, no search path is rewritten either.
 scripts/check-search-paths.sh "$prefix" "$existing" "$narrow" "$hashed" "$relative_from" || fail=1
+# cmake --install --strip strips every ELF file it installs, the command (installed as a file of its own,
+# not as a target) too, and the stripped command still runs.
+stripped=$work/stripped
+if cmake --install "$build" --prefix "$stripped" --strip >"$work/stripped.log" 2>&1; then
+    unstripped=$(find "$stripped" -type f -exec sh -c 'for f; do
+        readelf -h "$f" >/dev/null 2>&1 && readelf -S "$f" | grep -q "\.symtab" && echo "${f#$0/}"
+        done; true' "$stripped" {} +)
+    [ -z "$unstripped" ] && ok "installed with --strip: no ELF file keeps its symbol table" ||
+        complain "installed with --strip, these keep their symbol table: $(tr '\n' ' ' <<<"$unstripped")"
+    got=$("$stripped/bin/ocifmap" --version 2>&1) || true
+    [ "$got" = "ocifmap $version" ] && ok "installed with --strip: bin/ocifmap --version: $got" ||
+        complain "installed with --strip, bin/ocifmap --version printed '$got', not 'ocifmap $version'"
+else
+    cat "$work/stripped.log"
+    complain "cmake --install --prefix $stripped --strip failed"
+fi
 # Another user runs the command, finds the pkg-config files and reads the headers.
 if [ ${#other_user[@]} -gt 0 ]; then
     for p in "$prefix" "$existing"; do
