@@ -355,3 +355,24 @@ TEST(OcifmapLarge, MemoryThatRunsOutWhileTheAnswerIsWrittenSaysWhetherItIsCutSho
         }
     }
 }
+
+// An exception the command does not expect (none but memory that ran out ends it by one) ends it as the C++
+// runtime ends it: SIGABRT after its line saying what was thrown, nothing said of memory.  The library that makes
+// memory run out while the answer is written throws something else instead.
+TEST(OcifmapLarge, AnExceptionOtherThanMemoryEndsTheCommandWithTheRuntimesLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must come first among the libraries, ahead of one that replaces new";
+#endif
+    TempDir dir;
+    const std::string data = dir.write("oper.json", ocifbench::workload_json(ocifbench::make_oper_stats(2000)));
+    const std::string device = dir.write("device.json", ocifbench::device_json(2000));
+    ocifmaptest::Streams streams;
+    streams.out = dir.path() + "/answer.json";
+    ASSERT_EQ(0, setenv("LD_PRELOAD", OCIFMAP_NEW_FAILS_AFTER_OUTPUT, 1));
+    ASSERT_EQ(0, setenv("OCIFMAP_NEW_THROWS", "not memory", 1));
+    const Result r = ocifmaptest::run_ocifmap({"--no-models", "read", "--device", device, data}, streams);
+    ASSERT_EQ(0, unsetenv("OCIFMAP_NEW_THROWS"));
+    ASSERT_EQ(0, unsetenv("LD_PRELOAD"));
+    EXPECT_EQ(128 + SIGABRT, r.rc) << r.err;
+    EXPECT_EQ("terminate called after throwing an instance of 'std::runtime_error'\n  what():  not memory\n", r.err);
+}
