@@ -76,16 +76,6 @@ std::string_view handler_file(std::string_view msg) {
                                    : std::string_view();
 }
 
-/* Whether a record is evidence of memory that ran out (load_verdict()). */
-bool of_memory(const LoadRecord &r) {
-    if (no_memory(r.no)) return true;
-    const std::string_view msg = r.msg;
-    if (msg == "Memory allocation failed." || msg.substr(0, std::strlen("Internal error")) == "Internal error")
-        return true;
-    const std::string enomem = std::string(" (") + std::strerror(ENOMEM) + ").";
-    return msg.size() >= enomem.size() && msg.substr(msg.size() - enomem.size()) == enomem;
-}
-
 /*
  * What libyang's log callback takes while the models load: its records, and
  * whether one could not be kept.  The callback has no argument of its own:
@@ -156,7 +146,7 @@ std::string unopened_file(const std::vector<LoadRecord> &records) {
 LoadVerdict load_verdict(LY_ERR code, const std::vector<LoadRecord> &records, bool lost, int open_errno) {
     if (no_memory(code) || lost || open_errno == ENOMEM) return {true, {}};
     for (const LoadRecord &r : records)
-        if (of_memory(r)) return {true, {}};
+        if (memory_record(r.no, r.msg)) return {true, {}};
     std::vector<const LoadRecord *> errors;
     for (const LoadRecord &r : records)
         if (r.level == LY_LLERR) errors.push_back(&r);

@@ -51,12 +51,10 @@ struct LoadVerdict {
  * libyang gave while the models loaded (lost: one could not be kept, for want
  * of memory) and open_errno, the errno of the program's own open of the file
  * unopened_file() names (0: it opened, or none is named).
- * Memory ran out on evidence of memory only: code or a record's code
- * no_memory() (yang_values.h), libyang's record of memory it could not have
- * ("Memory allocation failed.") or of its internal error ("Internal error
- * ..."), a system call's ENOMEM recorded (a message ending in "(Cannot
- * allocate memory).", as strerror says it), a record lost, or open_errno
- * ENOMEM.
+ * Memory ran out on evidence of memory only: code no_memory(), a record
+ * that is memory_record() (yang_values.h: LY_EMEM or LY_EINT, libyang's
+ * record of memory or of its internal error, a system call's ENOMEM), a
+ * record lost, or open_errno ENOMEM.
  * Else the cause is the first error that is not of a step that failed below
  * (libyang records such a step after the step that failed below it, as
  * "Loading "M" module failed."): a file that could not be opened or taken as

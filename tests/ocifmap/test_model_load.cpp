@@ -16,14 +16,17 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <libyang/libyang.h>
+#include <libyang/plugins_types.h>
 
 #include "model_load.h"
 #include "models.h"
 #include "models_needed.h"
 #include "ocifmap_run.h"
+#include "yang_values.h"
 
 namespace {
 
@@ -206,6 +209,47 @@ TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
                                                    warn("Unable to create input handler for filepath /m/a.yang."),
                                                    err("Unable to create input handler for filepath /m/b.yang.")}));
     EXPECT_EQ("", ocifmap::unopened_file({err("Loading \"a\" module failed.")}));
+}
+
+// A libyang call that failed ran out of memory where the context keeps a record of memory below what it answered
+// (the check of an answer parses it so): its own code may be that of the step above the one that ran out.  The
+// records are libyang's own, given to a context as it gives them.
+TEST(LibyangRecords, AFailedCallWithARecordOfMemoryBelowItRanOut) {
+    ly_ctx *ctx = nullptr;
+    ASSERT_EQ(LY_SUCCESS, ly_ctx_new(nullptr, LY_CTX_NO_YANGLIBRARY, &ctx));
+    ly_log_options(LY_LOSTORE);  // every record kept, none printed
+    struct Case {
+        const char *what;
+        LY_ERR answered;
+        std::vector<std::pair<LY_ERR, const char *>> records;
+        bool ran_out;
+    } cases[] = {
+        {"its own code", LY_EMEM, {}, true},
+        {"the tables' internal error below a refusal",
+         LY_EVALID,
+         {{LY_EINT, "Internal error (./src/hash_table.c:201)."}, {LY_EVALID, "Parsing module \"m\" failed."}},
+         true},
+        {"a system call's ENOMEM below", LY_EVALID, {{LY_ESYS, "mmap() failed (Cannot allocate memory)."}}, true},
+        {"a refusal alone", LY_EVALID, {{LY_EVALID, "Node \"x\" not found."}}, false},
+        {"a refusal whose value ends as a system call's message does",
+         LY_EVALID,
+         {{LY_EVALID, "Invalid value \"v\" (Cannot allocate memory)."}},
+         false},
+        {"a call that went through after records of memory", LY_SUCCESS, {{LY_EINT, "Internal error (x.c:1)."}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ly_err_clean(ctx, nullptr);
+        for (const auto &[no, msg] : c.records) {
+            struct ly_err_item *e = nullptr;
+            ASSERT_EQ(no, ly_err_new(&e, no, no == LY_EVALID ? LYVE_DATA : LYVE_SUCCESS, nullptr, nullptr, "%s", msg));
+            ly_err_print(ctx, e);
+            ly_err_free(e);
+        }
+        EXPECT_EQ(c.ran_out, ocifmap::ran_out(c.answered, ctx));
+    }
+    ly_log_options(LY_LOSTORE_LAST);
+    ly_ctx_destroy(ctx);
 }
 
 // A copy of the published models that the runs below cannot read (they run as ocifmap_as says): as root, every
