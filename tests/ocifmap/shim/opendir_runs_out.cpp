@@ -60,14 +60,8 @@ extern "C" FILE *fopen(const char *name, const char *mode) {
     return real(name, mode);
 }
 
-extern "C" FILE *fopen64(const char *name, const char *mode) {
-    static const auto real = next<FILE *(*)(const char *, const char *)>("fopen64");
-    if (runs_out(name)) {
-        errno = ENOMEM;
-        return nullptr;
-    }
-    return real(name, mode);
-}
+// The name of fopen for large files, which the C++ runtime's streams call: on this system the same function.
+extern "C" FILE *fopen64(const char *name, const char *mode) { return fopen(name, mode); }
 
 extern "C" int stat(const char *name, struct stat *st) {
     static const auto real = next<int (*)(const char *, struct stat *)>("stat");
