@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,10 +40,13 @@ LoadRecord warn(const char *msg) { return LoadRecord{LY_LLWRN, LY_SUCCESS, msg, 
 
 constexpr const char *kMemory = "<memory>";
 
-// text as a regular expression that matches it alone.
-std::string literally(const std::string &text) {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(text, special, R"(\$&)");
+// Whether text is head, a module's name (letters, digits and '-'), then tail.
+bool named_between(const std::string &text, const std::string &head, const std::string &tail) {
+    if (text.size() <= head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string name = text.substr(head.size(), text.size() - head.size() - tail.size());
+    return name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
 }
 
 // The records are libyang's as it gave them (the directory /m), with the code the context kept beside each.
@@ -329,8 +331,14 @@ TEST(ModelLoad, AModuleFileThatCannotBeReadIsSaidWithTheFileAndWhy) {
     const Result untyped = models.run(untyped_args);
     ASSERT_EQ(0, untyped.rc) << untyped.err;
     const std::string dir = models.dir;
-    const std::regex reason("cannot load the module [a-z0-9-]+ from " + literally(dir) + ": cannot read " +
-                            literally(dir) + "/[a-z0-9-]+\\.yang: Permission denied");
+    // "cannot load the module M from DIR: cannot read DIR/F.yang: Permission denied"
+    auto reason = [&dir](const std::string &said) {
+        const std::string from = " from " + dir + ": cannot read " + dir + "/";
+        const size_t at = said.find(from);
+        return at != std::string::npos &&
+               named_between(said.substr(0, at + from.size()), "cannot load the module ", from) &&
+               named_between(said.substr(at + from.size() - 1), "/", ".yang: Permission denied");
+    };
 
     std::vector<std::string> named_args = read;
     named_args.insert(named_args.begin(), {"--models", dir});
@@ -341,7 +349,7 @@ TEST(ModelLoad, AModuleFileThatCannotBeReadIsSaidWithTheFileAndWhy) {
     ASSERT_EQ(0u, named.err.rfind(head, 0)) << named.err;
     ASSERT_FALSE(named.err.empty());
     const std::string said = named.err.substr(head.size(), named.err.size() - head.size() - 1);
-    EXPECT_TRUE(std::regex_match(said, reason)) << said;
+    EXPECT_TRUE(reason(said)) << said;
 
     const char *const set = std::getenv("OCIFMAP_MODELS");
     const std::string was = set != nullptr ? set : "";

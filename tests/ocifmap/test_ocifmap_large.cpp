@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -242,12 +241,13 @@ TEST(OcifmapLarge, MemoryThatRunsOutWhileTheModelsAreSearchedEndsTheCommandWithO
 TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
     OCIFMAP_NEED_MODELS();
     const std::string models = ocifmap::find_models().dir;
-    // The revision the models hold of a module: the first of its file (the latest).
+    // The revision the models hold of a module: the first of its file (the latest), written quoted or not.
     auto revision = [&models](const std::string &module) {
         const std::string text = ocifmaptest::slurp(models + "/" + module + ".yang");
-        std::smatch m;
-        return std::regex_search(text, m, std::regex("revision \"?([0-9]{4}-[0-9]{2}-[0-9]{2})")) ? m[1].str()
-                                                                                               : std::string();
+        size_t at = text.find("revision ");
+        if (at == std::string::npos) return std::string();
+        at = text.find_first_of("0123456789", at);
+        return at == std::string::npos ? std::string() : text.substr(at, 10);
     };
     struct Case {
         const char *name;
