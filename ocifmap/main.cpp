@@ -307,9 +307,13 @@ int run(int argc, char **argv) {
     return rc;
 }
 
+// The handler std::terminate called before on_terminate took its place: the C++ runtime's, which says what was
+// thrown ("terminate called after throwing an instance of ...") and aborts.
+std::terminate_handler g_runtime_terminate = nullptr;
+
 // Memory that ran out where a function that may not throw let std::bad_alloc through (the C++ runtime's walk of a
 // directory is such a one) ends the command as it ends it anywhere else: the one line, exit 1.  Anything else that
-// ends it so ends it as before.
+// ends it so ends it as before, by the runtime's handler.
 [[noreturn]] void on_terminate() {
     if (const std::exception_ptr e = std::current_exception()) {
         try {
@@ -319,13 +323,14 @@ int run(int argc, char **argv) {
         } catch (...) {
         }
     }
+    if (g_runtime_terminate != nullptr) g_runtime_terminate();
     std::abort();
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::set_terminate(on_terminate);
+    g_runtime_terminate = std::set_terminate(on_terminate);
     start_output();
     int rc = kExitMapping;
     try {

@@ -1,6 +1,10 @@
 // Loading the published models into a libyang context (model_load.h).
 #include "model_load.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -31,7 +35,7 @@ constexpr const char *kOperationModule =
     "}\n";
 
 /*
- * The records libyang keeps of a step that failed because a step below it
+ * The records libyang gives of a step that failed because a step below it
  * failed, whose own record comes first: the beginning and the end of each
  * message.
  */
@@ -40,51 +44,86 @@ constexpr std::pair<std::string_view, std::string_view> kFailedBelow[] = {
     {"Parsing module \"", "\" failed."},
     {"Parsing submodule", " failed."},
     {"Including \"", " failed."},
-    {"Unable to create input handler", "."},
+    {"Unable to create input handler for filepath ", "."},
     {"Compilation of a deviated and/or refined node failed.", ""},
 };
 
+bool framed(std::string_view msg, std::string_view head, std::string_view tail) {
+    return msg.size() >= head.size() + tail.size() && msg.substr(0, head.size()) == head &&
+           msg.substr(msg.size() - tail.size()) == tail;
+}
+
 bool failed_below(std::string_view msg) {
     for (const auto &[head, tail] : kFailedBelow)
-        if (msg.size() >= head.size() + tail.size() && msg.substr(0, head.size()) == head &&
-            msg.substr(msg.size() - tail.size()) == tail)
-            return true;
+        if (framed(msg, head, tail)) return true;
     return false;
 }
 
 /*
- * The module a record says libyang's search did not find ("Data model
- * "NAME" not found in local searchdirs."); empty for another record, or one
- * of a revision the import asks for.
+ * A step that parsed a module's text or included a submodule's, naming it:
+ * the text a record's "Line number N." is of ("Parsing submodule failed."
+ * names none; the inclusion above it does).
  */
-std::string_view not_found(std::string_view msg) {
-    constexpr std::string_view head = "Data model \"", tail = "\" not found in local searchdirs.";
-    if (msg.size() <= head.size() + tail.size() || msg.substr(0, head.size()) != head ||
-        msg.substr(msg.size() - tail.size()) != tail)
-        return {};
-    const std::string_view name = msg.substr(head.size(), msg.size() - head.size() - tail.size());
-    return name.find('@') == std::string_view::npos ? name : std::string_view();
+bool names_text(std::string_view msg) {
+    return framed(msg, "Parsing module \"", "\" failed.") || framed(msg, "Parsing submodule \"", "\" failed.") ||
+           framed(msg, "Including \"", " failed.");
+}
+
+/* The file a record "Unable to create input handler for filepath FILE." names; empty for another record. */
+std::string_view handler_file(std::string_view msg) {
+    const auto &[head, tail] = kFailedBelow[4];
+    return framed(msg, head, tail) ? msg.substr(head.size(), msg.size() - head.size() - tail.size())
+                                   : std::string_view();
 }
 
 /*
- * Whether a step of loading the models of dir failed for want of memory,
- * from every record libyang kept of it, rather than for a fault of the
- * modules' text: a record of memory that ran out (memory_recorded: LY_EMEM
- * or LY_EINT, or a system call's ENOMEM), a module its search did not find
- * that dir holds, or no record of a cause at all, only of steps that failed
- * because one below them did (libyang keeps no record it cannot allocate).
+ * What libyang's log callback takes while the models load: its records, and
+ * whether one could not be kept.  The callback has no argument of its own:
+ * the load in progress is g_taking.
  */
-bool ran_out(const ly_ctx *ctx, const std::string &dir) {
-    if (memory_recorded(ctx)) return true;
-    bool cause = false;
-    for (const struct ly_err_item *e = ly_err_first(ctx); e != nullptr; e = e->next) {
-        if (e->level != LY_LLERR || e->msg == nullptr) continue;
-        const std::string_view msg = e->msg;
-        const std::string_view missing = e->no == LY_ENOTFOUND ? not_found(msg) : std::string_view();
-        if (!missing.empty() && !module_files({std::string(missing)}, dir).empty()) return true;
-        cause = cause || !failed_below(msg);
+struct Taken {
+    std::vector<LoadRecord> records;
+    bool lost = false;
+};
+Taken *g_taking = nullptr;
+
+void take(LY_LOG_LEVEL level, const char *msg, const char *path) noexcept {
+    if (g_taking == nullptr || level > LY_LLWRN) return;
+    try {
+        g_taking->records.push_back(LoadRecord{level, LY_SUCCESS, msg != nullptr ? msg : "", path != nullptr ? path : ""});
+    } catch (...) {  // std::bad_alloc: memory ran out
+        g_taking->lost = true;
     }
-    return !cause;
+}
+
+/*
+ * The records taken, each given the code the context kept of it: the
+ * context's records are the taken ones that had a context, in order.
+ */
+std::vector<LoadRecord> with_codes(std::vector<LoadRecord> records, const ly_ctx *ctx) {
+    const struct ly_err_item *e = ctx != nullptr ? ly_err_first(ctx) : nullptr;
+    for (LoadRecord &r : records) {
+        if (e == nullptr) break;
+        if (e->msg != nullptr && r.msg == e->msg) {
+            r.no = e->no;
+            e = e->next;
+        }
+    }
+    return records;
+}
+
+/* errno of opening the file and reading its first byte as the program does; 0 where both went through. */
+int open_errno(const std::string &file) {
+    if (file.empty()) return 0;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char byte = 0;
+    ssize_t n = 0;
+    while ((n = ::read(fd, &byte, 1)) < 0 && errno == EINTR) {
+    }
+    const int err = n < 0 && errno != EAGAIN ? errno : 0;
+    (void)::close(fd);
+    return err;
 }
 
 /*
@@ -96,44 +135,104 @@ ly_ctx *g_spent = nullptr;
 
 }  // namespace
 
+std::string unopened_file(const std::vector<LoadRecord> &records) {
+    for (const LoadRecord &r : records) {
+        const std::string_view file = handler_file(r.msg);
+        if (r.level == LY_LLERR && !file.empty()) return std::string(file);
+    }
+    return {};
+}
+
+LoadVerdict load_verdict(LY_ERR code, const std::vector<LoadRecord> &records, bool lost, int open_errno) {
+    if (no_memory(code) || lost || open_errno == ENOMEM) return {true, {}};
+    for (const LoadRecord &r : records)
+        if (memory_record(r.no, r.msg)) return {true, {}};
+    std::vector<const LoadRecord *> errors;
+    for (const LoadRecord &r : records)
+        if (r.level == LY_LLERR) errors.push_back(&r);
+    for (size_t i = 0; i < errors.size(); ++i) {
+        const LoadRecord &r = *errors[i];
+        if (failed_below(r.msg)) continue;
+        const std::string_view msg = r.msg;
+        const LoadRecord *next = i + 1 < errors.size() ? errors[i + 1] : nullptr;
+        // libyang's words of a file that failed to open: "Failed to open file "FILE" (REASON)."
+        constexpr std::string_view head = "Failed to open file \"";
+        const size_t quote = msg.rfind("\" (");
+        if (framed(msg, head, ").") && quote != std::string_view::npos && quote >= head.size())
+            return {false, "cannot read " + std::string(msg.substr(head.size(), quote - head.size())) + ": " +
+                               std::string(msg.substr(quote + 3, msg.size() - quote - 5))};
+        if (next != nullptr && !handler_file(next->msg).empty())
+            return {false, "cannot read " + std::string(handler_file(next->msg)) + ": " + r.msg};
+        std::string cause = r.msg;
+        if (!r.path.empty()) cause += " (" + r.path + ")";
+        // The text the cause is in: the first of the steps above it that names one.
+        for (size_t j = i + 1; j < errors.size() && failed_below(errors[j]->msg); ++j) {
+            if (!names_text(errors[j]->msg)) continue;
+            cause += " " + errors[j]->msg;
+            break;
+        }
+        return {false, cause};
+    }
+    const std::string file = unopened_file(records);
+    if (!file.empty() && open_errno != 0) return {false, "cannot read " + file + ": " + std::strerror(open_errno)};
+    if (!errors.empty()) return {false, errors.front()->msg};
+    return {false, "libyang recorded no reason"};
+}
+
 ly_ctx *load_models(const std::string &dir, std::string &err) {
     ly_log_options(LY_LOSTORE_LAST);
-    ly_ctx *ctx = nullptr;
-    const LY_ERR made =
-        ly_ctx_new(dir.c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE, &ctx);
-    if (made != LY_SUCCESS) {
-        throw_if_no_memory(made);
-        err = "cannot create the YANG context for " + dir;
-        return nullptr;
-    }
-    // Every record of the load is kept while it runs, to tell what a failure came of; none once it is loaded.
-    uint32_t every_record = LY_LOSTORE;
+    // Every record of the load is taken while it runs, to tell what a failure came of; none once it is loaded.
+    Taken taken;
+    taken.records.reserve(64);
+    uint32_t every_record = LY_LOLOG | LY_LOSTORE;
     ly_temp_log_options(&every_record);
+    const LY_LOG_LEVEL level = ly_log_level(LY_LLWRN);
+    const ly_log_clb callback = ly_get_log_clb();
+    g_taking = &taken;
+    ly_set_log_clb(take, 1);
     struct Restore {
-        ~Restore() { ly_temp_log_options(nullptr); }
-    } restore;
+        LY_LOG_LEVEL level;
+        ly_log_clb callback;
+        ~Restore() {
+            // libyang has no way to read the path flag of its callback: the program leaves it at its default, on.
+            ly_set_log_clb(callback, 1);
+            g_taking = nullptr;
+            (void)ly_log_level(level);
+            ly_temp_log_options(nullptr);
+        }
+    } restore{level, callback};
+    ly_ctx *ctx = nullptr;
     // A step that failed: memory that ran out ends the command; anything else destroys the context, err saying why.
-    auto failed = [&ctx, &err, &dir](std::string what) -> ly_ctx * {
-        if (ran_out(ctx, dir)) {
+    auto failed = [&ctx, &err, &taken](LY_ERR code, std::string what) -> ly_ctx * {
+        const std::vector<LoadRecord> records = with_codes(taken.records, ctx);
+        const LoadVerdict verdict = load_verdict(code, records, taken.lost, open_errno(unopened_file(records)));
+        if (verdict.memory) {
             g_spent = ctx;
             throw std::bad_alloc();
         }
-        err = std::move(what) + last_error(ctx);
-        ly_ctx_destroy(ctx);
+        err = std::move(what) + verdict.cause;
+        if (ctx != nullptr) ly_ctx_destroy(ctx);
         return nullptr;
     };
+    const LY_ERR made =
+        ly_ctx_new(dir.c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE, &ctx);
+    if (made != LY_SUCCESS) {
+        ctx = nullptr;
+        return failed(made, "cannot create the YANG context for " + dir + ": ");
+    }
     const char *all[] = {"*", nullptr};
     for (const std::string &name : modules_to_load(dir)) {
         if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
             std::string what = "cannot load the module ";
             what.append(name).append(" from ").append(dir).append(": ");
-            return failed(std::move(what));
+            return failed(ly_errcode(ctx), std::move(what));
         }
     }
     struct lys_module *opmod = nullptr;
-    if (lys_parse_mem(ctx, kOperationModule, LYS_IN_YANG, &opmod) != LY_SUCCESS)
-        return failed("cannot load the operation annotation: ");
-    if (ly_ctx_compile(ctx) != LY_SUCCESS) return failed("cannot compile the modules of " + dir + ": ");
+    if (const LY_ERR r = lys_parse_mem(ctx, kOperationModule, LYS_IN_YANG, &opmod); r != LY_SUCCESS)
+        return failed(r, "cannot load the operation annotation: ");
+    if (const LY_ERR r = ly_ctx_compile(ctx); r != LY_SUCCESS)
+        return failed(r, "cannot compile the modules of " + dir + ": ");
     ly_err_clean(ctx, nullptr);  // the warnings of the load
     return ctx;
 }

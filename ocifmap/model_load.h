@@ -11,21 +11,64 @@
 #define OCIFMAP_MODEL_LOAD_H
 
 #include <string>
+#include <vector>
+
+#include <libyang/libyang.h>
 
 #include "modules.h"
-
-struct ly_ctx;
 
 namespace ocifmap {
 
 /*
- * The context of the models of dir; none, with the reason in err (libyang's
- * last record), when a fault of the modules' text keeps them from loading.
- * Memory that ran out while they load (LY_EMEM or LY_EINT recorded, a
- * module dir holds that libyang's search did not find, a step that failed
- * without a record of its cause) throws std::bad_alloc.
+ * The context of the models of dir; none, with the reason in err, when a
+ * fault of the modules keeps them from loading (load_verdict()).  Memory
+ * that ran out while they load throws std::bad_alloc.  libyang's log
+ * callback takes its records while they load, and is put back after.
  */
 ly_ctx *load_models(const std::string &dir, std::string &err);
+
+/*
+ * A record libyang gave while the models loaded, as its log callback took it
+ * (errors and warnings), with the code the context kept beside it: LY_SUCCESS
+ * where it kept none (a record without a context, as of a file that failed
+ * to open, or of memory that ran out, which libyang never keeps).
+ */
+struct LoadRecord {
+    LY_LOG_LEVEL level = LY_LLERR;
+    LY_ERR no = LY_SUCCESS;
+    std::string msg;
+    std::string path; /* a parse's "Line number N.", a compile's schema path; empty where none */
+};
+
+/* What a failed step of the load came of. */
+struct LoadVerdict {
+    bool memory = false; /* memory ran out: the command ends as a failed allocation does */
+    std::string cause;   /* else the fault of the modules, in one line */
+};
+
+/*
+ * The verdict on a step of the load that failed with code, from the records
+ * libyang gave while the models loaded (lost: one could not be kept, for want
+ * of memory) and open_errno, the errno of the program's own open of the file
+ * unopened_file() names (0: it opened, or none is named).
+ * Memory ran out on evidence of memory only: code no_memory(), a record
+ * that is memory_record() (yang_values.h: LY_EMEM or LY_EINT, libyang's
+ * record of memory or of its internal error, a system call's ENOMEM), a
+ * record lost, or open_errno ENOMEM.
+ * Else the cause is the first error that is not of a step that failed below
+ * (libyang records such a step after the step that failed below it, as
+ * "Loading "M" module failed."): a file that could not be opened or taken as
+ * input, "cannot read FILE: REASON"; else libyang's message with its place
+ * (" (Line number N.)", a schema path) and the parse it ended ("Parsing
+ * module "M" failed.").  With none recorded, "cannot read FILE: REASON" of
+ * the program's own open where it failed, else the first error (a step that
+ * failed below a cause libyang did not record), else that libyang recorded
+ * none.
+ */
+LoadVerdict load_verdict(LY_ERR code, const std::vector<LoadRecord> &records, bool lost, int open_errno);
+
+/* The file of the first record "Unable to create input handler for filepath FILE."; empty where none is. */
+std::string unopened_file(const std::vector<LoadRecord> &records);
 
 /* Every module the context holds (published, implemented as libyang says), then the library's native ones. */
 ModuleTable context_modules(const ly_ctx *ctx);

@@ -91,7 +91,7 @@ bool YangModels::validate_tree(typename V::N root, DataType type, std::vector<st
         lyd_free_all(tree);
     };
     // Memory that ran out, said by the parse's code or by a record below it, is no refusal.
-    if (no_memory(r) || (r != LY_SUCCESS && memory_recorded(ctx_))) {
+    if (ran_out(r, ctx_)) {
         restore();
         throw std::bad_alloc();
     }

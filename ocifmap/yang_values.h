@@ -45,11 +45,22 @@ bool no_memory(LY_ERR r);
 /* Memory libyang could not have (no_memory(r)) ends the command as every allocation that fails: std::bad_alloc. */
 void throw_if_no_memory(LY_ERR r);
 /*
- * Whether a record the context keeps (every one where LY_LOSTORE keeps them
- * all) is of memory libyang could not have: no_memory of its code, or a
- * system call that failed for it (ENOMEM).
+ * Whether a record libyang gave, of code no (LY_SUCCESS where none is known)
+ * and message msg, is of memory that ran out: no_memory(no), libyang's
+ * record of memory it could not have ("Memory allocation failed.") or of its
+ * internal error ("Internal error ..."), or a system call that failed for
+ * want of it (LY_ESYS or no code, a message ending in "(Cannot allocate
+ * memory).", as strerror says ENOMEM: a message of another code may end in
+ * a value the input wrote).
  */
-bool memory_recorded(const ly_ctx *ctx);
+bool memory_record(LY_ERR no, std::string_view msg);
+/*
+ * Whether a libyang call that answered r ran out of memory: no_memory(r), or
+ * a failure with a record the context keeps (every one where LY_LOSTORE keeps
+ * them all) that is memory_record(), libyang's code for the call being that
+ * of what failed above it.
+ */
+bool ran_out(LY_ERR r, const ly_ctx *ctx);
 
 /* The message of the context's last error (cleared), or "refused by the model". */
 std::string last_error(const ly_ctx *ctx);

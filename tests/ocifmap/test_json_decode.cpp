@@ -726,14 +726,18 @@ namespace {
 // of an entry is a leaf of it, nothing else checked.
 class KeyedList final : public Schema {
 public:
+    /* key_kind: what the key is taken for (a leaf-list takes [], which leaves it without a node). */
+    explicit KeyedList(SchemaKind key_kind = SchemaKind::Leaf) : key_kind_(key_kind) {}
     const void *top(std::string_view module, std::string_view name) const override {
         return module == "openconfig-interfaces" && name == "interfaces" ? &interfaces_ : nullptr;
     }
     const void *child(const void *parent, std::string_view, std::string_view name) const override {
         if (parent == &interfaces_) return name == "interface" ? &interface_ : nullptr;
-        return parent == &interface_ ? &leaf_ : nullptr;
+        if (parent != &interface_) return nullptr;
+        return name == "name" ? &key_ : &leaf_;
     }
     SchemaKind kind(const void *s) const override {
+        if (s == &key_) return key_kind_;
         return s == &interfaces_ ? SchemaKind::Container : s == &interface_ ? SchemaKind::List : SchemaKind::Leaf;
     }
     bool identity_valued(const void *) const override { return false; }
@@ -742,7 +746,8 @@ public:
     }
 
 private:
-    char interfaces_ = 0, interface_ = 0, leaf_ = 0;
+    SchemaKind key_kind_;
+    char interfaces_ = 0, interface_ = 0, leaf_ = 0, key_ = 0;
 };
 
 // "m0": 0, "m1": 1, ... (n members), each followed by its annotation where annotated.
@@ -825,6 +830,14 @@ TEST_F(DecodeFixture, AListEntrysKeysAreFoundAmongAnyNumberOfMembers)
             EXPECT_EQ("an entry of list \"interface\" without its key \"name\"", err.message);
         }
     }
+    // A key written [] where the schema takes it (a leaf-list) has no node: the entry is without its key, never
+    // keyed by the member after it.
+    const KeyedList listed(SchemaKind::LeafList);
+    DecodeOptions l = request_options(&listed);
+    l.require_keys = true;
+    ASSERT_FALSE(run(list + R"({"name": [], "m0": "E"}]}})", l));
+    EXPECT_EQ("/openconfig-interfaces:interfaces/interface/0", err.pointer);
+    EXPECT_EQ("an entry of list \"interface\" without its key \"name\"", err.message);
 }
 
 namespace {

@@ -809,30 +809,58 @@ TEST(ModelsCommand, InItsBuildTreeAPlaceAnotherUserCouldChangeIsPassedOverAndNam
     if (!root) std::cout << "skipped: another user's directory (needs root to give it to nobody)\n";
 }
 
-// A directory of the models that cannot be opened for want of memory ends the lookup, saying so (exit 3), never
-// taken for models that are not there (exit 1, which the Makefile answers by fetching them).  The command runs
-// with a library that makes opening one directory below the models run out (tests/ocifmap/shim).
+// A name below the models that cannot be taken for want of memory ends the lookup, saying so (exit 3), never taken
+// for models that are not there (exit 1, which the Makefile answers by fetching them) nor for a name that does not
+// count: a directory that cannot be opened, a link whose kind cannot be asked, a module file that cannot be opened
+// to be read (each module file is read for what it augments when the loaded modules are listed, --loaded; the lookup
+// alone reads only the modules the published ones need).  The command runs with a library that makes a call on
+// such a name run out (tests/ocifmap/shim).
 TEST(ModelsCommand, MemoryThatRunsOutWhileTheModelsAreSearchedIsSaid) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "a sanitizer's runtime must come first among the libraries, ahead of one that replaces opendir";
 #endif
 #ifdef OCIFMAP_OPENDIR_RUNS_OUT
-    TempDir full;
-    write_models(full);
-    fs::create_directories(full.path() + "/memory-runs-out-here");
-    full.write("memory-runs-out-here/x.yang", module("openconfig-x"));
-    Result r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--models", full.path()});
-    EXPECT_EQ(0, r.rc) << r.err;
-    ASSERT_EQ(0, setenv("LD_PRELOAD", OCIFMAP_OPENDIR_RUNS_OUT, 1));
-    for (const char *loaded : {"", "--loaded"}) {
-        std::vector<std::string> args = {"--models", full.path()};
-        if (*loaded != 0) args.insert(args.begin(), loaded);
-        r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, args);
-        EXPECT_EQ(3, r.rc) << loaded << r.err;
-        EXPECT_EQ("ocifmap-models: memory ran out\n", r.err) << loaded;
-        EXPECT_EQ("", r.out) << loaded;
+    struct Case {
+        const char *what;
+        void (*make)(const TempDir &);
+        bool lookup_runs_out;  // without --loaded too
+    } cases[] = {
+        {"a directory",
+         [](const TempDir &d) {
+             fs::create_directories(d.path() + "/memory-runs-out-here");
+             d.write("memory-runs-out-here/x.yang", module("openconfig-x"));
+         },
+         true},
+        {"a link to a module file",
+         [](const TempDir &d) {
+             fs::create_symlink(d.write("x.yang", module("openconfig-x")), d.path() + "/memory-runs-out-here.yang");
+         },
+         true},
+        {"a module file", [](const TempDir &d) { d.write("memory-runs-out-here.yang", module("openconfig-x")); },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir full;
+        write_models(full);
+        c.make(full);
+        for (const char *loaded : {"", "--loaded"}) {
+            std::vector<std::string> args = {"--models", full.path()};
+            if (*loaded != 0) args.insert(args.begin(), loaded);
+            Result r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, args);
+            EXPECT_EQ(0, r.rc) << loaded << r.err;
+            ASSERT_EQ(0, setenv("LD_PRELOAD", OCIFMAP_OPENDIR_RUNS_OUT, 1));
+            r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, args);
+            ASSERT_EQ(0, unsetenv("LD_PRELOAD"));
+            if (!c.lookup_runs_out && *loaded == 0) {
+                EXPECT_EQ(0, r.rc) << r.err;
+                continue;
+            }
+            EXPECT_EQ(3, r.rc) << loaded << r.err;
+            EXPECT_EQ("ocifmap-models: memory ran out\n", r.err) << loaded;
+            EXPECT_EQ("", r.out) << loaded;
+        }
     }
-    ASSERT_EQ(0, unsetenv("LD_PRELOAD"));
 #else
     GTEST_SKIP() << "built without the library that makes a directory run out of memory";
 #endif

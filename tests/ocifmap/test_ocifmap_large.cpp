@@ -234,12 +234,21 @@ TEST(OcifmapLarge, MemoryThatRunsOutWhileTheModelsAreSearchedEndsTheCommandWithO
 #endif
 }
 
-// A fault of the modules' text is no memory that ran out: the models are not loaded, with the reason, and the
-// command goes on without them after one warning, its answer untyped (with --models DIR, the one place looked at,
-// it ends with exit 2).
+// A fault of the modules' text is no memory that ran out: the models are not loaded, with libyang's cause (its line
+// and the module whose text it is in, where it has one), and the command goes on without them after one warning,
+// its answer untyped (with --models DIR, the one place looked at, it ends with exit 2).  An empty module file is a
+// fault of that file.
 TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
     OCIFMAP_NEED_MODELS();
     const std::string models = ocifmap::find_models().dir;
+    // The revision the models hold of a module: the first of its file (the latest), written quoted or not.
+    auto revision = [&models](const std::string &module) {
+        const std::string text = ocifmaptest::slurp(models + "/" + module + ".yang");
+        size_t at = text.find("revision ");
+        if (at == std::string::npos) return std::string();
+        at = text.find_first_of("0123456789", at);
+        return at == std::string::npos ? std::string() : text.substr(at, 10);
+    };
     struct Case {
         const char *name;
         const char *file;  // below the models directory
@@ -248,12 +257,20 @@ TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
         std::string reason;
     } cases[] = {
         {"syntax", "openconfig-if-ip.yang", "prefix \"oc-ip\";", "prefix \"oc-ip\" ;;",
-         "cannot load the module openconfig-if-ip from DIR: Loading \"openconfig-if-ip\" module failed."},
+         "cannot load the module openconfig-if-ip from DIR: Invalid keyword \";\" as a child of \"module\". (Line "
+         "number 8.) Parsing module \"openconfig-if-ip\" failed."},
         {"reference", "openconfig-if-ip.yang", "type oc-inet:ipv4-address;", "type oc-inet:ipv4-addres;",
-         "cannot compile the modules of DIR: Referenced type \"oc-inet:ipv4-addres\" not found."},
+         "cannot compile the modules of DIR: Referenced type \"oc-inet:ipv4-addres\" not found. "
+         "(/openconfig-if-ip:{augment='/oc-if:interfaces/oc-if:interface/oc-if:subinterfaces/oc-if:subinterface'}/"
+         "{uses='ipv4-top'}/openconfig-if-ip:ipv4/addresses/address/config/{uses='ipv4-address-config'}/ip)"},
         {"import_of_a_revision_not_there", "openconfig-if-ip.yang", "import openconfig-inet-types { prefix oc-inet; }",
          "import openconfig-inet-types { prefix oc-inet; revision-date 2001-01-01; }",
-         "cannot load the module openconfig-if-ip from DIR: Loading \"openconfig-if-ip\" module failed."},
+         "cannot load the module openconfig-if-ip from DIR: Module \"openconfig-inet-types\" parsed with the wrong "
+         "revision (\"" + revision("openconfig-inet-types") + "\" instead \"2001-01-01\"). Parsing module "
+         "\"openconfig-inet-types\" failed."},
+        {"empty_file", "openconfig-yang-types.yang", "", "",
+         "cannot load the module openconfig-interfaces from DIR: cannot read DIR/openconfig-yang-types.yang: Empty "
+         "input file."},
     };
     const Result untyped = ocifmaptest::run_ocifmap({"--no-models", "read", "examples/cfg-read-device.json"});
     ASSERT_EQ(0, untyped.rc) << untyped.err;
@@ -266,11 +283,16 @@ TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
         std::filesystem::copy(models, copy, std::filesystem::copy_options::recursive);
         const std::string path = copy + "/" + c.file;
         std::string text = ocifmaptest::slurp(path);
-        const size_t at = text.find(c.was);
-        ASSERT_NE(std::string::npos, at);
-        dir.write(std::string("models/") + c.file, text.replace(at, std::strlen(c.was), c.is));
+        if (*c.was == '\0') {
+            text.clear();
+        } else {
+            const size_t at = text.find(c.was);
+            ASSERT_NE(std::string::npos, at);
+            text.replace(at, std::strlen(c.was), c.is);
+        }
+        dir.write(std::string("models/") + c.file, text);
         std::string reason = c.reason;
-        reason.replace(reason.find("DIR"), 3, copy);
+        for (size_t at; (at = reason.find("DIR")) != std::string::npos;) reason.replace(at, 3, copy);
         std::string err;
         EXPECT_EQ(nullptr, ocifmap::load_models(copy, err));
         EXPECT_EQ(reason, err);
@@ -332,4 +354,25 @@ TEST(OcifmapLarge, MemoryThatRunsOutWhileTheAnswerIsWrittenSaysWhetherItIsCutSho
             EXPECT_LT(out.size(), whole.out.size());
         }
     }
+}
+
+// An exception the command does not expect (none but memory that ran out ends it by one) ends it as the C++
+// runtime ends it: SIGABRT after its line saying what was thrown, nothing said of memory.  The library that makes
+// memory run out while the answer is written throws something else instead.
+TEST(OcifmapLarge, AnExceptionOtherThanMemoryEndsTheCommandWithTheRuntimesLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must come first among the libraries, ahead of one that replaces new";
+#endif
+    TempDir dir;
+    const std::string data = dir.write("oper.json", ocifbench::workload_json(ocifbench::make_oper_stats(2000)));
+    const std::string device = dir.write("device.json", ocifbench::device_json(2000));
+    ocifmaptest::Streams streams;
+    streams.out = dir.path() + "/answer.json";
+    ASSERT_EQ(0, setenv("LD_PRELOAD", OCIFMAP_NEW_FAILS_AFTER_OUTPUT, 1));
+    ASSERT_EQ(0, setenv("OCIFMAP_NEW_THROWS", "not memory", 1));
+    const Result r = ocifmaptest::run_ocifmap({"--no-models", "read", "--device", device, data}, streams);
+    ASSERT_EQ(0, unsetenv("OCIFMAP_NEW_THROWS"));
+    ASSERT_EQ(0, unsetenv("LD_PRELOAD"));
+    EXPECT_EQ(128 + SIGABRT, r.rc) << r.err;
+    EXPECT_EQ("terminate called after throwing an instance of 'std::runtime_error'\n  what():  not memory\n", r.err);
 }

@@ -1,10 +1,14 @@
-// Loaded into the command (LD_PRELOAD): opening a directory whose name is
-// "memory-runs-out-here" fails as the C library's allocation of its stream
-// would (ENOMEM), by either road a walk of directories takes (opendir, or
-// fdopendir after an open).  Every other directory opens as it would.
+// Loaded into the command (LD_PRELOAD): a call on a name that begins with
+// "memory-runs-out-here" fails as the C library's or the kernel's allocation
+// would (ENOMEM): opening it as a directory, by either road a walk of
+// directories takes (opendir, or fdopendir after an open), as a file to read
+// (fopen, as a C++ stream opens one) and following it (stat, as the C++
+// runtime asks a link's kind).  Every other name opens as it would.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -16,7 +20,7 @@ constexpr const char *kName = "memory-runs-out-here";
 
 bool runs_out(const std::string &path) {
     const size_t slash = path.find_last_of('/');
-    return path.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, kName) == 0;
+    return path.compare(slash == std::string::npos ? 0 : slash + 1, std::strlen(kName), kName) == 0;
 }
 
 template <typename F>
@@ -45,4 +49,25 @@ extern "C" DIR *fdopendir(int fd) {
         return nullptr;
     }
     return real(fd);
+}
+
+extern "C" FILE *fopen(const char *name, const char *mode) {
+    static const auto real = next<FILE *(*)(const char *, const char *)>("fopen");
+    if (runs_out(name)) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return real(name, mode);
+}
+
+// The name of fopen for large files, which the C++ runtime's streams call: on this system the same function.
+extern "C" FILE *fopen64(const char *name, const char *mode) { return fopen(name, mode); }
+
+extern "C" int stat(const char *name, struct stat *st) {
+    static const auto real = next<int (*)(const char *, struct stat *)>("stat");
+    if (runs_out(name)) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return real(name, st);
 }

@@ -1,0 +1,366 @@
+// What a load of the published models that failed came of (model_load.h):
+// the verdict on the records libyang 2.1 gave under each fault, as they were
+// taken from its log callback (a module file that cannot be read, one whose
+// text is wrong, an import or a revision not there, memory that ran out at
+// several limits of the address space); and the command over models another
+// user cannot read, which names the file and the reason with the status of a
+// fault of the modules.
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <libyang/libyang.h>
+#include <libyang/plugins_types.h>
+
+#include "model_load.h"
+#include "models.h"
+#include "models_needed.h"
+#include "ocifmap_run.h"
+#include "yang_values.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ocifmap::LoadRecord;
+using ocifmaptest::Result;
+
+LoadRecord err(const char *msg, LY_ERR no = LY_SUCCESS, const char *path = "") {
+    return LoadRecord{LY_LLERR, no, msg, path};
+}
+LoadRecord warn(const char *msg) { return LoadRecord{LY_LLWRN, LY_SUCCESS, msg, ""}; }
+
+constexpr const char *kMemory = "<memory>";
+
+// Whether text is head, a module's name (letters, digits and '-'), then tail.
+bool named_between(const std::string &text, const std::string &head, const std::string &tail) {
+    if (text.size() <= head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string name = text.substr(head.size(), text.size() - head.size() - tail.size());
+    return name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
+}
+
+// The records are libyang's as it gave them (the directory /m), with the code the context kept beside each.
+TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
+    struct Case {
+        const char *what;
+        LY_ERR code;  // the failed step's
+        std::vector<LoadRecord> records;
+        int open_errno;
+        const char *cause;  // kMemory: memory ran out
+        bool lost = false;
+    } cases[] = {
+        {"every module file 0600, read by another user",
+         LY_EVALID,
+         {err("Failed to open file \"/m/ietf-inet-types.yang\" (Permission denied)."),
+          err("Unable to create input handler for filepath /m/ietf-inet-types.yang.", LY_ESYS),
+          err("Failed to open file \"/m/ietf-yang-types.yang\" (Permission denied)."),
+          err("Unable to create input handler for filepath /m/ietf-yang-types.yang.", LY_ESYS),
+          err("Failed to open file \"/m/iana-if-type.yang\" (Permission denied)."),
+          err("Unable to create input handler for filepath /m/iana-if-type.yang.", LY_ESYS),
+          err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
+         EACCES,
+         "cannot read /m/ietf-inet-types.yang: Permission denied"},
+        {"an imported module's file that cannot be read",
+         LY_EVALID,
+         {err("Failed to open file \"/m/openconfig-yang-types.yang\" (Permission denied)."),
+          err("Unable to create input handler for filepath /m/openconfig-yang-types.yang.", LY_ESYS),
+          err("Loading \"openconfig-yang-types\" module failed.", LY_EVALID),
+          err("Parsing module \"openconfig-interfaces\" failed.", LY_EVALID),
+          err("Loading \"openconfig-interfaces\" module failed.", LY_EVALID)},
+         EACCES,
+         "cannot read /m/openconfig-yang-types.yang: Permission denied"},
+        {"a file whose name holds what a reason does",
+         LY_EVALID,
+         {err("Failed to open file \"/m/a\" (Cannot allocate memory).yang\" (Permission denied)."),
+          err("Unable to create input handler for filepath /m/a\" (Cannot allocate memory).yang.", LY_ESYS)},
+         EACCES,
+         "cannot read /m/a\" (Cannot allocate memory).yang: Permission denied"},
+        {"an empty module file",
+         LY_EVALID,
+         {err("Empty input file."),
+          err("Unable to create input handler for filepath /m/openconfig-yang-types.yang.", LY_EINVAL),
+          err("Loading \"openconfig-yang-types\" module failed.", LY_EVALID),
+          err("Parsing module \"openconfig-interfaces\" failed.", LY_EVALID),
+          err("Loading \"openconfig-interfaces\" module failed.", LY_EVALID)},
+         0,
+         "cannot read /m/openconfig-yang-types.yang: Empty input file."},
+        {"a file that failed to open without libyang's record of why: the program's own open says",
+         LY_EVALID,
+         {err("Unable to create input handler for filepath /m/iana-if-type.yang.", LY_ESYS),
+          err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
+         EACCES,
+         "cannot read /m/iana-if-type.yang: Permission denied"},
+        {"the same, the program's own open running out of memory",
+         LY_EVALID,
+         {err("Unable to create input handler for filepath /m/iana-if-type.yang.", LY_ESYS),
+          err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
+         ENOMEM,
+         kMemory},
+        {"the same, the program's own open going through: no cause is no memory",
+         LY_EVALID,
+         {err("Unable to create input handler for filepath /m/iana-if-type.yang.", LY_ESYS),
+          err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
+         0,
+         "Unable to create input handler for filepath /m/iana-if-type.yang."},
+        {"a syntax error: its line, and the module whose text it is in",
+         LY_EVALID,
+         {err("Invalid keyword \";\" as a child of \"module\".", LY_EVALID, "Line number 8."),
+          err("Parsing module \"openconfig-if-ip\" failed.", LY_EVALID),
+          err("Loading \"openconfig-if-ip\" module failed.", LY_EVALID)},
+         0,
+         "Invalid keyword \";\" as a child of \"module\". (Line number 8.) Parsing module \"openconfig-if-ip\" failed."},
+        {"a syntax error in a submodule, whose parse names none: the inclusion names it",
+         LY_EVALID,
+         {err("Invalid character sequence \"x\", expected a keyword.", LY_EVALID, "Line number 2."),
+          err("Parsing submodule failed.", LY_EVALID),
+          err("Including \"openconfig-aft-ipv4\" submodule into \"openconfig-aft\" failed.", LY_EVALID),
+          err("Parsing module \"openconfig-aft\" failed.", LY_EVALID),
+          err("Loading \"openconfig-aft\" module failed.", LY_EVALID)},
+         0,
+         "Invalid character sequence \"x\", expected a keyword. (Line number 2.) Including \"openconfig-aft-ipv4\" "
+         "submodule into \"openconfig-aft\" failed."},
+        {"an import not there",
+         LY_EVALID,
+         {err("Data model \"openconfig-yang-types\" not found in local searchdirs.", LY_ENOTFOUND),
+          err("Loading \"openconfig-yang-types\" module failed.", LY_EVALID),
+          err("Parsing module \"openconfig-interfaces\" failed.", LY_EVALID),
+          err("Loading \"openconfig-interfaces\" module failed.", LY_EVALID)},
+         0,
+         "Data model \"openconfig-yang-types\" not found in local searchdirs. Parsing module \"openconfig-interfaces\" "
+         "failed."},
+        {"an import of a revision not there",
+         LY_EVALID,
+         {err("Module \"openconfig-inet-types\" parsed with the wrong revision (\"2025-06-18\" instead \"2001-01-01\").",
+              LY_EINVAL),
+          err("Parsing module \"openconfig-inet-types\" failed.", LY_EINVAL),
+          err("Loading \"openconfig-inet-types\" module failed.", LY_EVALID),
+          err("Parsing module \"openconfig-if-ip\" failed.", LY_EVALID),
+          err("Loading \"openconfig-if-ip\" module failed.", LY_EVALID)},
+         0,
+         "Module \"openconfig-inet-types\" parsed with the wrong revision (\"2025-06-18\" instead \"2001-01-01\"). "
+         "Parsing module \"openconfig-inet-types\" failed."},
+        {"a type its compile does not find, with its schema path",
+         LY_EVALID,
+         {warn("Single revision of the module \"openconfig-inet-types\" imported twice."),
+          err("Referenced type \"oc-inet:ipv4-addres\" not found.", LY_EVALID, "/openconfig-if-ip:ipv4/address/ip")},
+         0,
+         "Referenced type \"oc-inet:ipv4-addres\" not found. (/openconfig-if-ip:ipv4/address/ip)"},
+        {"a models directory not there",
+         LY_EINVAL,
+         {err("Unable to use search directory \"/m\" (No such file or directory).")},
+         0,
+         "Unable to use search directory \"/m\" (No such file or directory)."},
+        {"no record at all", LY_EVALID, {}, 0, "libyang recorded no reason"},
+        // Memory, under limits of the address space from 4.25 MiB up (a program that loads libyang and the models).
+        {"4.25 MiB: the context not made", LY_EMEM, {err("Memory allocation failed.")}, 0, kMemory},
+        {"4.5 MiB: libyang's record of memory, given only to the callback",
+         LY_EVALID,
+         {err("Memory allocation failed."), err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
+         0,
+         kMemory},
+        {"4.75 MiB: memory, then the tables' internal error",
+         LY_EVALID,
+         {err("Memory allocation failed."), err("Loading \"openconfig-transport-types\" module failed.", LY_EVALID),
+          err("Parsing module \"openconfig-interfaces\" failed.", LY_EVALID),
+          err("Loading \"openconfig-interfaces\" module failed.", LY_EVALID), err("Memory allocation failed."),
+          err("Internal error (./src/hash_table.c:201).", LY_EINT)},
+         0,
+         kMemory},
+        {"5.5 MiB: a module file that cannot be mapped",
+         LY_EVALID,
+         {err("mmap() failed (Cannot allocate memory)."),
+          err("Unable to create input handler for filepath /m/openconfig-bgp-types.yang.", LY_ESYS),
+          err("Loading \"openconfig-bgp-types\" module failed.", LY_EVALID),
+          err("Parsing module \"openconfig-rib-bgp\" failed.", LY_EVALID)},
+         0,
+         kMemory},
+        {"7.25 MiB: the search of a directory, a warning, then a submodule not found",
+         LY_EVALID,
+         {warn("Unable to open directory \"/m\" for searching (sub)modules (Cannot allocate memory)."),
+          err("Data model \"openconfig-platform-common\" not found in local searchdirs.", LY_ENOTFOUND),
+          err("Including \"openconfig-platform-common\" submodule into \"openconfig-platform\" failed.", LY_EVALID),
+          err("Parsing module \"openconfig-platform\" failed.", LY_EVALID),
+          err("Loading \"openconfig-platform\" module failed.", LY_EVALID)},
+         0,
+         kMemory},
+        {"the step's own code", LY_EMEM, {err("Loading \"iana-if-type\" module failed.", LY_EVALID)}, 0, kMemory},
+        {"a record that could not be kept",
+         LY_EVALID,
+         {err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
+         0,
+         kMemory,
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ocifmap::LoadVerdict v = ocifmap::load_verdict(c.code, c.records, c.lost, c.open_errno);
+        EXPECT_EQ(c.cause == kMemory, v.memory) << v.cause;
+        EXPECT_EQ(c.cause == kMemory ? "" : c.cause, v.cause);
+    }
+    EXPECT_EQ("/m/b.yang", ocifmap::unopened_file({err("Parsing module \"a\" failed."),
+                                                   warn("Unable to create input handler for filepath /m/a.yang."),
+                                                   err("Unable to create input handler for filepath /m/b.yang.")}));
+    EXPECT_EQ("", ocifmap::unopened_file({err("Loading \"a\" module failed.")}));
+}
+
+// A libyang call that failed ran out of memory where the context keeps a record of memory below what it answered
+// (the check of an answer parses it so): its own code may be that of the step above the one that ran out.  The
+// records are libyang's own, given to a context as it gives them.
+TEST(LibyangRecords, AFailedCallWithARecordOfMemoryBelowItRanOut) {
+    ly_ctx *ctx = nullptr;
+    ASSERT_EQ(LY_SUCCESS, ly_ctx_new(nullptr, LY_CTX_NO_YANGLIBRARY, &ctx));
+    ly_log_options(LY_LOSTORE);  // every record kept, none printed
+    struct Case {
+        const char *what;
+        LY_ERR answered;
+        std::vector<std::pair<LY_ERR, const char *>> records;
+        bool ran_out;
+    } cases[] = {
+        {"its own code", LY_EMEM, {}, true},
+        {"the tables' internal error below a refusal",
+         LY_EVALID,
+         {{LY_EINT, "Internal error (./src/hash_table.c:201)."}, {LY_EVALID, "Parsing module \"m\" failed."}},
+         true},
+        {"a system call's ENOMEM below", LY_EVALID, {{LY_ESYS, "mmap() failed (Cannot allocate memory)."}}, true},
+        {"a refusal alone", LY_EVALID, {{LY_EVALID, "Node \"x\" not found."}}, false},
+        {"a refusal whose value ends as a system call's message does",
+         LY_EVALID,
+         {{LY_EVALID, "Invalid value \"v\" (Cannot allocate memory)."}},
+         false},
+        {"a call that went through after records of memory", LY_SUCCESS, {{LY_EINT, "Internal error (x.c:1)."}}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ly_err_clean(ctx, nullptr);
+        for (const auto &[no, msg] : c.records) {
+            struct ly_err_item *e = nullptr;
+            ASSERT_EQ(no, ly_err_new(&e, no, no == LY_EVALID ? LYVE_DATA : LYVE_SUCCESS, nullptr, nullptr, "%s", msg));
+            ly_err_print(ctx, e);
+            ly_err_free(e);
+        }
+        EXPECT_EQ(c.ran_out, ocifmap::ran_out(c.answered, ctx));
+    }
+    ly_log_options(LY_LOSTORE_LAST);
+    ly_ctx_destroy(ctx);
+}
+
+// A copy of the published models that the runs below cannot read (they run as ocifmap_as says): as root, every
+// module file 0600 (as fetched under umask 077) in a directory of the build tree, where another user may pass, and
+// ocifmap run as nobody; else one module file 0000 below the test's own temporary directory.  Why it cannot be
+// made so is said in skipped.
+struct Unreadable {
+    std::string dir, skipped;
+    ocifmaptest::TempDir tmp;
+    std::vector<std::string> as;  // the program and its first arguments that run ocifmap
+    Unreadable() {
+        const bool root = geteuid() == 0;
+        if (root) {
+            std::string tmpl = std::string(OCIFMGR_BINARY_DIR) + "/unreadable-models-XXXXXX";
+            if (mkdtemp(tmpl.data()) == nullptr || chmod(tmpl.c_str(), 0755) != 0) {
+                skipped = "cannot make a directory another user may pass in " + std::string(OCIFMGR_BINARY_DIR);
+                return;
+            }
+            owned_ = tmpl;
+            as = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", OCIFMAP_BIN};
+        } else {
+            as = {OCIFMAP_BIN};
+        }
+        dir = (root ? owned_ : tmp.path()) + "/models";
+        // Directories made anew (the models' own may be closed to writing), files copied.
+        const fs::path from = ocifmap::find_models().dir;
+        fs::create_directories(dir);
+        for (const fs::directory_entry &e : fs::recursive_directory_iterator(from)) {
+            const fs::path at = dir / fs::relative(e.path(), from);
+            if (e.is_directory()) {
+                fs::create_directories(at);
+                continue;
+            }
+            fs::copy_file(e.path(), at);
+            if (at.extension() != ".yang") continue;
+            if (root) fs::permissions(at, fs::perms(0600));
+            if (!root && at.filename() == "openconfig-yang-types.yang") fs::permissions(at, fs::perms::none);
+        }
+        if (root && access(as[0].c_str(), X_OK) != 0) {
+            skipped = "no " + as[0] + " to run the command as another user";
+        } else if (root && run({"--version"}).rc != 0) {
+            skipped = "nobody cannot run the command of this build tree (a directory on its way is closed to others)";
+        } else if (!root) {
+            const int fd = open((dir + "/openconfig-yang-types.yang").c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                (void)close(fd);
+                skipped = "a file of mode 0000 is read here (CAP_DAC_OVERRIDE)";
+            }
+        }
+    }
+    ~Unreadable() {
+        std::error_code ec;
+        if (!owned_.empty()) fs::remove_all(owned_, ec);
+    }
+    Unreadable(const Unreadable &) = delete;
+    Unreadable &operator=(const Unreadable &) = delete;
+    Result run(const std::vector<std::string> &args) const {
+        std::vector<std::string> all(as.begin() + 1, as.end());
+        all.insert(all.end(), args.begin(), args.end());
+        return ocifmaptest::run_program(as[0], all, OCIFMGR_SOURCE_DIR);
+    }
+
+private:
+    std::string owned_;
+};
+
+// A module file that cannot be read is a fault of the models, said with the file and why, never memory that ran
+// out: with --models DIR (the one place looked at) the command ends with exit 2; through OCIFMAP_MODELS it warns
+// once and answers untyped, as without the models.
+TEST(ModelLoad, AModuleFileThatCannotBeReadIsSaidWithTheFileAndWhy) {
+    OCIFMAP_NEED_MODELS();
+    const Unreadable models;
+    if (!models.skipped.empty()) GTEST_SKIP() << models.skipped;
+    const std::vector<std::string> read = {"read", "examples/cfg-read-device.json"};
+    std::vector<std::string> untyped_args = read;
+    untyped_args.insert(untyped_args.begin(), "--no-models");
+    const Result untyped = models.run(untyped_args);
+    ASSERT_EQ(0, untyped.rc) << untyped.err;
+    const std::string dir = models.dir;
+    // "cannot load the module M from DIR: cannot read DIR/F.yang: Permission denied"
+    auto reason = [&dir](const std::string &said) {
+        const std::string from = " from " + dir + ": cannot read " + dir + "/";
+        const size_t at = said.find(from);
+        return at != std::string::npos &&
+               named_between(said.substr(0, at + from.size()), "cannot load the module ", from) &&
+               named_between(said.substr(at + from.size() - 1), "/", ".yang: Permission denied");
+    };
+
+    std::vector<std::string> named_args = read;
+    named_args.insert(named_args.begin(), {"--models", dir});
+    const Result named = models.run(named_args);
+    EXPECT_EQ(2, named.rc) << named.err;
+    EXPECT_EQ("", named.out);
+    const std::string head = "ocifmap: published models not loaded: ";
+    ASSERT_EQ(0u, named.err.rfind(head, 0)) << named.err;
+    ASSERT_FALSE(named.err.empty());
+    const std::string said = named.err.substr(head.size(), named.err.size() - head.size() - 1);
+    EXPECT_TRUE(reason(said)) << said;
+
+    const char *const set = std::getenv("OCIFMAP_MODELS");
+    const std::string was = set != nullptr ? set : "";
+    ASSERT_EQ(0, setenv("OCIFMAP_MODELS", dir.c_str(), 1));
+    const Result env = models.run(read);
+    ASSERT_EQ(0, set != nullptr ? setenv("OCIFMAP_MODELS", was.c_str(), 1) : unsetenv("OCIFMAP_MODELS"));
+    EXPECT_EQ(0, env.rc) << env.err;
+    EXPECT_EQ(untyped.out, env.out);
+    EXPECT_EQ("ocifmap: warning: published models not loaded: " + said + "; the answer is printed untyped\n" +
+                  untyped.err,
+              env.err);
+}
+
+}  // namespace
