@@ -180,6 +180,13 @@ LoadVerdict load_verdict(LY_ERR code, const std::vector<LoadRecord> &records, bo
 }
 
 ly_ctx *load_models(const std::string &dir, std::string &err) {
+    std::vector<std::string> names;
+    try {
+        names = modules_to_load(dir);
+    } catch (const UnreadableModels &e) {  // a module file that may augment them: no models without it
+        err = e.what();
+        return nullptr;
+    }
     ly_log_options(LY_LOSTORE_LAST);
     // Every record of the load is taken while it runs, to tell what a failure came of; none once it is loaded.
     Taken taken;
@@ -221,7 +228,7 @@ ly_ctx *load_models(const std::string &dir, std::string &err) {
         return failed(made, "cannot create the YANG context for " + dir + ": ");
     }
     const char *all[] = {"*", nullptr};
-    for (const std::string &name : modules_to_load(dir)) {
+    for (const std::string &name : names) {
         if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
             std::string what = "cannot load the module ";
             what.append(name).append(" from ").append(dir).append(": ");

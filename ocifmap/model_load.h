@@ -21,7 +21,8 @@ namespace ocifmap {
 
 /*
  * The context of the models of dir; none, with the reason in err, when a
- * fault of the modules keeps them from loading (load_verdict()).  Memory
+ * fault of the modules keeps them from loading (load_verdict(), or "cannot
+ * read FILE: REASON" of a module file modules_to_load() cannot read).  Memory
  * that ran out while they load throws std::bad_alloc.  libyang's log
  * callback takes its records while they load, and is put back after.
  */

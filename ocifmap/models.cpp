@@ -11,10 +11,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <new>
 #include <optional>
@@ -40,41 +40,69 @@ const std::vector<PublishedModule> &published_modules() {
 
 namespace {
 
+/* A name of the models that is not there: a link to nothing, a name gone while the directory was read. */
+bool not_there(int err) { return err == ENOENT || err == ENOTDIR; }
+
+/* What a call that read path failed of (models.h, UnreadableModels): nothing where err is 0. */
+void throw_unless_read(int err, const std::string &path) {
+    if (unless_out_of_memory(err) != 0) throw UnreadableModels("cannot read " + path + ": " + std::strerror(err));
+}
+
+/* Whether dir is a directory (a link followed): a name on its way that cannot be read is a fault; one not there, no. */
+bool is_models_directory(const std::string &dir) {
+    std::error_code ec;
+    const bool is = fs::is_directory(dir, ec);
+    if (!not_there(ec.value())) throw_unless_read(ec.value(), dir);
+    return is;
+}
+
+/* The text of a module file the index lists. */
 std::string read_text(const std::string &path) {
     errno = 0;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) (void)unless_out_of_memory(errno);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    FILE *f = std::fopen(path.c_str(), "rbe");
+    if (f == nullptr) throw_unless_read(errno != 0 ? errno : EIO, path);
+    std::string text;
+    char buf[65536];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) != 0) text.append(buf, n);
+    const int err = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
+    (void)std::fclose(f);
+    throw_unless_read(err, path);
+    return text;
+}
+
+/*
+ * The module files (NAME.yang, NAME@REVISION.yang, links followed) of directory dir and, where recursive, of its
+ * subdirectories (not through links), each directory's in the order it lists them.
+ */
+void collect_module_files(const fs::path &dir, bool recursive, std::vector<fs::path> &files) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::directory_entry &e = *it;
+        std::error_code fe;
+        const bool link = e.is_symlink(fe);
+        if (!fe && !link && e.is_directory(fe)) {
+            if (recursive) collect_module_files(e.path(), recursive, files);
+            continue;
+        }
+        if (!fe && e.path().extension() == ".yang" && e.is_regular_file(fe)) files.push_back(e.path());
+        if (!not_there(fe.value())) throw_unless_read(fe.value(), e.path().string());
+    }
+    if (!not_there(ec.value())) throw_unless_read(ec.value(), dir.string());
 }
 
 /*
  * The module files below the roots, by module name: NAME.yang or
  * NAME@REVISION.yang; within one root a plain name before the latest
- * revision, an earlier root before a later one.
+ * revision, an earlier root before a later one.  A root that is not there
+ * holds none.
  */
 std::map<std::string, std::string> module_index(const std::vector<std::string> &roots, bool recursive) {
     std::map<std::string, std::string> index;
     for (const std::string &root : roots) {
         std::vector<fs::path> files;
-        std::error_code ec;
-        auto collect = [&](const fs::directory_entry &e) {
-            std::error_code fe;
-            if (e.path().extension() == ".yang" && e.is_regular_file(fe)) {
-                files.push_back(e.path());
-            }
-            (void)unless_out_of_memory(fe.value());
-        };
-        if (recursive) {
-            for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-                 !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-                collect(*it);
-            }
-        } else {
-            for (auto it = fs::directory_iterator(root, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
-                collect(*it);
-            }
-        }
-        (void)unless_out_of_memory(ec.value());
+        collect_module_files(root, recursive, files);
         /* Whether file a is to be taken before file b of the same module. */
         auto before = [](const fs::path &a, const fs::path &b) {
             const std::string sa = a.stem().string(), sb = b.stem().string();
@@ -186,8 +214,7 @@ std::vector<std::string> module_files(const std::vector<std::string> &names, con
 
 std::vector<std::string> missing_modules(const std::string &dir) {
     std::vector<std::string> missing;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
+    if (!is_models_directory(dir)) {
         return published_names();
     }
     module_closure(published_names(), {dir}, missing);
@@ -348,9 +375,16 @@ ModelsFound find_models_in(const std::vector<ModelsPlace> &places) {
             }
             dir = checked.path;
         }
-        std::error_code ec;
-        const bool exists = fs::is_directory(dir, ec);
-        const std::vector<std::string> missing = exists ? missing_modules(dir) : std::vector<std::string>();
+        bool exists = false;
+        std::vector<std::string> missing;
+        try {
+            exists = is_models_directory(dir);
+            if (exists) missing = missing_modules(dir);
+        } catch (const UnreadableModels &e) {
+            // Not passed over: the place may hold the models, and a later place's would be taken for them unsaid.
+            found.message = std::string("published models not loaded: ") + e.what();
+            return found;
+        }
         if (exists && missing.empty()) {
             found.dir = dir;
             return found;

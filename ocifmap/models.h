@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ const std::vector<PublishedModule> &published_modules();
  * of the named modules: a top-level augment statement whose target starts
  * with a prefix the module binds to one of them ("/oc-if:interfaces/...").
  * Submodules count as the module they belong to.  In the order of their
- * file names.
+ * file names.  Every module file below dir is read: one that cannot be
+ * throws UnreadableModels.
  */
 std::vector<std::string> augmenting_modules(const std::vector<std::string> &names, const std::string &dir);
 
@@ -56,6 +58,22 @@ std::vector<std::string> augmenting_modules(const std::vector<std::string> &name
  * implemented module refers to it.
  */
 std::vector<std::string> modules_to_load(const std::string &dir);
+
+/*
+ * A directory of the models or a module file there that cannot be read, for
+ * a reason other than memory: a fault of the models, what() "cannot read
+ * PATH: REASON" (the system's reason).  The lookup and the listings below
+ * never take such a name for an empty file or a directory without modules,
+ * which would load the models without what it holds: a directory that
+ * cannot be listed, a name there whose kind cannot be asked, a module file
+ * that cannot be opened or read throws it.  A name not there (a link to
+ * nothing, a root or a name gone, ENOENT or ENOTDIR) is none; memory
+ * (ENOMEM) is std::bad_alloc (unless_out_of_memory()).
+ */
+class UnreadableModels : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 /*
  * A call on the file system that failed for want of memory (ENOMEM: the
@@ -232,17 +250,19 @@ std::string describe(const std::vector<ModelsPlace> &places);
 /*
  * The modules named and everything they import or include, found below
  * the roots (searched recursively, the first root first): their files, in
- * the order found.  missing receives the names no root holds.
+ * the order found.  missing receives the names no root holds (a root not
+ * there holds none); a directory below a root or a module file that cannot
+ * be read throws UnreadableModels.
  */
 std::vector<std::string> module_closure(const std::vector<std::string> &names, const std::vector<std::string> &roots,
                                         std::vector<std::string> &missing, bool recursive = true);
 
-/* What dir lacks of the published modules and their imports (empty: it holds them). */
+/* What dir lacks of the published modules and their imports (empty: it holds them); as module_closure() reads it. */
 std::vector<std::string> missing_modules(const std::string &dir);
 
 struct ModelsFound {
     std::string dir;     /* the directory holding the models; empty when none does */
-    std::string message; /* when none does: one line naming what is missing and how to provide it */
+    std::string message; /* when none does: one line naming what is missing and how to provide it, or the fault */
     bool found() const { return !dir.empty(); }
 };
 
@@ -257,7 +277,11 @@ std::string models_hint(bool in_build_tree, const std::string &configured);
  * The first place that holds the models.  A place with a program is taken
  * only where check_place() finds it counting, and is then read from the
  * path checked, its links followed.  One passed over is named, with the
- * first name that fails and why, where no place holds the models.
+ * first name that fails and why, where no place holds the models.  A place
+ * whose directory or a module file it needs cannot be read (UnreadableModels)
+ * ends the lookup there, not passed over, message "published models not
+ * loaded: cannot read PATH: REASON": it may hold the models asked for, and a
+ * later place's are not those.
  */
 ModelsFound find_models_in(const std::vector<ModelsPlace> &places);
 ModelsFound find_models(const std::string &option_dir = std::string());

@@ -9,7 +9,8 @@
 //                                   the files of the modules ocifmap loads implemented from the directory
 //                                   found (the published modules and the modules augmenting them), one a line
 //
-// Exit status: 0 found, 1 not found, 2 a bad command line, 3 memory ran out (one line says so).
+// Exit status: 0 found, 1 not found or a directory or module file of the models that cannot be read (one line
+// names what is missing, or the file and why), 2 a bad command line, 3 memory ran out (one line says so).
 #include <cstdio>
 #include <new>
 #include <string>
@@ -73,6 +74,9 @@ int lookup(int argc, char **argv) {
 int main(int argc, char **argv) {
     try {
         return lookup(argc, argv);
+    } catch (const ocifmap::UnreadableModels &e) {  // no list of files without the file's own
+        (void)std::fprintf(stderr, "ocifmap-models: %s\n", e.what());
+        return 1;
     } catch (const std::bad_alloc &) {
         (void)std::fputs("ocifmap-models: memory ran out\n", stderr);
         return 3;

@@ -124,6 +124,7 @@ bool memory_record(LY_ERR no, std::string_view msg) {
     if (no_memory(no)) return true;
     constexpr std::string_view internal = "Internal error";
     if (msg == "Memory allocation failed." || msg.substr(0, internal.size()) == internal) return true;
+    if (msg == "no more memory") return true;  // the pattern library's PCRE2_ERROR_NOMEMORY, whatever its code here
     if (no != LY_ESYS && no != LY_SUCCESS) return false;  // a message of another kind may end in a value
     const std::string enomem = std::string(" (") + std::strerror(ENOMEM) + ").";
     return msg.size() >= enomem.size() && msg.substr(msg.size() - enomem.size()) == enomem;

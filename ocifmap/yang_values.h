@@ -48,10 +48,12 @@ void throw_if_no_memory(LY_ERR r);
  * Whether a record libyang gave, of code no (LY_SUCCESS where none is known)
  * and message msg, is of memory that ran out: no_memory(no), libyang's
  * record of memory it could not have ("Memory allocation failed.") or of its
- * internal error ("Internal error ..."), or a system call that failed for
- * want of it (LY_ESYS or no code, a message ending in "(Cannot allocate
- * memory).", as strerror says ENOMEM: a message of another code may end in
- * a value the input wrote).
+ * internal error ("Internal error ..."), the pattern library's record of a
+ * match that could not have it ("no more memory", which libyang keeps as
+ * the value's refusal, LY_EVALID, the parse answering LY_ESYS), or a system
+ * call that failed for want of it (LY_ESYS or no code, a message ending in
+ * "(Cannot allocate memory).", as strerror says ENOMEM: a message of another
+ * code may end in a value the input wrote).
  */
 bool memory_record(LY_ERR no, std::string_view msg);
 /*

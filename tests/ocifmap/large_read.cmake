@@ -11,3 +11,7 @@ endforeach()
 # A library the large read loads into the command to make its memory run out while it prints its answer.
 ocif_test_loads_shim(ocifmap_new_fails_after_output ${CMAKE_CURRENT_LIST_DIR}/shim/new_fails_after_output.cpp
                      OCIFMAP_NEW_FAILS_AFTER_OUTPUT test_ocifmap_large)
+# A library loaded into the command to make a match of a value's pattern run out of memory while the check of
+# --validate parses the document.
+ocif_test_loads_shim(ocifmap_match_runs_out ${CMAKE_CURRENT_LIST_DIR}/shim/match_runs_out.cpp
+                     OCIFMAP_MATCH_RUNS_OUT test_ocifmap_large)

@@ -2,9 +2,9 @@
 // the verdict on the records libyang 2.1 gave under each fault, as they were
 // taken from its log callback (a module file that cannot be read, one whose
 // text is wrong, an import or a revision not there, memory that ran out at
-// several limits of the address space); and the command over models another
-// user cannot read, which names the file and the reason with the status of a
-// fault of the modules.
+// several limits of the address space); and the commands over models another
+// user cannot read (a module file, a directory), which name it and the reason
+// with the status of a fault of the modules.
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +28,10 @@
 #include "ocifmap_run.h"
 #include "yang_values.h"
 
+#ifndef OCIFMAP_MODELS_BIN
+#define OCIFMAP_MODELS_BIN ""
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,15 +44,6 @@ LoadRecord err(const char *msg, LY_ERR no = LY_SUCCESS, const char *path = "") {
 LoadRecord warn(const char *msg) { return LoadRecord{LY_LLWRN, LY_SUCCESS, msg, ""}; }
 
 constexpr const char *kMemory = "<memory>";
-
-// Whether text is head, a module's name (letters, digits and '-'), then tail.
-bool named_between(const std::string &text, const std::string &head, const std::string &tail) {
-    if (text.size() <= head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
-        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
-        return false;
-    const std::string name = text.substr(head.size(), text.size() - head.size() - tail.size());
-    return name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-") == std::string::npos;
-}
 
 // The records are libyang's as it gave them (the directory /m), with the code the context kept beside each.
 TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
@@ -232,6 +228,14 @@ TEST(LibyangRecords, AFailedCallWithARecordOfMemoryBelowItRanOut) {
          {{LY_EINT, "Internal error (./src/hash_table.c:201)."}, {LY_EVALID, "Parsing module \"m\" failed."}},
          true},
         {"a system call's ENOMEM below", LY_EVALID, {{LY_ESYS, "mmap() failed (Cannot allocate memory)."}}, true},
+        {"a pattern's match without memory, kept as the value's refusal",
+         LY_ESYS,
+         {{LY_EVALID, "no more memory"}},
+         true},
+        {"a refusal whose value is the pattern library's message",
+         LY_EVALID,
+         {{LY_EVALID, "Invalid value \"no more memory\"."}},
+         false},
         {"a refusal alone", LY_EVALID, {{LY_EVALID, "Node \"x\" not found."}}, false},
         {"a refusal whose value ends as a system call's message does",
          LY_EVALID,
@@ -254,31 +258,52 @@ TEST(LibyangRecords, AFailedCallWithARecordOfMemoryBelowItRanOut) {
     ly_ctx_destroy(ctx);
 }
 
-// A copy of the published models that the runs below cannot read (they run as ocifmap_as says): as root, every
-// module file 0600 (as fetched under umask 077) in a directory of the build tree, where another user may pass, and
-// ocifmap run as nobody; else one module file 0000 below the test's own temporary directory.  Why it cannot be
-// made so is said in skipped.
+// The runs of the commands below, which cannot read what a test closes: as root, the commands run as nobody (what
+// is closed is then mode 0600, a directory 0700, as fetched under umask 077 and read by another user); else as
+// ourselves (mode 0000).  Why it cannot be so is said in skipped.
+struct Runs {
+    bool root = geteuid() == 0;
+    std::vector<std::string> as;  // the program and its first arguments that run a command as that user
+    std::string skipped;
+    Runs() {
+        if (root) as = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        if (root && access(as[0].c_str(), X_OK) != 0) skipped = "no " + as[0] + " to run the command as another user";
+    }
+    mode_t closed_mode(bool directory) const {
+        if (!root) return 0;
+        return directory ? 0700 : 0600;
+    }
+    Result run(const std::string &program, const std::vector<std::string> &args) const {
+        if (as.empty()) return ocifmaptest::run_program(program, args, OCIFMGR_SOURCE_DIR);
+        std::vector<std::string> all(as.begin() + 1, as.end());
+        all.push_back(program);
+        all.insert(all.end(), args.begin(), args.end());
+        return ocifmaptest::run_program(as[0], all, OCIFMGR_SOURCE_DIR);
+    }
+};
+
+// A copy of the published models, with files of its own (written), whose names closed (paths below it; "." the
+// copy itself; "*.yang" every module file) the runs cannot read: as root in a directory of the build tree, where
+// another user may pass; else below the test's own temporary directory.  Why it cannot be made so is said in
+// skipped.
 struct Unreadable {
     std::string dir, skipped;
     ocifmaptest::TempDir tmp;
-    std::vector<std::string> as;  // the program and its first arguments that run ocifmap
-    Unreadable() {
-        const bool root = geteuid() == 0;
-        if (root) {
+    Unreadable(const Runs &runs, const std::vector<std::pair<std::string, std::string>> &written,
+               const std::vector<std::string> &closed) {
+        if (runs.root) {
             std::string tmpl = std::string(OCIFMGR_BINARY_DIR) + "/unreadable-models-XXXXXX";
             if (mkdtemp(tmpl.data()) == nullptr || chmod(tmpl.c_str(), 0755) != 0) {
                 skipped = "cannot make a directory another user may pass in " + std::string(OCIFMGR_BINARY_DIR);
                 return;
             }
             owned_ = tmpl;
-            as = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", OCIFMAP_BIN};
-        } else {
-            as = {OCIFMAP_BIN};
         }
-        dir = (root ? owned_ : tmp.path()) + "/models";
+        dir = (runs.root ? owned_ : tmp.path()) + "/models";
         // Directories made anew (the models' own may be closed to writing), files copied.
         const fs::path from = ocifmap::find_models().dir;
         fs::create_directories(dir);
+        fs::permissions(dir, fs::perms(0755));
         for (const fs::directory_entry &e : fs::recursive_directory_iterator(from)) {
             const fs::path at = dir / fs::relative(e.path(), from);
             if (e.is_directory()) {
@@ -286,81 +311,126 @@ struct Unreadable {
                 continue;
             }
             fs::copy_file(e.path(), at);
-            if (at.extension() != ".yang") continue;
-            if (root) fs::permissions(at, fs::perms(0600));
-            if (!root && at.filename() == "openconfig-yang-types.yang") fs::permissions(at, fs::perms::none);
+            fs::permissions(at, fs::perms(0644));
         }
-        if (root && access(as[0].c_str(), X_OK) != 0) {
-            skipped = "no " + as[0] + " to run the command as another user";
-        } else if (root && run({"--version"}).rc != 0) {
+        for (const auto &[name, text] : written) {
+            fs::create_directories((dir / fs::path(name)).parent_path());
+            std::ofstream(dir + "/" + name) << text;
+        }
+        for (const std::string &name : closed) {
+            if (name == "*.yang") {
+                for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir))
+                    if (e.path().extension() == ".yang") close(e.path().string(), runs);
+            } else {
+                close(name == "." ? dir : dir + "/" + name, runs);
+            }
+        }
+        if (runs.root && runs.run(OCIFMAP_BIN, {"--version"}).rc != 0) {
             skipped = "nobody cannot run the command of this build tree (a directory on its way is closed to others)";
-        } else if (!root) {
-            const int fd = open((dir + "/openconfig-yang-types.yang").c_str(), O_RDONLY | O_CLOEXEC);
+        } else if (!runs.root && !closed_.empty()) {
+            const auto &[path, directory] = closed_.back();
+            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
             if (fd >= 0) {
-                (void)close(fd);
-                skipped = "a file of mode 0000 is read here (CAP_DAC_OVERRIDE)";
+                (void)::close(fd);
+                skipped = "a name of mode 0000 is read here (CAP_DAC_OVERRIDE)";
             }
         }
     }
     ~Unreadable() {
         std::error_code ec;
+        // Opened again, the copy itself first, so that it can be removed.
+        for (auto it = closed_.rbegin(); it != closed_.rend(); ++it) fs::permissions(it->first, fs::perms(0755), ec);
         if (!owned_.empty()) fs::remove_all(owned_, ec);
     }
     Unreadable(const Unreadable &) = delete;
     Unreadable &operator=(const Unreadable &) = delete;
-    Result run(const std::vector<std::string> &args) const {
-        std::vector<std::string> all(as.begin() + 1, as.end());
-        all.insert(all.end(), args.begin(), args.end());
-        return ocifmaptest::run_program(as[0], all, OCIFMGR_SOURCE_DIR);
-    }
 
 private:
+    void close(const std::string &path, const Runs &runs) {
+        const bool directory = fs::is_directory(path);
+        fs::permissions(path, fs::perms(runs.closed_mode(directory)));
+        closed_.emplace_back(path, directory);
+    }
     std::string owned_;
+    std::vector<std::pair<std::string, bool>> closed_;  // each name closed, and whether it is a directory
 };
 
-// A module file that cannot be read is a fault of the models, said with the file and why, never memory that ran
-// out: with --models DIR (the one place looked at) the command ends with exit 2; through OCIFMAP_MODELS it warns
-// once and answers untyped, as without the models.
-TEST(ModelLoad, AModuleFileThatCannotBeReadIsSaidWithTheFileAndWhy) {
+// A module that augments the published trees, which none of them imports: loaded only as the directory's
+// modules are read for what they augment.
+constexpr const char *kAugmenting =
+    "module zz-augments {\n  yang-version 1.1;\n  namespace \"urn:t:zz-augments\";\n  prefix zz;\n"
+    "  import openconfig-interfaces { prefix oc-if; }\n"
+    "  augment \"/oc-if:interfaces/oc-if:interface/oc-if:config\" { leaf zz { type string; } }\n}\n";
+
+constexpr const char *kMore = "module zz-more {\n  namespace \"urn:t:zz-more\";\n  prefix zm;\n}\n";
+
+// A directory or module file of the models that cannot be read is a fault of the models, said with its name and
+// why, never memory that ran out, nor an empty file, a directory without modules or a module not there: with
+// --models DIR (the one place looked at) the command ends with exit 2; through OCIFMAP_MODELS it warns once and
+// answers untyped, as without the models, and no later place is looked in.  The lookup's command says it (exit
+// 1) where it reads the name: the lookup reads the modules the published ones need, --loaded and --files every
+// module file of the directory.
+TEST(ModelLoad, ADirectoryOrModuleFileThatCannotBeReadIsSaidWithItsNameAndWhy) {
     OCIFMAP_NEED_MODELS();
-    const Unreadable models;
-    if (!models.skipped.empty()) GTEST_SKIP() << models.skipped;
+    const Runs runs;
+    if (!runs.skipped.empty()) GTEST_SKIP() << runs.skipped;
     const std::vector<std::string> read = {"read", "examples/cfg-read-device.json"};
     std::vector<std::string> untyped_args = read;
     untyped_args.insert(untyped_args.begin(), "--no-models");
-    const Result untyped = models.run(untyped_args);
+    const Result untyped = runs.run(OCIFMAP_BIN, untyped_args);
     ASSERT_EQ(0, untyped.rc) << untyped.err;
-    const std::string dir = models.dir;
-    // "cannot load the module M from DIR: cannot read DIR/F.yang: Permission denied"
-    auto reason = [&dir](const std::string &said) {
-        const std::string from = " from " + dir + ": cannot read " + dir + "/";
-        const size_t at = said.find(from);
-        return at != std::string::npos &&
-               named_between(said.substr(0, at + from.size()), "cannot load the module ", from) &&
-               named_between(said.substr(at + from.size() - 1), "/", ".yang: Permission denied");
+    struct Case {
+        const char *what;
+        std::vector<std::string> closed;
+        const char *said;   // the name said, below the models ("" the models directory)
+        bool lookup_reads;  // the lookup alone reads it (not only the listing of every module, --loaded)
+    } cases[] = {
+        {"every module file (fetched under umask 077)", {"*.yang"}, "/iana-if-type.yang", true},
+        {"a module the published ones import", {"openconfig-yang-types.yang"}, "/openconfig-yang-types.yang", true},
+        {"a module augmenting their trees that none of them imports", {"zz-augments.yang"}, "/zz-augments.yang", false},
+        {"a directory below the models", {"more"}, "/more", true},
+        {"the models directory", {"."}, "", true},
     };
-
-    std::vector<std::string> named_args = read;
-    named_args.insert(named_args.begin(), {"--models", dir});
-    const Result named = models.run(named_args);
-    EXPECT_EQ(2, named.rc) << named.err;
-    EXPECT_EQ("", named.out);
-    const std::string head = "ocifmap: published models not loaded: ";
-    ASSERT_EQ(0u, named.err.rfind(head, 0)) << named.err;
-    ASSERT_FALSE(named.err.empty());
-    const std::string said = named.err.substr(head.size(), named.err.size() - head.size() - 1);
-    EXPECT_TRUE(reason(said)) << said;
-
     const char *const set = std::getenv("OCIFMAP_MODELS");
     const std::string was = set != nullptr ? set : "";
-    ASSERT_EQ(0, setenv("OCIFMAP_MODELS", dir.c_str(), 1));
-    const Result env = models.run(read);
-    ASSERT_EQ(0, set != nullptr ? setenv("OCIFMAP_MODELS", was.c_str(), 1) : unsetenv("OCIFMAP_MODELS"));
-    EXPECT_EQ(0, env.rc) << env.err;
-    EXPECT_EQ(untyped.out, env.out);
-    EXPECT_EQ("ocifmap: warning: published models not loaded: " + said + "; the answer is printed untyped\n" +
-                  untyped.err,
-              env.err);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Unreadable models(runs, {{"zz-augments.yang", kAugmenting}, {"more/zz-more.yang", kMore}}, c.closed);
+        if (!models.skipped.empty()) GTEST_SKIP() << models.skipped;
+        const std::string fault = "cannot read " + models.dir + c.said + ": Permission denied";
+
+        std::vector<std::string> named_args = read;
+        named_args.insert(named_args.begin(), {"--models", models.dir});
+        const Result named = runs.run(OCIFMAP_BIN, named_args);
+        EXPECT_EQ(2, named.rc) << named.err;
+        EXPECT_EQ("", named.out);
+        EXPECT_EQ("ocifmap: published models not loaded: " + fault + "\n", named.err);
+
+        ASSERT_EQ(0, setenv("OCIFMAP_MODELS", models.dir.c_str(), 1));
+        const Result env = runs.run(OCIFMAP_BIN, read);
+        ASSERT_EQ(0, set != nullptr ? setenv("OCIFMAP_MODELS", was.c_str(), 1) : unsetenv("OCIFMAP_MODELS"));
+        EXPECT_EQ(0, env.rc) << env.err;
+        EXPECT_EQ(untyped.out, env.out);
+        EXPECT_EQ("ocifmap: warning: published models not loaded: " + fault + "; the answer is printed untyped\n" +
+                      untyped.err,
+                  env.err);
+
+        for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+                 {"--models", models.dir}, {"--loaded", "--models", models.dir}, {"--files", models.dir}}) {
+            const Result r = runs.run(OCIFMAP_MODELS_BIN, args);
+            SCOPED_TRACE(args[0]);
+            if (!c.lookup_reads && args[0] != "--loaded") {
+                EXPECT_EQ(0, r.rc) << r.err;
+                EXPECT_NE("", r.out);
+                continue;
+            }
+            EXPECT_EQ(1, r.rc) << r.err;
+            EXPECT_EQ("", r.out);
+            // The lookup says it as ocifmap does; --loaded lists every module after the lookup, --files the roots.
+            const bool lookup = args[0] == "--models" || (args[0] == "--loaded" && c.lookup_reads);
+            EXPECT_EQ((lookup ? "published models not loaded: " : "ocifmap-models: ") + fault + "\n", r.err);
+        }
+    }
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ TEST(ModelsLookup, ADirectoryCountsWhenItHoldsEveryModuleAndWhatItImportsOrInclu
     TempDir nested;
     write_models(nested, "a/b");
     EXPECT_TRUE(ocifmap::missing_modules(nested.path()).empty());
+    // A link to nothing is no module file, nor a file that cannot be read (models.h, UnreadableModels).
+    fs::create_symlink(nested.path() + "/nothing", nested.path() + "/a/gone.yang");
+    EXPECT_TRUE(ocifmap::missing_modules(nested.path()).empty());
+    EXPECT_TRUE(ocifmap::augmenting_modules({"openconfig-interfaces"}, nested.path()).empty());
 }
 
 // The modules loaded with the published ones: those of the directory that augment a tree of theirs, by the
@@ -128,10 +132,11 @@ TEST(ModelsLookup, APlainFileNameGoesBeforeARevisionAndTheLatestRevisionBeforeOl
     std::vector<std::string> missing;
     EXPECT_EQ((std::vector<std::string>{"m@2021-02-03.yang", "n.yang"}),
               names_of(ocifmap::module_closure({"m", "n"}, {d.path()}, missing)));
-    // An earlier root before a later one.
+    // An earlier root before a later one; a root not there holds none.
     TempDir e;
     e.write("m.yang", module("m"));
-    EXPECT_EQ(std::vector<std::string>{"m.yang"}, names_of(ocifmap::module_closure({"m"}, {e.path(), d.path()}, missing)));
+    EXPECT_EQ(std::vector<std::string>{"m.yang"},
+              names_of(ocifmap::module_closure({"m"}, {e.path() + "/absent", e.path(), d.path()}, missing)));
     EXPECT_TRUE(missing.empty());
 }
 

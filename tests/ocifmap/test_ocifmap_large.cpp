@@ -234,6 +234,40 @@ TEST(OcifmapLarge, MemoryThatRunsOutWhileTheModelsAreSearchedEndsTheCommandWithO
 #endif
 }
 
+// Memory that runs out while the check of --validate parses the document is no refusal of the models, where
+// libyang keeps it as one: a match of a value's pattern that cannot have memory is kept as that value's refusal
+// ("no more memory", LY_EVALID) below the parse's own code, which is no code of memory (LY_ESYS).  A library loaded
+// into the command makes the first allocation of such a match fail; the command says memory ran out (exit 1, one
+// line), never that the models refuse the request (exit 3).
+TEST(OcifmapLarge, MemoryAMatchCannotHaveWhileTheCheckParsesIsNoRefusal) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must come first among the libraries, ahead of one that replaces malloc";
+#endif
+#ifndef OCIFMAP_MATCH_RUNS_OUT
+    GTEST_SKIP() << "built without the library that makes a match run out of memory";
+#else
+    OCIFMAP_NEED_MODELS();
+    TempDir dir;
+    // An aggregate's LACP settings: a MAC address (a string of a pattern) and a priority.
+    const std::string edit = dir.write(
+        "lacp.json", R"({"openconfig-lacp:lacp": {"interfaces": {"interface": [{"name": "Bundle-Ether1", "config": )"
+                     R"({"name": "Bundle-Ether1", "system-id-mac": "00:11:22:33:44:55", "system-priority": 100}}]}}})");
+    const std::string report = dir.path() + "/parses";
+    const Result whole = ocifmaptest::run_ocifmap({"--validate", "edit", edit});
+    ASSERT_EQ(0, whole.rc) << whole.err;
+    ASSERT_EQ(0, setenv("LD_PRELOAD", OCIFMAP_MATCH_RUNS_OUT, 1));
+    ASSERT_EQ(0, setenv("OCIFMAP_PARSE_REPORT", report.c_str(), 1));
+    const Result r = ocifmaptest::run_ocifmap({"--validate", "edit", edit});
+    ASSERT_EQ(0, unsetenv("LD_PRELOAD"));
+    ASSERT_EQ(0, unsetenv("OCIFMAP_PARSE_REPORT"));
+    // One parse, in which a match ran out and which answered the code of the pattern library's failure.
+    EXPECT_EQ("answered " + std::to_string(LY_ESYS) + ", ran out 1\n", ocifmaptest::slurp(report));
+    EXPECT_EQ(1, r.rc) << r.err;
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("ocifmap: memory ran out while checking the request against the published models\n", r.err);
+#endif
+}
+
 // A fault of the modules' text is no memory that ran out: the models are not loaded, with libyang's cause (its line
 // and the module whose text it is in, where it has one), and the command goes on without them after one warning,
 // its answer untyped (with --models DIR, the one place looked at, it ends with exit 2).  An empty module file is a
