@@ -11,6 +11,7 @@
 // handed out, and the contiguous copies of a node's children when a read
 // refreshes it; both are kept current from then on.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -280,6 +281,62 @@ struct ListIndex {
     }
 };
 
+// Arrays of records given back, to be taken again (the children arrays of the output tree): one list per
+// size below kExact records, one per power of two from there (an array that large is made a power of two
+// long).  An array is taken from the smallest list that holds one large enough, the rest of it given back in
+// pieces, so that every array given back serves again, whatever its size.
+class FreeArrays {
+public:
+    static constexpr uint32_t kExact = 64;
+    static constexpr uint32_t kLargest = uint32_t(1) << 31;
+    // The size an array of at least n records is made.
+    static uint32_t size_for(uint32_t n) { return n < kExact || n > kLargest ? n : std::bit_ceil(n); }
+    // An array of size records (a size size_for gives) given back before, or none.
+    yfw_map_node *take(uint32_t size) {
+        if (size > kLargest) return nullptr;
+        const size_t from = class_of(size);
+        size_t c = kClasses;
+        for (size_t w = from / 64; w < kWords && c == kClasses; ++w) {
+            const uint64_t bits = w == from / 64 ? held_[w] & (~uint64_t{0} << (from % 64)) : held_[w];
+            if (bits != 0) c = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+        }
+        if (c == kClasses) return nullptr;
+        yfw_map_node *a = lists_[c];
+        lists_[c] = next_of(a);
+        if (lists_[c] == nullptr) held_[c / 64] &= ~(uint64_t{1} << (c % 64));
+        give(a + size, size_of(c) - size);
+        return a;
+    }
+    // The n records at a, in pieces of the lists' sizes.
+    void give(yfw_map_node *a, uint32_t n) {
+        while (n > 0) {
+            const uint32_t piece = n < kExact ? n : std::min(std::bit_floor(n), kLargest);
+            const size_t c = class_of(piece);
+            const void *next = lists_[c];
+            memcpy(static_cast<void *>(a), &next, sizeof next);  // the next one is kept in its first bytes
+            lists_[c] = a;
+            held_[c / 64] |= uint64_t{1} << (c % 64);
+            a += piece;
+            n -= piece;
+        }
+    }
+
+private:
+    static constexpr size_t kClasses = kExact + std::countr_zero(kLargest / kExact) + 1;
+    static constexpr size_t kWords = (kClasses + 63) / 64;
+    static size_t class_of(uint32_t size) {
+        return size < kExact ? size : kExact + static_cast<size_t>(std::countr_zero(size / kExact));
+    }
+    static uint32_t size_of(size_t c) { return c < kExact ? static_cast<uint32_t>(c) : kExact << (c - kExact); }
+    static yfw_map_node *next_of(const yfw_map_node *a) {
+        void *next;
+        memcpy(&next, static_cast<const void *>(a), sizeof next);
+        return static_cast<yfw_map_node *>(next);
+    }
+    yfw_map_node *lists_[kClasses] = {};
+    uint64_t held_[kWords] = {};  // the lists that hold an array, a bit each
+};
+
 // A path split into interned elements, kept for the path text it came from
 // (the library's paths are mostly the same few static texts).
 struct SplitPath {
@@ -433,8 +490,7 @@ public:
     bool trim_on = false;
     Session *owner = nullptr;
     SplitPath split_cache[64];
-    static constexpr uint32_t kFreeArrays = 64;
-    yfw_map_node *free_arrays[kFreeArrays] = {};  // arrays given back, by size
+    FreeArrays free_arrays;  // arrays of copies given back
 
     SessionImpl(uint32_t op_code) {
         request.op_code = op_code;
@@ -549,7 +605,7 @@ public:
             Inner &in = *n->in;
             if (in.nkids > in.arr_cap) {
                 uint32_t cap = std::max(in.nkids, in.arr_cap * 2);
-                yfw_map_node *a = array(cap);
+                yfw_map_node *a = array(cap);  // cap becomes the array's size
                 if (in.arr_n) memcpy(static_cast<void *>(a), in.arr, sizeof(yfw_map_node) * in.arr_n);
                 release_array(in.arr, in.arr_cap);
                 in.arr = a;
@@ -632,27 +688,16 @@ public:
         return *n->in;
     }
 
-    // An array of cap records: one given back, when there is one of that size.
-    yfw_map_node *array(uint32_t cap) {
-        if (cap < kFreeArrays && free_arrays[cap]) {
-            yfw_map_node *a = free_arrays[cap];
-            free_arrays[cap] = next_free(a);
-            return a;
-        }
+    // An array of at least cap records, one given back when there is one to take; cap becomes its size.
+    yfw_map_node *array(uint32_t &cap) {
+        cap = FreeArrays::size_for(cap);
+        if (yfw_map_node *a = free_arrays.take(cap)) return a;
         return static_cast<yfw_map_node *>(texts.alloc(sizeof(yfw_map_node) * cap, alignof(yfw_map_node)));
     }
-    // An array no node holds any more; its memory serves the next array of its size (as the old
+    // An array of cap records that no node holds any more: its memory serves the next arrays (as the old
     // arrays of a growing vector were freed before).
     void release_array(yfw_map_node *a, uint32_t cap) {
-        if (!a || cap >= kFreeArrays) return;
-        const void *next = free_arrays[cap];
-        memcpy(static_cast<void *>(a), &next, sizeof next);  // the next one is kept in its first bytes
-        free_arrays[cap] = a;
-    }
-    static yfw_map_node *next_free(const yfw_map_node *a) {
-        void *next;
-        memcpy(&next, static_cast<const void *>(a), sizeof next);
-        return static_cast<yfw_map_node *>(next);
+        if (a != nullptr) free_arrays.give(a, cap);
     }
 
     static ONode *latest_of(const ONode *p, const char *tag) {
