@@ -653,10 +653,10 @@ public:
         // Neighbours among the kept within the budget, in the order of their last search; place 0 heads
         // them (its older is the newest, its newer the oldest).
         uint32_t newer = 0, older = 0;
-        uint64_t records = 0;           // records of the arrays below the entry
-        bool for_good = false;          // kept for the rest of the request, outside the budget
+        uint64_t records = 0;   // records of the arrays below the entry
+        bool for_good = false;  // kept for the rest of the request, outside the budget
     };
-    std::vector<Kept> kept{1};   // by place; a place given back waits in older of place free_kept
+    std::vector<Kept> kept{1};  // by place; a place given back waits in older of place free_kept
     uint32_t free_kept = 0;
     uint64_t budget_records = 0;  // records of the arrays of the kept within the budget
     uint64_t records_copied = 0;  // records copied into children arrays (Session::records_copied)

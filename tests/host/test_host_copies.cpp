@@ -118,8 +118,8 @@ TEST_F(SearchCopies, ASearchHandsOutItsEntryCurrentInAnyOrderOfSearches) {
             yfw_map_datatree *m = nullptr;
             ASSERT_EQ(0u, yfw_map_search_or_add_list(s.ctx(), e, &m, "/members/member", n.c_str(), "interface",
                                                      OCIF_NS_OC_LACP));
-            ASSERT_EQ(0u, yfw_map_datatree_add_path_flagged(s.ctx(), m, "state/interface", OCIF_NS_OC_LACP,
-                                                            n.c_str(), nullptr, nullptr, 0, YFW_MAP_ADD_RELATIVE));
+            ASSERT_EQ(0u, yfw_map_datatree_add_path_flagged(s.ctx(), m, "state/interface", OCIF_NS_OC_LACP, n.c_str(),
+                                                            nullptr, nullptr, 0, YFW_MAP_ADD_RELATIVE));
         } else if (pick() % 2 == 0) {
             yfw_map_datatree *sub = nullptr;
             const std::string index = std::to_string(step % 50);
@@ -129,9 +129,9 @@ TEST_F(SearchCopies, ASearchHandsOutItsEntryCurrentInAnyOrderOfSearches) {
                                              "subinterface", "index", index)),
                       record_lines(sub))
                 << "step " << step;
-            ASSERT_EQ(0u, yfw_map_datatree_add_path_flagged(s.ctx(), sub, ("config/d" + n).c_str(),
-                                                            OCIF_NS_OC_INTERFACES, n.c_str(), nullptr, nullptr, 0,
-                                                            YFW_MAP_ADD_RELATIVE));
+            ASSERT_EQ(0u,
+                      yfw_map_datatree_add_path_flagged(s.ctx(), sub, ("config/d" + n).c_str(), OCIF_NS_OC_INTERFACES,
+                                                        n.c_str(), nullptr, nullptr, 0, YFW_MAP_ADD_RELATIVE));
         } else {
             ASSERT_EQ(0u, yfw_map_datatree_add_path_flagged(s.ctx(), e, ("state/counters/c" + n).c_str(),
                                                             OCIF_NS_OC_INTERFACES, n.c_str(), nullptr, nullptr, 0,
@@ -182,10 +182,11 @@ Spec one_bundle(size_t entries) {
     Spec bundles = N("bundles");
     for (size_t k = 0; k < entries; ++k)
         bundles.kids.push_back(
-            N("bundle", {N("bundle-interface", "Bundle-Ether1"),
-                         N("members", {N("member", {N("member-interface", "Eth0/" + std::to_string(k / 32) + "/" +
-                                                                              std::to_string(k % 32)),
-                                                    N("bandwidth", "1000")})})}));
+            N("bundle",
+              {N("bundle-interface", "Bundle-Ether1"),
+               N("members",
+                 {N("member", {N("member-interface", "Eth0/" + std::to_string(k / 32) + "/" + std::to_string(k % 32)),
+                               N("bandwidth", "1000")})})}));
     return N("lacp-bundles", {bundles}).with_ns(OCIF_NS_BUNDLEMGR_OPER);
 }
 
@@ -214,14 +215,20 @@ TEST_P(InterleavedRead, CopiesGrowWithTheEntriesNotTheirSquare) {
 }
 
 const Interleaved kInterleaved[] = {
-    {"configuration, sub-interfaces of two ports in turn", YFW_MAP_OP_CODE_GET_CONFIG,
-     ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations, configuration,
+    {"configuration, sub-interfaces of two ports in turn",
+     YFW_MAP_OP_CODE_GET_CONFIG,
+     ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfigurations,
+     configuration,
      {{"/interfaces/interface", "Eth0/0/0"}, {"/interfaces/interface", "Eth0/0/1"}}},
-    {"operational state, sub-interfaces of two ports in turn", YFW_MAP_OP_CODE_GET,
-     ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces, state,
+    {"operational state, sub-interfaces of two ports in turn",
+     YFW_MAP_OP_CODE_GET,
+     ymap_qo_ocif_zarvokelqvpfiimcmdoper_lvla_interfaces,
+     state,
      {{"/interfaces/interface", "Eth0/0/0"}, {"/interfaces/interface", "Eth0/0/1"}}},
-    {"lacp-bundles, one bundle listed once per member", YFW_MAP_OP_CODE_GET,
-     ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles, one_bundle,
+    {"lacp-bundles, one bundle listed once per member",
+     YFW_MAP_OP_CODE_GET,
+     ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles,
+     one_bundle,
      {{"/lacp/interfaces/interface", "Bundle-Ether1"}, {"/interfaces/interface", "Bundle-Ether1"}}},
 };
 const char *const kShapeNames[] = {"Configuration", "State", "OneBundle"};
