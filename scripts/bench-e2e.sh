@@ -199,6 +199,15 @@ in_turn() {
   if (( $1 % 2 == 0 )); then echo "$3 $2"; else echo "$2 $3"; fi
 }
 
+# same_as_before WORKLOAD SIZE WHAT: where the --before build ran the workload, its answer is this one's byte for
+# byte, else the script fails saying WHAT it read otherwise.
+same_as_before() {
+  if [ -f "$work/$1-$2.before.json" ] && ! cmp -s "$work/$1-$2.answer.json" "$work/$1-$2.before.json"; then
+    echo "bench-e2e.sh: the before build answers $3 otherwise" >&2
+    exit 1
+  fi
+}
+
 same_leaves() {
   "$python" - "$1" "$2" <<'EOF'
 import json, sys
@@ -279,10 +288,7 @@ if [ "$annotations" = 1 ]; then
       exit 1
     fi
     for k in plain annotated; do
-      if [ -f "$work/$k-$n.before.json" ] && ! cmp -s "$work/$k-$n.answer.json" "$work/$k-$n.before.json"; then
-        echo "bench-e2e.sh: the before build answers the read of $n $k members otherwise" >&2
-        exit 1
-      fi
+      same_as_before "$k" "$n" "the read of $n $k members"
       "$ocifmap" --no-models --max-members "$most" edit "$work/edit-members-$k-$n.json" > /dev/null \
         2> "$work/edit-$k-$n.stderr" || true
     done
@@ -321,10 +327,7 @@ if [ "$names" = 1 ]; then
       done
     done
     for wl in ordinary colliding ordinary-nodevice colliding-nodevice; do
-      if [ -f "$work/$wl-$n.before.json" ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.before.json"; then
-        echo "bench-e2e.sh: the before build answers the $wl names' read of $n entries otherwise" >&2
-        exit 1
-      fi
+      same_as_before "$wl" "$n" "the $wl names' read of $n entries"
     done
   done
   if [ -n "$before" ]; then echo "  answers: the before build's are the same byte for byte (where it ran)"; fi
@@ -379,12 +382,7 @@ EOF
         echo "bench-e2e.sh: the read of $n $sh entries interleaved answers otherwise than grouped" >&2
         exit 1
       fi
-      for o in grouped interleaved; do
-        if [ -f "$work/$o-$sh-$n.before.json" ] && ! cmp -s "$work/$o-$sh-$n.answer.json" "$work/$o-$sh-$n.before.json"; then
-          echo "bench-e2e.sh: the before build answers the read of $n $sh entries $o otherwise" >&2
-          exit 1
-        fi
-      done
+      for o in grouped interleaved; do same_as_before "$o-$sh" "$n" "the read of $n $sh entries $o"; done
     done
   done
   echo "  answers: interleaved as grouped, list order aside"
@@ -452,10 +450,7 @@ for n in 3 "${ns[@]}"; do
     run python "$n" edit "$work/edit-$n.python.json" -- "$python" bench/naive_peer.py edit "$work/edit-$n.json"
   done
   for wl in oper config edit; do
-    if [ -n "$before" ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.before.json"; then
-      echo "bench-e2e.sh: the before build answers the $wl of $n interfaces otherwise" >&2
-      exit 1
-    fi
+    same_as_before "$wl" "$n" "the $wl of $n interfaces"
     if [ "$wl" != edit ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.yanglint.json"; then
       echo "bench-e2e.sh: yanglint prints ocifmap's $wl answer of $n interfaces otherwise" >&2
       exit 1
