@@ -21,7 +21,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -428,7 +427,30 @@ public:
             }
         }
     }
-    std::set<NativeId> merged;
+    // The native entries merged: open addressing by their NativeId (never none), as many a read as its native
+    // entries, so that each costs the same however many came before.
+    struct MergedSlot {
+        uint64_t hash;
+        NativeId entry;  // none: a free slot
+    };
+    std::vector<MergedSlot> merged;
+    size_t merged_count = 0;
+    void note_merged(NativeId entry) {
+        if (2 * (merged_count + 1) > merged.size())
+            grow_table(merged, 256, [](const MergedSlot &m) { return !m.entry.none(); });
+        const uint64_t words[] = {entry.word, entry.gen};
+        const uint64_t h = hash_text(std::string_view(reinterpret_cast<const char *>(words), sizeof words));
+        const size_t mask = merged.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            MergedSlot &m = merged[i];
+            if (m.entry == entry) return;
+            if (m.entry.none()) {
+                m = MergedSlot{h, entry};
+                ++merged_count;
+                return;
+            }
+        }
+    }
 
     void native_released() {
         ++native_gen;
@@ -473,7 +495,7 @@ public:
             if (fresh)
                 slot.origin = Origin{self, tag};
             else if (slot.origin.entry != self && tag != nullptr && slot.origin.tag == tag)
-                merged.insert(self);
+                note_merged(self);
             return;
         }
     }
@@ -1668,7 +1690,7 @@ size_t Session::output_node_count() const { return impl_->pool.count() - 1; }
 uint64_t Session::records_copied() const { return impl_->records_copied; }
 size_t Session::live_allocations() const { return impl_->block_count; }
 size_t Session::hierarchy_depth() const { return impl_->hierarchy.size(); }
-size_t Session::merged_entries() const { return impl_->merged.size(); }
+size_t Session::merged_entries() const { return impl_->merged_count; }
 void Session::native_released() { impl_->native_released(); }
 size_t Session::itree_size() const { return impl_->itree.size(); }
 const char *Session::trim_prefix() const { return impl_->trim_on ? impl_->trim.c_str() : nullptr; }
