@@ -41,6 +41,7 @@ struct Device {
     std::vector<Interface> itfs;                                    // in order
     std::unordered_map<std::string, size_t, KeyedHash> by_service;  // service form -> position
     std::unordered_map<uint32_t, size_t, KeyedHash> by_handle;      // a handle of the file (its input) -> position
+    uint32_t top_handle = 0;                                        // the largest handle (0: none)
     // parent service form -> service forms
     std::unordered_map<std::string, std::vector<std::string>, KeyedHash> subs;
     uint32_t router_type = 0;
@@ -85,15 +86,20 @@ std::string service_form(const std::string &name) {
     return s;
 }
 
-void reindex() {
-    Device &d = dev();
-    g_device_version.fetch_add(1);
+// The indexes of d made anew from its interfaces: a handle names the last interface that has it.
+void reindex(Device &d) {
     d.by_service.clear();
     d.by_handle.clear();
+    d.top_handle = 0;
     for (size_t i = 0; i < d.itfs.size(); ++i) {
         d.by_service[service_form(d.itfs[i].name)] = i;
         d.by_handle[d.itfs[i].handle] = i;
+        d.top_handle = std::max(d.top_handle, d.itfs[i].handle);
     }
+}
+void reindex() {
+    g_device_version.fetch_add(1);
+    reindex(dev());
 }
 
 const Interface *lookup_name(const char *name) {
@@ -477,6 +483,7 @@ bool device_load_json(const std::string &text, std::string *err) {
         if (err) *err = why;
         return false;
     }
+    for (const Interface &i : nd.itfs) nd.top_handle = std::max(nd.top_handle, i.handle);
     dev() = std::move(nd);
     g_device_version.fetch_add(1);
     return true;
@@ -558,21 +565,26 @@ bool device_load_file(const std::string &path, std::string *err, size_t max_byte
     return loaded;
 }
 
+// The indexes follow the one interface added or replaced, so that a device of n interfaces added one by one
+// costs n steps, not n times its size.
 void device_add_interface(const Interface &itf) {
     Device &d = dev();
     Interface n = itf;
-    if (n.handle == 0) {
-        uint32_t h = 1;
-        for (const auto &i : d.itfs)
-            if (i.handle >= h) h = i.handle + 1;
-        n.handle = h;
-    }
-    auto it = d.by_service.find(service_form(n.name));
-    if (it != d.by_service.end())
-        d.itfs[it->second] = n;
-    else
+    if (n.handle == 0) n.handle = d.top_handle + 1;  // past every handle the device holds
+    g_device_version.fetch_add(1);
+    const std::string service = service_form(n.name);
+    auto it = d.by_service.find(service);
+    if (it == d.by_service.end()) {
         d.itfs.push_back(n);
-    reindex();
+        d.by_service.emplace(service, d.itfs.size() - 1);
+        d.by_handle[n.handle] = d.itfs.size() - 1;  // the last interface with the handle
+        d.top_handle = std::max(d.top_handle, n.handle);
+        return;
+    }
+    Interface &old = d.itfs[it->second];
+    const bool same_handle = old.handle == n.handle;
+    old = n;
+    if (!same_handle) reindex(d);  // the handle it had may name an interface before it now
 }
 
 void device_remove_interface(const std::string &name) {

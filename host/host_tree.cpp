@@ -9,8 +9,10 @@
 // with the session.  The yfw_map_node records the contract asks for are
 // made only where they are read: a node's handle record when a handle is
 // handed out, and the contiguous copies of a node's children when a read
-// refreshes it; both are kept current from then on.
+// refreshes it; a record is kept current from then on, the copies as long as
+// their entry keeps them (the copies of searched entries, below).
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +21,6 @@
 #include <map>
 #include <mutex>
 #include <new>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,7 @@ struct Inner {
     uint32_t nkids = 0;
     uint32_t arr_n = 0, arr_cap = 0;
     uint32_t nlatest = 0, cap_latest = 0;
+    uint32_t kept = 0;              // top entries that keep their copies: their place among the kept (0: none)
     yfw_map_node *arr = nullptr;    // copies of the first arr_n children, contiguous
     ONode *arr_last = nullptr;      // the child of the last copy (the next child has none yet)
     Latest *latest = nullptr;       // most recent child per tag
@@ -87,6 +89,7 @@ struct Inner {
     NativeId opened_under;
     uint32_t opened_at = 0;
     uint8_t opened_state = 0;  // kOpened once opened
+    uint8_t given_back = 0;    // top entries: how many times their copies were given back (at most 255 counted)
 };
 constexpr uint8_t kOpened = 1;
 
@@ -280,6 +283,62 @@ struct ListIndex {
     }
 };
 
+// Arrays of records given back, to be taken again (the children arrays of the output tree): one list per
+// size below kExact records, one per power of two from there (an array that large is made a power of two
+// long).  An array is taken from the smallest list that holds one large enough, the rest of it given back in
+// pieces, so that every array given back serves again, whatever its size.
+class FreeArrays {
+public:
+    static constexpr uint32_t kExact = 64;
+    static constexpr uint32_t kLargest = uint32_t(1) << 31;
+    // The size an array of at least n records is made.
+    static uint32_t size_for(uint32_t n) { return n < kExact || n > kLargest ? n : std::bit_ceil(n); }
+    // An array of size records (a size size_for gives) given back before, or none.
+    yfw_map_node *take(uint32_t size) {
+        if (size > kLargest) return nullptr;
+        const size_t from = class_of(size);
+        size_t c = kClasses;
+        for (size_t w = from / 64; w < kWords && c == kClasses; ++w) {
+            const uint64_t bits = w == from / 64 ? held_[w] & (~uint64_t{0} << (from % 64)) : held_[w];
+            if (bits != 0) c = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+        }
+        if (c == kClasses) return nullptr;
+        yfw_map_node *a = lists_[c];
+        lists_[c] = next_of(a);
+        if (lists_[c] == nullptr) held_[c / 64] &= ~(uint64_t{1} << (c % 64));
+        give(a + size, size_of(c) - size);
+        return a;
+    }
+    // The n records at a, in pieces of the lists' sizes.
+    void give(yfw_map_node *a, uint32_t n) {
+        while (n > 0) {
+            const uint32_t piece = n < kExact ? n : std::min(std::bit_floor(n), kLargest);
+            const size_t c = class_of(piece);
+            const void *next = lists_[c];
+            memcpy(static_cast<void *>(a), &next, sizeof next);  // the next one is kept in its first bytes
+            lists_[c] = a;
+            held_[c / 64] |= uint64_t{1} << (c % 64);
+            a += piece;
+            n -= piece;
+        }
+    }
+
+private:
+    static constexpr size_t kClasses = kExact + std::countr_zero(kLargest / kExact) + 1;
+    static constexpr size_t kWords = (kClasses + 63) / 64;
+    static size_t class_of(uint32_t size) {
+        return size < kExact ? size : kExact + static_cast<size_t>(std::countr_zero(size / kExact));
+    }
+    static uint32_t size_of(size_t c) { return c < kExact ? static_cast<uint32_t>(c) : kExact << (c - kExact); }
+    static yfw_map_node *next_of(const yfw_map_node *a) {
+        void *next;
+        memcpy(&next, static_cast<const void *>(a), sizeof next);
+        return static_cast<yfw_map_node *>(next);
+    }
+    yfw_map_node *lists_[kClasses] = {};
+    uint64_t held_[kWords] = {};  // the lists that hold an array, a bit each
+};
+
 // A path split into interned elements, kept for the path text it came from
 // (the library's paths are mostly the same few static texts).
 struct SplitPath {
@@ -368,7 +427,30 @@ public:
             }
         }
     }
-    std::set<NativeId> merged;
+    // The native entries merged: open addressing by their NativeId (never none), as many a read as its native
+    // entries, so that each costs the same however many came before.
+    struct MergedSlot {
+        uint64_t hash;
+        NativeId entry;  // none: a free slot
+    };
+    std::vector<MergedSlot> merged;
+    size_t merged_count = 0;
+    void note_merged(NativeId entry) {
+        if (2 * (merged_count + 1) > merged.size())
+            grow_table(merged, 256, [](const MergedSlot &m) { return !m.entry.none(); });
+        const uint64_t words[] = {entry.word, entry.gen};
+        const uint64_t h = hash_text(std::string_view(reinterpret_cast<const char *>(words), sizeof words));
+        const size_t mask = merged.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            MergedSlot &m = merged[i];
+            if (m.entry == entry) return;
+            if (m.entry.none()) {
+                m = MergedSlot{h, entry};
+                ++merged_count;
+                return;
+            }
+        }
+    }
 
     void native_released() {
         ++native_gen;
@@ -413,7 +495,7 @@ public:
             if (fresh)
                 slot.origin = Origin{self, tag};
             else if (slot.origin.entry != self && tag != nullptr && slot.origin.tag == tag)
-                merged.insert(self);
+                note_merged(self);
             return;
         }
     }
@@ -433,8 +515,7 @@ public:
     bool trim_on = false;
     Session *owner = nullptr;
     SplitPath split_cache[64];
-    static constexpr uint32_t kFreeArrays = 64;
-    yfw_map_node *free_arrays[kFreeArrays] = {};  // arrays given back, by size
+    FreeArrays free_arrays;  // arrays of copies given back
 
     SessionImpl(uint32_t op_code) {
         request.op_code = op_code;
@@ -530,8 +611,9 @@ public:
         }
     }
 
-    // Brings the children arrays of n and of everything below it up to date.
-    void refresh(ONode *n) {
+    // Brings the children arrays of n and of everything below it up to date; the arrays below a kept top
+    // entry are counted as its own (owner: the place among the kept of the one n lies in, 0 for none).
+    void refresh(ONode *n, uint32_t owner) {
         if (!n->stale && !n->below_stale) return;
         if (n->below_stale) {
             ONode *k = n->in->dirty_kids;
@@ -540,7 +622,7 @@ public:
                 ONode *next = k->dirty_next;
                 k->listed = false;
                 k->dirty_next = nullptr;
-                refresh(k);
+                refresh(k, k->in != nullptr && k->in->kept != 0 ? k->in->kept : owner);
                 k = next;
             }
             n->below_stale = false;
@@ -549,9 +631,10 @@ public:
             Inner &in = *n->in;
             if (in.nkids > in.arr_cap) {
                 uint32_t cap = std::max(in.nkids, in.arr_cap * 2);
-                yfw_map_node *a = array(cap);
+                yfw_map_node *a = array(cap);  // cap becomes the array's size
                 if (in.arr_n) memcpy(static_cast<void *>(a), in.arr, sizeof(yfw_map_node) * in.arr_n);
                 release_array(in.arr, in.arr_cap);
+                if (owner != 0) count_kept(owner, cap - in.arr_cap, true);
                 in.arr = a;
                 in.arr_cap = cap;
             }
@@ -565,6 +648,7 @@ public:
                 }
                 in.arr_last = k;
             }
+            records_copied += in.nkids - in.arr_n;
             in.arr_n = in.nkids;
             n->stale = false;
             patch(n);
@@ -572,29 +656,110 @@ public:
     }
 
     // ------------------------------------------------------------ copies of searched entries
-    // The copies a search makes are those of the entry it returns, down to its leaves; they stay current
-    // while the searches that follow stay in that entry (or in one above it, whose copies hold them).  A
-    // search of an entry elsewhere gives the last one's copies back first: their arrays serve the copies of
-    // the next entry (arrays of a size are taken again), so a walk that searches entry after entry keeps
-    // the copies of one entry at a time, not of the whole tree.  Session::refresh, find and dump refresh
-    // the whole tree as before.
-    ONode *copied = nullptr;  // the entry searched last, whose copies are current
+    // A search hands out its entry with the copies of everything below it current.  What it brings up to
+    // date is the entry's top entry (the list entry at the top of its path: an interface, a LACP
+    // interface), whose copies the first search makes whole and every later one brings up to date by what
+    // changed since (the dirty lists lead the refresh to it).  The top entries searched keep their copies,
+    // the most recently searched first, as long as the arrays of all of them hold at most kCopyBudget
+    // records; beyond it the least recently searched give theirs back (their arrays serve the next copies)
+    // and copy anew when searched again.  A top entry searched again after it gave its copies back
+    // kGivenBackAtMost times keeps them for the rest of the request: a walk that comes back to the same
+    // entries again and again, whatever the order of its native entries (the sub-interfaces of two ports
+    // listed in turn, one bundle listed once per member), copies each entry's records a bounded number of
+    // times, not once per search, while a walk that reads each entry in a few passes keeps the copies of a
+    // few entries at a time.  Session::refresh, find and dump refresh the whole tree as before.
+    static constexpr uint64_t kCopyBudget = 1024;
+    static constexpr uint8_t kGivenBackAtMost = 4;
+    struct Kept {
+        ONode *entry = nullptr;
+        // Neighbours among the kept within the budget, in the order of their last search; place 0 heads
+        // them (its older is the newest, its newer the oldest).
+        uint32_t newer = 0, older = 0;
+        uint64_t records = 0;   // records of the arrays below the entry
+        bool for_good = false;  // kept for the rest of the request, outside the budget
+    };
+    std::vector<Kept> kept{1};  // by place; a place given back waits in older of place free_kept
+    uint32_t free_kept = 0;
+    uint64_t budget_records = 0;  // records of the arrays of the kept within the budget
+    uint64_t records_copied = 0;  // records copied into children arrays (Session::records_copied)
 
-    static bool within(const ONode *n, const ONode *top) {
-        for (; n; n = n->up())
-            if (n == top) return true;
-        return false;
+    void count_kept(uint32_t place, uint64_t records, bool more) {
+        Kept &k = kept[place];
+        k.records = more ? k.records + records : k.records - records;
+        if (!k.for_good) budget_records = more ? budget_records + records : budget_records - records;
+    }
+    void unlink_kept(uint32_t place) {
+        Kept &k = kept[place];
+        kept[k.newer].older = k.older;
+        kept[k.older].newer = k.newer;
+    }
+    // The most recently searched of those within the budget.
+    void link_newest(uint32_t place) {
+        Kept &k = kept[place];
+        k.newer = 0;
+        k.older = kept[0].older;
+        kept[k.older].newer = place;
+        kept[0].older = place;
+    }
+    // Top entry e's place among the kept, made its newest: made when e keeps no copies yet, counting those
+    // a refresh of the whole tree made.
+    uint32_t keep(ONode *e) {
+        Inner &in = inner(e);
+        if (in.kept != 0) {
+            if (!kept[in.kept].for_good) {
+                unlink_kept(in.kept);
+                link_newest(in.kept);
+            }
+            return in.kept;
+        }
+        uint32_t place = free_kept;
+        if (place != 0) {
+            free_kept = kept[place].older;
+        } else {
+            place = static_cast<uint32_t>(kept.size());
+            kept.emplace_back();
+        }
+        kept[place] = Kept{e, 0, 0, 0, in.given_back >= kGivenBackAtMost};
+        if (!kept[place].for_good) link_newest(place);
+        in.kept = place;
+        count_kept(place, records_below(e), true);
+        return place;
     }
     void copies_for(ONode *e) {
-        if (copied != nullptr && !within(e, copied)) {
-            if (!within(copied, e)) give_back_copies(copied);
-            copied = e;
-        } else if (copied == nullptr) {
-            copied = e;
-        }
+        ONode *top = e;
+        for (ONode *n = e->up(); n != nullptr; n = n->up())
+            if (n->entry) top = n;
+        const uint32_t place = keep(top);
+        refresh(top, place);
+        for (uint32_t oldest = kept[0].newer; budget_records > kCopyBudget && oldest != 0 && oldest != place;
+             oldest = kept[0].newer)
+            give_back(oldest);
+    }
+    // The kept entry at place gives its copies back and leaves the kept.
+    void give_back(uint32_t place) {
+        Kept &k = kept[place];
+        ONode *e = k.entry;
+        give_back_copies(e);
+        count_kept(place, k.records, false);
+        unlink_kept(place);
+        e->in->kept = 0;
+        if (e->in->given_back < UINT8_MAX) ++e->in->given_back;
+        k = Kept{};
+        k.older = free_kept;
+        free_kept = place;
+    }
+    // The records of the arrays of copies below n and of n itself.
+    static uint64_t records_below(const ONode *n) {
+        const Inner *in = n->in;
+        if (in == nullptr || in->arr == nullptr) return 0;
+        uint64_t records = in->arr_cap;
+        for (const ONode *k = n->kid(); k; k = k->sib()) records += records_below(k);
+        return records;
     }
     // The arrays of copies below n and of n itself go back to the arrays to take; n and the nodes below
-    // that have children are stale again (a refresh that reaches them copies anew).
+    // that have children are stale again (a refresh that reaches them copies anew).  Below a node without
+    // an array there is none: a refresh starts at the root or at a top entry and reaches a node's children
+    // only through the node, making its array.
     void give_back_copies(ONode *n) {
         Inner *in = n->in;
         if (in == nullptr || in->arr == nullptr) return;
@@ -632,27 +797,16 @@ public:
         return *n->in;
     }
 
-    // An array of cap records: one given back, when there is one of that size.
-    yfw_map_node *array(uint32_t cap) {
-        if (cap < kFreeArrays && free_arrays[cap]) {
-            yfw_map_node *a = free_arrays[cap];
-            free_arrays[cap] = next_free(a);
-            return a;
-        }
+    // An array of at least cap records, one given back when there is one to take; cap becomes its size.
+    yfw_map_node *array(uint32_t &cap) {
+        cap = FreeArrays::size_for(cap);
+        if (yfw_map_node *a = free_arrays.take(cap)) return a;
         return static_cast<yfw_map_node *>(texts.alloc(sizeof(yfw_map_node) * cap, alignof(yfw_map_node)));
     }
-    // An array no node holds any more; its memory serves the next array of its size (as the old
+    // An array of cap records that no node holds any more: its memory serves the next arrays (as the old
     // arrays of a growing vector were freed before).
     void release_array(yfw_map_node *a, uint32_t cap) {
-        if (!a || cap >= kFreeArrays) return;
-        const void *next = free_arrays[cap];
-        memcpy(static_cast<void *>(a), &next, sizeof next);  // the next one is kept in its first bytes
-        free_arrays[cap] = a;
-    }
-    static yfw_map_node *next_free(const yfw_map_node *a) {
-        void *next;
-        memcpy(&next, static_cast<const void *>(a), sizeof next);
-        return static_cast<yfw_map_node *>(next);
+        if (a != nullptr) free_arrays.give(a, cap);
     }
 
     static ONode *latest_of(const ONode *p, const char *tag) {
@@ -1157,7 +1311,6 @@ public:
         mark_opened(e);
         touch(e);
         copies_for(e);
-        refresh(e);
         *out = reinterpret_cast<yfw_map_datatree *>(materialize(e));
         if (add) state.list_slot = *out;
         return 0;
@@ -1498,7 +1651,7 @@ yfw_map_node *Session::child(yfw_map_node *n, const char *tag) {
     return nullptr;
 }
 
-void Session::refresh() { impl_->refresh(impl_->root); }
+void Session::refresh() { impl_->refresh(impl_->root, 0); }
 
 std::string Session::dump() {
     refresh();
@@ -1534,9 +1687,10 @@ size_t Session::count(const char *abs_path) {
 }
 
 size_t Session::output_node_count() const { return impl_->pool.count() - 1; }
+uint64_t Session::records_copied() const { return impl_->records_copied; }
 size_t Session::live_allocations() const { return impl_->block_count; }
 size_t Session::hierarchy_depth() const { return impl_->hierarchy.size(); }
-size_t Session::merged_entries() const { return impl_->merged.size(); }
+size_t Session::merged_entries() const { return impl_->merged_count; }
 void Session::native_released() { impl_->native_released(); }
 size_t Session::itree_size() const { return impl_->itree.size(); }
 const char *Session::trim_prefix() const { return impl_->trim_on ? impl_->trim.c_str() : nullptr; }

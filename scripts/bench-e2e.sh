@@ -5,7 +5,7 @@
 # two sub-interfaces).
 #
 #   scripts/bench-e2e.sh [BUILD_DIR] [--sizes=1000,10000,100000] [--runs=3] [--work=DIR] [--keep] [--before=DIR]
-#                        [--names [--before-up-to=N]] [--annotations]
+#                        [--names [--before-up-to=N]] [--annotations] [--interleaved [--before-up-to=N]]
 #
 # Per size and workload, --runs paired runs (the programs one after the other,
 # run after run), each timed with /usr/bin/time (elapsed seconds, peak
@@ -43,6 +43,18 @@
 # leaf of the models) once the whole document is decoded: exit 1, alike for
 # both kinds. Sizes default to 50000. Goal: the annotated at most 1.5x the
 # plain.
+# --interleaved: instead, reads of N native entries that build a few published
+# entries, listed grouped by the entry they build or interleaved, each in turn
+# (ocifmgr_e2e_gen entries): the sub-interfaces of two ports, and of 64 ports
+# round robin (interface configuration, a get-config), the operational state of
+# the two ports' sub-interfaces (a get), one bundle listed once per member
+# against one entry holding them all (lacp-bundles, a get); the two orders in
+# turn first. Sizes default to 4000,16000,64000, beside 8 entries (the start).
+# The answers of the two orders are the same but for the order of list entries;
+# with --before, that build runs beside at the sizes up to --before-up-to (all
+# by default), its answers the same byte for byte. Goals at each size: the
+# interleaved read's time and peak at most 1.5x the grouped read's; its time per
+# entry (the start's taken off) at the largest size within 15% of the size before's.
 # Goals at the largest size: ocifmap read without --device at most 1.5x the
 # time of the read with it, its time per interface at most 15% above the
 # size before's (no worse than linear); ocifmap read at most 0.6x yanglint's time and at
@@ -62,6 +74,7 @@ keep=0
 before=
 names=0
 annotations=0
+interleaved=0
 before_up_to=
 for a in "$@"; do
   case "$a" in
@@ -72,13 +85,20 @@ for a in "$@"; do
     --before=*) before=${a#--before=}/ocifmap/ocifmap ;;
     --names) names=1 ;;
     --annotations) annotations=1 ;;
+    --interleaved) interleaved=1 ;;
     --before-up-to=*) before_up_to=${a#--before-up-to=} ;;
     -*) echo "bench-e2e.sh: unknown option $a" >&2; exit 2 ;;
     *) build=$a ;;
   esac
 done
 if [ -z "$sizes" ]; then
-  if [ "$annotations" = 1 ]; then sizes=50000; else sizes=1000,10000,100000; fi
+  if [ "$annotations" = 1 ]; then
+    sizes=50000
+  elif [ "$interleaved" = 1 ]; then
+    sizes=4000,16000,64000
+  else
+    sizes=1000,10000,100000
+  fi
 fi
 if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then echo "bench-e2e.sh: --runs takes a positive number" >&2; exit 2; fi
 if [ -n "$before_up_to" ] && ! [[ "$before_up_to" =~ ^[1-9][0-9]*$ ]]; then
@@ -99,6 +119,8 @@ if ! models=$("$build/ocifmap/ocifmap-models"); then
   echo "bench-e2e.sh: the published models are needed (README \"The published models\")" >&2
   exit 1
 fi
+# Every ocifmap run, the --before build's too (whose own lookup may find none), loads these models.
+export OCIFMAP_MODELS=$models
 python=${PYTHON:-}
 if [ -z "$python" ]; then
   if [ -x /usr/bin/python3 ]; then python=/usr/bin/python3; else python=$(command -v python3 || true); fi
@@ -175,6 +197,15 @@ bare() {
 # in_turn RUN A B: two kinds of input in the order run RUN takes them, A first in odd runs, B in even ones.
 in_turn() {
   if (( $1 % 2 == 0 )); then echo "$3 $2"; else echo "$2 $3"; fi
+}
+
+# same_as_before WORKLOAD SIZE WHAT: where the --before build ran the workload, its answer is this one's byte for
+# byte, else the script fails saying WHAT it read otherwise.
+same_as_before() {
+  if [ -f "$work/$1-$2.before.json" ] && ! cmp -s "$work/$1-$2.answer.json" "$work/$1-$2.before.json"; then
+    echo "bench-e2e.sh: the before build answers $3 otherwise" >&2
+    exit 1
+  fi
 }
 
 same_leaves() {
@@ -257,10 +288,7 @@ if [ "$annotations" = 1 ]; then
       exit 1
     fi
     for k in plain annotated; do
-      if [ -f "$work/$k-$n.before.json" ] && ! cmp -s "$work/$k-$n.answer.json" "$work/$k-$n.before.json"; then
-        echo "bench-e2e.sh: the before build answers the read of $n $k members otherwise" >&2
-        exit 1
-      fi
+      same_as_before "$k" "$n" "the read of $n $k members"
       "$ocifmap" --no-models --max-members "$most" edit "$work/edit-members-$k-$n.json" > /dev/null \
         2> "$work/edit-$k-$n.stderr" || true
     done
@@ -299,10 +327,7 @@ if [ "$names" = 1 ]; then
       done
     done
     for wl in ordinary colliding ordinary-nodevice colliding-nodevice; do
-      if [ -f "$work/$wl-$n.before.json" ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.before.json"; then
-        echo "bench-e2e.sh: the before build answers the $wl names' read of $n entries otherwise" >&2
-        exit 1
-      fi
+      same_as_before "$wl" "$n" "the $wl names' read of $n entries"
     done
   done
   if [ -n "$before" ]; then echo "  answers: the before build's are the same byte for byte (where it ran)"; fi
@@ -317,6 +342,90 @@ print("  at %d: %s" % (hi, "; ".join("%s the colliding names' read %.2fx the ord
     for n, dev, r in goals if n == hi)))
 print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time);")
 print("run by run: the median of each run's ratio.")
+EOF
+  } | "$python" - "$results"
+  exit 0
+fi
+
+# --interleaved: the reads of each shape, its entries grouped and interleaved.
+if [ "$interleaved" = 1 ]; then
+  shapes=(two-ports ports-64 state bundle)
+  for n in 8 "${ns[@]}"; do
+    for sh in "${shapes[@]}"; do
+      for o in grouped interleaved; do "$gen" entries "$sh" "$o" "$n" "$work/$o-$sh-$n.json"; done
+    done
+    for ((r = 1; r <= runs; ++r)); do
+      for sh in "${shapes[@]}"; do
+        op=()
+        case $sh in two-ports | ports-64) op=(--op-code 0) ;; esac
+        for o in $(in_turn "$r" grouped interleaved); do
+          pair "$r" "$n" "$o-$sh" ${op[@]+"${op[@]}"} read "$work/$o-$sh-$n.json"
+        done
+      done
+    done
+    for sh in "${shapes[@]}"; do
+      if ! "$python" - "$work/grouped-$sh-$n.answer.json" "$work/interleaved-$sh-$n.answer.json" <<'EOF'
+import json, sys
+
+def canon(v):
+    # Every list's entries in one order: what is left is what the answer holds.
+    if isinstance(v, dict):
+        return {k: canon(x) for k, x in v.items()}
+    if isinstance(v, list):
+        return sorted((canon(x) for x in v), key=lambda x: json.dumps(x, sort_keys=True))
+    return v
+
+with open(sys.argv[1]) as a, open(sys.argv[2]) as b:
+    sys.exit(0 if canon(json.load(a)) == canon(json.load(b)) else 1)
+EOF
+      then
+        echo "bench-e2e.sh: the read of $n $sh entries interleaved answers otherwise than grouped" >&2
+        exit 1
+      fi
+      for o in grouped interleaved; do same_as_before "$o-$sh" "$n" "the read of $n $sh entries $o"; done
+    done
+  done
+  echo "  answers: interleaved as grouped, list order aside"
+  if [ -n "$before" ]; then echo "  answers of the before build: the same byte for byte (where it ran)"; fi
+  { printf '%s\n' "$py_medians"; cat <<'EOF'
+
+titles = (("two-ports", "interface configuration (get-config): the sub-interfaces of two ports"),
+          ("ports-64", "interface configuration (get-config): the sub-interfaces of 64 ports, round robin"),
+          ("state", "operational state (get): the sub-interfaces of two ports"),
+          ("bundle", "lacp-bundles (get): one bundle of N members, one entry or one entry per member"))
+sizes = sorted({n for (_, n, _) in rows if n != 8})
+head = "  %8s | %9s %9s %8s %8s | %9s %9s %8s | %8s %8s | %9s %9s"
+goals = []
+for sh, title in titles:
+    print("\n%s, grouped by the published entry or interleaved" % title)
+    print(head % ("N", "grouped", "interl.", "interl./", "run by", "grouped", "interl.", "interl./", "us/entry",
+                  "us/entry", "before", "before"))
+    print(head % ("", "s", "s", "grouped", "run", "peak", "peak", "grouped", "grouped", "interl.", "grouped s",
+                  "interl. s"))
+    g0, _ = med("grouped-" + sh, 8, "ocifmap")
+    i0, _ = med("interleaved-" + sh, 8, "ocifmap")
+    per = {}
+    for n in sizes:
+        tg, mg = med("grouped-" + sh, n, "ocifmap")
+        ti, mi = med("interleaved-" + sh, n, "ocifmap")
+        bg, _ = med("grouped-" + sh, n, "before")
+        bi, _ = med("interleaved-" + sh, n, "before")
+        r = paired("grouped-" + sh, "interleaved-" + sh, n, "ocifmap")
+        per[n] = ((tg - g0) / n * 1e6, (ti - i0) / n * 1e6)
+        print(head % (n, s(tg), s(ti), x(ti, tg), "%.2fx" % r, "%.1f MB" % (mg / 1e6), "%.1f MB" % (mi / 1e6),
+                      x(mi, mg), "%.1f" % per[n][0], "%.1f" % per[n][1], s(bg), s(bi)))
+        goals.append("%s at %d: time %.2fx (%s), peak %.2fx (%s)" % (
+            sh, n, ti / tg, "met" if ti <= 1.5 * tg else "NOT met", mi / mg, "met" if mi <= 1.5 * mg else "NOT met"))
+    if len(sizes) >= 2 and per[sizes[-2]][1] > 0:
+        prev, hi = sizes[-2], sizes[-1]
+        g = 100.0 * (per[hi][1] / per[prev][1] - 1.0)
+        goals.append("%s: interleaved time per entry at %d vs %d %+.1f%% (goal within 15%%: %s)" % (
+            sh, hi, prev, g, "met" if abs(g) <= 15 else "NOT met"))
+print("\ngoals (the interleaved read at most 1.5x the grouped one in time and peak; its time per entry flat):")
+for g in goals:
+    print("  " + g)
+print("\nTimes are medians of elapsed seconds, peak the median of the peak resident memory (/usr/bin/time);")
+print("run by run: the median of each run's ratio; us/entry: (time - the same read of 8 entries) / N.")
 EOF
   } | "$python" - "$results"
   exit 0
@@ -341,10 +450,7 @@ for n in 3 "${ns[@]}"; do
     run python "$n" edit "$work/edit-$n.python.json" -- "$python" bench/naive_peer.py edit "$work/edit-$n.json"
   done
   for wl in oper config edit; do
-    if [ -n "$before" ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.before.json"; then
-      echo "bench-e2e.sh: the before build answers the $wl of $n interfaces otherwise" >&2
-      exit 1
-    fi
+    same_as_before "$wl" "$n" "the $wl of $n interfaces"
     if [ "$wl" != edit ] && ! cmp -s "$work/$wl-$n.answer.json" "$work/$wl-$n.yanglint.json"; then
       echo "bench-e2e.sh: yanglint prints ocifmap's $wl answer of $n interfaces otherwise" >&2
       exit 1

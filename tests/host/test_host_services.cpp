@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host_fixture.h"
 #include "ocifmap_run.h"
@@ -107,6 +108,39 @@ TEST_F(ServicesTest, AChangedDeviceIsAnsweredAfresh) {
     device_reset_default();
     ASSERT_EQ(0u, ifname_to_index("Eth0_1_2", &idx));
     EXPECT_EQ(3u, idx);
+}
+
+// Interfaces added one by one: a name finds its interface, a handle the last interface that has it, a handle
+// left 0 is one past the largest; a replaced interface keeps its place, the handles follow a changed handle,
+// and what the services answered before a change is never answered from memory the change moved.
+TEST_F(ServicesTest, InterfacesAddedOneByOneAreFoundByNameAndHandle) {
+    device_clear();
+    auto add = [](const char *name, uint32_t handle, uint16_t imtype) {
+        Interface itf;
+        itf.name = name;
+        itf.handle = handle;
+        itf.imtype = imtype;
+        device_add_interface(itf);
+    };
+    add("Eth0/0/1", 5, 15);
+    add("Eth0/0/2", 5, 78);
+    EXPECT_EQ(78u, imtype_of(5)) << "the last interface with the handle";
+    add("Eth0/0/3", 0, 24);
+    EXPECT_EQ(6u, find("Eth0_0_3").handle);
+    add("Eth0/0/2", 7, 78);  // replaced, its handle changed
+    EXPECT_EQ(15u, imtype_of(5));
+    EXPECT_EQ(78u, imtype_of(7));
+    add("Eth0/0/1", 5, 24);  // replaced, the same handle
+    EXPECT_EQ(24u, imtype_of(5));
+    add("Eth0/0/4", 0, 15);
+    EXPECT_EQ(8u, find("Eth0_0_4").handle);
+    EXPECT_EQ((std::vector<std::string>{"Eth0/0/1", "Eth0/0/2", "Eth0/0/3", "Eth0/0/4"}), device_interface_names());
+    EXPECT_EQ(5u, find("Eth0_0_1").handle);
+    for (uint32_t i = 0; i < 2000; ++i) add(("Eth1/0/" + std::to_string(i)).c_str(), 0, 135);
+    EXPECT_EQ(5u, find("Eth0_0_1").handle) << "answered afresh: the interfaces moved";
+    EXPECT_EQ(2008u, find("Eth1_0_1999").handle);
+    EXPECT_EQ(135u, imtype_of(2008));
+    EXPECT_EQ(2004u, device_interface_names().size());
 }
 
 TEST_F(ServicesTest, TypeConversionTables) {

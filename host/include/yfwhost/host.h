@@ -55,8 +55,18 @@
  * out entry, a search, Session::find) and the array of its children's
  * copies by the first refresh that reaches it; a refresh copies only what
  * changed since the last one, a change of a node's value, namespace or
- * operation reaches its record and its copy at once.  So the stand-in's work
- * and memory go in proportion to the nodes added and to the nodes read.
+ * operation reaches its record and its copy at once.  A search brings up to
+ * date the copies below the top entry of the entry it returns (the list
+ * entry at the top of its path: an interface, a LACP interface).  The top
+ * entries searched keep their copies, the most recently searched first, up
+ * to a budget of records; beyond it the least recently searched give theirs
+ * back, copied anew when searched again, and a top entry searched again
+ * after giving its copies back a few times keeps them for the rest of the
+ * request.  So the stand-in's work and memory go in proportion to the nodes
+ * added and to the nodes read, in any order of the entries: a walk that
+ * comes back to the same entries in turn (the sub-interfaces of two ports
+ * listed alternately, one bundle listed once per member) copies each one's
+ * records a bounded number of times, not once per search.
  *
  * Placement of yfw_map_datatree_add_path_flagged(ctx, tree, path, ns, value,
  * req_node, out, list_flag, flags):
@@ -408,6 +418,9 @@ public:
     const char *value_at(const char *abs_path);     // find()->value or none
     size_t count(const char *abs_path);             // number of nodes matching the path
     size_t output_node_count() const;               // nodes added to the output tree
+    // Records copied into the children arrays since the session began (by the searches and by refresh,
+    // find and dump): what the copies cost, in proportion to the nodes added and read whatever their order.
+    uint64_t records_copied() const;
 
     // Request memory statistics (for leak tests).
     size_t live_allocations() const;   // blocks handed out by yfw_strdup / ubo_named_calloc_ and internal arrays
