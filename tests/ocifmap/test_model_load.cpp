@@ -37,6 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using ocifmap::LoadRecord;
 using ocifmaptest::Result;
+using ocifmaptest::ScopedEnv;
 
 LoadRecord err(const char *msg, LY_ERR no = LY_SUCCESS, const char *path = "") {
     return LoadRecord{LY_LLERR, no, msg, path};
@@ -391,8 +392,6 @@ TEST(ModelLoad, ADirectoryOrModuleFileThatCannotBeReadIsSaidWithItsNameAndWhy) {
         {"a directory below the models", {"more"}, "/more", true},
         {"the models directory", {"."}, "", true},
     };
-    const char *const set = std::getenv("OCIFMAP_MODELS");
-    const std::string was = set != nullptr ? set : "";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const Unreadable models(runs, {{"zz-augments.yang", kAugmenting}, {"more/zz-more.yang", kMore}}, c.closed);
@@ -406,9 +405,10 @@ TEST(ModelLoad, ADirectoryOrModuleFileThatCannotBeReadIsSaidWithItsNameAndWhy) {
         EXPECT_EQ("", named.out);
         EXPECT_EQ("ocifmap: published models not loaded: " + fault + "\n", named.err);
 
-        ASSERT_EQ(0, setenv("OCIFMAP_MODELS", models.dir.c_str(), 1));
-        const Result env = runs.run(OCIFMAP_BIN, read);
-        ASSERT_EQ(0, set != nullptr ? setenv("OCIFMAP_MODELS", was.c_str(), 1) : unsetenv("OCIFMAP_MODELS"));
+        const Result env = [&] {
+            const ScopedEnv place("OCIFMAP_MODELS", models.dir.c_str());
+            return runs.run(OCIFMAP_BIN, read);
+        }();
         EXPECT_EQ(0, env.rc) << env.err;
         EXPECT_EQ(untyped.out, env.out);
         EXPECT_EQ("ocifmap: warning: published models not loaded: " + fault + "; the answer is printed untyped\n" +

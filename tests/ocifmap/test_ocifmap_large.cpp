@@ -29,6 +29,7 @@
 namespace {
 
 using ocifmaptest::Result;
+using ocifmaptest::ScopedEnv;
 using ocifmaptest::TempDir;
 
 constexpr size_t kInterfaces = 10000;
@@ -216,15 +217,11 @@ TEST(OcifmapLarge, MemoryThatRunsOutWhileTheModelsAreSearchedEndsTheCommandWithO
     const std::string copy = dir.path() + "/models";
     std::filesystem::copy(ocifmap::find_models().dir, copy, std::filesystem::copy_options::recursive);
     std::filesystem::create_directories(copy + "/memory-runs-out-here");
-    const char *const set = std::getenv("OCIFMAP_MODELS");
-    const std::string was = set != nullptr ? set : "";
-    ASSERT_EQ(0, setenv("OCIFMAP_MODELS", copy.c_str(), 1));
+    const ScopedEnv place("OCIFMAP_MODELS", copy.c_str());
     const Result typed = ocifmaptest::run_ocifmap({"read", "examples/cfg-read-device.json"});
-    ASSERT_EQ(0, setenv("LD_PRELOAD", OCIFMAP_OPENDIR_RUNS_OUT, 1));
+    const ScopedEnv shim("LD_PRELOAD", OCIFMAP_OPENDIR_RUNS_OUT);
     const Result r = ocifmaptest::run_ocifmap({"read", "examples/cfg-read-device.json"});
     const Result named = ocifmaptest::run_ocifmap({"--models", copy, "edit", "examples/edit-mtu-enabled.json"});
-    ASSERT_EQ(0, unsetenv("LD_PRELOAD"));
-    ASSERT_EQ(0, set != nullptr ? setenv("OCIFMAP_MODELS", was.c_str(), 1) : unsetenv("OCIFMAP_MODELS"));
     EXPECT_EQ(0, typed.rc) << typed.err;
     for (const Result *got : {&r, &named}) {
         EXPECT_EQ(1, got->rc) << got->err;
@@ -308,8 +305,6 @@ TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
     };
     const Result untyped = ocifmaptest::run_ocifmap({"--no-models", "read", "examples/cfg-read-device.json"});
     ASSERT_EQ(0, untyped.rc) << untyped.err;
-    const char *const set = std::getenv("OCIFMAP_MODELS");
-    const std::string was = set != nullptr ? set : "";
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
@@ -330,9 +325,10 @@ TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
         std::string err;
         EXPECT_EQ(nullptr, ocifmap::load_models(copy, err));
         EXPECT_EQ(reason, err);
-        ASSERT_EQ(0, setenv("OCIFMAP_MODELS", copy.c_str(), 1));
-        const Result r = ocifmaptest::run_ocifmap({"read", "examples/cfg-read-device.json"});
-        ASSERT_EQ(0, set != nullptr ? setenv("OCIFMAP_MODELS", was.c_str(), 1) : unsetenv("OCIFMAP_MODELS"));
+        const Result r = [&] {
+            const ScopedEnv place("OCIFMAP_MODELS", copy.c_str());
+            return ocifmaptest::run_ocifmap({"read", "examples/cfg-read-device.json"});
+        }();
         EXPECT_EQ(0, r.rc) << r.err;
         EXPECT_EQ(untyped.out, r.out);
         EXPECT_EQ("ocifmap: warning: published models not loaded: " + reason + "; the answer is printed untyped\n" +

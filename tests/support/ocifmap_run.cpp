@@ -23,6 +23,25 @@ std::string slurp(const std::string &path) {
     return s.str();
 }
 
+ScopedEnv::ScopedEnv(const char *name, const char *value) : name_(name) {
+    const char *const was = getenv(name);
+    had_ = was != nullptr;
+    if (had_) was_ = was;
+    if (value != nullptr) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) {
+        setenv(name_.c_str(), was_.c_str(), 1);
+    } else {
+        unsetenv(name_.c_str());
+    }
+}
+
 Result run_program(const std::string &program, const std::vector<std::string> &args, const std::string &cwd) {
     return run_program(program, args, cwd, Streams());
 }

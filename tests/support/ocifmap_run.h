@@ -85,6 +85,21 @@ inline Result run_ocifmap(const std::vector<std::string> &args, const Streams &s
 }
 #endif
 
+// An environment variable set to value (or unset, given none) for the object's life: the value it had before,
+// or its absence, comes back with the object's end.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv &) = delete;
+    ScopedEnv &operator=(const ScopedEnv &) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string was_;
+};
+
 // A scratch directory removed with the object.
 class TempDir {
 public:
