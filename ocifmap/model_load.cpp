@@ -34,6 +34,10 @@ constexpr const char *kOperationModule =
     "  feature xpath;\n"
     "}\n";
 
+/* libyang's record of a file it could not take as input: "Unable to create input handler for filepath FILE." */
+constexpr std::pair<std::string_view, std::string_view> kNoInputHandler = {
+    "Unable to create input handler for filepath ", "."};
+
 /*
  * The records libyang gives of a step that failed because a step below it
  * failed, whose own record comes first: the beginning and the end of each
@@ -44,7 +48,7 @@ constexpr std::pair<std::string_view, std::string_view> kFailedBelow[] = {
     {"Parsing module \"", "\" failed."},
     {"Parsing submodule", " failed."},
     {"Including \"", " failed."},
-    {"Unable to create input handler for filepath ", "."},
+    kNoInputHandler,
     {"Compilation of a deviated and/or refined node failed.", ""},
 };
 
@@ -71,7 +75,7 @@ bool names_text(std::string_view msg) {
 
 /* The file a record "Unable to create input handler for filepath FILE." names; empty for another record. */
 std::string_view handler_file(std::string_view msg) {
-    const auto &[head, tail] = kFailedBelow[4];
+    const auto &[head, tail] = kNoInputHandler;
     return framed(msg, head, tail) ? msg.substr(head.size(), msg.size() - head.size() - tail.size())
                                    : std::string_view();
 }
