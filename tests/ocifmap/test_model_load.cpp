@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -259,20 +257,18 @@ TEST(LibyangRecords, AFailedCallWithARecordOfMemoryBelowItRanOut) {
     ly_ctx_destroy(ctx);
 }
 
-// The runs of the commands below, which cannot read what a test closes: as root, the commands run as nobody (what
-// is closed is then mode 0600, a directory 0700, as fetched under umask 077 and read by another user); else as
-// ourselves (mode 0000).  Why it cannot be so is said in skipped.
+// The runs of the commands below, which cannot read what a test closes (mode 0000, as a file fetched under umask
+// 077 is to another user): as ourselves, and as root without the capabilities that pass over a mode
+// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), so that the build tree stays ours to run wherever it lies.  Why it
+// cannot be so is said in skipped.
 struct Runs {
     bool root = geteuid() == 0;
-    std::vector<std::string> as;  // the program and its first arguments that run a command as that user
+    std::vector<std::string> as;  // the program and its first arguments that run a command so
     std::string skipped;
     Runs() {
-        if (root) as = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        if (root && access(as[0].c_str(), X_OK) != 0) skipped = "no " + as[0] + " to run the command as another user";
-    }
-    mode_t closed_mode(bool directory) const {
-        if (!root) return 0;
-        return directory ? 0700 : 0600;
+        if (!root) return;
+        as = {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search"};
+        if (access(as[0].c_str(), X_OK) != 0) skipped = "no " + as[0] + " to run the command without capabilities";
     }
     Result run(const std::string &program, const std::vector<std::string> &args) const {
         if (as.empty()) return ocifmaptest::run_program(program, args, OCIFMGR_SOURCE_DIR);
@@ -283,24 +279,15 @@ struct Runs {
     }
 };
 
-// A copy of the published models, with files of its own (written), whose names closed (paths below it; "." the
-// copy itself; "*.yang" every module file) the runs cannot read: as root in a directory of the build tree, where
-// another user may pass; else below the test's own temporary directory.  Why it cannot be made so is said in
-// skipped.
+// A copy of the published models below the test's own temporary directory, with files of its own (written),
+// whose names closed (paths below it; "." the copy itself; "*.yang" every module file) the runs cannot read.  Why
+// it cannot be made so is said in skipped.
 struct Unreadable {
     std::string dir, skipped;
     ocifmaptest::TempDir tmp;
     Unreadable(const Runs &runs, const std::vector<std::pair<std::string, std::string>> &written,
                const std::vector<std::string> &closed) {
-        if (runs.root) {
-            std::string tmpl = std::string(OCIFMGR_BINARY_DIR) + "/unreadable-models-XXXXXX";
-            if (mkdtemp(tmpl.data()) == nullptr || chmod(tmpl.c_str(), 0755) != 0) {
-                skipped = "cannot make a directory another user may pass in " + std::string(OCIFMGR_BINARY_DIR);
-                return;
-            }
-            owned_ = tmpl;
-        }
-        dir = (runs.root ? owned_ : tmp.path()) + "/models";
+        dir = tmp.path() + "/models";
         // Directories made anew (the models' own may be closed to writing), files copied.
         const fs::path from = ocifmap::find_models().dir;
         fs::create_directories(dir);
@@ -321,38 +308,31 @@ struct Unreadable {
         for (const std::string &name : closed) {
             if (name == "*.yang") {
                 for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir))
-                    if (e.path().extension() == ".yang") close(e.path().string(), runs);
+                    if (e.path().extension() == ".yang") close(e.path().string());
             } else {
-                close(name == "." ? dir : dir + "/" + name, runs);
+                close(name == "." ? dir : dir + "/" + name);
             }
         }
-        if (runs.root && runs.run(OCIFMAP_BIN, {"--version"}).rc != 0) {
-            skipped = "nobody cannot run the command of this build tree (a directory on its way is closed to others)";
-        } else if (!runs.root && !closed_.empty()) {
-            const auto &[path, directory] = closed_.back();
-            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
-            if (fd >= 0) {
-                (void)::close(fd);
-                skipped = "a name of mode 0000 is read here (CAP_DAC_OVERRIDE)";
-            }
-        }
+        if (closed_.empty()) return;
+        // The last name closed, read as the runs read.
+        const auto &[path, directory] = closed_.back();
+        if (runs.run(directory ? "/usr/bin/ls" : "/usr/bin/cat", {path}).rc == 0)
+            skipped = "a name of mode 0000 is read here";
     }
     ~Unreadable() {
         std::error_code ec;
-        // Opened again, the copy itself first, so that it can be removed.
+        // Opened again, the copy itself first, so that the temporary directory can be removed.
         for (auto it = closed_.rbegin(); it != closed_.rend(); ++it) fs::permissions(it->first, fs::perms(0755), ec);
-        if (!owned_.empty()) fs::remove_all(owned_, ec);
     }
     Unreadable(const Unreadable &) = delete;
     Unreadable &operator=(const Unreadable &) = delete;
 
 private:
-    void close(const std::string &path, const Runs &runs) {
+    void close(const std::string &path) {
         const bool directory = fs::is_directory(path);
-        fs::permissions(path, fs::perms(runs.closed_mode(directory)));
+        fs::permissions(path, fs::perms::none);
         closed_.emplace_back(path, directory);
     }
-    std::string owned_;
     std::vector<std::pair<std::string, bool>> closed_;  // each name closed, and whether it is a directory
 };
 
