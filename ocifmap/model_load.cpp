@@ -3,8 +3,11 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -137,6 +140,70 @@ int open_errno(const std::string &file) {
  */
 ly_ctx *g_spent = nullptr;
 
+/*
+ * The one directory libyang searches while the models load: a new one of
+ * the load's own (mkdtemp: mode 0700, no other user's name can be in it),
+ * in TMPDIR or /tmp, holding exactly the files of the load as the lookup
+ * read them, named as libyang's search takes them (copy_name()).  It goes,
+ * with what it holds, once every module is parsed (libyang reads no file
+ * to compile them), before the compile, which may end the process by a
+ * signal where memory runs out; a load that fails removes it as it ends.
+ */
+class LoadDir {
+public:
+    LoadDir() = default;
+    LoadDir(const LoadDir &) = delete;
+    LoadDir &operator=(const LoadDir &) = delete;
+    ~LoadDir() { remove(); }
+
+    /* Removes the files and the directory; once the modules are parsed, libyang reads nothing of them. */
+    void remove() {
+        for (const std::string &c : copies_) (void)::unlink(c.c_str());
+        copies_.clear();
+        if (!path_.empty()) (void)::rmdir(path_.c_str());
+        path_.clear();
+    }
+
+    /* Makes it and lays the files down there: empty, or why it could not (memory: std::bad_alloc). */
+    std::string make(const ModelFiles &set, const std::string &dir) {
+        const char *tmp = std::getenv("TMPDIR");
+        const std::string in = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
+        std::string name = in + "/ocifmap-models.XXXXXX";
+        if (::mkdtemp(name.data()) == nullptr) {
+            const int err = errno;
+            return "cannot make a directory for the modules of " + dir + " in " + in + ": " +
+                   std::strerror(unless_out_of_memory(err));
+        }
+        path_ = name;
+        std::vector<std::string> copies;
+        std::string why = lay_down(set.files, path_, copies);
+        copies_ = copies;
+        // Longest first, so that no copy's path is taken for the start of a longer one's.
+        std::vector<size_t> order(copies.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&copies](size_t a, size_t b) { return copies[a].size() > copies[b].size(); });
+        for (size_t i : order) originals_.emplace_back(copies[i], set.files[i].path);
+        originals_.emplace_back(path_, dir);
+        return why;
+    }
+
+    const std::string &path() const { return path_; }
+
+    /* A text of libyang's with every copy's path, and the directory's, as the file or directory it is of. */
+    std::string original(std::string text) const {
+        for (const auto &[copy, file] : originals_) {
+            for (size_t at = 0; (at = text.find(copy, at)) != std::string::npos; at += file.size())
+                text.replace(at, copy.size(), file);
+        }
+        return text;
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> copies_;
+    std::vector<std::pair<std::string, std::string>> originals_;  // copy -> the file it is of, then the directory
+};
+
 }  // namespace
 
 std::string unopened_file(const std::vector<LoadRecord> &records) {
@@ -184,13 +251,24 @@ LoadVerdict load_verdict(LY_ERR code, const std::vector<LoadRecord> &records, bo
 }
 
 ly_ctx *load_models(const std::string &dir, std::string &err) {
-    std::vector<std::string> names;
+    ModelFiles set;
     try {
-        names = modules_to_load(dir);
+        set = model_files(dir);
     } catch (const UnreadableModels &e) {  // a module file that may augment them: no models without it
         err = e.what();
         return nullptr;
     }
+    if (!set.missing.empty()) {
+        err = dir + " lacks";
+        for (size_t i = 0; i < set.missing.size(); ++i) err += (i == 0 ? " " : ", ") + set.missing[i];
+        return nullptr;
+    }
+    LoadDir load_dir;
+    if (std::string why = load_dir.make(set, dir); !why.empty()) {
+        err = std::move(why);
+        return nullptr;
+    }
+    std::vector<ModuleFile>().swap(set.files);  // their bytes are libyang's to read now
     ly_log_options(LY_LOSTORE_LAST);
     // Every record of the load is taken while it runs, to tell what a failure came of; none once it is loaded.
     Taken taken;
@@ -214,9 +292,15 @@ ly_ctx *load_models(const std::string &dir, std::string &err) {
     } restore{level, callback};
     ly_ctx *ctx = nullptr;
     // A step that failed: memory that ran out ends the command; anything else destroys the context, err saying why.
-    auto failed = [&ctx, &err, &taken](LY_ERR code, std::string what) -> ly_ctx * {
-        const std::vector<LoadRecord> records = with_codes(taken.records, ctx);
-        const LoadVerdict verdict = load_verdict(code, records, taken.lost, open_errno(unopened_file(records)));
+    auto failed = [&ctx, &err, &taken, &load_dir](LY_ERR code, std::string what) -> ly_ctx * {
+        std::vector<LoadRecord> records = with_codes(taken.records, ctx);
+        // The copy libyang could not open, opened again while it is there; then every record names the file.
+        const int opened = open_errno(unopened_file(records));
+        for (LoadRecord &r : records) {
+            r.msg = load_dir.original(std::move(r.msg));
+            r.path = load_dir.original(std::move(r.path));
+        }
+        const LoadVerdict verdict = load_verdict(code, records, taken.lost, opened);
         if (verdict.memory) {
             g_spent = ctx;
             throw std::bad_alloc();
@@ -225,20 +309,21 @@ ly_ctx *load_models(const std::string &dir, std::string &err) {
         if (ctx != nullptr) ly_ctx_destroy(ctx);
         return nullptr;
     };
-    const LY_ERR made =
-        ly_ctx_new(dir.c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE, &ctx);
+    const LY_ERR made = ly_ctx_new(load_dir.path().c_str(),
+                                   LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE, &ctx);
     if (made != LY_SUCCESS) {
         ctx = nullptr;
         return failed(made, "cannot create the YANG context for " + dir + ": ");
     }
     const char *all[] = {"*", nullptr};
-    for (const std::string &name : names) {
+    for (const std::string &name : set.modules) {
         if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
             std::string what = "cannot load the module ";
             what.append(name).append(" from ").append(dir).append(": ");
             return failed(ly_errcode(ctx), std::move(what));
         }
     }
+    load_dir.remove();
     struct lys_module *opmod = nullptr;
     if (const LY_ERR r = lys_parse_mem(ctx, kOperationModule, LYS_IN_YANG, &opmod); r != LY_SUCCESS)
         return failed(r, "cannot load the operation annotation: ");

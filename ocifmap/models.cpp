@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 
@@ -71,63 +72,155 @@ std::string read_text(const std::string &path) {
     return text;
 }
 
-/*
- * The module files (NAME.yang, NAME@REVISION.yang, links followed) of directory dir and, where recursive, of its
- * subdirectories (not through links), each directory's in the order it lists them.
- */
-void collect_module_files(const fs::path &dir, bool recursive, std::vector<fs::path> &files) {
-    std::error_code ec;
-    fs::directory_iterator it(dir, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const fs::directory_entry &e = *it;
-        std::error_code fe;
-        const bool link = e.is_symlink(fe);
-        if (!fe && !link && e.is_directory(fe)) {
-            if (recursive) collect_module_files(e.path(), recursive, files);
-            continue;
-        }
-        if (!fe && e.path().extension() == ".yang" && e.is_regular_file(fe)) files.push_back(e.path());
-        if (!not_there(fe.value())) throw_unless_read(fe.value(), e.path().string());
-    }
-    if (!not_there(ec.value())) throw_unless_read(ec.value(), dir.string());
+/* Whether text is a revision date, YYYY-MM-DD: the only revision a file's name or statements give. */
+bool is_revision(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != 4 && i != 7 && (text[i] < '0' || text[i] > '9')) return false;
+    return true;
 }
 
 /*
- * The module files below the roots, by module name: NAME.yang or
- * NAME@REVISION.yang; within one root a plain name before the latest
- * revision, an earlier root before a later one.  A root that is not there
- * holds none.
+ * The module files below the roots and the file of each module at each revision (models.h, the rule of a
+ * module's file).  A file is read once, where the rule or the closure needs it, and then kept with what it holds.
  */
-std::map<std::string, std::string> module_index(const std::vector<std::string> &roots, bool recursive) {
-    std::map<std::string, std::string> index;
-    for (const std::string &root : roots) {
-        std::vector<fs::path> files;
-        collect_module_files(root, recursive, files);
-        /* Whether file a is to be taken before file b of the same module. */
-        auto before = [](const fs::path &a, const fs::path &b) {
-            const std::string sa = a.stem().string(), sb = b.stem().string();
-            const bool plain_a = sa.find('@') == std::string::npos, plain_b = sb.find('@') == std::string::npos;
-            if (plain_a != plain_b) {
-                return plain_a;
-            }
-            return plain_a ? a < b : sa > sb;
-        };
-        std::map<std::string, fs::path> here;
-        for (const fs::path &p : files) {
-            const std::string stem = p.stem().string();
-            const std::string name = stem.substr(0, stem.find('@'));
-            auto it = here.find(name);
-            if (it == here.end()) {
-                here.emplace(name, p);
-            } else if (before(p, it->second)) {
-                it->second = p;
-            }
-        }
-        for (const auto &[name, path] : here) {
-            index.emplace(name, path.string());
+class ModuleIndex {
+public:
+    explicit ModuleIndex(const std::vector<std::string> &roots) {
+        for (size_t r = 0; r < roots.size(); ++r) collect(roots[r], r, 0, "");
+        for (auto &[name, files] : by_name_) {
+            // Each root's files the least deep first, then in the byte order of their paths below the root.
+            std::sort(files.begin(), files.end(), [](const Candidate &a, const Candidate &b) {
+                if (a.root != b.root) return a.root < b.root;
+                if (a.depth != b.depth) return a.depth < b.depth;
+                return a.below < b.below;
+            });
         }
     }
-    return index;
+
+    /* The file of the module at revision (empty: its latest), its text read; nullptr where no root holds one. */
+    const ModuleFile *pick(const std::string &name, const std::string &revision) {
+        const auto it = by_name_.find(name);
+        if (it == by_name_.end()) return nullptr;
+        std::vector<Candidate> &files = it->second;
+        for (size_t from = 0; from < files.size();) {
+            size_t to = from;
+            while (to < files.size() && files[to].root == files[from].root) ++to;
+            Candidate *best = nullptr;
+            for (size_t i = from; i < to; ++i) {
+                // A lone file of the latest revision needs no reading to be the one.
+                if (revision.empty() && to - from == 1) {
+                    best = &files[i];
+                    break;
+                }
+                const ModuleFile &f = read(files[i]);
+                if (revision.empty() ? best == nullptr || f.revision > best->file.revision : f.revision == revision) {
+                    best = &files[i];
+                    if (!revision.empty()) break;
+                }
+            }
+            if (best != nullptr) return &read(*best);
+            from = to;
+        }
+        return nullptr;
+    }
+
+    /* The names of the modules and submodules that have a file, in byte order. */
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        out.reserve(by_name_.size());
+        for (const auto &[name, files] : by_name_) out.push_back(name);
+        return out;
+    }
+
+private:
+    struct Candidate {
+        size_t root = 0;
+        size_t depth = 0;   // the directories between it and its root
+        std::string below;  // its path below its root
+        std::string named;  // the revision its file name gives, or empty
+        bool read = false;
+        ModuleFile file;    // its name and path; once read, its text, the revision it holds and what it needs
+    };
+
+    const ModuleFile &read(Candidate &c) {
+        if (c.read) return c.file;
+        c.file.text = read_text(c.file.path);
+        ModuleText scanned = scan_module(c.file.text);
+        c.file.revision = is_revision(scanned.revision) ? scanned.revision : c.named;
+        c.file.dependencies = std::move(scanned.dependencies);
+        c.read = true;
+        return c.file;
+    }
+
+    /* The module files of directory dir and of its subdirectories (not through links), links to files followed. */
+    void collect(const fs::path &dir, size_t root, size_t depth, const std::string &below) {
+        std::error_code ec;
+        fs::directory_iterator it(dir, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const fs::directory_entry &e = *it;
+            const std::string file_name = e.path().filename().string();
+            std::string at = below;
+            if (!at.empty()) at += '/';
+            at += file_name;
+            std::error_code fe;
+            const bool link = e.is_symlink(fe);
+            if (!fe && !link && e.is_directory(fe)) {
+                collect(e.path(), root, depth + 1, at);
+                continue;
+            }
+            if (!fe && e.path().extension() == ".yang" && e.is_regular_file(fe)) {
+                const std::string stem = e.path().stem().string();
+                const size_t sign = stem.find('@');
+                Candidate c;
+                c.root = root;
+                c.depth = depth;
+                c.below = at;
+                if (sign != std::string::npos && is_revision(std::string_view(stem).substr(sign + 1)))
+                    c.named = stem.substr(sign + 1);
+                c.file.name = stem.substr(0, sign);
+                c.file.path = e.path().string();
+                if (!c.file.name.empty()) by_name_[c.file.name].push_back(std::move(c));
+            }
+            if (!not_there(fe.value())) throw_unless_read(fe.value(), e.path().string());
+        }
+        if (!not_there(ec.value())) throw_unless_read(ec.value(), dir.string());
+    }
+
+    std::map<std::string, std::vector<Candidate>> by_name_;
+};
+
+/* What a dependency no root holds is said as: its name, and the revision asked for where one is. */
+std::string missing_text(const ModuleDependency &d) {
+    return d.revision.empty() ? d.name : d.name + " revision " + d.revision;
+}
+
+/*
+ * The files of the modules named and of everything they import or include, depth first in the order of their
+ * statements; missing receives what no root holds.  An import of a module libyang holds itself, at its revision
+ * or with none asked for, is libyang's: no file.
+ */
+std::vector<const ModuleFile *> closure(ModuleIndex &index, const std::vector<std::string> &names,
+                                        std::vector<std::string> &missing) {
+    std::vector<const ModuleFile *> files;
+    std::vector<ModuleDependency> todo;
+    for (auto n = names.rbegin(); n != names.rend(); ++n) todo.push_back({*n, {}});
+    std::set<std::pair<std::string, std::string>> seen;
+    std::set<std::string> paths;
+    while (!todo.empty()) {
+        const ModuleDependency d = std::move(todo.back());
+        todo.pop_back();
+        if (!seen.emplace(d.name, d.revision).second || libyangs_own(d.name, d.revision)) continue;
+        const ModuleFile *f = index.pick(d.name, d.revision);
+        if (f == nullptr) {
+            missing.push_back(missing_text(d));
+            continue;
+        }
+        if (!paths.insert(f->path).second) continue;
+        files.push_back(f);
+        todo.insert(todo.end(), f->dependencies.rbegin(), f->dependencies.rend());
+    }
+    return files;
 }
 
 std::string join(const std::vector<std::string> &names, size_t most) {
@@ -151,64 +244,100 @@ std::vector<std::string> published_names() {
 
 }  // namespace
 
+const std::vector<LibyangModule> &libyang_modules() {
+    static const std::vector<LibyangModule> mods = {
+        {"ietf-yang-metadata", "2016-08-05"}, {"yang", "2022-06-16"},
+        {"ietf-inet-types", "2013-07-15"},    {"ietf-yang-types", "2013-07-15"},
+        {"ietf-yang-schema-mount", "2019-01-14"}, {"ietf-yang-structure-ext", "2020-06-17"},
+        {"ietf-datastores", "2018-02-14"},    {"ietf-yang-library", "2019-01-04"},
+    };
+    return mods;
+}
+
+bool libyangs_own(const std::string &name, const std::string &revision) {
+    for (const LibyangModule &m : libyang_modules())
+        if (name == m.name) return revision.empty() || revision == m.revision;
+    return false;
+}
+
 std::vector<std::string> module_closure(const std::vector<std::string> &names, const std::vector<std::string> &roots,
-                                        std::vector<std::string> &missing, bool recursive) {
-    const std::map<std::string, std::string> index = module_index(roots, recursive);
+                                        std::vector<std::string> &missing) {
+    ModuleIndex index(roots);
     std::vector<std::string> files;
-    std::vector<std::string> todo(names.rbegin(), names.rend());
-    std::set<std::string> seen;
-    while (!todo.empty()) {
-        const std::string name = todo.back();
-        todo.pop_back();
-        if (!seen.insert(name).second) {
-            continue;
-        }
-        auto it = index.find(name);
-        if (it == index.end()) {
-            missing.push_back(name);
-            continue;
-        }
-        files.push_back(it->second);
-        const std::vector<std::string> deps = scan_module(read_text(it->second)).dependencies;
-        todo.insert(todo.end(), deps.rbegin(), deps.rend());
-    }
+    for (const ModuleFile *f : closure(index, names, missing)) files.push_back(f->path);
     return files;
 }
 
-std::vector<std::string> augmenting_modules(const std::vector<std::string> &names, const std::string &dir) {
+namespace {
+
+/* Whether the file of a module augments a tree of one of the targets (models.h, augmenting_modules). */
+bool augments_one_of(const ModuleFile &file, const std::set<std::string> &targets, std::string &module) {
+    if (file.text.find("augment") == std::string::npos) return false;
+    const ModuleText m = scan_module(file.text);
+    if (m.module.empty() || targets.count(m.module) != 0) return false;
+    for (const std::string &target : m.augments) {
+        // "/prefix:top/...": the tree of the module the prefix names.
+        const size_t colon = target.find(':');
+        if (target.empty() || target[0] != '/' || colon == std::string::npos) continue;
+        const auto p = m.prefixes.find(target.substr(1, colon - 1));
+        if (p == m.prefixes.end() || targets.count(p->second) == 0) continue;
+        module = m.module;
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> augmenting(ModuleIndex &index, const std::vector<std::string> &names) {
     const std::set<std::string> targets(names.begin(), names.end());
     std::vector<std::string> out;
-    for (const auto &[file_name, path] : module_index({dir}, true)) {
-        const std::string text = read_text(path);
-        if (text.find("augment") == std::string::npos) continue;
-        const ModuleText m = scan_module(text);
-        if (m.module.empty() || targets.count(m.module) != 0) continue;
-        for (const std::string &target : m.augments) {
-            // "/prefix:top/...": the tree of the module the prefix names.
-            const size_t colon = target.find(':');
-            if (target.empty() || target[0] != '/' || colon == std::string::npos) continue;
-            const auto p = m.prefixes.find(target.substr(1, colon - 1));
-            if (p == m.prefixes.end() || targets.count(p->second) == 0) continue;
-            if (std::find(out.begin(), out.end(), m.module) == out.end()) out.push_back(m.module);
-            break;
-        }
+    for (const std::string &name : index.names()) {
+        std::string module;
+        const ModuleFile *f = index.pick(name, {});
+        if (f != nullptr && !libyangs_own(name, {}) && augments_one_of(*f, targets, module) &&
+            std::find(out.begin(), out.end(), module) == out.end())
+            out.push_back(module);
     }
     return out;
 }
 
-std::vector<std::string> modules_to_load(const std::string &dir) {
+std::vector<std::string> with_augmenting(ModuleIndex &index) {
     std::vector<std::string> names = published_names();
-    for (const std::string &m : augmenting_modules(published_names(), dir)) names.push_back(m);
+    for (std::string &m : augmenting(index, published_names())) names.push_back(std::move(m));
     return names;
 }
 
-std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir) {
-    const std::map<std::string, std::string> index = module_index({dir}, true);
-    std::vector<std::string> files;
-    for (const std::string &n : names) {
-        const auto it = index.find(n);
-        if (it != index.end()) files.push_back(it->second);
+}  // namespace
+
+std::vector<std::string> augmenting_modules(const std::vector<std::string> &names, const std::string &dir) {
+    ModuleIndex index({dir});
+    return augmenting(index, names);
+}
+
+std::vector<std::string> modules_to_load(const std::string &dir) {
+    ModuleIndex index({dir});
+    return with_augmenting(index);
+}
+
+ModelFiles model_files(const std::string &dir) {
+    ModuleIndex index({dir});
+    ModelFiles out;
+    out.modules = with_augmenting(index);
+    const std::vector<const ModuleFile *> files = closure(index, out.modules, out.missing);
+    for (const std::string &m : out.modules) {
+        const ModuleFile *f = index.pick(m, {});
+        for (size_t i = 0; f != nullptr && i < files.size(); ++i)
+            if (files[i] == f) out.implemented.push_back(i);
     }
+    out.files.reserve(files.size());
+    for (const ModuleFile *f : files) out.files.push_back(*f);
+    return out;
+}
+
+std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir) {
+    ModuleIndex index({dir});
+    std::vector<std::string> files;
+    for (const std::string &n : names)
+        if (const ModuleFile *f = index.pick(n, {})) files.push_back(f->path);
     return files;
 }
 
@@ -219,6 +348,31 @@ std::vector<std::string> missing_modules(const std::string &dir) {
     }
     module_closure(published_names(), {dir}, missing);
     return missing;
+}
+
+std::string copy_name(const ModuleFile &file) {
+    return file.name + (file.revision.empty() ? "" : "@" + file.revision) + ".yang";
+}
+
+std::string lay_down(const std::vector<ModuleFile> &files, const std::string &dir, std::vector<std::string> &copies) {
+    copies.clear();
+    copies.reserve(files.size());
+    for (const ModuleFile &f : files) {
+        const std::string copy = dir + "/" + copy_name(f);
+        // A name of its own in a directory of the caller's: never one that is there, nor through a link.
+        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        int err = fd < 0 ? errno : 0;
+        for (size_t done = 0; err == 0 && done < f.text.size();) {
+            const ssize_t n = ::write(fd, f.text.data() + done, f.text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) err = n < 0 ? errno : EIO;
+            if (n > 0) done += static_cast<size_t>(n);
+        }
+        if (fd >= 0 && ::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+        if (unless_out_of_memory(err) != 0) return "cannot write " + copy + ": " + std::strerror(err);
+        copies.push_back(copy);
+    }
+    return {};
 }
 
 int unless_out_of_memory(int err) {

@@ -3,9 +3,10 @@
  *
  * The published modules are the OpenConfig project's, under their own
  * license: the repository does not hold them, it finds them.  A directory
- * holds the models when it holds every module of published_modules() and
- * every module or submodule they import or include, each as NAME.yang or
- * NAME@REVISION.yang.  The directory is the first that holds them of
+ * holds the models when it holds a file (the rule of a module's file,
+ * below) of every module of published_modules() and of every module or
+ * submodule they import or include, but for the modules libyang holds
+ * itself (libyang_modules()).  The directory is the first that holds them of
  *   1. the --models option of ocifmap (when given, the only place looked at);
  *   2. the environment variable OCIFMAP_MODELS;
  *   3. the CMake cache setting OCIFMAP_MODELS_DIR (compiled in);
@@ -28,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "yang_text.h"
+
 namespace ocifmap {
 
 struct PublishedModule {
@@ -42,12 +45,61 @@ struct PublishedModule {
 const std::vector<PublishedModule> &published_modules();
 
 /*
+ * The rule of a module's file, the one every reader follows: the lookup,
+ * its listings (ocifmap-models --files and --loaded), the load of the
+ * models into libyang (model_load.h), which reads exactly the files it
+ * picks and from the bytes it read, and the scripts that ask it.
+ *   - A module file is a regular file (a link to one counts) named NAME.yang
+ *     or NAME@REVISION.yang, for the module or submodule NAME, in the
+ *     directory or in a subdirectory below it; a link to a directory is not
+ *     followed, and no other file (NAME.yin among them) is read.
+ *   - The revision a file holds is the latest of its revision statements
+ *     (dates YYYY-MM-DD); of a file with none, the one its name gives
+ *     (NAME@REVISION.yang); a plain NAME.yang with none holds no revision,
+ *     older than any.
+ *   - A module asked for without a revision (a published module, an import
+ *     or include without revision-date) is its file of the latest revision;
+ *     one asked for at a revision (revision-date REV) is its file holding
+ *     REV, none there being a module missing ("NAME revision REV").  Of files
+ *     that hold the same revision, the least deep below the directory, then
+ *     the first in the byte order of their paths below it (NAME.yang before
+ *     NAME@...).
+ *   - Of several roots (module_closure()), a module is taken from the first
+ *     that holds a file of it at the revision asked for.
+ *   - A module libyang holds itself (libyang_modules()), asked for without a
+ *     revision or at the one libyang holds, is libyang's: no file of the
+ *     directory is read, listed or required for it, whatever it holds (one
+ *     there is never given to libyang, which would take a later revision of
+ *     it over its own).
+ */
+
+/* A module libyang holds in every context it makes: its name and the revision it holds. */
+struct LibyangModule {
+    const char *name;
+    const char *revision;
+};
+const std::vector<LibyangModule> &libyang_modules();
+
+/* Whether the module at revision (empty: none asked for) is libyang's own (above). */
+bool libyangs_own(const std::string &name, const std::string &revision);
+
+/* A module file as the rule picks it, read. */
+struct ModuleFile {
+    std::string name;     /* the module or submodule it is the file of */
+    std::string revision; /* the revision it holds (empty: none) */
+    std::string path;     /* as found below its root */
+    std::string text;     /* its bytes as they were read */
+    std::vector<ModuleDependency> dependencies; /* its import and include statements */
+};
+
+/*
  * The modules below dir (searched recursively) that augment a tree of one
  * of the named modules: a top-level augment statement whose target starts
  * with a prefix the module binds to one of them ("/oc-if:interfaces/...").
  * Submodules count as the module they belong to.  In the order of their
- * file names.  Every module file below dir is read: one that cannot be
- * throws UnreadableModels.
+ * names.  The file of every module below dir is read (and every file of a
+ * module that has several, to tell its latest): one that cannot be throws
+ * UnreadableModels.
  */
 std::vector<std::string> augmenting_modules(const std::vector<std::string> &names, const std::string &dir);
 
@@ -84,8 +136,37 @@ public:
  */
 int unless_out_of_memory(int err);
 
-/* The file of each named module below dir (as module_closure finds it); a module without one is left out. */
+/* The file of each named module below dir (its latest); a module without one is left out. */
 std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir);
+
+/*
+ * What ocifmap loads from dir: the modules it loads implemented
+ * (modules_to_load()), and the file of each and of everything they import or
+ * include, read once (module_closure()'s files, with their bytes).
+ */
+struct ModelFiles {
+    std::vector<std::string> modules;  /* loaded implemented, in loading order */
+    std::vector<ModuleFile> files;     /* the files of the load, in module_closure()'s order */
+    std::vector<size_t> implemented;   /* the index in files of each module of modules that has one */
+    std::vector<std::string> missing;  /* what no file is found for: "NAME" or "NAME revision REV" */
+};
+ModelFiles model_files(const std::string &dir);
+
+/*
+ * The name libyang's search of a directory takes as the file's, and takes
+ * for a module asked for at the file's revision or without one where no
+ * later revision of it is there: NAME@REVISION.yang, NAME.yang for a file
+ * of no revision.
+ */
+std::string copy_name(const ModuleFile &file);
+
+/*
+ * Writes each file, its bytes as read, as copy_name() names it, into dir (a
+ * directory of the caller's, without such names: none there is replaced, no
+ * link followed), mode 0600; copies receives their paths.  Empty, or "cannot
+ * write PATH: REASON" (memory: std::bad_alloc).
+ */
+std::string lay_down(const std::vector<ModuleFile> &files, const std::string &dir, std::vector<std::string> &copies);
 
 /*
  * Who may change a file: its owner, its group and its mode (st_uid, st_gid,
@@ -249,13 +330,13 @@ std::string describe(const std::vector<ModelsPlace> &places);
 
 /*
  * The modules named and everything they import or include, found below
- * the roots (searched recursively, the first root first): their files, in
- * the order found.  missing receives the names no root holds (a root not
- * there holds none); a directory below a root or a module file that cannot
- * be read throws UnreadableModels.
+ * the roots by the rule of a module's file (the first root first): their
+ * files, in the order found, each once.  missing receives what no root holds
+ * ("NAME", "NAME revision REV"; a root not there holds none); a directory
+ * below a root or a module file that cannot be read throws UnreadableModels.
  */
 std::vector<std::string> module_closure(const std::vector<std::string> &names, const std::vector<std::string> &roots,
-                                        std::vector<std::string> &missing, bool recursive = true);
+                                        std::vector<std::string> &missing);
 
 /* What dir lacks of the published modules and their imports (empty: it holds them); as module_closure() reads it. */
 std::vector<std::string> missing_modules(const std::string &dir);

@@ -8,10 +8,21 @@
 //   ocifmap-models --loaded [--models DIR]
 //                                   the files of the modules ocifmap loads implemented from the directory
 //                                   found (the published modules and the modules augmenting them), one a line
+//   ocifmap-models --lay-down COPY [--models DIR]
+//                                   makes the directory COPY (it must not be there) and lays down in it the
+//                                   files ocifmap loads from the directory found, as it gives them to libyang:
+//                                   a directory another program that searches for modules is given, to load
+//                                   the same files; prints the copies of the modules loaded implemented
+//
+// Every reader takes a module's file by the rule models.h gives.
 //
 // Exit status: 0 found, 1 not found or a directory or module file of the models that cannot be read (one line
 // names what is missing, or the file and why), 2 a bad command line, 3 memory ran out (one line says so).
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -22,8 +33,33 @@ namespace {
 
 int usage() {
     (void)std::fprintf(stderr,
-                       "usage: ocifmap-models [--loaded] [--models DIR]\n       ocifmap-models --files ROOT...\n");
+                       "usage: ocifmap-models [--loaded | --lay-down COPY] [--models DIR]\n"
+                       "       ocifmap-models --files ROOT...\n");
     return 2;
+}
+
+/* The load's files laid down in copy, a directory made anew; the copies of the modules loaded implemented. */
+int lay_down(const std::string &copy, const std::string &dir) {
+    const ocifmap::ModelFiles set = ocifmap::model_files(dir);
+    if (!set.missing.empty()) {
+        std::string list;
+        for (const std::string &m : set.missing) list += (list.empty() ? "" : ", ") + m;
+        (void)std::fprintf(stderr, "ocifmap-models: %s lacks %s\n", dir.c_str(), list.c_str());
+        return 1;
+    }
+    if (::mkdir(copy.c_str(), 0700) != 0) {
+        const int err = errno;
+        (void)std::fprintf(stderr, "ocifmap-models: cannot make %s: %s\n", copy.c_str(),
+                           std::strerror(ocifmap::unless_out_of_memory(err)));
+        return 1;
+    }
+    std::vector<std::string> copies;
+    if (const std::string why = ocifmap::lay_down(set.files, copy, copies); !why.empty()) {
+        (void)std::fprintf(stderr, "ocifmap-models: %s\n", why.c_str());
+        return 1;
+    }
+    for (const size_t i : set.implemented) std::printf("%s\n", copies[i].c_str());
+    return 0;
 }
 
 int lookup(int argc, char **argv) {
@@ -44,6 +80,12 @@ int lookup(int argc, char **argv) {
     std::vector<std::string> rest = args;
     const bool loaded = !rest.empty() && rest[0] == "--loaded";
     if (loaded) rest.erase(rest.begin());
+    std::string copy;
+    if (!loaded && !rest.empty() && rest[0] == "--lay-down") {
+        if (rest.size() < 2 || rest[1].empty()) return usage();
+        copy = rest[1];
+        rest.erase(rest.begin(), rest.begin() + 2);
+    }
     std::string dir;
     if (rest.size() == 2 && rest[0] == "--models") {
         dir = rest[1];
@@ -59,12 +101,13 @@ int lookup(int argc, char **argv) {
         (void)std::fprintf(stderr, "%s\n", found.message.c_str());
         return 1;
     }
+    if (!copy.empty()) return lay_down(copy, found.dir);
     if (!loaded) {
         std::printf("%s\n", found.dir.c_str());
         return 0;
     }
-    for (const std::string &f : ocifmap::module_files(ocifmap::modules_to_load(found.dir), found.dir))
-        std::printf("%s\n", f.c_str());
+    const ocifmap::ModelFiles set = ocifmap::model_files(found.dir);
+    for (const size_t i : set.implemented) std::printf("%s\n", set.files[i].path.c_str());
     return 0;
 }
 

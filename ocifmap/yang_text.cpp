@@ -102,8 +102,13 @@ void take_statement(ModuleText &m, const std::string &keyword, const std::string
     if (depth == 0 && keyword == "module") {
         m.module = argument;
     } else if (depth == 1 && (keyword == "import" || keyword == "include")) {
-        m.dependencies.push_back(argument);
+        m.dependencies.push_back({argument, {}});
         block_module = keyword == "import" ? argument : std::string();
+    } else if (depth == 2 && keyword == "revision-date" && (in == "import" || in == "include") &&
+               !m.dependencies.empty()) {
+        m.dependencies.back().revision = argument;
+    } else if (depth == 1 && keyword == "revision") {
+        if (argument > m.revision) m.revision = argument;
     } else if (depth == 1 && keyword == "belongs-to") {
         m.module = argument;
         block_module = argument;

@@ -12,10 +12,18 @@
 
 namespace ocifmap {
 
+// A module or submodule a text imports or includes, and the revision it asks for (empty: the latest).
+struct ModuleDependency {
+    std::string name;
+    std::string revision;  // the argument of the statement's revision-date
+    bool operator==(const ModuleDependency &o) const { return name == o.name && revision == o.revision; }
+};
+
 // What the loading needs of one module or submodule text.
 struct ModuleText {
     std::string module;                           // the module (of a submodule: the one it belongs to)
-    std::vector<std::string> dependencies;        // the arguments of its import and include statements
+    std::string revision;                         // its latest revision: the greatest argument of its revision statements
+    std::vector<ModuleDependency> dependencies;   // its import and include statements
     std::map<std::string, std::string> prefixes;  // prefix -> module: its own and those of its imports
     std::vector<std::string> augments;            // the targets of its top-level augment statements
 };

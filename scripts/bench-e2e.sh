@@ -133,15 +133,19 @@ for p in yanglint "$python" "$timer"; do
   fi
 done
 
-# The module files ocifmap loads implemented (the published modules and those augmenting them, as
-# ocifmap-models --loaded lists them); yanglint -i implements what they refer to, as ocifmap does.
-mapfile -t yl_modules < <("$build/ocifmap/ocifmap-models" --loaded --models "$models")
-[ ${#yl_modules[@]} -gt 0 ] || { echo "bench-e2e.sh: no module files listed for $models" >&2; exit 1; }
-
 if [ -z "$work" ]; then work=$(mktemp -d "${TMPDIR:-/tmp}/ocifmap-e2e.XXXXXX"); fi
 mkdir -p "$work"
 cleanup() { if [ "$keep" = 0 ]; then rm -rf "$work"; fi; }
 trap cleanup EXIT
+
+# yanglint is given the files ocifmap loads, laid down as ocifmap gives them to libyang (ocifmap-models
+# --lay-down), its only search directory: the models directory itself may hold other files of a module,
+# which yanglint's own search could take.  It implements the modules ocifmap loads implemented (the
+# published modules and those augmenting them, the copies the command prints), and -i what they refer
+# to, as ocifmap does.
+yl_dir=$(mktemp -d "$work/yang.XXXXXX")/models
+mapfile -t yl_modules < <("$build/ocifmap/ocifmap-models" --lay-down "$yl_dir" --models "$models")
+[ ${#yl_modules[@]} -gt 0 ] || { echo "bench-e2e.sh: no module files laid down for $models" >&2; exit 1; }
 results=$work/results.tsv
 : > "$results"
 
@@ -441,10 +445,10 @@ for n in 3 "${ns[@]}"; do
   done
   for ((r = 1; r <= runs; ++r)); do
     bare "$r" "$n" oper read --device "$work/device-$n.json" "$work/oper-$n.json"
-    run yanglint "$n" oper "$work/oper-$n.yanglint.json" -- yanglint -Q -i -t get -f json -p "$models" "${yl_modules[@]}" "$work/oper-$n.answer.json"
+    run yanglint "$n" oper "$work/oper-$n.yanglint.json" -- yanglint -Q -i -t get -f json -p "$yl_dir" "${yl_modules[@]}" "$work/oper-$n.answer.json"
     run python "$n" oper "$work/oper-$n.python.json" -- "$python" bench/naive_peer.py read "$work/oper-$n.json"
     bare "$r" "$n" config read --op-code 0 --device "$work/device-$n.json" "$work/config-$n.json"
-    run yanglint "$n" config "$work/config-$n.yanglint.json" -- yanglint -Q -i -t getconfig -f json -p "$models" "${yl_modules[@]}" "$work/config-$n.answer.json"
+    run yanglint "$n" config "$work/config-$n.yanglint.json" -- yanglint -Q -i -t getconfig -f json -p "$yl_dir" "${yl_modules[@]}" "$work/config-$n.answer.json"
     run python "$n" config "$work/config-$n.python.json" -- "$python" bench/naive_peer.py read "$work/config-$n.json"
     pair "$r" "$n" edit edit --device "$work/device-$n.json" "$work/edit-$n.json"
     run python "$n" edit "$work/edit-$n.python.json" -- "$python" bench/naive_peer.py edit "$work/edit-$n.json"

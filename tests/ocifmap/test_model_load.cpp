@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,6 +37,7 @@ namespace fs = std::filesystem;
 using ocifmap::LoadRecord;
 using ocifmaptest::Result;
 using ocifmaptest::ScopedEnv;
+using ocifmaptest::TempDir;
 
 LoadRecord err(const char *msg, LY_ERR no = LY_SUCCESS, const char *path = "") {
     return LoadRecord{LY_LLERR, no, msg, path};
@@ -411,6 +413,173 @@ TEST(ModelLoad, ADirectoryOrModuleFileThatCannotBeReadIsSaidWithItsNameAndWhy) {
             EXPECT_EQ((lookup ? "published models not loaded: " : "ocifmap-models: ") + fault + "\n", r.err);
         }
     }
+}
+
+
+// The modules libyang holds in every context are the ones the lookup takes for libyang's own, at their revisions.
+TEST(ModelLoad, LibyangsOwnModulesAreTheOnesItHolds) {
+    ly_ctx *ctx = nullptr;
+    ASSERT_EQ(LY_SUCCESS, ly_ctx_new(nullptr, 0, &ctx));
+    std::vector<std::string> held, taken;
+    uint32_t it = 0;
+    for (const struct lys_module *m; (m = ly_ctx_get_module_iter(ctx, &it)) != nullptr;)
+        held.push_back(std::string(m->name) + "@" + (m->revision != nullptr ? m->revision : ""));
+    ly_ctx_destroy(ctx);
+    for (const ocifmap::LibyangModule &m : ocifmap::libyang_modules()) taken.push_back(std::string(m.name) + "@" + m.revision);
+    EXPECT_EQ(held, taken);
+}
+
+// openconfig-lacp with one more leaf in /lacp/config and, where given, a newer revision first; or with what
+// replaces (import, uses) the leaf.
+std::string lacp_with(const std::string &leaf, const std::string &revision = "", const std::string &import = "") {
+    const std::string dir = ocifmap::find_models().dir;
+    std::string text = ocifmaptest::slurp(ocifmap::module_files({"openconfig-lacp"}, dir).at(0));
+    const std::string group = "grouping aggregation-lacp-global-config {";
+    const std::string in = import.empty() ? "leaf " + leaf + " { type string; }" : "uses zzt:extra;";
+    text.replace(text.find(group), group.size(), group + "\n    " + in);
+    if (!import.empty()) {
+        const std::string prefix = "prefix \"oc-lacp\";";
+        text.replace(text.find(prefix), prefix.size(), prefix + "\n  " + import);
+    }
+    if (!revision.empty()) {
+        const size_t at = text.find("revision \"");
+        text.insert(at, "revision \"" + revision + "\" { description \"more\"; }\n");
+    }
+    return text;
+}
+
+std::string zz_types(const std::string &revision, const std::string &leaf) {
+    return "module zz-types {\n  namespace \"urn:t:zz-types\";\n  prefix zzt;\n  revision " + revision +
+           ";\n  grouping extra { leaf " + leaf + " { type string; } }\n}\n";
+}
+
+// Every reader takes a module's file by one rule: the file ocifmap-models --loaded (and --files) names for
+// openconfig-lacp is the one libyang is given, so that a leaf only in it is taken by an edit (decoded, then
+// refused by the library as no leaf it maps: exit 1) and a leaf only in another file of the module is an unknown
+// member (exit 2), in each layout of two files of the module.  An import at a revision no file holds is one line
+// naming the module, the revision and the directory.
+TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
+    OCIFMAP_NEED_MODELS();
+    const std::string kLacp = "openconfig-lacp.yang";
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> files;  // below the copy ("elsewhere/...": outside it)
+        std::string listed;                                       // below the copy
+        std::vector<std::string> also = {};                       // more files --files lists; and not (a "-" first)
+    } cases[] = {
+        {"a newer revision named beside the plain file",
+         {{kLacp, lacp_with("zz-b")}, {"openconfig-lacp@2099-12-31.yang", lacp_with("zz-a", "2099-12-31")}},
+         "openconfig-lacp@2099-12-31.yang"},
+        {"a newer revision below it",
+         {{kLacp, lacp_with("zz-b")}, {"sub/openconfig-lacp@2099-12-31.yang", lacp_with("zz-a", "2099-12-31")}},
+         "sub/openconfig-lacp@2099-12-31.yang"},
+        {"a newer revision in a linked subdirectory",
+         {{kLacp, lacp_with("zz-a")}, {"elsewhere/openconfig-lacp@2099-12-31.yang", lacp_with("zz-b", "2099-12-31")}},
+         kLacp},
+        {"a newer revision as YIN",
+         {{kLacp, lacp_with("zz-a")}, {"openconfig-lacp@2099-12-31.yin", "<module name=\"openconfig-lacp\">"}}, kLacp},
+        {"two plain files at two depths",
+         {{kLacp, lacp_with("zz-a")}, {"a/openconfig-lacp.yang", lacp_with("zz-b")}}, kLacp},
+        {"a plain file newer than a named one",
+         {{kLacp, lacp_with("zz-a", "2099-12-31")}, {"openconfig-lacp@2026-04-09.yang", lacp_with("zz-b")}}, kLacp},
+        {"an import at a revision, beside a newer one",
+         {{kLacp, lacp_with("", "", "import zz-types { prefix zzt; revision-date 2020-01-01; }")},
+          {"zz-types@2020-01-01.yang", zz_types("2020-01-01", "zz-a")},
+          {"zz-types.yang", zz_types("2021-01-01", "zz-b")}},
+         kLacp,
+         {"zz-types@2020-01-01.yang", "-zz-types.yang"}},
+    };
+    const std::string from = ocifmap::find_models().dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir, outside;
+        const std::string models = dir.path() + "/models";
+        fs::copy(from, models, fs::copy_options::recursive);
+        fs::permissions(models, fs::perms(0755));
+        for (const fs::directory_entry &e : fs::directory_iterator(models)) fs::permissions(e.path(), fs::perms(0644));
+        for (const auto &[path, text] : c.files) {
+            const bool away = path.rfind("elsewhere/", 0) == 0;
+            const fs::path at = (away ? outside.path() : models) + "/" + path;
+            fs::create_directories(at.parent_path());
+            std::ofstream(at) << text;
+        }
+        fs::create_directory_symlink(outside.path() + "/elsewhere", models + "/linked");
+
+        const Result loaded = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--loaded", "--models", models});
+        ASSERT_EQ(0, loaded.rc) << loaded.err;
+        const std::vector<std::string> lines = ocifmaptest::lines_of(loaded.out);
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), models + "/" + c.listed)) << loaded.out;
+        const Result files = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--files", models});
+        ASSERT_EQ(0, files.rc) << files.err;
+        const std::vector<std::string> listed = ocifmaptest::lines_of(files.out);
+        std::vector<std::string> lacp;
+        for (const std::string &f : listed)
+            if (fs::path(f).filename().string().rfind("openconfig-lacp", 0) == 0) lacp.push_back(f);
+        EXPECT_EQ(std::vector<std::string>{models + "/" + c.listed}, lacp);
+        for (const std::string &a : c.also) {
+            const bool in = a[0] != '-';
+            EXPECT_EQ(in, std::find(listed.begin(), listed.end(), models + "/" + (in ? a : a.substr(1))) != listed.end())
+                << a;
+        }
+
+        for (const auto &[leaf, rc] : {std::pair<std::string, int>{"zz-a", 1}, {"zz-b", 2}}) {
+            SCOPED_TRACE(leaf);
+            const std::string edit =
+                dir.write("edit.json", R"({"openconfig-lacp:lacp": {"config": {")" + leaf + R"(": "x"}}})");
+            const Result r = ocifmaptest::run_ocifmap({"--models", models, "edit", edit});
+            EXPECT_EQ(rc, r.rc) << r.err;
+            const std::string said = rc == 1 ? "YFW_MAP_ERR_UNSUPPORTED (0xaaf2e600) subject '" + leaf + "'"
+                                             : "unknown member \"" + leaf + "\"";
+            EXPECT_NE(std::string::npos, r.err.find(said)) << r.err;
+        }
+    }
+
+    // No file of the revision asked for: the directory lacks it, said as the lookup says a module missing.
+    TempDir dir;
+    const std::string models = dir.path() + "/models";
+    fs::copy(from, models, fs::copy_options::recursive);
+    fs::permissions(models, fs::perms(0755));
+    fs::permissions(models + "/" + kLacp, fs::perms(0644));
+    std::ofstream(models + "/" + kLacp) << lacp_with("", "", "import zz-types { prefix zzt; revision-date 2019-01-01; }");
+    std::ofstream(models + "/zz-types.yang") << zz_types("2020-01-01", "zz-a");
+    std::string err;
+    EXPECT_EQ(nullptr, ocifmap::load_models(models, err));
+    EXPECT_EQ(models + " lacks zz-types revision 2019-01-01", err);
+    const Result r = ocifmaptest::run_ocifmap({"--models", models, "read", "examples/cfg-read-device.json"});
+    EXPECT_EQ(2, r.rc);
+    EXPECT_EQ("ocifmap: published models not found: " + models + " lacks zz-types revision 2019-01-01 (looked in --models " +
+                  models + "); give --models a directory that holds them\n",
+              r.err);
+    const Result listed = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--files", models});
+    EXPECT_EQ(1, listed.rc);
+    EXPECT_EQ("ocifmap-models: no module file below the roots for zz-types revision 2019-01-01\n", listed.err);
+}
+
+// libyang reads the load's files from a directory of the load's own in TMPDIR, gone once the models are loaded;
+// one that cannot be made there keeps the models from loading, said in one line.
+TEST(ModelLoad, TheLoadsOwnDirectoryIsMadeInTmpdirAndLeftNowhere) {
+    OCIFMAP_NEED_MODELS();
+    TempDir tmp;
+    const std::string models = ocifmap::find_models().dir;
+    // The command's TMPDIR alone (the test's own temporary directories stay where they are).
+    auto read_in = [&models](const std::string &tmpdir) {
+        return ocifmaptest::run_program("/usr/bin/env", {"TMPDIR=" + tmpdir, OCIFMAP_BIN, "--models", models, "read",
+                                                         "examples/cfg-read-device.json"},
+                                        OCIFMGR_SOURCE_DIR);
+    };
+    const Result typed = ocifmaptest::run_ocifmap({"--models", models, "read", "examples/cfg-read-device.json"});
+    ASSERT_EQ(0, typed.rc) << typed.err;
+    const Result r = read_in(tmp.path());
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ(typed.out, r.out);
+    EXPECT_TRUE(fs::is_empty(tmp.path()));
+    const std::string absent = tmp.path() + "/absent";
+    const Result none = read_in(absent);
+    EXPECT_EQ(2, none.rc);
+    EXPECT_EQ("ocifmap: published models not loaded: cannot make a directory for the modules of " + models + " in " +
+                  absent + ": No such file or directory\n",
+              none.err);
+    EXPECT_EQ("", none.out);
 }
 
 }  // namespace

@@ -123,21 +123,133 @@ TEST(ModelsLookup, TheModulesAugmentingThePublishedOnesAreLoadedWithThem) {
     EXPECT_EQ((std::vector<std::string>{"vlan.yang", "qos.yang"}), names_of(ocifmap::module_files({"vlan", "qos"}, d.path())));
 }
 
-TEST(ModelsLookup, APlainFileNameGoesBeforeARevisionAndTheLatestRevisionBeforeOlderOnes) {
-    TempDir d;
-    d.write("m@2019-05-01.yang", module("m"));
-    d.write("m@2021-02-03.yang", module("m"));
-    d.write("n@2019-05-01.yang", module("n"));
-    d.write("n.yang", module("n"));
+// A module of the revisions given (the latest first, as a module writes them) importing what body says.
+std::string revisions(const std::string &name, const std::vector<std::string> &dates, const std::string &body = "") {
+    std::string text;
+    for (const std::string &d : dates) text += "  revision \"" + d + "\" { description \"d\"; }\n";
+    return module(name, text + body);
+}
+
+// The rule of a module's file (models.h), over small stand-in modules: the latest revision a file holds (its
+// statements, else the one its name gives), of equals the least deep, then the first path; a link to a directory
+// and a .yin file are no module files; an import's revision-date asks for the file that holds it; libyang's own
+// modules are none of the directory's.  Each case names the files the closure of what it asks takes, in order.
+TEST(ModelsLookup, EachModuleIsTheFileTheRuleNames) {
+    const std::string m2020 = revisions("m", {"2020-01-01"}), m2021 = revisions("m", {"2021-02-03", "2020-01-01"});
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> files;  // below the root (or elsewhere): path, text
+        std::vector<std::string> asked;
+        std::vector<std::string> taken;  // below the root
+        std::vector<std::string> missing = {};
+        std::vector<std::pair<std::string, std::string>> links = {};  // below the root: link, what it names elsewhere
+    } cases[] = {
+        {"a newer revision named beside the plain file", {{"m.yang", m2020}, {"m@2021-02-03.yang", m2021}}, {"m"},
+         {"m@2021-02-03.yang"}},
+        {"a name that says more than the file holds: the plain name of the same revision",
+         {{"m@2099-12-31.yang", m2020}, {"m.yang", m2020}}, {"m"}, {"m.yang"}},
+        {"a plain file newer than a named one", {{"m.yang", m2021}, {"m@2020-01-01.yang", m2020}}, {"m"}, {"m.yang"}},
+        {"files without revision statements: the revision their names give, a plain one none",
+         {{"m@2019-05-01.yang", module("m")}, {"m@2021-02-03.yang", module("m")}, {"n.yang", module("n")},
+          {"n@2019-05-01.yang", module("n")}},
+         {"m", "n"}, {"m@2021-02-03.yang", "n@2019-05-01.yang"}},
+        {"a revision statement that is no date counts for none",
+         {{"m.yang", revisions("m", {"../../elsewhere"})}, {"m@2020-01-01.yang", module("m")}}, {"m"},
+         {"m@2020-01-01.yang"}},
+        {"a newer revision below it", {{"m.yang", m2020}, {"a/b/m@2021-02-03.yang", m2021}}, {"m"},
+         {"a/b/m@2021-02-03.yang"}},
+        {"two depths of one revision: the least deep", {{"a/m.yang", m2020}, {"m.yang", m2020}}, {"m"}, {"m.yang"}},
+        {"one depth: the first path", {{"b/m.yang", m2020}, {"a/m.yang", m2020}}, {"m"}, {"a/m.yang"}},
+        {"a newer revision in a linked subdirectory is not looked at",
+         {{"m.yang", m2020}, {"elsewhere/m@2021-02-03.yang", m2021}}, {"m"}, {"m.yang"}, {}, {{"linked", "elsewhere"}}},
+        {"a newer revision as YIN is no module file", {{"m.yang", m2020}, {"m@2021-02-03.yin", "<module/>"}}, {"m"},
+         {"m.yang"}},
+        {"an import's revision-date asks for the file that holds it, one without for the latest",
+         {{"top.yang", module("top", "  import m { prefix m; revision-date 2020-01-01; }\n  import n { prefix n; }\n")},
+          {"n.yang", module("n", "  import m { prefix m; }\n")},
+          {"m.yang", m2021},
+          {"m@2020-01-01.yang", m2020}},
+         {"top"}, {"top.yang", "m@2020-01-01.yang", "n.yang", "m.yang"}},
+        {"an import of a revision no file holds is missing",
+         {{"top.yang", module("top", "  include part { revision-date 2019-01-01; }\n")},
+          {"part.yang", "submodule part {\n  belongs-to top { prefix t; }\n  revision 2020-01-01;\n}\n"}},
+         {"top"}, {"top.yang"}, {"part revision 2019-01-01"}},
+        {"libyang's own modules at its revisions are libyang's, whatever the directory holds",
+         {{"top.yang", module("top", "  import ietf-inet-types { prefix inet; }\n"
+                                     "  import ietf-yang-types { prefix yang; revision-date 2013-07-15; }\n")},
+          {"ietf-inet-types@2099-12-31.yang", revisions("ietf-inet-types", {"2099-12-31"})},
+          {"ietf-yang-types.yang", revisions("ietf-yang-types", {"2013-07-15"})}},
+         {"top"}, {"top.yang"}},
+        {"and at another revision, the directory's",
+         {{"top.yang", module("top", "  import ietf-inet-types { prefix inet; revision-date 2010-09-24; }\n")},
+          {"ietf-inet-types@2010-09-24.yang", revisions("ietf-inet-types", {"2010-09-24"})}},
+         {"top"}, {"top.yang", "ietf-inet-types@2010-09-24.yang"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir d, outside;  // "elsewhere/..." lies outside the root
+        for (const auto &[path, text] : c.files) {
+            const TempDir &in = path.rfind("elsewhere/", 0) == 0 ? outside : d;
+            fs::create_directories(fs::path(in.path() + "/" + path).parent_path());
+            in.write(path, text);
+        }
+        for (const auto &[link, to] : c.links)
+            fs::create_directory_symlink(outside.path() + "/" + to, d.path() + "/" + link);
+        std::vector<std::string> missing, taken;
+        for (const std::string &f : ocifmap::module_closure(c.asked, {d.path()}, missing))
+            taken.push_back(f.substr(d.path().size() + 1));
+        EXPECT_EQ(c.taken, taken);
+        EXPECT_EQ(c.missing, missing);
+    }
+    // Of several roots, the first that holds a file of the module, a later root's newer revision notwithstanding;
+    // a root not there holds none.
+    TempDir older, newer;
+    older.write("m.yang", m2020);
+    newer.write("m@2021-02-03.yang", m2021);
     std::vector<std::string> missing;
-    EXPECT_EQ((std::vector<std::string>{"m@2021-02-03.yang", "n.yang"}),
-              names_of(ocifmap::module_closure({"m", "n"}, {d.path()}, missing)));
-    // An earlier root before a later one; a root not there holds none.
-    TempDir e;
-    e.write("m.yang", module("m"));
-    EXPECT_EQ(std::vector<std::string>{"m.yang"},
-              names_of(ocifmap::module_closure({"m"}, {e.path() + "/absent", e.path(), d.path()}, missing)));
+    EXPECT_EQ(std::vector<std::string>{older.path() + "/m.yang"},
+              ocifmap::module_closure({"m"}, {older.path() + "/absent", older.path(), newer.path()}, missing));
     EXPECT_TRUE(missing.empty());
+}
+
+// What the load reads, laid down as libyang's search takes it: every file of the closure named for the revision it
+// holds, its bytes as read, the implemented modules' among them; a name there already is never replaced.
+TEST(ModelsLookup, TheFilesOfTheLoadAreLaidDownAsTheyWereRead) {
+    TempDir d, copy;
+    write_models(d);
+    d.write("openconfig-lacp@2099-12-31.yang", module("openconfig-lacp", "  revision 2099-12-31;\n  leaf zz { type string; }\n"));
+    const ocifmap::ModelFiles set = ocifmap::model_files(d.path());
+    EXPECT_TRUE(set.missing.empty());
+    EXPECT_EQ(ocifmap::modules_to_load(d.path()), set.modules);
+    ASSERT_EQ(set.modules.size(), set.implemented.size());
+    for (size_t i = 0; i < set.modules.size(); ++i) EXPECT_EQ(set.modules[i], set.files[set.implemented[i]].name);
+    EXPECT_EQ(d.path() + "/openconfig-lacp@2099-12-31.yang", set.files[set.implemented[4]].path);
+    std::vector<std::string> copies;
+    EXPECT_EQ("", ocifmap::lay_down(set.files, copy.path(), copies));
+    ASSERT_EQ(set.files.size(), copies.size());
+    for (size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(copy.path() + "/" + ocifmap::copy_name(set.files[i]), copies[i]);
+        EXPECT_EQ(ocifmaptest::slurp(set.files[i].path), ocifmaptest::slurp(copies[i])) << copies[i];
+        struct stat st {};
+        ASSERT_EQ(0, lstat(copies[i].c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 07777);
+    }
+    EXPECT_EQ("openconfig-lacp@2099-12-31.yang", fs::path(copies[set.implemented[4]]).filename());
+    // A file of no revision statement is named for the revision its name gives, one of none plainly.
+    for (size_t i = 0; i < set.files.size(); ++i) {
+        const std::string name = fs::path(copies[i]).filename().string();
+        if (set.files[i].name == "quoted-types") {
+            EXPECT_EQ("quoted-types@2020-01-01.yang", name);
+        } else if (set.files[i].name == "net-inst") {
+            EXPECT_EQ("net-inst.yang", name);
+        }
+    }
+    // A name that is there, or a link there, is not written through.
+    TempDir again;
+    fs::create_symlink(d.path() + "/iana-if-type.yang", again.path() + "/" + ocifmap::copy_name(set.files[0]));
+    EXPECT_EQ("cannot write " + again.path() + "/" + ocifmap::copy_name(set.files[0]) + ": File exists",
+              ocifmap::lay_down(set.files, again.path(), copies));
+    EXPECT_EQ(ocifmaptest::slurp(d.path() + "/iana-if-type.yang"), module("iana-if-type"));
 }
 
 TEST(ModelsLookup, TheFirstPlaceHoldingTheModelsIsTaken) {
@@ -891,6 +1003,20 @@ TEST(ModelsCommand, PrintsTheDirectoryOrTheReasonAndListsTheFilesToCopy) {
                                         "openconfig-if-aggregate.yang", "openconfig-lacp.yang", "openconfig-if-ip.yang"}),
               names_of(lines_of(r.out)));
 
+    // --lay-down: the load's files in a directory made anew, the copies of the modules loaded implemented printed.
+    const std::string copy = empty.path() + "/copy";
+    r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--lay-down", copy, "--models", full.path()});
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ((std::vector<std::string>{"iana-if-type.yang", "openconfig-interfaces.yang", "openconfig-if-ethernet.yang",
+                                        "openconfig-if-aggregate.yang", "openconfig-lacp.yang", "openconfig-if-ip.yang"}),
+              names_of(lines_of(r.out)));
+    for (const std::string &f : lines_of(r.out)) EXPECT_EQ(copy, fs::path(f).parent_path()) << f;
+    EXPECT_EQ(10u, static_cast<size_t>(std::distance(fs::directory_iterator(copy), fs::directory_iterator())));
+    EXPECT_EQ(fs::perms(0700), fs::status(copy).permissions() & fs::perms::all);
+    r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--lay-down", copy, "--models", full.path()});
+    EXPECT_EQ(1, r.rc);
+    EXPECT_EQ("ocifmap-models: cannot make " + copy + ": File exists\n", r.err);
+
     // --files: below several roots, as the repository holds them.
     TempDir repo;
     write_models(repo, "release/models/x");
@@ -910,7 +1036,8 @@ TEST(ModelsCommand, PrintsTheDirectoryOrTheReasonAndListsTheFilesToCopy) {
     EXPECT_EQ(1, r.rc);
     EXPECT_EQ("ocifmap-models: no module file below the roots for ietf-interfaces\n", r.err);
 
-    for (const std::vector<std::string> &bad : {std::vector<std::string>{"--files"}, {"--models"}, {"extra"}})
+    for (const std::vector<std::string> &bad :
+         {std::vector<std::string>{"--files"}, {"--models"}, {"extra"}, {"--lay-down"}, {"--loaded", "--lay-down", copy}})
         EXPECT_EQ(2, ocifmaptest::run_program(OCIFMAP_MODELS_BIN, bad).rc) << bad[0];
 }
 

@@ -268,18 +268,11 @@ TEST(OcifmapLarge, MemoryAMatchCannotHaveWhileTheCheckParsesIsNoRefusal) {
 // A fault of the modules' text is no memory that ran out: the models are not loaded, with libyang's cause (its line
 // and the module whose text it is in, where it has one), and the command goes on without them after one warning,
 // its answer untyped (with --models DIR, the one place looked at, it ends with exit 2).  An empty module file is a
-// fault of that file.
+// fault of that file, named as it lies among the models (libyang reads a copy of it).  (An import of a revision
+// no file holds is a module missing: test_model_load.cpp.)
 TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
     OCIFMAP_NEED_MODELS();
     const std::string models = ocifmap::find_models().dir;
-    // The revision the models hold of a module: the first of its file (the latest), written quoted or not.
-    auto revision = [&models](const std::string &module) {
-        const std::string text = ocifmaptest::slurp(models + "/" + module + ".yang");
-        size_t at = text.find("revision ");
-        if (at == std::string::npos) return std::string();
-        at = text.find_first_of("0123456789", at);
-        return at == std::string::npos ? std::string() : text.substr(at, 10);
-    };
     struct Case {
         const char *name;
         const char *file;  // below the models directory
@@ -294,11 +287,6 @@ TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
          "cannot compile the modules of DIR: Referenced type \"oc-inet:ipv4-addres\" not found. "
          "(/openconfig-if-ip:{augment='/oc-if:interfaces/oc-if:interface/oc-if:subinterfaces/oc-if:subinterface'}/"
          "{uses='ipv4-top'}/openconfig-if-ip:ipv4/addresses/address/config/{uses='ipv4-address-config'}/ip)"},
-        {"import_of_a_revision_not_there", "openconfig-if-ip.yang", "import openconfig-inet-types { prefix oc-inet; }",
-         "import openconfig-inet-types { prefix oc-inet; revision-date 2001-01-01; }",
-         "cannot load the module openconfig-if-ip from DIR: Module \"openconfig-inet-types\" parsed with the wrong "
-         "revision (\"" + revision("openconfig-inet-types") + "\" instead \"2001-01-01\"). Parsing module "
-         "\"openconfig-inet-types\" failed."},
         {"empty_file", "openconfig-yang-types.yang", "", "",
          "cannot load the module openconfig-interfaces from DIR: cannot read DIR/openconfig-yang-types.yang: Empty "
          "input file."},

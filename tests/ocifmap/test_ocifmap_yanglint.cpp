@@ -12,6 +12,7 @@
 // departure is listed with its reason and checked as such.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -234,7 +235,8 @@ std::string answer_with(const std::string &description) {
         "description": "a)" + description + R"(b"}}]}})";
 }
 
-// yanglint over the same models: the modules ocifmap loads implemented, with what they import.
+// yanglint over the same models: the modules ocifmap loads implemented, with what they import, the very files
+// ocifmap gives libyang (laid down as it lays them down, yanglint's only search directory).
 class Yanglint : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -243,8 +245,13 @@ protected:
             if (ocifmaptest::in_ci()) GTEST_FAIL() << "yanglint is not installed (libyang2-tools)";
             GTEST_SKIP() << "yanglint is not installed (libyang2-tools): the verdicts are not compared";
         }
-        dir_ = ocifmap::find_models().dir;
-        files_ = ocifmap::module_files(ocifmap::modules_to_load(dir_), dir_);
+        const ocifmap::ModelFiles set = ocifmap::model_files(ocifmap::find_models().dir);
+        ASSERT_TRUE(set.missing.empty()) << set.missing[0];
+        dir_ = tmp_.path() + "/models";
+        ASSERT_EQ(0, mkdir(dir_.c_str(), 0700));
+        std::vector<std::string> copies;
+        ASSERT_EQ("", ocifmap::lay_down(set.files, dir_, copies));
+        for (const size_t i : set.implemented) files_.push_back(copies[i]);
         // The module of the NETCONF operation annotation, as ocifmap gives it to libyang.
         files_.push_back(tmp_.write("ietf-netconf.yang",
                                     "module ietf-netconf {\n  yang-version 1.1;\n"
