@@ -523,6 +523,11 @@ ModelsFound find_models_in(const std::vector<ModelsPlace> &places) {
             // Read from the path checked, its links followed: no one else can change a name on it.
             const PlaceChecked checked = check_place(p.dir, *p.program);
             if (checked.absent) continue;
+            if (checked.unreadable) {
+                // As a directory of the models that cannot be read: the place may hold them (below).
+                found.message = "published models not loaded: cannot read " + checked.why;
+                return found;
+            }
             if (!checked.why.empty()) {
                 passed += "; passed over " + p.dir + ": " + checked.why;
                 continue;

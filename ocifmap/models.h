@@ -219,11 +219,19 @@ struct Program {
  * over.  One that fails is said with the first name that does, and why:
  * "NAME is owned by USER", "NAME may be written by others", "PLACE holds
  * more than N entries" or "NAME: the error" (the place or a name on its
- * way not there: absent, as a place never made is).  Where it counts, no
- * other user can change a name the program then reads, so the library is
- * loaded and the models read by the path checked.  The rule looks at names
- * only through Names, so that a table of owners and modes serves it as the
- * file system does.
+ * way not there, ENOENT or ENOTDIR: absent, as a place never made is; a
+ * name on the way, the place or a name below it that the user who runs the
+ * check cannot look at or list for another reason, EACCES and the like:
+ * unreadable; ENOMEM is std::bad_alloc, unless_out_of_memory()).  Each
+ * directory is judged before any name in it is looked at, and one below the
+ * place is listed only once it holds: a name kept from the user inside
+ * another user's directory is refused as that directory ("NAME is owned by
+ * USER"), so that a name is unreadable only where every directory on its
+ * way passed the rule, and no other user can make a place unreadable.
+ * Where it counts, no other user can change a name the program then reads,
+ * so the library is loaded and the models read by the path checked.  The
+ * rule looks at names only through Names, so that a table of owners and
+ * modes serves it as the file system does.
  */
 constexpr int kMostLinks = 40;
 constexpr size_t kMostPlaceEntries = 10000;
@@ -254,6 +262,9 @@ struct PlaceChecked {
     std::string path; /* the place with its links followed (where it counts: the path read) */
     std::string why;  /* empty where it counts; else the first name that fails and why ("... is owned by nobody") */
     bool absent = false; /* the place, or a name on its way, is not there (why says which) */
+    /* A name on the way, the place or a name below it cannot be looked at or listed by the user who runs the
+       check, every directory on its way having passed the rule (why: "NAME: REASON"). */
+    bool unreadable = false;
 };
 PlaceChecked check_place(const std::string &place, const Program &program, const Names &names = file_names(),
                          size_t most_entries = kMostPlaceEntries);
@@ -276,7 +287,8 @@ PlaceChecked check_place(const std::string &place, const Program &program, const
  * names and each models place only where check_place() finds them counting
  * (a library that does not leaves the program without a default library,
  * never one of another layout; a models place that does not is passed
- * over, find_models_in).  Nothing of the build's modes is asked for: a tree
+ * over, or ends the lookup where a name of it cannot be read,
+ * find_models_in).  Nothing of the build's modes is asked for: a tree
  * built under umask 002 has a group-writable file and program.  Installed,
  * the command finds none there (nothing of the build is installed or
  * compiled in).  A program that knows its build tree when it is compiled (a
@@ -358,11 +370,13 @@ std::string models_hint(bool in_build_tree, const std::string &configured);
  * The first place that holds the models.  A place with a program is taken
  * only where check_place() finds it counting, and is then read from the
  * path checked, its links followed.  One passed over is named, with the
- * first name that fails and why, where no place holds the models.  A place
- * whose directory or a module file it needs cannot be read (UnreadableModels)
- * ends the lookup there, not passed over, message "published models not
- * loaded: cannot read PATH: REASON": it may hold the models asked for, and a
- * later place's are not those.
+ * first name that fails and why, where no place holds the models (an
+ * absent one only among the places looked in).  A place whose directory or
+ * a module file it needs cannot be read (UnreadableModels), or a place with
+ * a program one of whose names check_place() finds unreadable (on its way,
+ * the place itself or below it), ends the lookup there, not passed over,
+ * message "published models not loaded: cannot read PATH: REASON": it may
+ * hold the models asked for, and a later place's are not those.
  */
 ModelsFound find_models_in(const std::vector<ModelsPlace> &places);
 ModelsFound find_models(const std::string &option_dir = std::string());

@@ -69,7 +69,7 @@ public:
         }
         Way way(1, Reached{"/", {}});
         if (const int err = names_.look("/", way[0].record); err != 0) {
-            out.why = "/: " + error_text(err);
+            (void)unseen(out, "/", err);
             return out;
         }
         Reached last;
@@ -86,6 +86,15 @@ private:
     static bool fail(PlaceChecked &out, std::string why, bool absent = false) {
         out.why = std::move(why);
         out.absent = absent;
+        out.unreadable = false;
+        return false;
+    }
+    // A name that could not be looked at or listed: not there (absent), or not to be read by the user who runs
+    // the check, the directories on its way having passed the rule (unreadable: the place is not passed over).
+    static bool unseen(PlaceChecked &out, const std::string &path, int err) {
+        const bool absent = err == ENOENT || err == ENOTDIR;
+        (void)fail(out, path + ": " + error_text(err), absent);
+        out.unreadable = !absent;
         return false;
     }
 
@@ -110,8 +119,10 @@ private:
         return true;
     }
 
-    // Walks path from the end of way (from "/" where it is absolute), each directory on it judged on_way and each
-    // link followed where it lies: way ends in the last directory reached, last is the name the path names.
+    // Walks path from the end of way (from "/" where it is absolute), each directory on it judged on_way before
+    // any name in it is looked at (another user's directory is refused as theirs, never as a name it keeps from
+    // the user who runs the check) and each link followed where it lies: way ends in the last directory reached,
+    // last is the name the path names.
     bool resolve(Way &way, const std::string &path, Reached &last, PlaceChecked &out) const {
         std::deque<std::string> todo = components(path);
         if (!path.empty() && path.front() == '/') way.resize(1);
@@ -127,10 +138,9 @@ private:
                 if (way.size() > 1) way.pop_back();
                 continue;
             }
-            Reached next{joined(way.back().path, name), {}};
-            if (const int err = names_.look(next.path, next.record); err != 0)
-                return fail(out, next.path + ": " + error_text(err), err == ENOENT || err == ENOTDIR);
             if (std::string why = on_way(way.back()); !why.empty()) return fail(out, why);
+            Reached next{joined(way.back().path, name), {}};
+            if (const int err = names_.look(next.path, next.record); err != 0) return unseen(out, next.path, err);
             const Ownership &is = next.record.is;
             if (S_ISLNK(is.mode)) {
                 if (!owners(is.uid)) return fail(out, owned(next.path, is.uid));
@@ -149,7 +159,8 @@ private:
         return true;
     }
 
-    // Every name below the directory way ends in, links followed, holds; at most most_ of them.
+    // Every name below the directory way ends in, links followed, holds; at most most_ of them.  A directory is
+    // listed only once it holds.
     bool below(const Way &place, PlaceChecked &out) const {
         std::vector<Way> todo{place};
         std::set<std::string> seen{place.back().path};
@@ -158,8 +169,11 @@ private:
             const Way way = std::move(todo.back());
             todo.pop_back();
             std::vector<std::string> names;
-            if (const int err = names_.list(way.back().path, most_ - entries, names); err != 0)
-                return fail(out, way.back().path + ": " + error_text(err));
+            if (const int err = names_.list(way.back().path, most_ - entries, names); err != 0) {
+                (void)unseen(out, way.back().path, err);
+                out.absent = false;  // gone since it was looked at: refused, as a name gone below
+                return false;
+            }
             for (const std::string &name : names) {
                 if (++entries > most_)
                     return fail(out, place.back().path + " holds more than " + std::to_string(most_) + " entries");

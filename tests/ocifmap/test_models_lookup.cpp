@@ -424,7 +424,12 @@ TEST(ModelsLookup, AFileIsTrustedAsFarAsTheProgram) {
     }
 }
 
-// Names standing for the file system: each with its owner, group, mode and a link's text.
+constexpr uid_t kOwner = 1000, kOther = 1001;
+constexpr gid_t kGroup = 100, kOtherGroup = 101;
+
+// Names standing for the file system: each with its owner, group, mode and a link's text, looked at and listed
+// as the owner (kOwner of kGroup) may without capabilities: a name only where every directory above it may be
+// searched, a directory listed only where it may be read too (EACCES else).
 class TableNames final : public ocifmap::Names {
 public:
     struct Name {
@@ -438,12 +443,15 @@ public:
         for (const Name &n : names) names_[n.path] = n;
     }
     int look(const std::string &path, ocifmap::NameRecord &record) const override {
+        if (!reached(path)) return EACCES;
         const auto it = names_.find(path);
         if (it == names_.end()) return ENOENT;
         record = {{it->second.uid, it->second.gid, it->second.mode}, it->second.link};
         return 0;
     }
     int list(const std::string &dir, size_t most, std::vector<std::string> &names) const override {
+        const auto it = names_.find(dir);
+        if (!reached(dir) || (it != names_.end() && !may(it->second, S_IROTH))) return EACCES;
         for (const auto &[path, n] : names_)
             if (path != "/" && fs::path(path).parent_path() == dir && names.size() <= most)
                 names.push_back(fs::path(path).filename().string());
@@ -452,11 +460,23 @@ public:
     std::string user(uid_t uid) const override { return "user" + std::to_string(uid); }
 
 private:
+    // Whether the bits of the name that apply to the owner (its owner's, its group's or others') grant what, given
+    // as others' bits.
+    static bool may(const Name &n, mode_t what) {
+        const mode_t bits = n.uid == kOwner ? n.mode >> 6 : n.gid == kGroup ? n.mode >> 3 : n.mode;
+        return (bits & what) == what;
+    }
+    // Whether every directory above path may be searched.
+    bool reached(const std::string &path) const {
+        for (fs::path p = fs::path(path); p.has_relative_path();) {
+            p = p.parent_path();
+            const auto it = names_.find(p.string());
+            if (it != names_.end() && !may(it->second, S_IXOTH)) return false;
+        }
+        return true;
+    }
     std::map<std::string, Name> names_;
 };
-
-constexpr uid_t kOwner = 1000, kOther = 1001;
-constexpr gid_t kGroup = 100, kOtherGroup = 101;
 
 TableNames::Name dir(const std::string &path, uid_t uid, mode_t mode, gid_t gid = kGroup) {
     return {path, uid, gid, static_cast<mode_t>(S_IFDIR | mode), ""};
@@ -469,8 +489,8 @@ TableNames::Name link(const std::string &path, uid_t uid, const std::string &to)
 }
 
 // The one rule of a place the build tree's file names, over a table of names: every directory on its way (links
-// followed where they lie, ".." after them), the place, and everything below it.  The program is the owner's
-// build, /home/u/b/ocifmap/ocifmap, unless a case says otherwise.
+// followed where they lie, ".." after them), the place, and everything below it, each name looked at as the
+// owner may.  The program is the owner's build, /home/u/b/ocifmap/ocifmap, unless a case says otherwise.
 TEST(ModelsLookup, APlaceCountsWhereNoOtherUserCanChangeANameOnItsWayOrBelowIt) {
     const std::vector<TableNames::Name> tree = {
         dir("/", 0, 0755),
@@ -495,11 +515,12 @@ TEST(ModelsLookup, APlaceCountsWhereNoOtherUserCanChangeANameOnItsWayOrBelowIt) 
         const char *what;
         std::vector<TableNames::Name> more;
         std::string place;
-        std::string counts;  // where it counts: the path read
-        std::string why;     // else
+        std::string counts{};  // where it counts: the path read
+        std::string why{};     // else
         bool absent = false;
         ocifmap::Program program = {};
         size_t most = ocifmap::kMostPlaceEntries;
+        bool unreadable = false;  // a name that cannot be looked at or listed, every directory above it passed
     };
     const std::string other = "user1001";
     const Case cases[] = {
@@ -598,6 +619,64 @@ TEST(ModelsLookup, APlaceCountsWhereNoOtherUserCanChangeANameOnItsWayOrBelowIt) 
           file("/srv/proj/b/libocifmgr.so", kOwner, 0755)},
          "/srv/proj/b/libocifmgr.so", "/srv/proj/b/libocifmgr.so", "", false,
          {{kOwner, kGroup, 0100755}, "/srv/proj/b/ocifmap/ocifmap"}},
+        // Names the owner cannot look at or list, where every directory above them passed the rule: the place is
+        // not passed over (its models may be there); inside another user's directory that directory is refused
+        // first, whatever it keeps from the owner.
+        {.what = "the place's parent the owner's, not to be searched (0600)",
+         .more = {dir("/home/u/c", kOwner, 0600), dir("/home/u/c/m", kOwner, 0755)},
+         .place = "/home/u/c/m",
+         .why = "/home/u/c/m: Permission denied",
+         .unreadable = true},
+        {.what = "the place's parent the owner's, searched but not listed (0300)",
+         .more = {dir("/home/u/c", kOwner, 0300), dir("/home/u/c/m", kOwner, 0755)},
+         .place = "/home/u/c/m",
+         .counts = "/home/u/c/m"},
+        {.what = "the place closed (0000)",
+         .more = {dir("/home/u/c", kOwner, 0), file("/home/u/c/a.yang", kOwner, 0644)},
+         .place = "/home/u/c",
+         .why = "/home/u/c: Permission denied",
+         .unreadable = true},
+        {.what = "the place searched but not listed (0300)",
+         .more = {dir("/home/u/c", kOwner, 0300)},
+         .place = "/home/u/c",
+         .why = "/home/u/c: Permission denied",
+         .unreadable = true},
+        {.what = "the place listed but not searched (0600)",
+         .more = {dir("/home/u/c", kOwner, 0600), file("/home/u/c/a.yang", kOwner, 0644)},
+         .place = "/home/u/c",
+         .why = "/home/u/c/a.yang: Permission denied",
+         .unreadable = true},
+        {.what = "a directory below the place closed",
+         .more = {dir("/home/u/models/x", kOwner, 0), file("/home/u/models/x/a.yang", kOwner, 0644)},
+         .place = "/home/u/models",
+         .why = "/home/u/models/x: Permission denied",
+         .unreadable = true},
+        {.what = "root's directory on the way closed to the owner",
+         .more = {dir("/srv/c", 0, 0700), dir("/srv/c/m", 0, 0755)},
+         .place = "/srv/c/m",
+         .why = "/srv/c/m: Permission denied",
+         .unreadable = true},
+        {.what = "a link below the place through root's directory closed to the owner",
+         .more = {link("/home/u/models/l.yang", kOwner, "/srv/c/l.yang"), dir("/srv/c", 0, 0700)},
+         .place = "/home/u/models",
+         .why = "/srv/c/l.yang: Permission denied",
+         .unreadable = true},
+        {.what = "another user's closed directory in the temporary directory",
+         .more = {dir("/tmp/shared", kOther, 0700), dir("/tmp/shared/models", kOwner, 0755)},
+         .place = "/tmp/shared/models",
+         .why = "/tmp/shared is owned by " + other},
+        {.what = "another user's closed directory in the temporary directory, the place not there",
+         .more = {dir("/tmp/shared", kOther, 0700)},
+         .place = "/tmp/shared/models",
+         .why = "/tmp/shared is owned by " + other},
+        {.what = "a link below the place into another user's closed directory",
+         .more = {link("/home/u/models/l.yang", kOwner, "/tmp/shared/l.yang"), dir("/tmp/shared", kOther, 0700)},
+         .place = "/home/u/models",
+         .why = "/tmp/shared is owned by " + other},
+        {.what = "another user's closed directory below the place",
+         .more = {dir("/home/u/models/o", kOther, 0700)},
+         .place = "/home/u/models",
+         .why = "/home/u/models/o is owned by " + other},
     };
     for (const Case &c : cases) {
         std::vector<TableNames::Name> names = tree;
@@ -608,6 +687,7 @@ TEST(ModelsLookup, APlaceCountsWhereNoOtherUserCanChangeANameOnItsWayOrBelowIt) 
         EXPECT_EQ(c.counts, got.path) << c.what;
         EXPECT_EQ(c.why, got.why) << c.what;
         EXPECT_EQ(c.absent, got.absent) << c.what;
+        EXPECT_EQ(c.unreadable, got.unreadable) << c.what;
     }
 }
 
