@@ -4,9 +4,19 @@
 # third_party/ietf/ modules), of which it copies the modules ocifmap loads and
 # everything they import or include (ocifmap-models --files decides which)
 # into models/openconfig below the build directory, with the repository's
-# LICENSE.  After the download it checks the revisions of the modules mapped.
+# LICENSE and a record of its own (fetch-models.txt: the tag, then the files
+# it laid down).  After the download it checks the revisions of the modules
+# mapped.
 #
 #   scripts/fetch-models.sh [--into DIR] [BUILD]     BUILD default build; DIR default BUILD/models/openconfig
+#
+# DIR is replaced only when an earlier fetch laid it down: its record and
+# regular files the record lists, or, from before the record, regular module
+# files (*.yang) with the LICENSE.  An empty directory is filled.  Anything
+# else (another file, a subdirectory or link in it, DIR a link or no
+# directory) is refused in one line, exit 2, nothing changed.  The copy is
+# made in a fresh directory beside DIR and put in DIR's place whole; a failed
+# step says so in one line, exit 1, with DIR as it was.
 #
 # OCIFMAP_MODELS_SOURCE names another source: a URL of a tarball of that
 # repository (file:// too), a tarball on disk, or an unpacked copy of it.
@@ -27,13 +37,20 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --into) [ $# -ge 2 ] || { echo "$0: --into needs a directory" >&2; exit 2; }; into=$2; shift 2 ;;
         --into=*) into=${1#--into=}; shift ;;
-        -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
         -*) echo "usage: $0 [--into DIR] [BUILD]" >&2; exit 2 ;;
         *) build=$1; shift ;;
     esac
 done
 [ -n "$into" ] || into=$build/models/openconfig
 say() { echo "fetch-models: $*"; }
+# DIR without its trailing slashes (DIR/ of a link is what the link points at).
+while [ "$into" != / ] && [ "${into%/}" != "$into" ]; do into=${into%/}; done
+base=${into##*/}
+parent=$(dirname -- "$into")
+case $base in
+    '' | . | ..) say "$into names no directory the models can be laid down as: nothing changed" >&2; exit 2 ;;
+esac
 
 tool=$build/ocifmap/ocifmap-models
 if [ ! -x "$tool" ] && ! cmake --build "$build" --target ocifmap-models >/dev/null 2>&1; then
@@ -41,20 +58,54 @@ if [ ! -x "$tool" ] && ! cmake --build "$build" --target ocifmap-models >/dev/nu
     exit 1
 fi
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+if ! tmp=$(mktemp -d 2>/dev/null); then
+    say "cannot make a temporary directory in ${TMPDIR:-/tmp}" >&2
+    exit 1
+fi
+# What the script made beside DIR (a fresh directory: the new copy in new/, DIR's earlier copy moved to old/)
+# and above it (parent directories, deepest first); whether the new copy is in DIR's place.
+work=""
+made=()
+installed=0
+# On any exit: an earlier copy moved aside and not replaced goes back, and nothing of the script's is left.
+finish() {
+    local rc=$?
+    if [ -n "$work" ] && [ -d "$work/new" ] && { [ -e "$work/old" ] || [ -L "$work/old" ]; } &&
+        ! mv -T -- "$work/old" "$into" 2>/dev/null; then
+        say "the earlier copy of $into is left in $work/old" >&2
+        work=""
+    fi
+    [ -z "$work" ] || rm -rf -- "$work"
+    if [ "$installed" = 0 ]; then
+        for d in "${made[@]}"; do rmdir -- "$d" 2>/dev/null || break; done
+    fi
+    rm -rf -- "$tmp"
+    exit "$rc"
+}
+trap finish EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Ends the run after a failed step: what failed in one line, with the reason its command gave ($tmp/err).
+failed() {
+    local why
+    why=$(sed -n '1{s/.*: //;p;}' "$tmp/err" 2>/dev/null)
+    say "$1${why:+: $why}" >&2
+    exit 1
+}
 
 # The repository's tree: a directory as it is, a tarball unpacked.
 if [ -d "$source" ]; then
     tree=$source
 else
     if [ -f "$source" ]; then
-        cp "$source" "$tmp/public.tar.gz"
+        cp -- "$source" "$tmp/public.tar.gz" 2>"$tmp/err" || failed "cannot read $source"
     elif ! curl -fsSL --connect-timeout 5 --max-time 120 -o "$tmp/public.tar.gz" "$source" 2>/dev/null; then
         say "nothing downloaded from $source (no network?): the published models are not fetched"
         exit 0
     fi
-    mkdir "$tmp/src"
+    mkdir -- "$tmp/src" 2>"$tmp/err" || failed "cannot make $tmp/src"
     if ! tar -xzf "$tmp/public.tar.gz" -C "$tmp/src" 2>/dev/null; then
         say "$source is no tarball of the OpenConfig public repository" >&2
         exit 1
@@ -94,16 +145,114 @@ if [ ${#wrong[@]} -gt 0 ]; then
     exit 1
 fi
 
-# Installed whole or not at all.
-staging=$into.new
-rm -rf "$staging"
-mkdir -p "$staging" || exit 1
-printf '%s\n' "$files" | while IFS= read -r f; do cp "$f" "$staging/"; done
-[ -f "$tree/LICENSE" ] && cp "$tree/LICENSE" "$staging/"
-if ! "$tool" --models "$staging" >/dev/null; then
-    rm -rf "$staging"
+# The record of a fetch, in the directory it lays down: its first line, then the files laid down, one a line.
+record=fetch-models.txt
+record_head="scripts/fetch-models.sh $tag: the files it laid down here, one a line"
+
+# Whether DIR may be replaced: refused (one line, exit 2) unless it is missing, empty, or laid down by an
+# earlier fetch: its record (a regular file whose first line is a record's) and regular files the record
+# lists, or, from before the record, regular module files (*.yang) with the LICENSE.  Never followed when a
+# link.
+check_into() {
+    local refuse="" entry kind name first="" modules=0 license=0
+    local -A listed=()
+    if [ -L "$into" ]; then
+        refuse="is a link"
+    elif [ ! -e "$into" ]; then
+        return 0
+    elif [ ! -d "$into" ]; then
+        refuse="is no directory"
+    elif ! find "$into" -mindepth 1 -maxdepth 1 -printf '%y/%f\0' >"$tmp/entries" 2>"$tmp/err"; then
+        refuse="cannot be read ($(sed -n '1{s/.*: //;p;}' "$tmp/err"))"
+    else
+        if [ -f "$into/$record" ] && [ ! -L "$into/$record" ]; then
+            IFS= read -r first 2>/dev/null <"$into/$record"
+        fi
+        if [[ $first == "scripts/fetch-models.sh "* ]]; then
+            while IFS= read -r name; do [ -z "$name" ] || listed[$name]=1; done < <(tail -n +2 -- "$into/$record" 2>/dev/null)
+            listed[$record]=1
+        fi
+        while [ -z "$refuse" ] && IFS= read -r -d '' entry; do
+            kind=${entry%%/*} name=${entry#*/}
+            case $kind in
+                f) ;;
+                d) refuse="holds the directory $name" ;;
+                l) refuse="holds the link $name" ;;
+                *) refuse="holds $name, no regular file" ;;
+            esac
+            [ -n "$refuse" ] && break
+            if [ ${#listed[@]} -gt 0 ]; then
+                [ -n "${listed[$name]+set}" ] || refuse="holds $name, which its $record does not list"
+            elif [ "$name" = LICENSE ]; then
+                license=1
+            elif [[ $name == *.yang ]]; then
+                modules=1
+            else
+                refuse="holds $name"
+            fi
+        done <"$tmp/entries"
+        if [ -z "$refuse" ] && [ ${#listed[@]} -eq 0 ]; then
+            case $modules$license in
+                10) refuse="holds module files without the LICENSE a fetch lays beside them" ;;
+                01) refuse="holds a LICENSE without module files" ;;
+            esac
+        fi
+    fi
+    [ -n "$refuse" ] || return 0
+    say "$into $refuse: nothing changed (the script replaces only a directory an earlier fetch laid down)" >&2
+    exit 2
+}
+check_into
+
+mapfile -t module_files < <(printf '%s\n' "$files" | sed '/^$/d')
+
+# Installed whole or not at all: the copy is made in a fresh directory beside DIR, DIR's earlier copy moved
+# aside into it once the new one is complete, the new one moved into DIR's place, and the earlier one removed
+# only then.  The parents of DIR are made when missing.
+d=$parent
+missing=()
+while [ ! -e "$d" ] && [ ! -L "$d" ]; do
+    missing=("$d" "${missing[@]}")
+    d=$(dirname -- "$d")
+done
+for d in "${missing[@]}"; do
+    mkdir -- "$d" 2>"$tmp/err" || failed "cannot make $d"
+    made=("$d" "${made[@]}")
+done
+work=$(mktemp -d -- "$parent/.$base.XXXXXX" 2>"$tmp/err") || { work=""; failed "cannot make a directory beside $into"; }
+staging=$work/new
+mkdir -- "$staging" 2>"$tmp/err" || failed "cannot make a directory beside $into"
+laid=()
+for f in "${module_files[@]}"; do
+    name=${f##*/}
+    if [ -e "$staging/$name" ]; then
+        say "two module files named $name: $f and one before it; nothing installed" >&2
+        exit 1
+    fi
+    cp -- "$f" "$staging/" 2>"$tmp/err" || failed "cannot copy $f"
+    laid+=("$name")
+done
+if [ -f "$tree/LICENSE" ]; then
+    cp -- "$tree/LICENSE" "$staging/" 2>"$tmp/err" || failed "cannot copy $tree/LICENSE"
+    laid+=(LICENSE)
+fi
+{ printf '%s\n' "$record_head" "${laid[@]}"; } 2>"$tmp/err" >"$staging/$record" ||
+    failed "cannot write the record of the new copy"
+if ! "$tool" --models "$staging" >/dev/null 2>"$tmp/err"; then
+    say "the copy made does not load: $(sed -n '1{s/^ocifmap-models: //;p;}' "$tmp/err"); nothing installed" >&2
     exit 1
 fi
-rm -rf "$into"
-mv "$staging" "$into"
-say "$(printf '%s\n' "$files" | wc -l) modules of the $tag release in $into"
+# DIR again: it may have changed while the copy was made.
+check_into
+if [ -e "$into" ]; then
+    mv -T -- "$into" "$work/old" 2>"$tmp/err" || failed "cannot move $into aside"
+fi
+mv -T -- "$staging" "$into" 2>"$tmp/err" || failed "cannot move the new copy into $into"
+installed=1
+say "${#module_files[@]} modules of the $tag release in $into"
+if ! rm -rf -- "$work" 2>"$tmp/err"; then
+    left=$work
+    work=""
+    failed "the new copy is in place, but the earlier one is left in $left"
+fi
+work=""

@@ -4,14 +4,17 @@
 // tarball behind a file:// URL, a tarball on disk and an unpacked tree.  The
 // script copies the modules the project loads and what they import, checks
 // the revisions, installs whole or not at all, and says in one line when the
-// source gives nothing.
+// source gives nothing.  It replaces only a directory an earlier fetch laid
+// down, refuses any other, and leaves alone what lies beside it.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -26,16 +29,37 @@ namespace {
 namespace fs = std::filesystem;
 using ocifmaptest::lines_of;
 using ocifmaptest::Result;
+using ocifmaptest::ScopedEnv;
 using ocifmaptest::TempDir;
 
 const std::string kScript = std::string(OCIFMGR_SOURCE_DIR) + "/scripts/fetch-models.sh";
+// The record the script writes into the directory it lays down.
+const std::string kRecord = "fetch-models.txt";
+
+// How the script is run: through the program and first arguments of as (none: as it is), with the directory
+// path_first (when given) first in PATH.
+struct RunAs {
+    std::vector<std::string> as;
+    std::string path_first;
+};
 
 // Runs the script with OCIFMAP_MODELS_SOURCE set to source, installing into dest.
-Result fetch(const std::string &source, const std::string &dest) {
-    setenv("OCIFMAP_MODELS_SOURCE", source.c_str(), 1);
-    Result r = ocifmaptest::run_program("/bin/bash", {kScript, "--into", dest, OCIFMGR_BINARY_DIR});
-    unsetenv("OCIFMAP_MODELS_SOURCE");
-    return r;
+Result fetch(const std::string &source, const std::string &dest, const RunAs &how = {}) {
+    const ScopedEnv models_source("OCIFMAP_MODELS_SOURCE", source.c_str());
+    const char *const path = getenv("PATH");
+    const std::string search = how.path_first + ":" + (path != nullptr ? path : "/usr/bin:/bin");
+    const ScopedEnv path_env("PATH", how.path_first.empty() ? path : search.c_str());
+    std::vector<std::string> command = how.as;
+    command.insert(command.end(), {"/bin/bash", kScript, "--into", dest, OCIFMGR_BINARY_DIR});
+    return ocifmaptest::run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+}
+
+// As root: the script run without the capabilities that pass over a mode (and those named in more), as a user
+// is; empty where it cannot be so (no setpriv) or need not (not root).
+std::vector<std::string> without_privilege(const std::string &more = "") {
+    const std::string setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0) return {};
+    return {setpriv, "--bounding-set=-dac_override,-dac_read_search" + more};
 }
 
 std::set<std::string> names_in(const std::string &dir) {
@@ -52,6 +76,36 @@ std::string read_text(const fs::path &p) {
     return s.str();
 }
 
+// A file's content as tree_of gives it: its size and a hash of its bytes, so that a difference shows short.
+std::string file_of(const std::string &content) {
+    std::ostringstream s;
+    s << "file of " << content.size() << " bytes, hash " << std::hex << std::hash<std::string>{}(content);
+    return s.str();
+}
+
+// What lies below dir, links not followed: each path (relative to dir) with what it is, a file (file_of), a
+// link's target or a directory.
+std::map<std::string, std::string> tree_of(const std::string &dir) {
+    std::map<std::string, std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path at = fs::relative(it->path(), dir);
+        const fs::file_status st = it->symlink_status();
+        if (fs::is_symlink(st)) {
+            out[at] = "link to " + fs::read_symlink(it->path()).string();
+        } else if (fs::is_directory(st)) {
+            out[at] = "directory";
+        } else if (fs::is_regular_file(st)) {
+            out[at] = file_of(read_text(it->path()));
+        } else {
+            out[at] = "other";
+        }
+    }
+    if (ec) out["(unread)"] = ec.message();
+    return out;
+}
+
 // The files of the modules the project loads and what they import, in the models found.
 std::vector<std::string> loaded_files() {
     std::vector<std::string> names, missing;
@@ -61,7 +115,8 @@ std::vector<std::string> loaded_files() {
 
 // The repository's layout below top/public-5.9.0: each openconfig module in
 // release/models/<its area>/, the others in third_party/ietf/, a module the
-// project does not load, and the LICENSE.
+// project does not load, and the LICENSE.  The copies are the test's to
+// change (0644), whatever the mode of the models found.
 std::string make_repository(const TempDir &top) {
     const fs::path repo = fs::path(top.path()) / "public-5.9.0";
     for (const fs::path file : loaded_files()) {
@@ -73,6 +128,7 @@ std::string make_repository(const TempDir &top) {
         }
         fs::create_directories(dir);
         fs::copy_file(file, dir / name);
+        fs::permissions(dir / name, fs::perms(0644));
     }
     fs::create_directories(repo / "release/models/unused");
     std::ofstream(repo / "release/models/unused/openconfig-unused.yang")
@@ -109,6 +165,8 @@ TEST(FetchModels, CopiesTheModulesTheProjectLoadsAndWhatTheyImportWithTheLicense
     std::set<std::string> want{"LICENSE"};
     for (const fs::path file : loaded_files()) want.insert(file.filename().string());
     const size_t modules = want.size() - 1;
+    const std::set<std::string> laid = want;
+    want.insert(kRecord);
 
     for (const std::string &source : {"file://" + tarball, tarball, repo}) {
         TempDir d;
@@ -120,6 +178,13 @@ TEST(FetchModels, CopiesTheModulesTheProjectLoadsAndWhatTheyImportWithTheLicense
         EXPECT_EQ("the repository's license\n", read_text(fs::path(dest) / "LICENSE"));
         EXPECT_TRUE(ocifmap::missing_modules(dest).empty());
         EXPECT_FALSE(fs::exists(dest + ".new"));
+        // The record: the tag, then what was laid down, which a later fetch takes for its own.
+        const std::vector<std::string> record = lines_of(read_text(fs::path(dest) / kRecord));
+        ASSERT_FALSE(record.empty());
+        EXPECT_NE(std::string::npos, record[0].find("v5.9.0")) << record[0];
+        EXPECT_EQ(laid, std::set<std::string>(record.begin() + 1, record.end()));
+        EXPECT_EQ(laid.size(), record.size() - 1) << "each file listed once";
+        EXPECT_EQ(std::set<std::string>{"openconfig"}, names_in(d.path() + "/models")) << "nothing beside it";
     }
 }
 
@@ -170,6 +235,262 @@ TEST(FetchModels, ASourceOfOtherRevisionsOrWithoutTheModulesInstallsNothing) {
         EXPECT_EQ(std::set<std::string>{"kept"}, names_in(dest));
         EXPECT_FALSE(fs::exists(dest + ".new"));
     }
+}
+
+// The files the release's copy holds (the modules the project loads and what they import, the LICENSE), below
+// at, as tree_of gives them.
+std::map<std::string, std::string> release_copy(const std::string &at) {
+    std::map<std::string, std::string> out{{at, "directory"}, {at + "/LICENSE", file_of("the repository's license\n")}};
+    for (const fs::path file : loaded_files()) out[at + "/" + file.filename().string()] = file_of(read_text(file));
+    return out;
+}
+
+std::string fetched_message(const std::string &dest) {
+    return "fetch-models: " + std::to_string(loaded_files().size()) + " modules of the v5.9.0 release in " + dest +
+           "\n";
+}
+
+// Changes a module of a copy by hand.
+void change_by_hand(const std::string &dir) {
+    std::ofstream f(dir + "/openconfig-lacp.yang", std::ios::app);
+    f << "// mine\n";
+    f.close();
+    ASSERT_TRUE(f) << "cannot change " << dir << "/openconfig-lacp.yang";
+}
+
+// A DIR no fetch laid down, or no directory, is refused in one line naming it, exit 2: nothing in it or beside
+// it changes.
+TEST(FetchModels, ADirectoryNoFetchLaidDownIsRefusedAndLeftAsItIs) {
+    OCIFMAP_NEED_MODELS();
+    TempDir top;
+    const std::string repo = make_repository(top);
+    auto fetched = [&](const std::string &dir) {
+        const Result r = fetch(repo, dir);
+        ASSERT_EQ(0, r.rc) << r.out << r.err;
+    };
+    auto user_files = [](const std::string &dir) {
+        fs::create_directories(dir + "/mine");
+        std::ofstream(dir + "/NOTES.txt") << "notes\n";
+        std::ofstream(dir + "/mine/work.yang") << "keep\n";
+    };
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;  // what stands at DIR, its parent there
+    };
+    const Case cases[] = {
+        {"the user's files", user_files},
+        {"an earlier fetch, the user's files added",
+         [&](const std::string &dir) {
+             fetched(dir);
+             user_files(dir);
+         }},
+        {"an earlier fetch, a file of the user's added",
+         [&](const std::string &dir) {
+             fetched(dir);
+             std::ofstream(dir + "/NOTES.txt") << "notes\n";
+         }},
+        {"an earlier fetch, a link added",
+         [&](const std::string &dir) {
+             fetched(dir);
+             fs::create_symlink("openconfig-lacp.yang", dir + "/lacp.yang");
+         }},
+        {"the user's module files, no LICENSE",
+         [](const std::string &dir) {
+             fs::create_directories(dir);
+             std::ofstream(dir + "/work.yang") << "keep\n";
+             std::ofstream(dir + "/more.yang") << "keep too\n";
+         }},
+        {"module files, the LICENSE and a file named as the record",
+         [](const std::string &dir) {
+             fs::create_directories(dir);
+             std::ofstream(dir + "/work.yang") << "keep\n";
+             std::ofstream(dir + "/LICENSE") << "mine\n";
+             std::ofstream(dir + "/" + kRecord) << "my notes\n";
+         }},
+        {"a link to an earlier fetch",
+         [&](const std::string &dir) {
+             const std::string there = fs::path(dir).parent_path() / "fetched";
+             fetched(there);
+             change_by_hand(there);
+             fs::create_symlink(there, dir);
+         }},
+        {"a regular file", [](const std::string &dir) { std::ofstream(dir) << "a file\n"; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string dest = d.path() + "/models/openconfig";
+        fs::create_directories(d.path() + "/models");
+        c.make(dest);
+        const std::map<std::string, std::string> before = tree_of(d.path());
+        for (const std::string &into : {dest, dest + "/"}) {
+            const Result r = fetch(repo, into);
+            EXPECT_EQ(2, r.rc) << r.out << r.err;
+            EXPECT_EQ("", r.out);
+            ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
+            EXPECT_EQ(0u, r.err.find("fetch-models: " + dest + " ")) << r.err;
+            EXPECT_EQ(before, tree_of(d.path())) << into;
+        }
+    }
+}
+
+// A DIR an earlier fetch laid down, as the script lays it down now (its record) or as it did before the record
+// (module files and the LICENSE), or an empty one, becomes the release's copy: a module changed by hand comes
+// back as the release has it, a module the release no longer loads goes, and nothing is left beside it.
+TEST(FetchModels, ADirectoryAnEarlierFetchLaidDownIsReplacedWithTheRelease) {
+    OCIFMAP_NEED_MODELS();
+    TempDir top;
+    const std::string repo = make_repository(top);
+    struct Case {
+        const char *name;
+        std::function<void(const std::string &)> make;  // DIR as it is before the fetch
+    };
+    const Case cases[] = {
+        {"laid down with its record",
+         [&](const std::string &dir) {
+             const Result r = fetch(repo, dir);
+             ASSERT_EQ(0, r.rc) << r.out << r.err;
+             change_by_hand(dir);
+         }},
+        {"laid down before the record",
+         [](const std::string &dir) {
+             fs::create_directories(dir);
+             for (const fs::path file : loaded_files()) {
+                 fs::copy_file(file, dir / file.filename());
+                 fs::permissions(dir / file.filename(), fs::perms(0644));
+             }
+             std::ofstream(dir + "/LICENSE") << "the repository's license\n";
+             std::ofstream(dir + "/openconfig-gone.yang")
+                 << "module openconfig-gone { namespace \"urn:g\"; prefix g; }\n";
+             change_by_hand(dir);
+         }},
+        {"empty", [](const std::string &dir) { fs::create_directories(dir); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string parent = d.path() + "/models", dest = parent + "/openconfig";
+        c.make(dest);
+        const Result r = fetch(repo, dest);
+        EXPECT_EQ(0, r.rc) << r.out << r.err;
+        EXPECT_EQ(fetched_message(dest), r.out);
+        EXPECT_EQ("", r.err);
+        std::map<std::string, std::string> got = tree_of(parent);
+        EXPECT_EQ(1u, got.erase("openconfig/" + kRecord)) << "its record";
+        EXPECT_EQ(release_copy("openconfig"), got);
+    }
+}
+
+// Names beside DIR the script did not make are neither followed nor removed: the name it once staged its copy
+// at (DIR.new) held by a directory of the user's, or by a link to another directory.  As root the link is
+// another user's (nobody's, 65534) in a sticky directory of theirs, and the script runs without the
+// capabilities that pass over that (CAP_FOWNER, CAP_DAC_OVERRIDE), as a user does.
+TEST(FetchModels, NamesBesideTheDirectoryAreNeitherFollowedNorRemoved) {
+    OCIFMAP_NEED_MODELS();
+    TempDir top;
+    const std::string repo = make_repository(top);
+    for (const bool link : {false, true}) {
+        SCOPED_TRACE(link ? "a link at DIR.new" : "a directory of the user's at DIR.new");
+        TempDir d;
+        const std::string parent = d.path() + "/shared", dest = parent + "/openconfig";
+        const Result first = fetch(repo, dest);
+        ASSERT_EQ(0, first.rc) << first.out << first.err;
+        change_by_hand(dest);
+        RunAs how;
+        if (link) {
+            fs::create_directories(d.path() + "/theirs");
+            fs::create_symlink(d.path() + "/theirs", dest + ".new");
+            how.as = without_privilege(",-fowner");
+            if (!how.as.empty()) {
+                fs::permissions(parent, fs::perms(01777));
+                ASSERT_EQ(0, lchown((dest + ".new").c_str(), 65534, 65534));
+                ASSERT_EQ(0, chown(parent.c_str(), 65534, 65534));
+            }
+        } else {
+            fs::create_directories(dest + ".new");
+            std::ofstream(dest + ".new/mine.txt") << "mine\n";
+        }
+        std::map<std::string, std::string> before = tree_of(d.path());
+        std::erase_if(before, [](const auto &e) {
+            return e.first == "shared/openconfig" || e.first.rfind("shared/openconfig/", 0) == 0;
+        });
+        const Result r = fetch(repo, dest, how);
+        EXPECT_EQ(0, r.rc) << r.out << r.err;
+        EXPECT_EQ(fetched_message(dest), r.out);
+        std::map<std::string, std::string> want = release_copy("shared/openconfig");
+        want.insert(before.begin(), before.end());
+        std::map<std::string, std::string> got = tree_of(d.path());
+        EXPECT_EQ(1u, got.erase("shared/openconfig/" + kRecord));
+        EXPECT_EQ(want, got);
+    }
+}
+
+// A command name in directory bin that fails at its run numbered at, saying so in one line as cp and mv do, and
+// runs /bin/name otherwise (its runs counted in bin); returns bin's path.
+std::string failing_command(const TempDir &bin, const std::string &name, int at) {
+    const std::string script = "#!/bin/sh\nat=" + std::to_string(at) +
+                               "\n"
+                               "n=$(($(cat \"$0.count\" 2>/dev/null || echo 0) + 1))\n"
+                               "echo \"$n\" >\"$0.count\"\n"
+                               "if [ \"$n\" -eq \"$at\" ]; then\n"
+                               "    echo \"${0##*/}: cannot do it: Input/output error\" >&2\n"
+                               "    exit 1\n"
+                               "fi\n"
+                               "exec \"/bin/${0##*/}\" \"$@\"\n";
+    fs::permissions(bin.write(name, script), fs::perms(0755));
+    return bin.path();
+}
+
+// A step that fails leaves DIR as it was and nothing of the script's beside it, said in one line, exit 1: the
+// parent or DIR closed to writing (as root the script runs without CAP_DAC_OVERRIDE), a copy or a move that
+// fails (a command of that name first in PATH, failing at its run numbered at).
+TEST(FetchModels, AFailedStepLeavesTheDirectoryAsItWas) {
+    OCIFMAP_NEED_MODELS();
+    TempDir top;
+    const std::string repo = make_repository(top);
+    struct Case {
+        const char *name;
+        const char *closed;   // below the test's directory, made 0555; or none
+        const char *command;  // that fails; or none
+        int at;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"the parent closed", "models", nullptr, 0, "cannot make a directory beside "},
+        {"DIR closed: it cannot be moved to another directory", "models/openconfig", nullptr, 0, " aside: "},
+        {"a module's copy failing", nullptr, "cp", 3, "cannot copy "},
+        {"the move aside failing", nullptr, "mv", 1, " aside: "},
+        {"the move of the new copy into place failing", nullptr, "mv", 2, "cannot move the new copy into "},
+    };
+    const std::vector<std::string> as = without_privilege();
+    std::string skipped;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.closed != nullptr && geteuid() == 0 && as.empty()) {
+            skipped = "no /usr/bin/setpriv to run the script as root without CAP_DAC_OVERRIDE";
+            continue;
+        }
+        TempDir d;
+        const std::string dest = d.path() + "/models/openconfig";
+        const Result first = fetch(repo, dest);
+        ASSERT_EQ(0, first.rc) << first.out << first.err;
+        change_by_hand(dest);
+        RunAs how;
+        if (c.closed != nullptr) how.as = as;
+        TempDir bin;
+        if (c.command != nullptr) how.path_first = failing_command(bin, c.command, c.at);
+        const std::map<std::string, std::string> before = tree_of(d.path());
+        if (c.closed != nullptr) fs::permissions(d.path() + "/" + c.closed, fs::perms(0555));
+        const Result r = fetch(repo, dest, how);
+        if (c.closed != nullptr) fs::permissions(d.path() + "/" + c.closed, fs::perms(0755));
+        EXPECT_EQ(1, r.rc) << r.out << r.err;
+        EXPECT_EQ("", r.out);
+        ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
+        EXPECT_EQ(0u, r.err.find("fetch-models: ")) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.says)) << r.err;
+        EXPECT_EQ(before, tree_of(d.path()));
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 }  // namespace
