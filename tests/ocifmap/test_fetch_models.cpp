@@ -54,14 +54,6 @@ Result fetch(const std::string &source, const std::string &dest, const RunAs &ho
     return ocifmaptest::run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
 }
 
-// As root: the script run without the capabilities that pass over a mode (and those named in more), as a user
-// is; empty where it cannot be so (no setpriv) or need not (not root).
-std::vector<std::string> without_privilege(const std::string &more = "") {
-    const std::string setpriv = "/usr/bin/setpriv";
-    if (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0) return {};
-    return {setpriv, "--bounding-set=-dac_override,-dac_read_search" + more};
-}
-
 std::set<std::string> names_in(const std::string &dir) {
     std::set<std::string> out;
     std::error_code ec;
@@ -400,7 +392,7 @@ TEST(FetchModels, NamesBesideTheDirectoryAreNeitherFollowedNorRemoved) {
         if (link) {
             fs::create_directories(d.path() + "/theirs");
             fs::create_symlink(d.path() + "/theirs", dest + ".new");
-            how.as = without_privilege(",-fowner");
+            how.as = ocifmaptest::confined(",-fowner");
             if (!how.as.empty()) {
                 fs::permissions(parent, fs::perms(01777));
                 ASSERT_EQ(0, lchown((dest + ".new").c_str(), 65534, 65534));
@@ -462,7 +454,7 @@ TEST(FetchModels, AFailedStepLeavesTheDirectoryAsItWas) {
         {"the move aside failing", nullptr, "mv", 1, " aside: "},
         {"the move of the new copy into place failing", nullptr, "mv", 2, "cannot move the new copy into "},
     };
-    const std::vector<std::string> as = without_privilege();
+    const std::vector<std::string> as = ocifmaptest::confined();
     std::string skipped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -259,27 +259,8 @@ TEST(LibyangRecords, AFailedCallWithARecordOfMemoryBelowItRanOut) {
     ly_ctx_destroy(ctx);
 }
 
-// The runs of the commands below, which cannot read what a test closes (mode 0000, as a file fetched under umask
-// 077 is to another user): as ourselves, and as root without the capabilities that pass over a mode
-// (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH), so that the build tree stays ours to run wherever it lies.  Why it
-// cannot be so is said in skipped.
-struct Runs {
-    bool root = geteuid() == 0;
-    std::vector<std::string> as;  // the program and its first arguments that run a command so
-    std::string skipped;
-    Runs() {
-        if (!root) return;
-        as = {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search"};
-        if (access(as[0].c_str(), X_OK) != 0) skipped = "no " + as[0] + " to run the command without capabilities";
-    }
-    Result run(const std::string &program, const std::vector<std::string> &args) const {
-        if (as.empty()) return ocifmaptest::run_program(program, args, OCIFMGR_SOURCE_DIR);
-        std::vector<std::string> all(as.begin() + 1, as.end());
-        all.push_back(program);
-        all.insert(all.end(), args.begin(), args.end());
-        return ocifmaptest::run_program(as[0], all, OCIFMGR_SOURCE_DIR);
-    }
-};
+// The commands below run confined (ConfinedRuns): they cannot read what a test closes.
+using Runs = ocifmaptest::ConfinedRuns;
 
 // A copy of the published models below the test's own temporary directory, with files of its own (written),
 // whose names closed (paths below it; "." the copy itself; "*.yang" every module file) the runs cannot read.  Why
@@ -290,19 +271,7 @@ struct Unreadable {
     Unreadable(const Runs &runs, const std::vector<std::pair<std::string, std::string>> &written,
                const std::vector<std::string> &closed) {
         dir = tmp.path() + "/models";
-        // Directories made anew (the models' own may be closed to writing), files copied.
-        const fs::path from = ocifmap::find_models().dir;
-        fs::create_directories(dir);
-        fs::permissions(dir, fs::perms(0755));
-        for (const fs::directory_entry &e : fs::recursive_directory_iterator(from)) {
-            const fs::path at = dir / fs::relative(e.path(), from);
-            if (e.is_directory()) {
-                fs::create_directories(at);
-                continue;
-            }
-            fs::copy_file(e.path(), at);
-            fs::permissions(at, fs::perms(0644));
-        }
+        ocifmaptest::copy_tree(ocifmap::find_models().dir, dir);
         for (const auto &[name, text] : written) {
             fs::create_directories((dir / fs::path(name)).parent_path());
             std::ofstream(dir + "/" + name) << text;
@@ -494,9 +463,7 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
         SCOPED_TRACE(c.what);
         TempDir dir, outside;
         const std::string models = dir.path() + "/models";
-        fs::copy(from, models, fs::copy_options::recursive);
-        fs::permissions(models, fs::perms(0755));
-        for (const fs::directory_entry &e : fs::directory_iterator(models)) fs::permissions(e.path(), fs::perms(0644));
+        ocifmaptest::copy_tree(from, models);
         for (const auto &[path, text] : c.files) {
             const bool away = path.rfind("elsewhere/", 0) == 0;
             const fs::path at = (away ? outside.path() : models) + "/" + path;
@@ -537,9 +504,7 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
     // No file of the revision asked for: the directory lacks it, said as the lookup says a module missing.
     TempDir dir;
     const std::string models = dir.path() + "/models";
-    fs::copy(from, models, fs::copy_options::recursive);
-    fs::permissions(models, fs::perms(0755));
-    fs::permissions(models + "/" + kLacp, fs::perms(0644));
+    ocifmaptest::copy_tree(from, models);
     std::ofstream(models + "/" + kLacp) << lacp_with("", "", "import zz-types { prefix zzt; revision-date 2019-01-01; }");
     std::ofstream(models + "/zz-types.yang") << zz_types("2020-01-01", "zz-a");
     std::string err;

@@ -29,25 +29,8 @@ using ocifmaptest::Result;
 using ocifmaptest::ScopedEnv;
 using ocifmaptest::TempDir;
 
-// The runs of the commands, which cannot read what a test closes: as ourselves, and as root without the
-// capabilities that pass over a mode (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH).  Why it cannot be so is said in
-// skipped.
-struct Runs {
-    std::vector<std::string> as;  // the program and its first arguments that run a command so
-    std::string skipped;
-    Runs() {
-        if (geteuid() != 0) return;
-        as = {"/usr/bin/setpriv", "--bounding-set=-dac_override,-dac_read_search"};
-        if (access(as[0].c_str(), X_OK) != 0) skipped = "no " + as[0] + " to run the commands without capabilities";
-    }
-    Result run(const std::string &program, const std::vector<std::string> &args) const {
-        if (as.empty()) return ocifmaptest::run_program(program, args, OCIFMGR_SOURCE_DIR);
-        std::vector<std::string> all(as.begin() + 1, as.end());
-        all.push_back(program);
-        all.insert(all.end(), args.begin(), args.end());
-        return ocifmaptest::run_program(as[0], all, OCIFMGR_SOURCE_DIR);
-    }
-};
+// The commands run confined (ConfinedRuns): they cannot read what a test closes.
+using Runs = ocifmaptest::ConfinedRuns;
 
 // A name given a mode for the object's life, then the mode it had, so that the temporary directory can be removed.
 class Moded {
@@ -69,16 +52,8 @@ private:
 
 // A copy of the published models of from in dir, with a subdirectory of its own (sub).
 void copy_models(const fs::path &from, const std::string &dir) {
+    ocifmaptest::copy_tree(from, dir);
     fs::create_directories(dir + "/sub");
-    for (const fs::directory_entry &e : fs::recursive_directory_iterator(from)) {
-        const fs::path at = dir / fs::relative(e.path(), from);
-        if (e.is_directory()) {
-            fs::create_directories(at);
-            continue;
-        }
-        fs::copy_file(e.path(), at);
-        fs::permissions(at, fs::perms(0644));
-    }
 }
 
 // A build tree of the test's own: tmp/build/ocifmap/ holds copies of ocifmap and ocifmap-models beside a file

@@ -46,6 +46,28 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
     return run_program(program, args, cwd, Streams());
 }
 
+void copy_tree(const std::string &from, const std::string &to) {
+    namespace fs = std::filesystem;
+    fs::create_directories(to);
+    fs::permissions(to, fs::perms(0755));
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(from)) {
+        const fs::path at = fs::path(to) / fs::relative(e.path(), from);
+        if (e.is_directory()) {
+            fs::create_directories(at);
+            fs::permissions(at, fs::perms(0755));
+            continue;
+        }
+        fs::copy_file(e.path(), at);
+        fs::permissions(at, fs::perms(0644));
+    }
+}
+
+std::vector<std::string> confined(const std::string &more) {
+    const std::string setpriv = "/usr/bin/setpriv";
+    if (geteuid() != 0 || access(setpriv.c_str(), X_OK) != 0) return {};
+    return {setpriv, "--bounding-set=-dac_override,-dac_read_search" + more};
+}
+
 void shell_signals() {
     (void)signal(SIGPIPE, SIG_DFL);
     sigset_t pipe_signal;

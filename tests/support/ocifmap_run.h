@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -75,7 +76,32 @@ std::vector<std::string> files_in(const std::string &dir);
 #define OCIFMAP_BIN ""
 #endif
 
+// A copy of the tree from (the published models, say) made at to, its directories 0755 and its files 0644
+// whatever modes they had, so that a test may change and close what it holds.
+void copy_tree(const std::string &from, const std::string &to);
+
+// As root, the program and its first arguments that run a command without the capabilities that pass over a
+// mode (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, and those more names, as ",-fowner"), as a user runs it: a name a
+// test closes (mode 0000, as a file fetched under umask 077 is to another user) is closed to the command, while
+// the build tree stays its own to run wherever it lies.  Empty where the test runs as a user, or where it cannot
+// be so (root without setpriv).
+std::vector<std::string> confined(const std::string &more = "");
+
 #ifdef OCIFMGR_SOURCE_DIR
+// The runs of commands, from the repository root, confined() so; skipped says why they cannot be (root without
+// setpriv).
+struct ConfinedRuns {
+    std::vector<std::string> as = confined();
+    std::string skipped = as.empty() && geteuid() == 0 ? "no /usr/bin/setpriv to run the commands without capabilities" : "";
+    Result run(const std::string &program, const std::vector<std::string> &args) const {
+        if (as.empty()) return run_program(program, args, OCIFMGR_SOURCE_DIR);
+        std::vector<std::string> all(as.begin() + 1, as.end());
+        all.push_back(program);
+        all.insert(all.end(), args.begin(), args.end());
+        return run_program(as[0], all, OCIFMGR_SOURCE_DIR);
+    }
+};
+
 // Runs the built ocifmap command with args from the repository root, where the examples' paths start.
 inline Result run_ocifmap(const std::vector<std::string> &args) {
     return run_program(OCIFMAP_BIN, args, OCIFMGR_SOURCE_DIR);
