@@ -90,10 +90,10 @@ int load_models(Request &q) {
     else
         why = "published models not loaded: " + why;
     if (q.opt.validate || !q.opt.models.empty()) {  // --models DIR names the one place: the models must be there
-        err("ocifmap: %s\n", why.c_str());
+        err("ocifmap: %s\n", yfwhost::json::printable(why).c_str());
         return kExitUsage;
     }
-    err("ocifmap: warning: %s; %s\n", why.c_str(),
+    err("ocifmap: warning: %s; %s\n", yfwhost::json::printable(why).c_str(),
         q.mode == Mode::Read ? "the answer is printed untyped"
                              : "the request is decoded untyped (names and values not checked against the models)");
     return -1;
