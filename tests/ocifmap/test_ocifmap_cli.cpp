@@ -1242,4 +1242,45 @@ TEST(OcifmapNotes, AFailureOnAnInterfaceTheDeviceLacksHintsAtItsInterfacesAndDev
               lines_of(r.err)[1]);
 }
 
+// What the command line names (an option, a verb, a value, the library, the device file, the input file) is said
+// escaped in the messages that name it, as a document's text is: each message one line whatever the name holds.
+TEST(OcifmapCommandLine, ANameItIsGivenIsSaidInOneLine) {
+    const std::string odd = "a\nb\x1b[31m";           // a line break and an escape sequence
+    const std::string said = "a\\u000ab\\u001b[31m";  // as the messages say it
+    TempDir dir;
+    const std::string device = dir.write(odd + ".json", ocifmaptest::slurp(OCIFMGR_SOURCE_DIR "/examples/device.json"));
+    const std::string lacking = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/5", "config": {"name": "Eth0/1/5", "type": "iana-if-type:ethernetCsmacd", "mtu": 1500}}]}})");
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        int rc;
+        std::string text;  // what stderr holds
+        size_t lines;
+    } cases[] = {
+        {"an unknown option", {"--x" + odd}, kBadInput, "ocifmap: unknown option '--x" + said + "'\n", 2},
+        {"an unknown verb", {odd}, kBadInput, "ocifmap: unknown verb '" + said + "'\n", 2},
+        {"a number option's value", {"read", "--window", odd, "x.json"}, kBadInput,
+         "ocifmap: --window: '" + said + "' is not a decimal number", 2},
+        {"a library not there", {"--lib", "/nonexistent/" + odd, "hooks"}, kMappingFailed,
+         "ocifmap: cannot load /nonexistent/" + said + ": /nonexistent/" + said + ": cannot open shared object file", 1},
+        {"a device file not there", {"read", "--no-models", "--device", "/nonexistent/" + odd, "examples/cfg-read-device.json"},
+         kBadInput, "ocifmap: /nonexistent/" + said + ": cannot read the file", 1},
+        {"an input file not there", {"read", "--no-models", "/nonexistent/" + odd}, kBadInput,
+         "ocifmap: /nonexistent/" + said + ": cannot read the file", 1},
+        {"the device file of a hint", {"edit", "--no-models", "--device", device, lacking}, kMappingFailed,
+         "hint: the device of " + dir.path() + "/" + said + ".json holds no interface Eth0/1/5", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = ocifmap(c.args);
+        EXPECT_EQ(c.rc, r.rc) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.text)) << r.err;
+        EXPECT_EQ(c.lines, lines_of(r.err).size()) << r.err;
+        EXPECT_EQ(r.err.end(), std::find_if(r.err.begin(), r.err.end(), [](char ch) {
+                      return ch != '\n' && (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f);
+                  })) << r.err;
+    }
+}
+
 }  // namespace
