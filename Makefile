@@ -70,8 +70,9 @@ build: deps
 # Without the published models the tests that need them skip: how many and
 # why is said once, at the end (scripts/test-summary.sh).  The tests run with
 # TMPDIR an empty directory below the build directory, and fail when they
-# leave anything there, each within a time bound (scripts/ctest-clean-tmp.sh:
-# its own, tests/timeouts.txt, else ctest --timeout 120).
+# leave anything there (scripts/ctest-clean-tmp.sh), each within the time
+# bound it carries in CTest (tests/timeouts.txt: 600 s where it takes long,
+# else 120 s), as a plain ctest runs it.
 test: build
 	@rc=0; ./scripts/ctest-clean-tmp.sh $(BUILD) --output-on-failure -j $(JOBS) --output-junit $(abspath $(BUILD))/ctest.xml || rc=$$?; \
 	 ./scripts/test-summary.sh $(BUILD); exit $$rc

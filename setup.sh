@@ -12,8 +12,9 @@
 #   demo       the library, the stand-in and ocifmap (make demo, make install): make, cmake,
 #              ninja, the compiler, pkg-config, git, binutils, libsafec, nlohmann-json, libyang,
 #              curl and ca-certificates (make deps)
-#   test       and GoogleTest, yanglint (libyang2-tools: the decoder is compared with it) and man-db
-#              (man and groff: ocifmap's man page is rendered) (make test, make asan)
+#   test       and GoogleTest, yanglint (libyang2-tools: the decoder is compared with it), man-db
+#              (man and groff: ocifmap's man page is rendered) and jq (ctest's list of the tests is
+#              read for their time bounds) (make test, make asan)
 #   install-check  and man-db and dpkg-dev (dpkg-buildflags: a distribution's flags) (make install-check)
 #   bench      and Google Benchmark (make bench)
 #   bench-e2e  and the end-to-end benchmark's peers: yanglint, Python 3, GNU time (make bench-e2e)
@@ -28,7 +29,7 @@ set -eu
 
 demo="make cmake ninja-build g++ pkg-config git binutils libsafec-dev nlohmann-json3-dev libyang2-dev
       curl ca-certificates"
-test="libgtest-dev libgmock-dev googletest libyang2-tools man-db"
+test="libgtest-dev libgmock-dev googletest libyang2-tools man-db jq"
 install_check="man-db dpkg-dev"
 bench="libbenchmark-dev"
 bench_e2e="libyang2-tools python3 time"

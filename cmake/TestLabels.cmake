@@ -1,8 +1,8 @@
 # CTest labels by the rules of tests/labels.txt ("LABEL REGEX" lines: every
 # test whose name matches REGEX carries LABEL), and time bounds by those of
 # tests/timeouts.txt ("SECONDS REGEX" lines: a test whose name matches REGEX
-# has the TIMEOUT SECONDS of the first line it matches; the others ctest's
-# --timeout).  Included at the end of tests/CMakeLists.txt: the tests added
+# has the TIMEOUT SECONDS of the first line it matches, and the last line
+# matches every name).  Included at the end of tests/CMakeLists.txt: the tests added
 # there get their labels and bounds at once; the test cases
 # gtest_discover_tests finds when a test program is built get theirs when
 # ctest reads them, from labels-ctest.cmake in the build's tests/ directory,

@@ -554,28 +554,4 @@ std::string pointer_token(std::string_view name) {
     return out;
 }
 
-std::string printable(std::string_view text, size_t max) {
-    size_t end = text.size();
-    bool cut = false;
-    if (end > max) {
-        end = max;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
-        cut = true;
-    }
-    std::string out;
-    out.reserve(end + (cut ? 3 : 0));
-    for (size_t i = 0; i < end; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            (void)snprintf(buf, sizeof buf, "\\u%04x", c);  // six characters
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (cut) out += "...";
-    return out;
-}
-
 }  // namespace yfwhost::json

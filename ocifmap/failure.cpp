@@ -130,7 +130,7 @@ std::string device_names(size_t most) {
 }
 
 std::string device_origin(const Options &opt) {
-    return opt.device.empty() ? "the built-in device" : "the device of " + opt.device;
+    return opt.device.empty() ? "the built-in device" : "the device of " + yfwhost::json::printable(opt.device);
 }
 
 }  // namespace ocifmap::cli

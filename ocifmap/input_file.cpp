@@ -30,6 +30,7 @@
 
 #include "json_decode.h"
 #include "yfwhost/host.h"
+#include "yfwhost/printable.h"
 
 namespace ocifmap {
 
@@ -167,7 +168,9 @@ InputFile::~InputFile() {
     if (own_fd_) ::close(fd_);
 }
 
-std::string InputFile::shown_name(const std::string &path) { return path == "-" ? "standard input" : path; }
+std::string InputFile::shown_name(const std::string &path) {
+    return path == "-" ? "standard input" : yfwhost::json::printable(path);
+}
 
 std::string InputFile::too_long(size_t max_bytes) {
     return "more than " + std::to_string(max_bytes) +

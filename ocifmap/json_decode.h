@@ -386,7 +386,7 @@ public:
      * and so do the places of its messages).
      */
     bool unchanged(std::string &message) const;
-    /* How messages name the file: its path, "standard input" for "-". */
+    /* How messages name the file: its path (escaped: yfwhost/printable.h), "standard input" for "-". */
     static std::string shown_name(const std::string &path);
     /* "more than N bytes (...)": a file that is not a regular file holds more than max_bytes. */
     static std::string too_long(size_t max_bytes);

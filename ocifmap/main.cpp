@@ -34,6 +34,7 @@
 #include "models.h"
 #include "settings.h"
 #include "yfwhost/host.h"
+#include "yfwhost/printable.h"
 
 // The library loaded without --lib (cli.h): in the build tree the one built beside the command (named by the
 // build tree's file, models.h) where it counts, else none; elsewhere the one installed with it
@@ -155,8 +156,9 @@ bool parse_number(const std::string &text, uint64_t most, uint64_t &out) {
     return true;
 }
 
+// What the command line gave (an option, a verb, a value) is said escaped: one line whatever it holds.
 int bad(const std::string &msg) {
-    err("ocifmap: %s\n", msg.c_str());
+    err("ocifmap: %s\n", yfwhost::json::printable(msg).c_str());
     err("try 'ocifmap --help'\n");
     return kExitUsage;
 }
@@ -286,7 +288,7 @@ int run(int argc, char **argv) {
     if (opt.lib.empty()) {
         const DefaultLibrary &d = default_library();
         if (d.path.empty()) {
-            err("ocifmap: no library to load by default: %s; give --lib PATH\n", d.why.c_str());
+            err("ocifmap: no library to load by default: %s; give --lib PATH\n", yfwhost::json::printable(d.why).c_str());
             return kExitMapping;
         }
         opt.lib = d.path;
@@ -297,7 +299,8 @@ int run(int argc, char **argv) {
     // RTLD_GLOBAL: the library's undefined names resolve to the stand-in this program links.
     lib.handle = dlopen(opt.lib.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (lib.handle == nullptr) {
-        err("ocifmap: cannot load %s: %s\n", opt.lib.c_str(), dlerror());
+        err("ocifmap: cannot load %s: %s\n", yfwhost::json::printable(opt.lib).c_str(),
+            yfwhost::json::printable(dlerror()).c_str());
         return kExitMapping;
     }
     yfwhost::reset_all();

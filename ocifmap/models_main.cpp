@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "models.h"
+#include "yfwhost/printable.h"
 
 namespace {
 
@@ -44,18 +45,18 @@ int lay_down(const std::string &copy, const std::string &dir) {
     if (!set.missing.empty()) {
         std::string list;
         for (const std::string &m : set.missing) list += (list.empty() ? "" : ", ") + m;
-        (void)std::fprintf(stderr, "ocifmap-models: %s lacks %s\n", dir.c_str(), list.c_str());
+        (void)std::fprintf(stderr, "ocifmap-models: %s lacks %s\n", yfwhost::json::printable(dir).c_str(), list.c_str());
         return 1;
     }
     if (::mkdir(copy.c_str(), 0700) != 0) {
         const int err = errno;
-        (void)std::fprintf(stderr, "ocifmap-models: cannot make %s: %s\n", copy.c_str(),
+        (void)std::fprintf(stderr, "ocifmap-models: cannot make %s: %s\n", yfwhost::json::printable(copy).c_str(),
                            std::strerror(ocifmap::unless_out_of_memory(err)));
         return 1;
     }
     std::vector<std::string> copies;
     if (const std::string why = ocifmap::lay_down(set.files, copy, copies); !why.empty()) {
-        (void)std::fprintf(stderr, "ocifmap-models: %s\n", why.c_str());
+        (void)std::fprintf(stderr, "ocifmap-models: %s\n", yfwhost::json::printable(why).c_str());
         return 1;
     }
     for (const size_t i : set.implemented) std::printf("%s\n", copies[i].c_str());
@@ -98,7 +99,7 @@ int lookup(int argc, char **argv) {
     }
     const ocifmap::ModelsFound found = ocifmap::find_models(dir);
     if (!found.found()) {
-        (void)std::fprintf(stderr, "%s\n", found.message.c_str());
+        (void)std::fprintf(stderr, "%s\n", yfwhost::json::printable(found.message).c_str());
         return 1;
     }
     if (!copy.empty()) return lay_down(copy, found.dir);
@@ -114,12 +115,15 @@ int lookup(int argc, char **argv) {
 }  // namespace
 
 // Memory that runs out is no answer of the lookup: not "not found", which a script takes for models to fetch.
+// What the models' messages hold (paths, the system's reasons) is said on one line, escaped.
 int main(int argc, char **argv) {
     try {
-        return lookup(argc, argv);
-    } catch (const ocifmap::UnreadableModels &e) {  // no list of files without the file's own
-        (void)std::fprintf(stderr, "ocifmap-models: %s\n", e.what());
-        return 1;
+        try {
+            return lookup(argc, argv);
+        } catch (const ocifmap::UnreadableModels &e) {  // no list of files without the file's own
+            (void)std::fprintf(stderr, "ocifmap-models: %s\n", yfwhost::json::printable(e.what()).c_str());
+            return 1;
+        }
     } catch (const std::bad_alloc &) {
         (void)std::fputs("ocifmap-models: memory ran out\n", stderr);
         return 3;

@@ -56,19 +56,19 @@ int bind_library(Request &q) {
     if (!q.opt.root.empty()) {
         q.named_root = lib.sym<yfw_map_walker_fn>(q.opt.root.c_str());
         if (q.named_root == nullptr) {
-            err("ocifmap: --root: %s does not export %s\n", lib.path.c_str(), q.opt.root.c_str());
+            err("ocifmap: --root: %s does not export %s\n", yfwhost::json::printable(lib.path).c_str(), q.opt.root.c_str());
             return kExitUsage;
         }
     }
     std::string missing;
     if (!register_all([&lib](const char *name) { return lib.sym<RegFn>(name); }, q.recs, missing)) {
-        err("ocifmap: %s does not export %s\n", lib.path.c_str(), missing.c_str());
+        err("ocifmap: %s does not export %s\n", yfwhost::json::printable(lib.path).c_str(), missing.c_str());
         return kExitMapping;
     }
     q.init = lib.sym<InitFn>("yfw_ifmgr_init");
     q.cleanup = lib.sym<CleanupFn>("yfw_ifmgr_cleanup");
     if (q.init == nullptr || q.cleanup == nullptr) {
-        err("ocifmap: %s does not export its start and stop hooks\n", lib.path.c_str());
+        err("ocifmap: %s does not export its start and stop hooks\n", yfwhost::json::printable(lib.path).c_str());
         return kExitMapping;
     }
     return -1;
@@ -90,10 +90,10 @@ int load_models(Request &q) {
     else
         why = "published models not loaded: " + why;
     if (q.opt.validate || !q.opt.models.empty()) {  // --models DIR names the one place: the models must be there
-        err("ocifmap: %s\n", why.c_str());
+        err("ocifmap: %s\n", yfwhost::json::printable(why).c_str());
         return kExitUsage;
     }
-    err("ocifmap: warning: %s; %s\n", why.c_str(),
+    err("ocifmap: warning: %s; %s\n", yfwhost::json::printable(why).c_str(),
         q.mode == Mode::Read ? "the answer is printed untyped"
                              : "the request is decoded untyped (names and values not checked against the models)");
     return -1;
@@ -123,14 +123,15 @@ DecodeOptions decode_options(const Request &q) {
 
 // One line saying why the stand-in could not load the device file.
 void device_failed(const Options &opt, const std::string &why) {
+    const std::string name = yfwhost::json::printable(opt.device);
     if (why.rfind("more than ", 0) == 0)
-        err("ocifmap: %s: %s\n", opt.device.c_str(), InputFile::too_long(byte_limit(opt)).c_str());
+        err("ocifmap: %s: %s\n", name.c_str(), InputFile::too_long(byte_limit(opt)).c_str());
     else if (why.rfind("too large: ", 0) == 0)
-        err("ocifmap: %s: %s\n", opt.device.c_str(), InputFile::too_large(why).c_str());
+        err("ocifmap: %s: %s\n", name.c_str(), InputFile::too_large(why).c_str());
     else if (why.rfind("cannot read the file", 0) == 0 || why.rfind("changed while it was read", 0) == 0)
-        err("ocifmap: %s: %s\n", opt.device.c_str(), why.c_str());
+        err("ocifmap: %s: %s\n", name.c_str(), why.c_str());
     else
-        err("ocifmap: %s: bad device file: %s\n", opt.device.c_str(), why.c_str());
+        err("ocifmap: %s: bad device file: %s\n", name.c_str(), why.c_str());
 }
 
 // Loads the stand-in's device from a file; false after one line saying why.

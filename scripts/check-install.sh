@@ -60,7 +60,10 @@
 # "#" (pkg-config's output read as a shell reads it).  The find_package
 # consumer is installed with cmake --install into a prefix of its own, built
 # against the staged tree, against P and against a copy of P run with P
-# moved away: its RUNPATH the stand-in's and the plug-in's directories.
+# moved away: its RUNPATH the stand-in's and the plug-in's directories,
+# installed and in its build tree alike.  No consumer, nor any ELF file of
+# the find_package consumer's build tree, has an empty or relative
+# search-path entry (scripts/check-search-paths.sh).
 # The published models are taken from $OCIFMAP_MODELS, else from the places
 # beside the checkout (../shared/models/openconfig, build/models/openconfig);
 # without them the golden cases are skipped (where CI is set: a failure).
@@ -410,7 +413,8 @@ mkdir -p "$aside/scripts" "$aside/tests"
 cp -r examples "$aside/examples"
 cp -r tests/golden "$aside/tests/golden"
 cp -r tests/install "$aside/install"
-cp scripts/ocifmap-golden.sh scripts/check-ocifmap-hooks.sh scripts/check-kit.sh "$aside/scripts/"
+cp scripts/ocifmap-golden.sh scripts/check-ocifmap-hooks.sh scripts/check-search-paths.sh scripts/check-kit.sh \
+   "$aside/scripts/"
 for s in "${sides[@]}"; do rm -rf "$s"; done
 cd "$aside"
 ok "removed ${sides[*]} (sources and build trees); the examples and golden files copied to $aside"
@@ -516,6 +520,7 @@ pc_consumers() { # TAG ROOT ARGS...
         got=$(runpath "$work/consumer-$tag-dlopen")
         [ "$got" = "RUNPATH $lib/stand-in" ] && ok "the $tag dlopen consumer: $got" ||
             complain "the $tag dlopen consumer carries '$got', not 'RUNPATH $lib/stand-in'"
+        scripts/check-search-paths.sh "$work/consumer-$tag-dlopen" || fail=1
     else
         complain "the $tag pkg-config consumer that loads the plug-in with dlopen does not build"
     fi
@@ -526,14 +531,16 @@ pc_consumers() { # TAG ROOT ARGS...
         got=$(runpath "$work/consumer-$tag-linked")
         [ "$got" = "RUNPATH $lib/stand-in:$lib" ] && ok "the $tag linking consumer: $got" ||
             complain "the $tag linking consumer carries '$got', not 'RUNPATH $lib/stand-in:$lib'"
+        scripts/check-search-paths.sh "$work/consumer-$tag-linked" || fail=1
     else
         complain "the $tag pkg-config consumer that links the plug-in does not build"
     fi
 }
 # The find_package consumer of the install below ROOT, built in $work/consumer-cmake-TAG and installed with
 # cmake --install into a prefix of its own, $work/consumer-TAG, as NAME: the installed program's RUNPATH names
-# the stand-in's and the plug-in's directories below ROOT, which ocifmgr::standin and ocifmgr::ocifmgr give
-# (CMake's own RUNPATH of the build tree is dropped on install).
+# the stand-in's and the plug-in's directories below ROOT, which ocifmgr::standin and ocifmgr::ocifmgr give.
+# It is linked with that RUNPATH in its build tree too (tests/install/CMakeLists.txt), whose every ELF file is
+# checked as the installed ones are: CMake's own build RUNPATH, padded for the install, ends in an empty entry.
 cmake_consumer() { # TAG ROOT NAME
     local tag=$1 root=$2 name=$3 lib=$2/lib/$multiarch/ocifmgr b=$work/consumer-cmake-$1 q=$work/consumer-$1 got
     if cmake -S install -B "$b" -G Ninja -DCMAKE_PREFIX_PATH="$root" -DCMAKE_EXE_LINKER_FLAGS=-Wl,--as-needed \
@@ -542,6 +549,7 @@ cmake_consumer() { # TAG ROOT NAME
         [ "$got" = "RUNPATH $lib/stand-in:$lib" ] && ok "the $name consumer installed: $got" ||
             complain "the $name consumer installed carries '$got', not 'RUNPATH $lib/stand-in:$lib'"
         consumer "$name" "$q/bin/consumer" -- "${standin_needed[@]}" libocifmgr.so
+        scripts/check-search-paths.sh "$b" || fail=1
     else
         cat "$b.log"
         complain "the $name consumer does not build or install"

@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ToolCase{"TreePathsWithoutObjcopy", "check-tree-paths.sh", {"@LIB@", "--", "@DIR@"}, "objcopy", {}},
                       ToolCase{"LinksWithoutReadelf", "check-links.sh", {"@LIB@"}, "readelf", {}},
                       ToolCase{"SearchPathsWithoutReadelf", "check-search-paths.sh", {"@LIB@"}, "readelf", {}},
+                      ToolCase{"TestTimeoutsWithoutJq", "check-test-timeouts.sh", {"@DIR@"}, "jq", {"ctest"}},
                       ToolCase{"SymbolsWithoutNm", "check-symbols.sh", {"@LIB@", "@FILE@"}, "nm", {}},
                       ToolCase{"ManNamesWithoutNm", "check-man-names.sh", {"@LIB@", "@FILE@"}, "nm", {}},
                       ToolCase{"ManPageWithoutGroff", "check-man-page.sh", {"@FILE@"}, "groff", {"man"}},

@@ -4,7 +4,8 @@
 // text is wrong, an import or a revision not there, memory that ran out at
 // several limits of the address space); and the commands over models another
 // user cannot read (a module file, a directory), which name it and the reason
-// with the status of a fault of the modules.
+// with the status of a fault of the modules, in one line whatever the fault
+// quotes.
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -262,15 +263,15 @@ TEST(LibyangRecords, AFailedCallWithARecordOfMemoryBelowItRanOut) {
 // The commands below run confined (ConfinedRuns): they cannot read what a test closes.
 using Runs = ocifmaptest::ConfinedRuns;
 
-// A copy of the published models below the test's own temporary directory, with files of its own (written),
-// whose names closed (paths below it; "." the copy itself; "*.yang" every module file) the runs cannot read.  Why
-// it cannot be made so is said in skipped.
+// A copy of the published models below the test's own temporary directory (named name there), with files of its
+// own (written), whose names closed (paths below it; "." the copy itself; "*.yang" every module file) the runs
+// cannot read.  Why it cannot be made so is said in skipped.
 struct Unreadable {
     std::string dir, skipped;
     ocifmaptest::TempDir tmp;
     Unreadable(const Runs &runs, const std::vector<std::pair<std::string, std::string>> &written,
-               const std::vector<std::string> &closed) {
-        dir = tmp.path() + "/models";
+               const std::vector<std::string> &closed, const std::string &name = "models") {
+        dir = tmp.path() + "/" + name;
         ocifmaptest::copy_tree(ocifmap::find_models().dir, dir);
         for (const auto &[name, text] : written) {
             fs::create_directories((dir / fs::path(name)).parent_path());
@@ -545,6 +546,112 @@ TEST(ModelLoad, TheLoadsOwnDirectoryIsMadeInTmpdirAndLeftNowhere) {
                   absent + ": No such file or directory\n",
               none.err);
     EXPECT_EQ("", none.out);
+}
+
+// Whether text is one line of printable text: a line end at its end and nowhere else, no other control character.
+::testing::AssertionResult one_line(const std::string &text) {
+    if (text.empty() || text.back() != '\n') return ::testing::AssertionFailure() << "no line end at the end";
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f)
+            return ::testing::AssertionFailure() << "byte " << static_cast<int>(c) << " at " << i;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A fault of the models is said in one line whatever it quotes: libyang's record of a module's text that holds a
+// line break and a control byte, a path whose directory names hold them, the system's reason after it.  The
+// commands escape what they print as their other messages do (control characters written \u00XX): ocifmap with
+// --models DIR (exit 2) and through OCIFMAP_MODELS (the warning, then the untyped answer), the lookup's command
+// where it says the fault itself.
+TEST(ModelLoad, AFaultOfTheModelsIsSaidInOneLine) {
+    OCIFMAP_NEED_MODELS();
+    const Runs runs;
+    if (!runs.skipped.empty()) GTEST_SKIP() << runs.skipped;
+    const std::vector<std::string> read = {"read", "examples/cfg-read-device.json"};
+    std::vector<std::string> untyped_args = read;
+    untyped_args.insert(untyped_args.begin(), "--no-models");
+    const Result untyped = runs.run(OCIFMAP_BIN, untyped_args);
+    ASSERT_EQ(0, untyped.rc) << untyped.err;
+    const std::string lacp = ocifmaptest::slurp(ocifmap::find_models().dir + "/openconfig-lacp.yang");
+    ASSERT_NE("", lacp);
+    const std::string odd = "models\nof \x1b[31mred";  // a directory name with a line break and an escape sequence
+    const std::string odd_said = "models\\u000aof \\u001b[31mred";  // as the lines say it
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> written;
+        std::vector<std::string> closed;
+        const char *below;                  // the directory given, below the copy ("": the copy itself)
+        std::string said;                   // what the line holds, escaped (after the copy's path: "/...")
+        bool through_env;                   // OCIFMAP_MODELS says it too (else a later place is looked in)
+        std::vector<const char *> lookups;  // the lookup's options that say it, each before the directory
+    } cases[] = {
+        // libyang 2.1 quotes the text after the module up to the end of the file.
+        {"a module whose text goes on after it, with a line break and ESC",
+         {{"openconfig-lacp.yang", lacp + "garbage {\x1b\n"}},
+         {},
+         "",
+         "Trailing garbage \"garbage {\\u001b\\u000a\" after module",
+         true,
+         {}},
+        {"a directory not there", {}, {}, "gone\n\x1b", "/gone\\u000a\\u001b", false, {"--models"}},
+        {"a directory without the modules", {{"empty\n\x1b/README", "none here\n"}}, {}, "empty\n\x1b",
+         "/empty\\u000a\\u001b lacks", false, {"--models"}},
+        {"a module file that cannot be read",
+         {},
+         {"openconfig-yang-types.yang"},
+         "",
+         "/openconfig-yang-types.yang: Permission denied",
+         true,
+         {"--models", "--files"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Unreadable models(runs, c.written, c.closed, odd);
+        if (!models.skipped.empty()) GTEST_SKIP() << models.skipped;
+        const std::string dir = c.below[0] == '\0' ? models.dir : models.dir + "/" + c.below;
+        const std::string said = c.said[0] == '/' ? models.tmp.path() + "/" + odd_said + c.said : c.said;
+
+        std::vector<std::string> named_args = read;
+        named_args.insert(named_args.begin(), {"--models", dir});
+        const Result named = runs.run(OCIFMAP_BIN, named_args);
+        EXPECT_EQ(2, named.rc) << named.err;
+        EXPECT_EQ("", named.out);
+        EXPECT_TRUE(one_line(named.err)) << named.err;
+        EXPECT_NE(std::string::npos, named.err.find(said)) << named.err;
+
+        if (c.through_env) {
+            const Result env = [&] {
+                const ScopedEnv place("OCIFMAP_MODELS", dir.c_str());
+                return runs.run(OCIFMAP_BIN, read);
+            }();
+            EXPECT_EQ(0, env.rc) << env.err;
+            EXPECT_EQ(untyped.out, env.out);
+            const size_t warning = env.err.find('\n') + 1;
+            EXPECT_TRUE(one_line(env.err.substr(0, warning))) << env.err;
+            EXPECT_EQ(0u, env.err.find("ocifmap: warning: published models not loaded: ")) << env.err;
+            EXPECT_NE(std::string::npos, env.err.substr(0, warning).find(said)) << env.err;
+            EXPECT_EQ(untyped.err, env.err.substr(warning));
+        }
+
+        for (const char *option : c.lookups) {
+            SCOPED_TRACE(option);
+            const Result r = runs.run(OCIFMAP_MODELS_BIN, {option, dir});
+            EXPECT_EQ(1, r.rc) << r.err;
+            EXPECT_EQ("", r.out);
+            EXPECT_TRUE(one_line(r.err)) << r.err;
+            EXPECT_NE(std::string::npos, r.err.find(said)) << r.err;
+        }
+    }
+
+    // The lookup's copy of the load's files (--lay-down) where it cannot be made.
+    const Unreadable models(runs, {}, {}, odd);
+    const Result r = runs.run(OCIFMAP_MODELS_BIN, {"--lay-down", models.dir + "/gone\n\x1b/copy", "--models", models.dir});
+    EXPECT_EQ(1, r.rc) << r.err;
+    EXPECT_EQ("", r.out);
+    EXPECT_EQ("ocifmap-models: cannot make " + models.tmp.path() + "/" + odd_said +
+                  "/gone\\u000a\\u001b/copy: No such file or directory\n",
+              r.err);
 }
 
 }  // namespace

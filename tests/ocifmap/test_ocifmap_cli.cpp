@@ -180,9 +180,59 @@ TEST(OcifmapCommandLine, NumberOptionsAreDecimalAndAnythingElseIsRefusedNamingTh
     }
 }
 
+// The first line of a run's standard error, for a reason given in one line.
+std::string first_line(const Result &r) {
+    const std::string line = r.err.substr(0, r.err.find('\n'));
+    return line.empty() ? "nothing on standard error" : line;
+}
+
+// Runs program with args in directory cwd in a mount namespace of its own without /proc (unmounted there).
+Result run_without_proc(const std::string &program, std::vector<std::string> args, const std::string &cwd) {
+    // The dynamic loader, which finds the stand-in from the command's own place too, is told it (LD_ORIGIN_PATH:
+    // what a user without /proc sets); the command itself takes nothing from the environment.
+    const std::string origin = fs::path(program).parent_path().string();
+    args.insert(args.begin(), {"-m", "--propagation", "private", "sh", "-c",
+                               "umount -l /proc && o=$1 && shift && LD_ORIGIN_PATH=$o exec \"$0\" \"$@\"", program,
+                               origin});
+    return ocifmaptest::run_program("/usr/bin/unshare", args, cwd);
+}
+
+// Why a program cannot be run here without /proc, found on programs of its own (never the command): unshare(1)
+// and the unmount of /proc in a mount namespace of its own, which must leave no /proc/self; in a sanitizer build
+// this test program too, whose runtime is the command's.  Empty where it can be.
+std::string without_proc_missing(const std::string &cwd) {
+    if (access("/usr/bin/unshare", X_OK) != 0) return "needs unshare(1) (/usr/bin/unshare, util-linux)";
+    const Result gone = ocifmaptest::run_program(
+        "/usr/bin/unshare", {"-m", "--propagation", "private", "sh", "-c", "umount -l /proc && test ! -e /proc/self"},
+        cwd);
+    if (gone.rc != 0)
+        return "needs the right to unmount /proc in a mount namespace of its own (unshare -m: exit " +
+               std::to_string(gone.rc) + ", " + first_line(gone) + ")";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // LeakSanitizer stops the program's threads at its end through /proc/PID/task, and the runtime reads its
+    // options from /proc/self/environ, so that none given (detect_leaks=0) reaches it without /proc: where this
+    // test program, of the command's runtime, fails so in the runtime's own words, the command cannot end well
+    // either.
+    const Result self = run_without_proc(fs::read_symlink("/proc/self/exe").string(), {"--gtest_list_tests"}, cwd);
+    std::string said;  // the runtime's "==PID==TEXT" lines but its warnings and hints
+    for (const std::string &line : lines_of(self.err)) {
+        const size_t end = line.rfind("==", 0) == 0 ? line.find("==", 2) : std::string::npos;
+        if (end == std::string::npos) continue;
+        const std::string text = line.substr(end + 2);
+        if (text.rfind("WARNING", 0) != 0 && text.rfind("HINT", 0) != 0) said += (said.empty() ? "" : " ") + text;
+    }
+    if (self.rc != 0 && !said.empty())
+        return "a program of this sanitizer build cannot end well without /proc, which its runtime needs (this test "
+               "program run so: exit " +
+               std::to_string(self.rc) + ", " + said + ")";
+#endif
+    return {};
+}
+
 // Where the command cannot tell where it lies (no /proc, as in a chroot), it has no default library: it says so
 // and exits 1 rather than loading a path that the working directory decides (a library lies where the installed
-// command's relative default leads from there); --lib and --version need no place of its own.
+// command's relative default leads from there); --lib and --version need no place of its own.  It skips only
+// where a probe of its own cannot run a program without /proc; the command's --version must then run.
 TEST(OcifmapCommandLine, WithoutItsOwnPlaceItLoadsNoDefaultLibrary) {
     TempDir dir;
     const std::string library = ocifmap::build_tree().library;
@@ -192,18 +242,13 @@ TEST(OcifmapCommandLine, WithoutItsOwnPlaceItLoadsNoDefaultLibrary) {
         fs::copy_file(library, dir.path() + "/" + libdir + "/ocifmgr/libocifmgr.so");
     }
     fs::create_directories(dir.path() + "/work");
-    auto without_proc = [&](std::vector<std::string> args) {
-        // The dynamic loader, which finds the stand-in from the command's own place too, is told it
-        // (LD_ORIGIN_PATH: what a user without /proc sets); the command itself takes nothing from the environment.
-        const std::string origin = fs::path(OCIFMAP_BIN).parent_path().string();
-        args.insert(args.begin(), {"-m", "--propagation", "private", "sh", "-c",
-                                   "umount -l /proc && o=$1 && shift && LD_ORIGIN_PATH=$o exec \"$0\" \"$@\"", OCIFMAP_BIN,
-                                   origin});
-        return ocifmaptest::run_program("/usr/bin/unshare", args, dir.path() + "/work");
+    const std::string missing = without_proc_missing(dir.path() + "/work");
+    if (!missing.empty()) GTEST_SKIP() << missing;
+    auto without_proc = [&](const std::vector<std::string> &args) {
+        return run_without_proc(OCIFMAP_BIN, args, dir.path() + "/work");
     };
     const Result version = without_proc({"--version"});
-    if (version.rc != 0)
-        GTEST_SKIP() << "needs unshare(1) and the right to unmount /proc in a mount namespace of its own";
+    ASSERT_EQ(0, version.rc) << version.err;
     EXPECT_EQ(0u, version.out.find("ocifmap ")) << version.out;
     const Result hooks = without_proc({"hooks"});
     EXPECT_EQ(kMappingFailed, hooks.rc) << hooks.out;
@@ -1195,6 +1240,47 @@ TEST(OcifmapNotes, AFailureOnAnInterfaceTheDeviceLacksHintsAtItsInterfacesAndDev
     EXPECT_EQ("hint: the device of examples/device.json holds no interface Eth0/1/5; it holds Eth0/2/0, Eth0/2/1, "
               "Bundle-Ether7 (--device FILE gives others)",
               lines_of(r.err)[1]);
+}
+
+// What the command line names (an option, a verb, a value, the library, the device file, the input file) is said
+// escaped in the messages that name it, as a document's text is: each message one line whatever the name holds.
+TEST(OcifmapCommandLine, ANameItIsGivenIsSaidInOneLine) {
+    const std::string odd = "a\nb\x1b[31m";           // a line break and an escape sequence
+    const std::string said = "a\\u000ab\\u001b[31m";  // as the messages say it
+    TempDir dir;
+    const std::string device = dir.write(odd + ".json", ocifmaptest::slurp(OCIFMGR_SOURCE_DIR "/examples/device.json"));
+    const std::string lacking = dir.write("in.json", R"({"openconfig-interfaces:interfaces": {"interface": [
+      {"name": "Eth0/1/5", "config": {"name": "Eth0/1/5", "type": "iana-if-type:ethernetCsmacd", "mtu": 1500}}]}})");
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        int rc;
+        std::string text;  // what stderr holds
+        size_t lines;
+    } cases[] = {
+        {"an unknown option", {"--x" + odd}, kBadInput, "ocifmap: unknown option '--x" + said + "'\n", 2},
+        {"an unknown verb", {odd}, kBadInput, "ocifmap: unknown verb '" + said + "'\n", 2},
+        {"a number option's value", {"read", "--window", odd, "x.json"}, kBadInput,
+         "ocifmap: --window: '" + said + "' is not a decimal number", 2},
+        {"a library not there", {"--lib", "/nonexistent/" + odd, "hooks"}, kMappingFailed,
+         "ocifmap: cannot load /nonexistent/" + said + ": /nonexistent/" + said + ": cannot open shared object file", 1},
+        {"a device file not there", {"read", "--no-models", "--device", "/nonexistent/" + odd, "examples/cfg-read-device.json"},
+         kBadInput, "ocifmap: /nonexistent/" + said + ": cannot read the file", 1},
+        {"an input file not there", {"read", "--no-models", "/nonexistent/" + odd}, kBadInput,
+         "ocifmap: /nonexistent/" + said + ": cannot read the file", 1},
+        {"the device file of a hint", {"edit", "--no-models", "--device", device, lacking}, kMappingFailed,
+         "hint: the device of " + dir.path() + "/" + said + ".json holds no interface Eth0/1/5", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = ocifmap(c.args);
+        EXPECT_EQ(c.rc, r.rc) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.text)) << r.err;
+        EXPECT_EQ(c.lines, lines_of(r.err).size()) << r.err;
+        EXPECT_EQ(r.err.end(), std::find_if(r.err.begin(), r.err.end(), [](char ch) {
+                      return ch != '\n' && (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f);
+                  })) << r.err;
+    }
 }
 
 }  // namespace

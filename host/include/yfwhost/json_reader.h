@@ -39,6 +39,8 @@
 #include <string_view>
 #include <vector>
 
+#include "yfwhost/printable.h" /* printable(), for the messages that quote a document */
+
 #ifndef YFWHOST_EXPORT
 #define YFWHOST_EXPORT __attribute__((visibility("default")))
 #endif
@@ -165,13 +167,6 @@ private:
 
 /* One JSON pointer token (RFC 6901): "~" written "~0", "/" written "~1". */
 YFWHOST_EXPORT std::string pointer_token(std::string_view name);
-
-/*
- * text made printable for a message: every control character (and DEL)
- * written "\u00XX"; when longer than max bytes, cut there (never inside a
- * UTF-8 sequence) and "..." appended.
- */
-YFWHOST_EXPORT std::string printable(std::string_view text, size_t max = std::string_view::npos);
 
 }  // namespace yfwhost::json
 
