@@ -45,7 +45,7 @@ int lay_down(const std::string &copy, const std::string &dir) {
     if (!set.missing.empty()) {
         std::string list;
         for (const std::string &m : set.missing) list += (list.empty() ? "" : ", ") + m;
-        (void)std::fprintf(stderr, "ocifmap-models: %s lacks %s\n", yfwhost::json::printable(dir).c_str(), list.c_str());
+        (void)std::fprintf(stderr, "ocifmap-models: %s\n", yfwhost::json::printable(dir + " lacks " + list).c_str());
         return 1;
     }
     if (::mkdir(copy.c_str(), 0700) != 0) {
@@ -75,7 +75,8 @@ int lookup(int argc, char **argv) {
         if (missing.empty()) return 0;
         std::string list;
         for (const std::string &m : missing) list += (list.empty() ? "" : ", ") + m;
-        (void)std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n", list.c_str());
+        (void)std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n",
+                           yfwhost::json::printable(list).c_str());
         return 1;
     }
     std::vector<std::string> rest = args;

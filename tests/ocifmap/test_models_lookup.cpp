@@ -1116,6 +1116,13 @@ TEST(ModelsCommand, PrintsTheDirectoryOrTheReasonAndListsTheFilesToCopy) {
     EXPECT_EQ(1, r.rc);
     EXPECT_EQ("ocifmap-models: no module file below the roots for ietf-interfaces\n", r.err);
 
+    // What no root holds is named on one line, whatever an import statement calls it.
+    repo.write("release/models/x/openconfig-if-aggregate.yang",
+               module("openconfig-if-aggregate", "  import \"odd\nname\x1b\" { prefix o; }\n"));
+    r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--files", repo.path() + "/release/models"});
+    EXPECT_EQ(1, r.rc);
+    EXPECT_EQ("ocifmap-models: no module file below the roots for ietf-interfaces, odd\\u000aname\\u001b\n", r.err);
+
     for (const std::vector<std::string> &bad :
          {std::vector<std::string>{"--files"}, {"--models"}, {"extra"}, {"--lay-down"}, {"--loaded", "--lay-down", copy}})
         EXPECT_EQ(2, ocifmaptest::run_program(OCIFMAP_MODELS_BIN, bad).rc) << bad[0];
