@@ -387,7 +387,7 @@ TEST(ModelLoad, ADirectoryOrModuleFileThatCannotBeReadIsSaidWithItsNameAndWhy) {
 
 
 // The modules libyang holds in every context are the ones the lookup takes for libyang's own, at their revisions.
-TEST(ModelLoad, LibyangsOwnModulesAreTheOnesItHolds) {
+TEST(LibyangModules, AreTheOnesLibyangHoldsInEveryContext) {
     ly_ctx *ctx = nullptr;
     ASSERT_EQ(LY_SUCCESS, ly_ctx_new(nullptr, 0, &ctx));
     std::vector<std::string> held, taken;
