@@ -288,7 +288,8 @@ int run(int argc, char **argv) {
     if (opt.lib.empty()) {
         const DefaultLibrary &d = default_library();
         if (d.path.empty()) {
-            err("ocifmap: no library to load by default: %s; give --lib PATH\n", yfwhost::json::printable(d.why).c_str());
+            err("ocifmap: no library to load by default: %s; give --lib PATH\n",
+                yfwhost::json::printable(d.why).c_str());
             return kExitMapping;
         }
         opt.lib = d.path;

@@ -175,14 +175,11 @@ public:
                    std::strerror(unless_out_of_memory(err));
         }
         path_ = name;
-        std::vector<std::string> copies;
-        std::string why = lay_down(set.files, path_, copies);
-        copies_ = copies;
-        // Longest first, so that no copy's path is taken for the start of a longer one's.
-        std::vector<size_t> order(copies.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&copies](size_t a, size_t b) { return copies[a].size() > copies[b].size(); });
-        for (size_t i : order) originals_.emplace_back(copies[i], set.files[i].path);
+        std::string why = lay_down(set.files, path_, copies_);
+        for (size_t i = 0; i < copies_.size(); ++i) originals_.emplace_back(copies_[i], set.files[i].path);
+        // Longest first, so that no copy's path is taken for the start of a longer one's; the directory last.
+        std::sort(originals_.begin(), originals_.end(),
+                  [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
         originals_.emplace_back(path_, dir);
         return why;
     }
@@ -259,8 +256,7 @@ ly_ctx *load_models(const std::string &dir, std::string &err) {
         return nullptr;
     }
     if (!set.missing.empty()) {
-        err = dir + " lacks";
-        for (size_t i = 0; i < set.missing.size(); ++i) err += (i == 0 ? " " : ", ") + set.missing[i];
+        err = lacking(dir, set.missing);
         return nullptr;
     }
     LoadDir load_dir;
@@ -309,8 +305,8 @@ ly_ctx *load_models(const std::string &dir, std::string &err) {
         if (ctx != nullptr) ly_ctx_destroy(ctx);
         return nullptr;
     };
-    const LY_ERR made = ly_ctx_new(load_dir.path().c_str(),
-                                   LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE, &ctx);
+    const LY_ERR made = ly_ctx_new(
+        load_dir.path().c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE, &ctx);
     if (made != LY_SUCCESS) {
         ctx = nullptr;
         return failed(made, "cannot create the YANG context for " + dir + ": ");

@@ -103,24 +103,18 @@ public:
         const auto it = by_name_.find(name);
         if (it == by_name_.end()) return nullptr;
         std::vector<Candidate> &files = it->second;
-        for (size_t from = 0; from < files.size();) {
-            size_t to = from;
+        // Root by root (the files sorted so): the first that holds one; of equals, the first in that order.
+        for (size_t from = 0, to = 0; from < files.size(); from = to) {
             while (to < files.size() && files[to].root == files[from].root) ++to;
-            Candidate *best = nullptr;
+            const ModuleFile *best = nullptr;
             for (size_t i = from; i < to; ++i) {
-                // A lone file of the latest revision needs no reading to be the one.
-                if (revision.empty() && to - from == 1) {
-                    best = &files[i];
-                    break;
-                }
                 const ModuleFile &f = read(files[i]);
-                if (revision.empty() ? best == nullptr || f.revision > best->file.revision : f.revision == revision) {
-                    best = &files[i];
+                if (revision.empty() ? best == nullptr || f.revision > best->revision : f.revision == revision) {
+                    best = &f;
                     if (!revision.empty()) break;
                 }
             }
-            if (best != nullptr) return &read(*best);
-            from = to;
+            if (best != nullptr) return best;
         }
         return nullptr;
     }
@@ -140,7 +134,7 @@ private:
         std::string below;  // its path below its root
         std::string named;  // the revision its file name gives, or empty
         bool read = false;
-        ModuleFile file;    // its name and path; once read, its text, the revision it holds and what it needs
+        ModuleFile file;  // its name and path; once read, its text, the revision it holds and what it needs
     };
 
     const ModuleFile &read(Candidate &c) {
@@ -223,17 +217,6 @@ std::vector<const ModuleFile *> closure(ModuleIndex &index, const std::vector<st
     return files;
 }
 
-std::string join(const std::vector<std::string> &names, size_t most) {
-    std::string s;
-    for (size_t i = 0; i < names.size() && i < most; ++i) {
-        s += (i == 0 ? "" : ", ") + names[i];
-    }
-    if (names.size() > most) {
-        s += " and " + std::to_string(names.size() - most) + " more";
-    }
-    return s;
-}
-
 std::vector<std::string> published_names() {
     std::vector<std::string> names;
     for (const PublishedModule &m : published_modules()) {
@@ -244,12 +227,23 @@ std::vector<std::string> published_names() {
 
 }  // namespace
 
+std::string name_list(const std::vector<std::string> &names, size_t most) {
+    std::string s;
+    for (size_t i = 0; i < names.size() && i < most; ++i) s += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > most) s += " and " + std::to_string(names.size() - most) + " more";
+    return s;
+}
+
+std::string lacking(const std::string &dir, const std::vector<std::string> &missing) {
+    return dir + " lacks " + name_list(missing, 6);
+}
+
 const std::vector<LibyangModule> &libyang_modules() {
     static const std::vector<LibyangModule> mods = {
-        {"ietf-yang-metadata", "2016-08-05"}, {"yang", "2022-06-16"},
-        {"ietf-inet-types", "2013-07-15"},    {"ietf-yang-types", "2013-07-15"},
+        {"ietf-yang-metadata", "2016-08-05"},     {"yang", "2022-06-16"},
+        {"ietf-inet-types", "2013-07-15"},        {"ietf-yang-types", "2013-07-15"},
         {"ietf-yang-schema-mount", "2019-01-14"}, {"ietf-yang-structure-ext", "2020-06-17"},
-        {"ietf-datastores", "2018-02-14"},    {"ietf-yang-library", "2019-01-04"},
+        {"ietf-datastores", "2018-02-14"},        {"ietf-yang-library", "2019-01-04"},
     };
     return mods;
 }
@@ -549,11 +543,11 @@ ModelsFound find_models_in(const std::vector<ModelsPlace> &places) {
             return found;
         }
         if (exists && detail.empty()) {
-            detail = dir + " lacks " + join(missing, 6);
+            detail = lacking(dir, missing);
         }
     }
     if (detail.empty()) {
-        detail = "no directory holds " + join(published_names(), published_names().size()) + " and their imports";
+        detail = "no directory holds " + name_list(published_names()) + " and their imports";
     }
     const bool option = places.size() == 1 && places[0].what == "--models";
     found.message = "published models not found: " + detail + " (looked in " + describe(places) + passed + "); " +

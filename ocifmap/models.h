@@ -85,10 +85,10 @@ bool libyangs_own(const std::string &name, const std::string &revision);
 
 /* A module file as the rule picks it, read. */
 struct ModuleFile {
-    std::string name;     /* the module or submodule it is the file of */
-    std::string revision; /* the revision it holds (empty: none) */
-    std::string path;     /* as found below its root */
-    std::string text;     /* its bytes as they were read */
+    std::string name;                           /* the module or submodule it is the file of */
+    std::string revision;                       /* the revision it holds (empty: none) */
+    std::string path;                           /* as found below its root */
+    std::string text;                           /* its bytes as they were read */
     std::vector<ModuleDependency> dependencies; /* its import and include statements */
 };
 
@@ -145,10 +145,10 @@ std::vector<std::string> module_files(const std::vector<std::string> &names, con
  * include, read once (module_closure()'s files, with their bytes).
  */
 struct ModelFiles {
-    std::vector<std::string> modules;  /* loaded implemented, in loading order */
-    std::vector<ModuleFile> files;     /* the files of the load, in module_closure()'s order */
-    std::vector<size_t> implemented;   /* the index in files of each module of modules that has one */
-    std::vector<std::string> missing;  /* what no file is found for: "NAME" or "NAME revision REV" */
+    std::vector<std::string> modules; /* loaded implemented, in loading order */
+    std::vector<ModuleFile> files;    /* the files of the load, in module_closure()'s order */
+    std::vector<size_t> implemented;  /* the index in files of each module of modules that has one */
+    std::vector<std::string> missing; /* what no file is found for: "NAME" or "NAME revision REV" */
 };
 ModelFiles model_files(const std::string &dir);
 
@@ -349,6 +349,12 @@ std::string describe(const std::vector<ModelsPlace> &places);
  */
 std::vector<std::string> module_closure(const std::vector<std::string> &names, const std::vector<std::string> &roots,
                                         std::vector<std::string> &missing);
+
+/* Names as one line, "a, b, c", at most most of them (then " and N more"). */
+std::string name_list(const std::vector<std::string> &names, size_t most = static_cast<size_t>(-1));
+
+/* What a directory lacks, as the lookup says it: "DIR lacks a, b, ..." (at most six named). */
+std::string lacking(const std::string &dir, const std::vector<std::string> &missing);
 
 /* What dir lacks of the published modules and their imports (empty: it holds them); as module_closure() reads it. */
 std::vector<std::string> missing_modules(const std::string &dir);

@@ -43,9 +43,8 @@ int usage() {
 int lay_down(const std::string &copy, const std::string &dir) {
     const ocifmap::ModelFiles set = ocifmap::model_files(dir);
     if (!set.missing.empty()) {
-        std::string list;
-        for (const std::string &m : set.missing) list += (list.empty() ? "" : ", ") + m;
-        (void)std::fprintf(stderr, "ocifmap-models: %s\n", yfwhost::json::printable(dir + " lacks " + list).c_str());
+        (void)std::fprintf(stderr, "ocifmap-models: %s\n",
+                           yfwhost::json::printable(ocifmap::lacking(dir, set.missing)).c_str());
         return 1;
     }
     if (::mkdir(copy.c_str(), 0700) != 0) {
@@ -73,10 +72,8 @@ int lookup(int argc, char **argv) {
             ocifmap::module_closure(names, std::vector<std::string>(args.begin() + 1, args.end()), missing);
         for (const std::string &f : files) std::printf("%s\n", f.c_str());
         if (missing.empty()) return 0;
-        std::string list;
-        for (const std::string &m : missing) list += (list.empty() ? "" : ", ") + m;
         (void)std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n",
-                           yfwhost::json::printable(list).c_str());
+                           yfwhost::json::printable(ocifmap::name_list(missing)).c_str());
         return 1;
     }
     std::vector<std::string> rest = args;

@@ -56,7 +56,8 @@ int bind_library(Request &q) {
     if (!q.opt.root.empty()) {
         q.named_root = lib.sym<yfw_map_walker_fn>(q.opt.root.c_str());
         if (q.named_root == nullptr) {
-            err("ocifmap: --root: %s does not export %s\n", yfwhost::json::printable(lib.path).c_str(), q.opt.root.c_str());
+            err("ocifmap: --root: %s does not export %s\n", yfwhost::json::printable(lib.path).c_str(),
+                q.opt.root.c_str());
             return kExitUsage;
         }
     }

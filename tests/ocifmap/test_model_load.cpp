@@ -263,6 +263,12 @@ TEST(LibyangRecords, AFailedCallWithARecordOfMemoryBelowItRanOut) {
 // The commands below run confined (ConfinedRuns): they cannot read what a test closes.
 using Runs = ocifmaptest::ConfinedRuns;
 
+// ocifmap's read of the example's device file, with the options before the verb.
+std::vector<std::string> read_args(std::vector<std::string> before = {}) {
+    before.insert(before.end(), {"read", "examples/cfg-read-device.json"});
+    return before;
+}
+
 // A copy of the published models below the test's own temporary directory (named name there), with files of its
 // own (written), whose names closed (paths below it; "." the copy itself; "*.yang" every module file) the runs
 // cannot read.  Why it cannot be made so is said in skipped.
@@ -327,10 +333,7 @@ TEST(ModelLoad, ADirectoryOrModuleFileThatCannotBeReadIsSaidWithItsNameAndWhy) {
     OCIFMAP_NEED_MODELS();
     const Runs runs;
     if (!runs.skipped.empty()) GTEST_SKIP() << runs.skipped;
-    const std::vector<std::string> read = {"read", "examples/cfg-read-device.json"};
-    std::vector<std::string> untyped_args = read;
-    untyped_args.insert(untyped_args.begin(), "--no-models");
-    const Result untyped = runs.run(OCIFMAP_BIN, untyped_args);
+    const Result untyped = runs.run(OCIFMAP_BIN, read_args({"--no-models"}));
     ASSERT_EQ(0, untyped.rc) << untyped.err;
     struct Case {
         const char *what;
@@ -350,16 +353,14 @@ TEST(ModelLoad, ADirectoryOrModuleFileThatCannotBeReadIsSaidWithItsNameAndWhy) {
         if (!models.skipped.empty()) GTEST_SKIP() << models.skipped;
         const std::string fault = "cannot read " + models.dir + c.said + ": Permission denied";
 
-        std::vector<std::string> named_args = read;
-        named_args.insert(named_args.begin(), {"--models", models.dir});
-        const Result named = runs.run(OCIFMAP_BIN, named_args);
+        const Result named = runs.run(OCIFMAP_BIN, read_args({"--models", models.dir}));
         EXPECT_EQ(2, named.rc) << named.err;
         EXPECT_EQ("", named.out);
         EXPECT_EQ("ocifmap: published models not loaded: " + fault + "\n", named.err);
 
         const Result env = [&] {
             const ScopedEnv place("OCIFMAP_MODELS", models.dir.c_str());
-            return runs.run(OCIFMAP_BIN, read);
+            return runs.run(OCIFMAP_BIN, read_args());
         }();
         EXPECT_EQ(0, env.rc) << env.err;
         EXPECT_EQ(untyped.out, env.out);
@@ -568,12 +569,9 @@ TEST(ModelLoad, AFaultOfTheModelsIsSaidInOneLine) {
     OCIFMAP_NEED_MODELS();
     const Runs runs;
     if (!runs.skipped.empty()) GTEST_SKIP() << runs.skipped;
-    const std::vector<std::string> read = {"read", "examples/cfg-read-device.json"};
-    std::vector<std::string> untyped_args = read;
-    untyped_args.insert(untyped_args.begin(), "--no-models");
-    const Result untyped = runs.run(OCIFMAP_BIN, untyped_args);
+    const Result untyped = runs.run(OCIFMAP_BIN, read_args({"--no-models"}));
     ASSERT_EQ(0, untyped.rc) << untyped.err;
-    const std::string lacp = ocifmaptest::slurp(ocifmap::find_models().dir + "/openconfig-lacp.yang");
+    const std::string lacp = ocifmaptest::slurp(ocifmap::module_files({"openconfig-lacp"}, ocifmap::find_models().dir).at(0));
     ASSERT_NE("", lacp);
     const std::string odd = "models\nof \x1b[31mred";  // a directory name with a line break and an escape sequence
     const std::string odd_said = "models\\u000aof \\u001b[31mred";  // as the lines say it
@@ -612,9 +610,7 @@ TEST(ModelLoad, AFaultOfTheModelsIsSaidInOneLine) {
         const std::string dir = c.below[0] == '\0' ? models.dir : models.dir + "/" + c.below;
         const std::string said = c.said[0] == '/' ? models.tmp.path() + "/" + odd_said + c.said : c.said;
 
-        std::vector<std::string> named_args = read;
-        named_args.insert(named_args.begin(), {"--models", dir});
-        const Result named = runs.run(OCIFMAP_BIN, named_args);
+        const Result named = runs.run(OCIFMAP_BIN, read_args({"--models", dir}));
         EXPECT_EQ(2, named.rc) << named.err;
         EXPECT_EQ("", named.out);
         EXPECT_TRUE(one_line(named.err)) << named.err;
@@ -623,7 +619,7 @@ TEST(ModelLoad, AFaultOfTheModelsIsSaidInOneLine) {
         if (c.through_env) {
             const Result env = [&] {
                 const ScopedEnv place("OCIFMAP_MODELS", dir.c_str());
-                return runs.run(OCIFMAP_BIN, read);
+                return runs.run(OCIFMAP_BIN, read_args());
             }();
             EXPECT_EQ(0, env.rc) << env.err;
             EXPECT_EQ(untyped.out, env.out);

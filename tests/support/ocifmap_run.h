@@ -92,7 +92,8 @@ std::vector<std::string> confined(const std::string &more = "");
 // setpriv).
 struct ConfinedRuns {
     std::vector<std::string> as = confined();
-    std::string skipped = as.empty() && geteuid() == 0 ? "no /usr/bin/setpriv to run the commands without capabilities" : "";
+    std::string skipped =
+        as.empty() && geteuid() == 0 ? "no /usr/bin/setpriv to run the commands without capabilities" : "";
     Result run(const std::string &program, const std::vector<std::string> &args) const {
         if (as.empty()) return run_program(program, args, OCIFMGR_SOURCE_DIR);
         std::vector<std::string> all(as.begin() + 1, as.end());
