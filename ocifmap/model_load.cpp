@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -18,6 +19,7 @@
 #include <libyang/libyang.h>
 
 #include "models.h"
+#include "private_dir.h"
 #include "yang_values.h"
 
 namespace ocifmap {
@@ -141,65 +143,192 @@ int open_errno(const std::string &file) {
 ly_ctx *g_spent = nullptr;
 
 /*
- * The one directory libyang searches while the models load: a new one of
- * the load's own (mkdtemp: mode 0700, no other user's name can be in it),
- * in TMPDIR or /tmp, holding exactly the files of the load as the lookup
- * read them, named as libyang's search takes them (copy_name()).  It goes,
- * with what it holds, once every module is parsed (libyang reads no file
- * to compile them), before the compile, which may end the process by a
- * signal where memory runs out; a load that fails removes it as it ends.
+ * Paths in libyang's texts put back as the program names them: the real
+ * path of a module file libyang read (libyang names every file by its real
+ * path) as the lookup found it, a copy's as the file it is of.  Longest
+ * first, so that no path is taken for the start of a longer one.
  */
-class LoadDir {
+class PathNames {
 public:
-    LoadDir() = default;
-    LoadDir(const LoadDir &) = delete;
-    LoadDir &operator=(const LoadDir &) = delete;
-    ~LoadDir() { remove(); }
-
-    /* Removes the files and the directory; once the modules are parsed, libyang reads nothing of them. */
-    void remove() {
-        for (const std::string &c : copies_) (void)::unlink(c.c_str());
-        copies_.clear();
-        if (!path_.empty()) (void)::rmdir(path_.c_str());
-        path_.clear();
-    }
-
-    /* Makes it and lays the files down there: empty, or why it could not (memory: std::bad_alloc). */
-    std::string make(const ModelFiles &set, const std::string &dir) {
-        const char *tmp = std::getenv("TMPDIR");
-        const std::string in = tmp != nullptr && *tmp == '/' ? tmp : "/tmp";
-        std::string name = in + "/ocifmap-models.XXXXXX";
-        if (::mkdtemp(name.data()) == nullptr) {
-            const int err = errno;
-            return "cannot make a directory for the modules of " + dir + " in " + in + ": " +
-                   std::strerror(unless_out_of_memory(err));
-        }
-        path_ = name;
-        std::string why = lay_down(set.files, path_, copies_);
-        for (size_t i = 0; i < copies_.size(); ++i) originals_.emplace_back(copies_[i], set.files[i].path);
-        // Longest first, so that no copy's path is taken for the start of a longer one's; the directory last.
-        std::sort(originals_.begin(), originals_.end(),
+    void clear() { pairs_.clear(); }
+    void add(std::string from, std::string to) {
+        if (from.empty() || from == to) return;
+        pairs_.emplace_back(std::move(from), std::move(to));
+        std::sort(pairs_.begin(), pairs_.end(),
                   [](const auto &a, const auto &b) { return a.first.size() > b.first.size(); });
-        originals_.emplace_back(path_, dir);
-        return why;
     }
-
-    const std::string &path() const { return path_; }
-
-    /* A text of libyang's with every copy's path, and the directory's, as the file or directory it is of. */
-    std::string original(std::string text) const {
-        for (const auto &[copy, file] : originals_) {
-            for (size_t at = 0; (at = text.find(copy, at)) != std::string::npos; at += file.size())
-                text.replace(at, copy.size(), file);
+    std::string operator()(std::string text) const {
+        for (const auto &[from, to] : pairs_) {
+            for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+                text.replace(at, from.size(), to);
         }
         return text;
     }
 
 private:
-    std::string path_;
-    std::vector<std::string> copies_;
-    std::vector<std::pair<std::string, std::string>> originals_;  // copy -> the file it is of, then the directory
+    std::vector<std::pair<std::string, std::string>> pairs_;
 };
+
+/* The real path of a file (libyang names the files it read so); the path as it is where it has none. */
+std::string real_path(const std::string &path) {
+    char *real = ::realpath(path.c_str(), nullptr);
+    if (real == nullptr) {
+        (void)unless_out_of_memory(errno);
+        return path;
+    }
+    std::string out = real;
+    std::free(real);
+    return out;
+}
+
+/*
+ * The lookup's files of a load by their real paths, and what each module is
+ * asked for at: every module loaded implemented without a revision, and
+ * every import and include of their files as it is written.
+ */
+class Picks {
+public:
+    explicit Picks(const ModelFiles &set) : set_(set) {
+        for (size_t i = 0; i < set.files.size(); ++i) by_real_.emplace(real_path(set.files[i].path), i);
+        for (const std::string &m : set.modules) asks_.push_back({m, {}});
+        for (const ModuleFile &f : set.files)
+            asks_.insert(asks_.end(), f.dependencies.begin(), f.dependencies.end());
+    }
+
+    /* The index of the file whose real path libyang names; -1 where it is none of them. */
+    long index(const char *real) const {
+        const auto it = by_real_.find(real);
+        return it == by_real_.end() ? -1 : static_cast<long>(it->second);
+    }
+
+    /*
+     * Whether every module of the context that libyang read from a file,
+     * and every submodule it included, is the lookup's pick for its name at
+     * the revision it holds, and every file of the lookup was read: the
+     * load in place took exactly the files the lookup picked.
+     */
+    bool read_as_picked(const ly_ctx *ctx) const {
+        std::vector<bool> read(set_.files.size(), false);
+        auto took = [this, &read](const char *file, const char *name, const char *revision) {
+            if (file == nullptr) return true;  // libyang's own, or a text given from memory
+            const long i = index(file);
+            if (i < 0) return false;
+            const ModuleFile &f = set_.files[static_cast<size_t>(i)];
+            if (f.name != name || f.stated != (revision != nullptr ? revision : "")) return false;
+            read[static_cast<size_t>(i)] = true;
+            return true;
+        };
+        uint32_t it = 0;
+        for (const struct lys_module *m; (m = ly_ctx_get_module_iter(ctx, &it)) != nullptr;) {
+            if (!took(m->filepath, m->name, m->revision)) return false;
+            if (m->parsed == nullptr) continue;
+            LY_ARRAY_COUNT_TYPE u = 0;
+            LY_ARRAY_FOR(m->parsed->includes, u) {
+                const struct lysp_submodule *sub = m->parsed->includes[u].submodule;
+                if (sub != nullptr && !took(sub->filepath, sub->name,
+                                            sub->revs != nullptr ? sub->revs[0].date : nullptr))
+                    return false;
+            }
+        }
+        return std::all_of(read.begin(), read.end(), [](bool r) { return r; });
+    }
+
+    /*
+     * Whether libyang's search of dir takes the lookup's pick for every ask
+     * of the module or submodule name: where a load in place failed in that
+     * text, the failure is of the file the lookup picked.
+     */
+    bool searched_as_picked(const std::string &dir, const std::string &name) const {
+        bool asked = false;
+        for (const ModuleDependency &a : asks_) {
+            if (a.name != name) continue;
+            asked = true;
+            const ModuleFile *pick = nullptr;
+            for (const ModuleFile &f : set_.files)
+                if (f.name == name && (a.revision.empty() ? pick == nullptr || f.revision > pick->revision
+                                                          : f.revision == a.revision))
+                    pick = &f;
+            const char *dirs[] = {dir.c_str(), nullptr};
+            char *found = nullptr;
+            LYS_INFORMAT format = LYS_IN_UNKNOWN;
+            const LY_ERR r = lys_search_localfile(dirs, 0, name.c_str(),
+                                                  a.revision.empty() ? nullptr : a.revision.c_str(), &found, &format);
+            throw_if_no_memory(r);
+            const bool same = found != nullptr && pick != nullptr && real_path(found) == real_path(pick->path);
+            std::free(found);
+            if (!same) return false;
+        }
+        return asked;
+    }
+
+private:
+    const ModelFiles &set_;
+    std::map<std::string, size_t> by_real_;
+    std::vector<ModuleDependency> asks_;
+};
+
+/* The text between the first pair of double quotes of msg, after head. */
+std::string quoted_after(std::string_view msg, std::string_view head) {
+    const size_t open = head.size() - 1;
+    const size_t close = msg.find('"', open + 1);
+    return close == std::string_view::npos ? std::string() : std::string(msg.substr(open + 1, close - open - 1));
+}
+
+/*
+ * Whether the load in place of dir failed in a file the lookup picked: the
+ * innermost text the records name (a file libyang could not open, the
+ * submodule it included, the module it parsed) is the lookup's file of it.
+ * Where they name none, or another file, the load goes through the copy.
+ */
+bool failed_in_a_pick(const std::vector<LoadRecord> &records, const Picks &picks, const std::string &dir) {
+    for (const LoadRecord &r : records) {
+        if (r.level != LY_LLERR) continue;
+        const std::string_view msg = r.msg;
+        if (const std::string_view file = handler_file(msg); !file.empty())
+            return picks.index(real_path(std::string(file)).c_str()) >= 0;
+        if (framed(msg, "Failed to open file \"", ")."))
+            return picks.index(real_path(quoted_after(msg, "Failed to open file \"")).c_str()) >= 0;
+        if (framed(msg, "Including \"", " failed.")) return picks.searched_as_picked(dir, quoted_after(msg, "Including \""));
+        if (framed(msg, "Parsing module \"", "\" failed."))
+            return picks.searched_as_picked(dir, quoted_after(msg, "Parsing module \""));
+        if (framed(msg, "Loading \"", "\" module failed."))
+            return picks.searched_as_picked(dir, quoted_after(msg, "Loading \""));
+    }
+    return false;
+}
+
+/*
+ * Every record of the load given to the callback and kept in the context,
+ * while it runs, whatever the program's options: set again before each
+ * step, for libyang clears the options of a thread where a module it
+ * searched for fails to load.
+ */
+uint32_t g_every_record = LY_LOLOG | LY_LOSTORE;
+void every_record() { ly_temp_log_options(&g_every_record); }
+
+/* The bytes of the files let go, once libyang reads none of them from memory. */
+void drop_texts(ModelFiles &set) {
+    for (ModuleFile &f : set.files) std::string().swap(f.text);
+}
+
+constexpr uint16_t kContextFlags = LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE;
+
+/*
+ * The tail of a load whose modules are parsed: the operation annotation
+ * added and everything compiled (libyang reads no file for either); failed
+ * says why a step failed.
+ */
+template <typename Failed>
+ly_ctx *compiled(ly_ctx *ctx, const std::string &dir, Failed &failed) {
+    every_record();
+    struct lys_module *opmod = nullptr;
+    if (const LY_ERR r = lys_parse_mem(ctx, kOperationModule, LYS_IN_YANG, &opmod); r != LY_SUCCESS)
+        return failed(r, "cannot load the operation annotation: ");
+    if (const LY_ERR r = ly_ctx_compile(ctx); r != LY_SUCCESS)
+        return failed(r, "cannot compile the modules of " + dir + ": ");
+    ly_err_clean(ctx, nullptr);  // the warnings of the load
+    return ctx;
+}
 
 }  // namespace
 
@@ -247,7 +376,10 @@ LoadVerdict load_verdict(LY_ERR code, const std::vector<LoadRecord> &records, bo
     return {false, "libyang recorded no reason"};
 }
 
-ly_ctx *load_models(const std::string &dir, std::string &err) {
+ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note) {
+    LoadNote ignored;
+    if (note == nullptr) note = &ignored;
+    *note = LoadNote();
     ModelFiles set;
     try {
         set = model_files(dir);
@@ -259,18 +391,13 @@ ly_ctx *load_models(const std::string &dir, std::string &err) {
         err = lacking(dir, set.missing);
         return nullptr;
     }
-    LoadDir load_dir;
-    if (std::string why = load_dir.make(set, dir); !why.empty()) {
-        err = std::move(why);
-        return nullptr;
-    }
-    std::vector<ModuleFile>().swap(set.files);  // their bytes are libyang's to read now
+    const Picks picks(set);
+    PathNames names;
+    for (const ModuleFile &f : set.files) names.add(real_path(f.path), f.path);
     ly_log_options(LY_LOSTORE_LAST);
     // Every record of the load is taken while it runs, to tell what a failure came of; none once it is loaded.
     Taken taken;
     taken.records.reserve(64);
-    uint32_t every_record = LY_LOLOG | LY_LOSTORE;
-    ly_temp_log_options(&every_record);
     const LY_LOG_LEVEL level = ly_log_level(LY_LLWRN);
     const ly_log_clb callback = ly_get_log_clb();
     g_taking = &taken;
@@ -287,46 +414,86 @@ ly_ctx *load_models(const std::string &dir, std::string &err) {
         }
     } restore{level, callback};
     ly_ctx *ctx = nullptr;
-    // A step that failed: memory that ran out ends the command; anything else destroys the context, err saying why.
-    auto failed = [&ctx, &err, &taken, &load_dir](LY_ERR code, std::string what) -> ly_ctx * {
+    // The records of the step that failed, each given its code and naming the files as the lookup found them.
+    auto records_of = [&ctx, &taken, &names]() {
         std::vector<LoadRecord> records = with_codes(taken.records, ctx);
-        // The copy libyang could not open, opened again while it is there; then every record names the file.
-        const int opened = open_errno(unopened_file(records));
         for (LoadRecord &r : records) {
-            r.msg = load_dir.original(std::move(r.msg));
-            r.path = load_dir.original(std::move(r.path));
+            r.msg = names(std::move(r.msg));
+            r.path = names(std::move(r.path));
         }
-        const LoadVerdict verdict = load_verdict(code, records, taken.lost, opened);
+        return records;
+    };
+    // A step that failed: memory that ran out ends the command; anything else destroys the context, err saying why.
+    auto failed = [&ctx, &err, &taken, &records_of](LY_ERR code, std::string what) -> ly_ctx * {
+        // The file libyang could not open, opened again while it is there; then every record names the file.
+        const int opened = open_errno(unopened_file(taken.records));
+        const LoadVerdict verdict = load_verdict(code, records_of(), taken.lost, opened);
         if (verdict.memory) {
             g_spent = ctx;
             throw std::bad_alloc();
         }
         err = std::move(what) + verdict.cause;
         if (ctx != nullptr) ly_ctx_destroy(ctx);
+        ctx = nullptr;
         return nullptr;
     };
-    const LY_ERR made = ly_ctx_new(
-        load_dir.path().c_str(), LY_CTX_DISABLE_SEARCHDIR_CWD | LY_CTX_REF_IMPLEMENTED | LY_CTX_EXPLICIT_COMPILE, &ctx);
-    if (made != LY_SUCCESS) {
-        ctx = nullptr;
-        return failed(made, "cannot create the YANG context for " + dir + ": ");
-    }
-    const char *all[] = {"*", nullptr};
-    for (const std::string &name : set.modules) {
-        if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
-            std::string what = "cannot load the module ";
-            what.append(name).append(" from ").append(dir).append(": ");
-            return failed(ly_errcode(ctx), std::move(what));
+    // The modules parsed with search as libyang's one search directory: LY_SUCCESS, or the code of the step
+    // that failed, what saying which.
+    auto parse_in = [&ctx, &set, &dir](const std::string &search, std::string &what) -> LY_ERR {
+        every_record();
+        const LY_ERR made = ly_ctx_new(search.c_str(), kContextFlags, &ctx);
+        if (made != LY_SUCCESS) {
+            ctx = nullptr;
+            what = "cannot create the YANG context for " + dir + ": ";
+            return made;
         }
+        const char *all[] = {"*", nullptr};
+        for (const std::string &name : set.modules) {
+            if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
+                what = "cannot load the module " + name + " from " + dir + ": ";
+                const LY_ERR code = ly_errcode(ctx);
+                return code != LY_SUCCESS ? code : LY_EOTHER;
+            }
+        }
+        return LY_SUCCESS;
+    };
+
+    // In place, where libyang's own search takes the lookup's file of every module: nothing is written.
+    std::string what;
+    LY_ERR code = parse_in(dir, what);
+    if (code != LY_SUCCESS) {
+        const int opened = open_errno(unopened_file(taken.records));
+        if (load_verdict(code, records_of(), taken.lost, opened).memory || ctx == nullptr ||
+            failed_in_a_pick(taken.records, picks, dir))
+            return failed(code, std::move(what));
+    } else if (picks.read_as_picked(ctx)) {
+        drop_texts(set);
+        return compiled(ctx, dir, failed);
     }
-    load_dir.remove();
-    struct lys_module *opmod = nullptr;
-    if (const LY_ERR r = lys_parse_mem(ctx, kOperationModule, LYS_IN_YANG, &opmod); r != LY_SUCCESS)
-        return failed(r, "cannot load the operation annotation: ");
-    if (const LY_ERR r = ly_ctx_compile(ctx); r != LY_SUCCESS)
-        return failed(r, "cannot compile the modules of " + dir + ": ");
-    ly_err_clean(ctx, nullptr);  // the warnings of the load
-    return ctx;
+    // Else through a copy of the lookup's files, named as libyang's search takes them, in a directory of the
+    // load's own, gone once every module is parsed.
+    ly_ctx_destroy(ctx);
+    ctx = nullptr;
+    taken.records.clear();
+    std::vector<PrivateFile> files;
+    files.reserve(set.files.size());
+    for (const ModuleFile &f : set.files) files.push_back({copy_name(f), f.text});
+    PrivateDir copy;
+    if (std::string why = copy.make("ocifmap-models", files); !why.empty()) {
+        err = "cannot make a directory of the load's own for the modules of " + dir + ": " + why;
+        note->fault = LoadFault::System;
+        return nullptr;
+    }
+    note->copied = true;
+    files.clear();
+    drop_texts(set);  // libyang's to read from the copy now
+    names.clear();
+    for (size_t i = 0; i < set.files.size(); ++i) names.add(copy.path() + "/" + copy_name(set.files[i]), set.files[i].path);
+    names.add(copy.path(), dir);
+    code = parse_in(copy.path(), what);
+    if (code != LY_SUCCESS) return failed(code, std::move(what));
+    copy.remove();
+    return compiled(ctx, dir, failed);
 }
 
 ModuleTable context_modules(const ly_ctx *ctx) {

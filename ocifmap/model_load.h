@@ -19,14 +19,47 @@
 
 namespace ocifmap {
 
+/* What kept the models from loading. */
+enum class LoadFault {
+    Models, /* a fault of the models: a module missing, one that cannot be read, one libyang refuses */
+    System, /* no directory of the load's own could be made where the models' layout needs one */
+};
+
+/* How a load went (below). */
+struct LoadNote {
+    LoadFault fault = LoadFault::Models; /* where the models did not load: why */
+    bool copied = false;                 /* libyang read the modules from a copy of the lookup's files */
+};
+
 /*
  * The context of the models of dir; none, with the reason in err, when a
  * fault of the modules keeps them from loading (load_verdict(), or "cannot
- * read FILE: REASON" of a module file modules_to_load() cannot read).  Memory
- * that ran out while they load throws std::bad_alloc.  libyang's log
- * callback takes its records while they load, and is put back after.
+ * read FILE: REASON" of a module file modules_to_load() cannot read), or
+ * when the system gives the load no directory of its own where it needs one
+ * (note, where given, says which, and which way the modules were read).  Memory that ran out while they load
+ * throws std::bad_alloc.  libyang's log callback takes its records while
+ * they load, and is put back after.
+ *
+ * libyang reads the files of the lookup (models.h, the rule of a module's
+ * file) and no other:
+ *   - In place first, dir its one search directory, where nothing is
+ *     written.  Once the modules are parsed, the context is held against
+ *     the lookup both ways, by the real paths libyang gives: every module
+ *     and submodule libyang read from a file is the lookup's file of it at
+ *     the revision it holds, and every file of the lookup was read (a module
+ *     libyang holds itself is read from none).  A load in place that failed
+ *     in a file the lookup picked is said as it failed.
+ *   - Where libyang's search took another file (a layout of several files
+ *     of a module that its search reads apart from the lookup), or failed in
+ *     a file that is none of the lookup's, the modules are parsed again from
+ *     a copy of the lookup's files, each named as libyang's search takes it
+ *     (copy_name()), in a directory of the load's own (private_dir.h: out of
+ *     every other user's reach, named from the real path of its place, and
+ *     gone once the modules are parsed or the load fails, or on a signal
+ *     that ends the program).
+ * Messages name every file as the lookup found it, never by a copy.
  */
-ly_ctx *load_models(const std::string &dir, std::string &err);
+ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note = nullptr);
 
 /*
  * A record libyang gave while the models loaded, as its log callback took it

@@ -141,7 +141,8 @@ private:
         if (c.read) return c.file;
         c.file.text = read_text(c.file.path);
         ModuleText scanned = scan_module(c.file.text);
-        c.file.revision = is_revision(scanned.revision) ? scanned.revision : c.named;
+        if (is_revision(scanned.revision)) c.file.stated = scanned.revision;
+        c.file.revision = !c.file.stated.empty() ? c.file.stated : c.named;
         c.file.dependencies = std::move(scanned.dependencies);
         c.read = true;
         return c.file;
@@ -170,11 +171,12 @@ private:
                 c.root = root;
                 c.depth = depth;
                 c.below = at;
-                if (sign != std::string::npos && is_revision(std::string_view(stem).substr(sign + 1)))
-                    c.named = stem.substr(sign + 1);
+                if (sign != std::string::npos) c.named = stem.substr(sign + 1);
                 c.file.name = stem.substr(0, sign);
                 c.file.path = e.path().string();
-                if (!c.file.name.empty()) by_name_[c.file.name].push_back(std::move(c));
+                // NAME@SUFFIX.yang with a suffix that is no revision date (a backup, "@orig") is no module file.
+                if (!c.file.name.empty() && (sign == std::string::npos || is_revision(c.named)))
+                    by_name_[c.file.name].push_back(std::move(c));
             }
             if (!not_there(fe.value())) throw_unless_read(fe.value(), e.path().string());
         }
@@ -344,6 +346,14 @@ std::vector<std::string> missing_modules(const std::string &dir) {
     return missing;
 }
 
+std::string file_revision(const std::string &path) {
+    const std::string stem = fs::path(path).stem().string();
+    const size_t sign = stem.find('@');
+    const std::string named = sign == std::string::npos ? std::string() : stem.substr(sign + 1);
+    const std::string stated = scan_module(read_text(path)).revision;
+    return is_revision(stated) ? stated : is_revision(named) ? named : std::string();
+}
+
 std::string copy_name(const ModuleFile &file) {
     return file.name + (file.revision.empty() ? "" : "@" + file.revision) + ".yang";
 }
@@ -356,6 +366,7 @@ std::string lay_down(const std::vector<ModuleFile> &files, const std::string &di
         // A name of its own in a directory of the caller's: never one that is there, nor through a link.
         const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         int err = fd < 0 ? errno : 0;
+        if (fd >= 0) copies.push_back(copy);  // made: the caller's to remove, whole or not
         for (size_t done = 0; err == 0 && done < f.text.size();) {
             const ssize_t n = ::write(fd, f.text.data() + done, f.text.size() - done);
             if (n < 0 && errno == EINTR) continue;
@@ -364,7 +375,6 @@ std::string lay_down(const std::vector<ModuleFile> &files, const std::string &di
         }
         if (fd >= 0 && ::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
         if (unless_out_of_memory(err) != 0) return "cannot write " + copy + ": " + std::strerror(err);
-        copies.push_back(copy);
     }
     return {};
 }

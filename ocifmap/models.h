@@ -47,12 +47,13 @@ const std::vector<PublishedModule> &published_modules();
 /*
  * The rule of a module's file, the one every reader follows: the lookup,
  * its listings (ocifmap-models --files and --loaded), the load of the
- * models into libyang (model_load.h), which reads exactly the files it
- * picks and from the bytes it read, and the scripts that ask it.
+ * models into libyang (model_load.h), which makes libyang read exactly the
+ * files it picks, and the scripts that ask it.
  *   - A module file is a regular file (a link to one counts) named NAME.yang
- *     or NAME@REVISION.yang, for the module or submodule NAME, in the
- *     directory or in a subdirectory below it; a link to a directory is not
- *     followed, and no other file (NAME.yin among them) is read.
+ *     or NAME@REVISION.yang (REVISION a date, YYYY-MM-DD), for the module or
+ *     submodule NAME, in the directory or in a subdirectory below it; a link
+ *     to a directory is not followed, and no other file (NAME.yin, or
+ *     NAME@orig.yang, a suffix that is no date, among them) is read.
  *   - The revision a file holds is the latest of its revision statements
  *     (dates YYYY-MM-DD); of a file with none, the one its name gives
  *     (NAME@REVISION.yang); a plain NAME.yang with none holds no revision,
@@ -87,6 +88,7 @@ bool libyangs_own(const std::string &name, const std::string &revision);
 struct ModuleFile {
     std::string name;                           /* the module or submodule it is the file of */
     std::string revision;                       /* the revision it holds (empty: none) */
+    std::string stated;                         /* the revision its statements give (empty: none) */
     std::string path;                           /* as found below its root */
     std::string text;                           /* its bytes as they were read */
     std::vector<ModuleDependency> dependencies; /* its import and include statements */
@@ -152,6 +154,9 @@ struct ModelFiles {
 };
 ModelFiles model_files(const std::string &dir);
 
+/* The revision a module file holds by the rule above (empty: none); one that cannot be read throws UnreadableModels. */
+std::string file_revision(const std::string &path);
+
 /*
  * The name libyang's search of a directory takes as the file's, and takes
  * for a module asked for at the file's revision or without one where no
@@ -163,8 +168,9 @@ std::string copy_name(const ModuleFile &file);
 /*
  * Writes each file, its bytes as read, as copy_name() names it, into dir (a
  * directory of the caller's, without such names: none there is replaced, no
- * link followed), mode 0600; copies receives their paths.  Empty, or "cannot
- * write PATH: REASON" (memory: std::bad_alloc).
+ * link followed), mode 0600; copies receives the path of every file it made,
+ * whole or, where a write failed, part written.  Empty, or "cannot write
+ * PATH: REASON" (memory: std::bad_alloc).
  */
 std::string lay_down(const std::vector<ModuleFile> &files, const std::string &dir, std::vector<std::string> &copies);
 

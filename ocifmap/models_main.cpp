@@ -6,18 +6,28 @@
 //   ocifmap-models --files ROOT...  the files of the published modules and of everything they import,
 //                                   found below the ROOTs, one a line; exit 1 naming what none holds
 //   ocifmap-models --loaded [--models DIR]
-//                                   the files of the modules ocifmap loads implemented from the directory
-//                                   found (the published modules and the modules augmenting them), one a line
+//                                   loads the models of the directory found as ocifmap does (model_load.h),
+//                                   then lists the files of the modules loaded implemented (the published
+//                                   modules and the modules augmenting them), one a line
 //   ocifmap-models --lay-down COPY [--models DIR]
-//                                   makes the directory COPY (it must not be there) and lays down in it the
-//                                   files ocifmap loads from the directory found, as it gives them to libyang:
+//                                   loads them so, makes the directory COPY (it must not be there) and lays
+//                                   down in it the files ocifmap loads, named as libyang's search takes them:
 //                                   a directory another program that searches for modules is given, to load
 //                                   the same files; prints the copies of the modules loaded implemented
+//   ocifmap-models --revision FILE...
+//                                   the revision each module file holds as the lookup reads it, one a line
+//                                   (an empty line for none)
+//   ocifmap-models --temp-dir       the real path of the temporary directory a directory of a program's own
+//                                   may be made in, by the rule of the load's own (private_dir.h): TMPDIR
+//                                   where it counts and may be written, else /tmp
 //
-// Every reader takes a module's file by the rule models.h gives.
+// Every reader takes a module's file by the rule models.h gives.  The lookup alone (no option but --models)
+// finds the models and does not load them.
 //
-// Exit status: 0 found, 1 not found or a directory or module file of the models that cannot be read (one line
-// names what is missing, or the file and why), 2 a bad command line, 3 memory ran out (one line says so).
+// Exit status: 0 found, 1 not found, a directory or module file of the models that cannot be read, models
+// that do not load (--loaded, --lay-down) or no temporary directory (--temp-dir, or where the load needs its
+// own): one line names what is missing, or the file and why, with nothing listed or left; 2 a bad command line;
+// 3 memory ran out (one line says so).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -27,7 +37,11 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "model_load.h"
 #include "models.h"
+#include "private_dir.h"
 #include "yfwhost/printable.h"
 
 namespace {
@@ -35,28 +49,46 @@ namespace {
 int usage() {
     (void)std::fprintf(stderr,
                        "usage: ocifmap-models [--loaded | --lay-down COPY] [--models DIR]\n"
-                       "       ocifmap-models --files ROOT...\n");
+                       "       ocifmap-models --files ROOT...\n"
+                       "       ocifmap-models --revision FILE...\n"
+                       "       ocifmap-models --temp-dir\n");
     return 2;
 }
 
-/* The load's files laid down in copy, a directory made anew; the copies of the modules loaded implemented. */
-int lay_down(const std::string &copy, const std::string &dir) {
-    const ocifmap::ModelFiles set = ocifmap::model_files(dir);
-    if (!set.missing.empty()) {
-        (void)std::fprintf(stderr, "ocifmap-models: %s\n",
-                           yfwhost::json::printable(ocifmap::lacking(dir, set.missing)).c_str());
-        return 1;
+int say(const std::string &line) {
+    (void)std::fprintf(stderr, "ocifmap-models: %s\n", yfwhost::json::printable(line).c_str());
+    return 1;
+}
+
+/* Whether the models of dir load as ocifmap loads them; else one line says why. */
+bool loads(const std::string &dir) {
+    std::string why;
+    ly_ctx *ctx = ocifmap::load_models(dir, why);
+    if (ctx == nullptr) {  // said as the lookup says models it cannot read
+        (void)std::fprintf(stderr, "%s\n", yfwhost::json::printable("published models not loaded: " + why).c_str());
+        return false;
     }
+    ly_ctx_destroy(ctx);
+    return true;
+}
+
+/*
+ * The load's files laid down in copy, a directory made anew; the copies of the modules loaded implemented.
+ * Where one cannot be written, what was made goes.
+ */
+int lay_down(const std::string &copy, const std::string &dir) {
+    if (!loads(dir)) return 1;
+    const ocifmap::ModelFiles set = ocifmap::model_files(dir);
+    if (!set.missing.empty()) return say(ocifmap::lacking(dir, set.missing));
     if (::mkdir(copy.c_str(), 0700) != 0) {
         const int err = errno;
-        (void)std::fprintf(stderr, "ocifmap-models: cannot make %s: %s\n", yfwhost::json::printable(copy).c_str(),
-                           std::strerror(ocifmap::unless_out_of_memory(err)));
-        return 1;
+        return say("cannot make " + copy + ": " + std::strerror(ocifmap::unless_out_of_memory(err)));
     }
     std::vector<std::string> copies;
     if (const std::string why = ocifmap::lay_down(set.files, copy, copies); !why.empty()) {
-        (void)std::fprintf(stderr, "ocifmap-models: %s\n", yfwhost::json::printable(why).c_str());
-        return 1;
+        for (const std::string &c : copies) (void)::unlink(c.c_str());
+        (void)::rmdir(copy.c_str());
+        return say(why);
     }
     for (const size_t i : set.implemented) std::printf("%s\n", copies[i].c_str());
     return 0;
@@ -75,6 +107,21 @@ int lookup(int argc, char **argv) {
         (void)std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n",
                            yfwhost::json::printable(ocifmap::name_list(missing)).c_str());
         return 1;
+    }
+    if (!args.empty() && args[0] == "--revision") {
+        if (args.size() < 2) return usage();
+        std::string lines;
+        for (size_t i = 1; i < args.size(); ++i) lines += ocifmap::file_revision(args[i]) + "\n";
+        std::fputs(lines.c_str(), stdout);
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--temp-dir") {
+        if (args.size() != 1) return usage();
+        std::string why;
+        const std::string place = ocifmap::usable_temp_place(why);
+        if (place.empty()) return say(why);
+        std::printf("%s\n", place.c_str());
+        return 0;
     }
     std::vector<std::string> rest = args;
     const bool loaded = !rest.empty() && rest[0] == "--loaded";
@@ -105,6 +152,7 @@ int lookup(int argc, char **argv) {
         std::printf("%s\n", found.dir.c_str());
         return 0;
     }
+    if (!loads(found.dir)) return 1;
     const ocifmap::ModelFiles set = ocifmap::model_files(found.dir);
     for (const size_t i : set.implemented) std::printf("%s\n", set.files[i].path.c_str());
     return 0;

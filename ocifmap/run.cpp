@@ -84,7 +84,8 @@ int load_models(Request &q) {
     set_doing("loading the published models");
     const ModelsFound found = find_models(q.opt.models);
     std::string why;
-    q.have_models = found.found() && q.models.load(why, found.dir);
+    LoadNote note;
+    q.have_models = found.found() && q.models.load(why, found.dir, &note);
     if (q.have_models) return -1;
     if (!found.found())
         why = found.message;
@@ -92,7 +93,8 @@ int load_models(Request &q) {
         why = "published models not loaded: " + why;
     if (q.opt.validate || !q.opt.models.empty()) {  // --models DIR names the one place: the models must be there
         err("ocifmap: %s\n", yfwhost::json::printable(why).c_str());
-        return kExitUsage;
+        // No directory of the load's own: the system's failure, not a bad command line.
+        return note.fault == LoadFault::System ? kExitMapping : kExitUsage;
     }
     err("ocifmap: warning: %s; %s\n", yfwhost::json::printable(why).c_str(),
         q.mode == Mode::Read ? "the answer is printed untyped"

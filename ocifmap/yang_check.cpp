@@ -22,7 +22,7 @@ YangModels::~YangModels() {
     if (ctx_ != nullptr) ly_ctx_destroy(ctx_);
 }
 
-bool YangModels::load(std::string &err, const std::string &dir) {
+bool YangModels::load(std::string &err, const std::string &dir, LoadNote *note) {
     if (ctx_ != nullptr) return true;
     std::string d = dir;
     if (d.empty()) {
@@ -33,7 +33,7 @@ bool YangModels::load(std::string &err, const std::string &dir) {
         }
         d = found.dir;
     }
-    ctx_ = load_models(d, err);
+    ctx_ = load_models(d, err, note);
     if (ctx_ == nullptr) return false;
     modules_ = context_modules(ctx_);
     schema_ = make_decoder_schema(ctx_, modules_);

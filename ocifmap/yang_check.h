@@ -39,6 +39,7 @@
 
 #include "json_decode.h"
 #include "json_print.h"
+#include "model_load.h"
 #include "modules.h"
 #include "ocifmgr/yfw_types.h"
 #include "out_stream.h"
@@ -68,8 +69,8 @@ public:
     YangModels(const YangModels &) = delete;
     YangModels &operator=(const YangModels &) = delete;
 
-    /* Loads the models from dir (empty: the directory find_models() answers). */
-    bool load(std::string &err, const std::string &dir = std::string());
+    /* Loads the models from dir (empty: the directory find_models() answers); note says how it went. */
+    bool load(std::string &err, const std::string &dir = std::string(), LoadNote *note = nullptr);
     bool loaded() const { return ctx_ != nullptr; }
     ly_ctx *ctx() const { return ctx_; }
 

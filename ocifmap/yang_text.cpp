@@ -9,13 +9,16 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Where an unquoted argument ends: whitespace, a quote, ";", "{", "}" or a comment ("+" is part of it: "3.8.1+").
 bool ends_unquoted(const std::string &t, size_t i) {
     const char c = t[i];
-    if (is_space(c) || c == '{' || c == '}' || c == ';' || c == '"' || c == '\'' || c == '+') {
+    if (is_space(c) || c == '{' || c == '}' || c == ';' || c == '"' || c == '\'') {
         return true;
     }
     return c == '/' && i + 1 < t.size() && (t[i + 1] == '/' || t[i + 1] == '*');
 }
+
+bool is_quote(char c) { return c == '"' || c == '\''; }
 
 // One token of a module's text: a word or string (quoted strings joined by "+" are one), "{", "}", ";" or the end.
 struct YangToken {
@@ -36,8 +39,9 @@ public:
             ++i_;
             return {c == '{' ? YangToken::Open : c == '}' ? YangToken::Close : YangToken::Semicolon, {}};
         }
+        const bool quoted = is_quote(c);
         std::string text = piece();
-        for (;;) {  // "a" + "b": one argument
+        while (quoted) {  // "a" + "b": one argument; "+" joins quoted strings only
             const size_t at = i_;
             skip();
             if (i_ >= t_.size() || t_[i_] != '+') {
@@ -46,7 +50,11 @@ public:
             }
             ++i_;
             skip();
-            if (i_ < t_.size()) text += piece();
+            if (i_ >= t_.size() || !is_quote(t_[i_])) {
+                i_ = at;
+                break;
+            }
+            text += piece();
         }
         return {YangToken::Text, text};
     }
@@ -86,7 +94,6 @@ private:
         } else {
             const size_t s = i_;
             while (i_ < n && !ends_unquoted(t_, i_)) ++i_;
-            if (i_ == s) ++i_;  // a "+" where no string stands before it
             token = t_.substr(s, i_ - s);
         }
         return token;

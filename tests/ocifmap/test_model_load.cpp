@@ -379,8 +379,8 @@ TEST(ModelLoad, ADirectoryOrModuleFileThatCannotBeReadIsSaidWithItsNameAndWhy) {
             }
             EXPECT_EQ(1, r.rc) << r.err;
             EXPECT_EQ("", r.out);
-            // The lookup says it as ocifmap does; --loaded lists every module after the lookup, --files the roots.
-            const bool lookup = args[0] == "--models" || (args[0] == "--loaded" && c.lookup_reads);
+            // The lookup and the load (--loaded) say it as ocifmap does; --files names the roots' file.
+            const bool lookup = args[0] != "--files";
             EXPECT_EQ((lookup ? "published models not loaded: " : "ocifmap-models: ") + fault + "\n", r.err);
         }
     }
@@ -522,9 +522,9 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
     EXPECT_EQ("ocifmap-models: no module file below the roots for zz-types revision 2019-01-01\n", listed.err);
 }
 
-// libyang reads the load's files from a directory of the load's own in TMPDIR, gone once the models are loaded;
-// one that cannot be made there keeps the models from loading, said in one line.
-TEST(ModelLoad, TheLoadsOwnDirectoryIsMadeInTmpdirAndLeftNowhere) {
+// Models whose layout libyang's own search reads as the lookup does are read where they lie: nothing is
+// written, so a TMPDIR that is not there gives the same typed answer.
+TEST(ModelLoad, ModelsReadInPlaceWriteNothing) {
     OCIFMAP_NEED_MODELS();
     TempDir tmp;
     const std::string models = ocifmap::find_models().dir;
@@ -536,17 +536,14 @@ TEST(ModelLoad, TheLoadsOwnDirectoryIsMadeInTmpdirAndLeftNowhere) {
     };
     const Result typed = ocifmaptest::run_ocifmap({"--models", models, "read", "examples/cfg-read-device.json"});
     ASSERT_EQ(0, typed.rc) << typed.err;
-    const Result r = read_in(tmp.path());
-    EXPECT_EQ(0, r.rc) << r.err;
-    EXPECT_EQ(typed.out, r.out);
+    for (const std::string &tmpdir : {tmp.path(), tmp.path() + "/absent"}) {
+        SCOPED_TRACE(tmpdir);
+        const Result r = read_in(tmpdir);
+        EXPECT_EQ(0, r.rc) << r.err;
+        EXPECT_EQ(typed.out, r.out);
+        EXPECT_EQ(typed.err, r.err);
+    }
     EXPECT_TRUE(fs::is_empty(tmp.path()));
-    const std::string absent = tmp.path() + "/absent";
-    const Result none = read_in(absent);
-    EXPECT_EQ(2, none.rc);
-    EXPECT_EQ("ocifmap: published models not loaded: cannot make a directory for the modules of " + models + " in " +
-                  absent + ": No such file or directory\n",
-              none.err);
-    EXPECT_EQ("", none.out);
 }
 
 // Whether text is one line of printable text: a line end at its end and nowhere else, no other control character.

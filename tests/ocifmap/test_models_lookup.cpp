@@ -57,7 +57,7 @@ void write_models(const TempDir &d, const std::string &sub = "") {
     d.write(at + "openconfig-if-aggregate.yang", module("openconfig-if-aggregate"));
     d.write(at + "openconfig-lacp.yang", module("openconfig-lacp", "  include lacp-part;\n"));
     d.write(at + "lacp-part.yang", "submodule lacp-part {\n  belongs-to openconfig-lacp { prefix l; }\n}\n");
-    d.write(at + "openconfig-if-ip.yang", module("openconfig-if-ip", "  import net-inst {prefix ni;} import quoted-types;\n"));
+    d.write(at + "openconfig-if-ip.yang", module("openconfig-if-ip", "  import net-inst {prefix ni;} import quoted-types{prefix qt;}\n"));
     d.write(at + "net-inst.yang", module("net-inst", "  import \"ietf-interfaces\" { prefix i; }\n"));
 }
 
