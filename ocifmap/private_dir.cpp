@@ -220,7 +220,7 @@ std::string PrivateDir::make(const std::string &prefix, const std::vector<Privat
 std::string PrivateDir::try_in(const std::string &place, const std::string &prefix,
                                const std::vector<PrivateFile> &files) {
     for (const PrivateFile &f : files)
-        if (!name_fits(f.name)) return "cannot write " + f.name + " there: " + reason(EINVAL);
+        if (!name_fits(f.name)) return f.name + ": " + reason(EINVAL);
     slot_ = claim_slot();
     if (slot_ < 0) return reason(EMFILE);
     Slot &s = g_slots[slot_];
@@ -261,10 +261,9 @@ std::string PrivateDir::try_in(const std::string &place, const std::string &pref
         const int fd = ::openat(s.dir_fd, f.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         int err = fd < 0 ? errno : write_all(fd, f.bytes);
         if (fd >= 0 && ::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-        if (err != 0) {
-            const std::string at = path_ + "/" + f.name;
+        if (err != 0) {  // a copy of the program's own, gone with the directory: the reason alone
             remove();
-            return "cannot write " + at + ": " + reason(err);
+            return reason(err);
         }
     }
     return {};

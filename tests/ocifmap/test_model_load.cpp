@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -424,41 +425,78 @@ std::string zz_types(const std::string &revision, const std::string &leaf) {
            ";\n  grouping extra { leaf " + leaf + " { type string; } }\n}\n";
 }
 
+// ietf-inet-types as the published models hold it, with a newer revision first: a module libyang holds itself.
+std::string inet_types_of(const std::string &revision) {
+    std::string text = ocifmaptest::slurp(ocifmap::find_models().dir + "/ietf-inet-types.yang");
+    const size_t at = text.find("revision ");
+    if (at != std::string::npos) text.insert(at, "revision " + revision + " { description \"more\"; }\n  ");
+    return text;
+}
+
 // Every reader takes a module's file by one rule: the file ocifmap-models --loaded (and --files) names for
-// openconfig-lacp is the one libyang is given, so that a leaf only in it is taken by an edit (decoded, then
-// refused by the library as no leaf it maps: exit 1) and a leaf only in another file of the module is an unknown
-// member (exit 2), in each layout of two files of the module.  An import at a revision no file holds is one line
-// naming the module, the revision and the directory.
+// openconfig-lacp is the one libyang reads, so that a leaf only in it is taken by an edit (decoded, then refused by
+// the library as no leaf it maps: exit 1) and a leaf only in another file of the module is an unknown member (exit
+// 2), in each layout of two files of the module.  The load reads the models where they lie, writing nothing, where
+// libyang's own search takes the lookup's file of every module, and through a copy of the lookup's files where it
+// takes another (a newer revision of a module libyang holds itself among them).  An import at a revision no file
+// holds is one line naming the module, the revision and the directory.
 TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
     OCIFMAP_NEED_MODELS();
     const std::string kLacp = "openconfig-lacp.yang";
+    enum Route { InPlace, Copied, Either };
     struct Case {
         const char *what;
         std::vector<std::pair<std::string, std::string>> files;  // below the copy ("elsewhere/...": outside it)
         std::string listed;                                       // below the copy
+        Route route;
         std::vector<std::string> also = {};                       // more files --files lists; and not (a "-" first)
     } cases[] = {
+        {"one file of the module", {{kLacp, lacp_with("zz-a")}}, kLacp, InPlace},
         {"a newer revision named beside the plain file",
          {{kLacp, lacp_with("zz-b")}, {"openconfig-lacp@2099-12-31.yang", lacp_with("zz-a", "2099-12-31")}},
-         "openconfig-lacp@2099-12-31.yang"},
+         "openconfig-lacp@2099-12-31.yang", InPlace},
         {"a newer revision below it",
          {{kLacp, lacp_with("zz-b")}, {"sub/openconfig-lacp@2099-12-31.yang", lacp_with("zz-a", "2099-12-31")}},
-         "sub/openconfig-lacp@2099-12-31.yang"},
+         "sub/openconfig-lacp@2099-12-31.yang", InPlace},
         {"a newer revision in a linked subdirectory",
          {{kLacp, lacp_with("zz-a")}, {"elsewhere/openconfig-lacp@2099-12-31.yang", lacp_with("zz-b", "2099-12-31")}},
-         kLacp},
+         kLacp, Copied},
         {"a newer revision as YIN",
-         {{kLacp, lacp_with("zz-a")}, {"openconfig-lacp@2099-12-31.yin", "<module name=\"openconfig-lacp\">"}}, kLacp},
+         {{kLacp, lacp_with("zz-a")}, {"openconfig-lacp@2099-12-31.yin", "<module name=\"openconfig-lacp\">"}}, kLacp,
+         Copied},
         {"two plain files at two depths",
-         {{kLacp, lacp_with("zz-a")}, {"a/openconfig-lacp.yang", lacp_with("zz-b")}}, kLacp},
-        {"a plain file newer than a named one",
-         {{kLacp, lacp_with("zz-a", "2099-12-31")}, {"openconfig-lacp@2026-04-09.yang", lacp_with("zz-b")}}, kLacp},
+         {{kLacp, lacp_with("zz-a")}, {"a/openconfig-lacp.yang", lacp_with("zz-b")}}, kLacp, Either},
+        {"two plain files, the newer one below",
+         {{kLacp, lacp_with("zz-b")}, {"a/openconfig-lacp.yang", lacp_with("zz-a", "2099-12-31")}},
+         "a/openconfig-lacp.yang", Copied},
+        {"a plain file newer than a named one beside it",
+         {{kLacp, lacp_with("zz-a", "2099-12-31")}, {"openconfig-lacp@2026-04-09.yang", lacp_with("zz-b")}}, kLacp,
+         Copied},
+        {"a plain file newer than a named one below it",
+         {{kLacp, lacp_with("zz-a", "2099-12-31")}, {"old/openconfig-lacp@2026-04-09.yang", lacp_with("zz-b")}},
+         kLacp, Copied},
+        {"a backup named with a suffix that is no revision",
+         {{kLacp, lacp_with("zz-a")}, {"openconfig-lacp@orig.yang", lacp_with("zz-b", "2099-12-31")},
+          {"openconfig-lacp@old copy.yang", lacp_with("zz-b", "2099-12-31")}},
+         kLacp, Copied, {"-openconfig-lacp@orig.yang"}},
+        {"a backup of a revision, named after it",
+         {{kLacp, lacp_with("zz-a")}, {"openconfig-lacp@2099-12-31.orig.yang", lacp_with("zz-b", "2099-12-31")}},
+         kLacp, Copied},
+        {"a newer revision of a module libyang holds itself",
+         {{kLacp, lacp_with("zz-a")}, {"ietf-inet-types@2099-01-01.yang", inet_types_of("2099-01-01")}}, kLacp, Copied,
+         {"-ietf-inet-types@2099-01-01.yang", "-ietf-inet-types.yang"}},
         {"an import at a revision, beside a newer one",
          {{kLacp, lacp_with("", "", "import zz-types { prefix zzt; revision-date 2020-01-01; }")},
           {"zz-types@2020-01-01.yang", zz_types("2020-01-01", "zz-a")},
           {"zz-types.yang", zz_types("2021-01-01", "zz-b")}},
-         kLacp,
+         kLacp, InPlace,
          {"zz-types@2020-01-01.yang", "-zz-types.yang"}},
+        {"an import at a revision, beside a backup of it",
+         {{kLacp, lacp_with("", "", "import zz-types { prefix zzt; revision-date 2020-01-01; }")},
+          {"zz-types@2020-01-01.yang", zz_types("2020-01-01", "zz-a")},
+          {"zz-types@2020-01-01.orig.yang", zz_types("2020-01-01", "zz-b")}},
+         kLacp, Either,
+         {"zz-types@2020-01-01.yang", "-zz-types@2020-01-01.orig.yang"}},
     };
     const std::string from = ocifmap::find_models().dir;
     for (const Case &c : cases) {
@@ -473,6 +511,15 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
             std::ofstream(at) << text;
         }
         fs::create_directory_symlink(outside.path() + "/elsewhere", models + "/linked");
+
+        std::string why;
+        ocifmap::LoadNote note;
+        ly_ctx *ctx = ocifmap::load_models(models, why, &note);
+        EXPECT_NE(nullptr, ctx) << why;
+        if (ctx != nullptr) ly_ctx_destroy(ctx);
+        if (c.route != Either) {
+            EXPECT_EQ(c.route == Copied, note.copied);
+        }
 
         const Result loaded = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--loaded", "--models", models});
         ASSERT_EQ(0, loaded.rc) << loaded.err;
@@ -522,28 +569,205 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
     EXPECT_EQ("ocifmap-models: no module file below the roots for zz-types revision 2019-01-01\n", listed.err);
 }
 
-// Models whose layout libyang's own search reads as the lookup does are read where they lie: nothing is
-// written, so a TMPDIR that is not there gives the same typed answer.
-TEST(ModelLoad, ModelsReadInPlaceWriteNothing) {
-    OCIFMAP_NEED_MODELS();
+// A copy of the published models in which libyang's own search takes another file than the lookup's (an older
+// file of openconfig-lacp named after its revision, beside the plain one): the load goes through a copy of its own.
+struct CopiedLayout {
     TempDir tmp;
+    std::string dir = tmp.path() + "/models";
+    explicit CopiedLayout(const std::vector<std::pair<std::string, std::string>> &more = {}) {
+        const std::string from = ocifmap::find_models().dir;
+        ocifmaptest::copy_tree(from, dir);
+        std::ofstream(dir + "/openconfig-lacp@2020-01-01.yang") << ocifmaptest::slurp(from + "/openconfig-lacp.yang");
+        for (const auto &[name, text] : more) std::ofstream(dir + "/" + name) << text;
+    }
+};
+
+// Whether a mount namespace of the test's own can be made here (root, or a user who may): why not, or "".
+std::string no_mount_namespace() {
+    static const std::string why = [] {
+        const Result r = ocifmaptest::run_program("/usr/bin/unshare", {"-m", "sh", "-c", "mount -t tmpfs none /mnt"});
+        return r.rc == 0 ? std::string() : "no mount namespace of the test's own here (unshare -m: exit " +
+                                               std::to_string(r.rc) + ")";
+    }();
+    return why;
+}
+
+// The models load wherever the temporary directory is: the models read in place write nothing, so /tmp read-only,
+// a TMPDIR not there, another user's or full give the same typed answer, exit status and notes; a layout the load
+// reads through a copy of its own makes it in the first temporary directory that counts and takes it (TMPDIR,
+// else /tmp), and where none does, says so in one line: exit 1 under --models and --validate (the system's
+// failure, no bad command line), a warning and the untyped answer through OCIFMAP_MODELS.  A TMPDIR is left as it
+// was.  The mount namespaces are the test's own (unshare -m): /tmp bound read-only, a 64 KiB tmpfs as TMPDIR.
+TEST(ModelLoad, TheModelsLoadWhereverTheTemporaryDirectoryIs) {
+    OCIFMAP_NEED_MODELS();
     const std::string models = ocifmap::find_models().dir;
-    // The command's TMPDIR alone (the test's own temporary directories stay where they are).
-    auto read_in = [&models](const std::string &tmpdir) {
-        return ocifmaptest::run_program("/usr/bin/env", {"TMPDIR=" + tmpdir, OCIFMAP_BIN, "--models", models, "read",
-                                                         "examples/cfg-read-device.json"},
-                                        OCIFMGR_SOURCE_DIR);
-    };
+    const CopiedLayout copied;
     const Result typed = ocifmaptest::run_ocifmap({"--models", models, "read", "examples/cfg-read-device.json"});
     ASSERT_EQ(0, typed.rc) << typed.err;
-    for (const std::string &tmpdir : {tmp.path(), tmp.path() + "/absent"}) {
-        SCOPED_TRACE(tmpdir);
-        const Result r = read_in(tmpdir);
-        EXPECT_EQ(0, r.rc) << r.err;
-        EXPECT_EQ(typed.out, r.out);
-        EXPECT_EQ(typed.err, r.err);
+    const Result untyped = ocifmaptest::run_ocifmap({"--no-models", "read", "examples/cfg-read-device.json"});
+    ASSERT_EQ(0, untyped.rc) << untyped.err;
+    struct Case {
+        const char *what;
+        const char *tmpdir;  // "" unset; "absent", "nobodys", "full" (a 64 KiB tmpfs): below the test's directory
+        bool read_only_tmp;
+        const char *refused;  // "" where a copy can be made; else how the places tried are said (T: TMPDIR)
+    } cases[] = {
+        {"TMPDIR not there", "absent", false, ""},
+        {"TMPDIR another user's", "nobodys", false, ""},
+        {"/tmp read-only", "", true, "/tmp: Read-only file system"},
+        {"TMPDIR full", "full", false, ""},
+        {"TMPDIR full and /tmp read-only", "full", true, "TMPDIR T: No space left on device; /tmp: Read-only file system"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string kind = c.tmpdir;
+        const bool namespaced = c.read_only_tmp || kind == "full";
+        if (namespaced && !no_mount_namespace().empty()) {
+            std::cout << "skipped: " << c.what << ": " << no_mount_namespace() << "\n";
+            continue;
+        }
+        if (kind == "nobodys" && geteuid() != 0) {
+            std::cout << "skipped: " << c.what << " (needs root to give it to nobody)\n";
+            continue;
+        }
+        TempDir tmp;
+        const std::string t = kind.empty() ? "" : tmp.path() + "/" + kind;
+        if (kind == "nobodys" || kind == "full") fs::create_directory(t);
+        if (kind == "nobodys") {
+            ASSERT_EQ(0, ::chown(t.c_str(), 65534, 65534));
+        }
+        // The command in its setting; the last line of its standard error says what TMPDIR holds after it.
+        auto run = [&](std::vector<std::string> args, const std::string &env = "") {
+            std::string script = "set -e; ";
+            if (c.read_only_tmp) script += "mount -o bind,ro /tmp /tmp; ";
+            if (kind == "full") script += "mount -t tmpfs -o size=64k none \"$T\"; ";
+            script += "if [ -n \"$T\" ]; then export TMPDIR=\"$T\"; else unset TMPDIR; fi; set +e; " + env +
+                      " \"$@\"; rc=$?; echo \"left: $(ls -A \"$T\" 2>/dev/null)\" >&2; exit $rc";
+            std::vector<std::string> all = {"T=" + t, "sh", "-c", script, "sh", OCIFMAP_BIN};
+            all.insert(all.end(), args.begin(), args.end());
+            if (namespaced) all.insert(all.begin(), {"-m", "/usr/bin/env"});
+            Result r = ocifmaptest::run_program(namespaced ? "/usr/bin/unshare" : "/usr/bin/env", all,
+                                                OCIFMGR_SOURCE_DIR);
+            const size_t last = r.err.rfind("left: ");
+            EXPECT_NE(std::string::npos, last) << r.err;
+            if (last != std::string::npos) {
+                EXPECT_EQ("left: \n", r.err.substr(last)) << "TMPDIR is left as it was";
+                r.err.erase(last);
+            }
+            return r;
+        };
+        // Read in place: as ever.
+        const Result in_place = run({"--models", models, "read", "examples/cfg-read-device.json"});
+        EXPECT_EQ(0, in_place.rc) << in_place.err;
+        EXPECT_EQ(typed.out, in_place.out);
+        EXPECT_EQ(typed.err, in_place.err);
+        // Through a copy: the same typed answer where one can be made, else one line.
+        const Result through = run({"--models", copied.dir, "read", "examples/cfg-read-device.json"});
+        const std::string refused = c.refused;
+        if (refused.empty()) {
+            EXPECT_EQ(0, through.rc) << through.err;
+            EXPECT_EQ(typed.out, through.out);
+            EXPECT_EQ(typed.err, through.err);
+            continue;
+        }
+        const std::string head = "ocifmap: published models not loaded: cannot make a directory of the load's own "
+                                 "for the modules of " + copied.dir + ": ";
+        const std::string said = refused.rfind("TMPDIR T", 0) == 0 ? "TMPDIR " + t + refused.substr(8) : refused;
+        EXPECT_EQ(1, through.rc) << through.err;
+        EXPECT_EQ("", through.out);
+        EXPECT_EQ(head + said + "\n", through.err);
+        const Result validate = run({"--models", copied.dir, "--validate", "read", "examples/cfg-read-device.json"});
+        EXPECT_EQ(1, validate.rc) << validate.err;
+        EXPECT_EQ(through.err, validate.err);
+        const Result env = run({"read", "examples/cfg-read-device.json"}, "OCIFMAP_MODELS=" + copied.dir);
+        EXPECT_EQ(0, env.rc) << env.err;
+        EXPECT_EQ(untyped.out, env.out);
+        EXPECT_EQ(0u, env.err.find("ocifmap: warning: " + head.substr(9) + said)) << env.err;
     }
-    EXPECT_TRUE(fs::is_empty(tmp.path()));
+}
+
+// A signal that ends the command while the load's copy is being laid down (at its first write) removes the copy
+// first; the command then ends by the signal, its exit status 128+N.
+TEST(ModelLoad, ASignalWhileTheCopyIsMadeLeavesNothing) {
+    OCIFMAP_NEED_MODELS();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's runtime must come first among the libraries, ahead of one that replaces write";
+#endif
+#ifdef OCIFMAP_SIGNAL_AT_WRITE
+    const CopiedLayout copied;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(sig));
+        TempDir tmp;
+        const std::string number = std::to_string(sig);
+        const Result r = ocifmaptest::run_program(
+            "/usr/bin/env", {"LD_PRELOAD=" OCIFMAP_SIGNAL_AT_WRITE, "OCIF_SIGNAL_AT_WRITE=" + number,
+                             "TMPDIR=" + tmp.path(), OCIFMAP_BIN, "--models", copied.dir, "read",
+                             "examples/cfg-read-device.json"},
+            OCIFMGR_SOURCE_DIR);
+        EXPECT_EQ(128 + sig, r.rc) << r.err;
+        EXPECT_TRUE(fs::is_empty(tmp.path()));
+    }
+#else
+    GTEST_SKIP() << "built without the library that sends a signal at a write";
+#endif
+}
+
+// A module file libyang cannot take, read through the load's copy, is named as it lies among the models, whatever
+// TMPDIR's spelling (a trailing or a doubled slash, a link): never by the copy, gone by then.  Read in place, it
+// is named so too.
+TEST(ModelLoad, AFileThatFailsIsNamedAmongTheModelsWhateverTmpdirsSpelling) {
+    OCIFMAP_NEED_MODELS();
+    // libyang's search takes the older iana-if-type@... (broken) in place: the load goes through the copy, where
+    // the lookup's empty, latest openconfig-yang-types fails.
+    const CopiedLayout copied({{"iana-if-type@2000-01-01.yang", "garbage"}, {"openconfig-yang-types@2099-01-01.yang", ""}});
+    TempDir tmp;
+    fs::create_directory_symlink(tmp.path(), tmp.path() + "/link");
+    const std::string file = copied.dir + "/openconfig-yang-types@2099-01-01.yang";
+    for (const std::string &spelt : {tmp.path() + "/", "/" + tmp.path(), tmp.path() + "/link", std::string()}) {
+        SCOPED_TRACE(spelt);
+        const std::string &dir = copied.dir;
+        if (spelt.empty()) {  // in place: the broken older file gone, libyang's search takes the lookup's files
+            fs::remove(copied.dir + "/iana-if-type@2000-01-01.yang");
+            fs::remove(copied.dir + "/openconfig-lacp@2020-01-01.yang");
+        }
+        const Result r = ocifmaptest::run_program(
+            "/usr/bin/env", {"TMPDIR=" + (spelt.empty() ? tmp.path() : spelt), OCIFMAP_BIN, "--models", dir, "read",
+                             "examples/cfg-read-device.json"},
+            OCIFMGR_SOURCE_DIR);
+        EXPECT_EQ(2, r.rc) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("cannot read " + file + ": ")) << r.err;
+        EXPECT_EQ(std::string::npos, r.err.find("ocifmap-models.")) << r.err;
+        std::vector<std::string> left;
+        for (const fs::directory_entry &e : fs::directory_iterator(tmp.path())) left.push_back(e.path().filename());
+        EXPECT_EQ(std::vector<std::string>{"link"}, left);
+    }
+}
+
+// The lookup's command loads what it lists (--loaded) or lays down (--lay-down), as ocifmap loads it: models
+// libyang refuses are said in one line, exit 1, nothing listed and nothing laid down.  The lookup alone finds them
+// and does not load them.
+TEST(ModelLoad, TheListingsLoadWhatTheyList) {
+    OCIFMAP_NEED_MODELS();
+    TempDir tmp;
+    const std::string models = tmp.path() + "/models";
+    ocifmaptest::copy_tree(ocifmap::find_models().dir, models);
+    std::ofstream(models + "/openconfig-lacp.yang", std::ios::app) << "this is not yang\n";
+    const std::string copy = tmp.path() + "/copy";
+    for (const std::vector<std::string> &args : std::vector<std::vector<std::string>>{
+             {"--loaded", "--models", models}, {"--lay-down", copy, "--models", models}}) {
+        SCOPED_TRACE(args[0]);
+        const Result r = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, args);
+        EXPECT_EQ(1, r.rc) << r.err;
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ(0u, r.err.find("published models not loaded: cannot load the module openconfig-lacp from " + models +
+                                 ": Trailing garbage"))
+            << r.err;
+        EXPECT_EQ(1u, ocifmaptest::lines_of(r.err).size()) << r.err;
+        EXPECT_FALSE(fs::exists(copy));
+    }
+    const Result found = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--models", models});
+    EXPECT_EQ(0, found.rc) << found.err;
+    EXPECT_EQ(models + "\n", found.out);
 }
 
 // Whether text is one line of printable text: a line end at its end and nowhere else, no other control character.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "models.h"
+#include "yang_text.h"
 #include "ocifmap_run.h"
 
 #ifndef OCIFMAP_MODELS_BIN
@@ -114,13 +115,44 @@ TEST(ModelsLookup, TheModulesAugmentingThePublishedOnesAreLoadedWithThem) {
                              "  import openconfig-lacp { prefix lacp; }\n"
                              "  augment \"/lacp:lacp\" { leaf y { type string; } }\n}\n");
     d.write("own-prefix.yang", module("own-prefix", "  augment \"/p:top\" { leaf z { type string; } }\n"));
-    EXPECT_EQ((std::vector<std::string>{"qos", "vlan"}),
+    // A "+" in an unquoted argument is part of it, and the block after it opens as any other.
+    d.write("plus.yang", module("plus", "  import openconfig-interfaces { prefix oc-if; }\n"
+                                        "  typedef t { type enumeration { enum C+ { value 1; } } }\n"
+                                        "  augment /oc-if:interfaces { leaf p { type t; } }\n"));
+    EXPECT_EQ((std::vector<std::string>{"plus", "qos", "vlan"}),
               ocifmap::augmenting_modules({"openconfig-interfaces", "openconfig-lacp"}, d.path()));
     const std::vector<std::string> loaded = ocifmap::modules_to_load(d.path());
-    ASSERT_EQ(8u, loaded.size());
+    ASSERT_EQ(9u, loaded.size());
     EXPECT_EQ("iana-if-type", loaded.front()) << "the published modules first, in their order";
-    EXPECT_EQ((std::vector<std::string>{"qos", "vlan"}), std::vector<std::string>(loaded.end() - 2, loaded.end()));
+    EXPECT_EQ((std::vector<std::string>{"plus", "qos", "vlan"}), std::vector<std::string>(loaded.end() - 3, loaded.end()));
     EXPECT_EQ((std::vector<std::string>{"vlan.yang", "qos.yang"}), names_of(ocifmap::module_files({"vlan", "qos"}, d.path())));
+}
+
+// An argument as YANG reads it: a quoted string, or quoted strings joined by "+", is one; an unquoted one runs to
+// whitespace, a quote, ";", "{", "}" or a comment, a "+" in it part of it.
+TEST(ModuleText, AnArgumentIsReadAsYangReadsIt) {
+    struct Case {
+        const char *text;     // the statements after the module's prefix
+        const char *revision; // the revision statement's argument, as read
+        std::vector<std::string> imports;
+    } cases[] = {
+        {"revision \"2020-\" + '01-01';", "2020-01-01", {}},
+        {"revision \"2020-\"\n  +\n  \"01-01\";", "2020-01-01", {}},
+        {"ext:v 3.8.1+; revision 2021-02-03;", "2021-02-03", {}},
+        {"ext:v 3.8.1+/* a comment */; revision 2021-02-03;", "2021-02-03", {}},
+        {"ext:v a+b{ext:w c;} revision 2021-02-03;", "2021-02-03", {}},
+        {"revision 2021-02-03; import a+b { prefix p; }", "2021-02-03", {"a+b"}},
+        {"description \"revision 2099-01-01;\" + \"import x;\"; import y { prefix y; }", "", {"y"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const ocifmap::ModuleText m = ocifmap::scan_module(module("m", std::string("  ") + c.text + "\n"));
+        EXPECT_EQ("m", m.module);
+        EXPECT_EQ(c.revision, m.revision);
+        std::vector<std::string> imports;
+        for (const ocifmap::ModuleDependency &d : m.dependencies) imports.push_back(d.name);
+        EXPECT_EQ(c.imports, imports);
+    }
 }
 
 // A module of the revisions given (the latest first, as a module writes them) importing what body says.
@@ -164,6 +196,13 @@ TEST(ModelsLookup, EachModuleIsTheFileTheRuleNames) {
          {{"m.yang", m2020}, {"elsewhere/m@2021-02-03.yang", m2021}}, {"m"}, {"m.yang"}, {}, {{"linked", "elsewhere"}}},
         {"a newer revision as YIN is no module file", {{"m.yang", m2020}, {"m@2021-02-03.yin", "<module/>"}}, {"m"},
          {"m.yang"}},
+        {"a name whose suffix is no revision date is no module file (a backup)",
+         {{"m.yang", m2020}, {"m@orig.yang", m2021}, {"m@old copy.yang", m2021}, {"m@2021-02-03.orig.yang", m2021}},
+         {"m"}, {"m.yang"}},
+        {"an unquoted argument runs to its end, a \"+\" in it",
+         {{"m.yang", module("m", "  ext:version 3.8.1+;\n  revision 2021-02-03;\n  revision 2020-01-01;\n")},
+          {"m@2020-06-01.yang", revisions("m", {"2020-06-01"})}},
+         {"m"}, {"m.yang"}},
         {"an import's revision-date asks for the file that holds it, one without for the latest",
          {{"top.yang", module("top", "  import m { prefix m; revision-date 2020-01-01; }\n  import n { prefix n; }\n")},
           {"n.yang", module("n", "  import m { prefix m; }\n")},
