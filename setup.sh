@@ -16,7 +16,7 @@
 #              (man and groff: ocifmap's man page is rendered) and jq (ctest's list of the tests is
 #              read for their time bounds) (make test, make asan)
 #   install-check  and man-db and dpkg-dev (dpkg-buildflags: a distribution's flags) (make install-check)
-#   bench      and Google Benchmark (make bench)
+#   bench      and Google Benchmark and valgrind (callgrind counts the instructions per node) (make bench)
 #   bench-e2e  and the end-to-end benchmark's peers: yanglint, Python 3, GNU time (make bench-e2e)
 #   fuzz       and clang with its fuzzer and sanitizer runtimes (make fuzz)
 #   fuzz-coverage  and LLVM's coverage tools (make fuzz-coverage)
@@ -31,7 +31,7 @@ demo="make cmake ninja-build g++ pkg-config git binutils libsafec-dev nlohmann-j
       curl ca-certificates"
 test="libgtest-dev libgmock-dev googletest libyang2-tools man-db jq"
 install_check="man-db dpkg-dev"
-bench="libbenchmark-dev"
+bench="libbenchmark-dev valgrind"
 bench_e2e="libyang2-tools python3 time"
 fuzz="clang libclang-rt-14-dev"
 fuzz_coverage="llvm"
