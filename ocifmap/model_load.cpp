@@ -450,7 +450,8 @@ ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note) {
         const char *all[] = {"*", nullptr};
         for (const std::string &name : set.modules) {
             if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
-                what = "cannot load the module " + name + " from " + dir + ": ";
+                what = "cannot load the module ";
+                what.append(name).append(" from ").append(dir).append(": ");
                 const LY_ERR code = ly_errcode(ctx);
                 return code != LY_SUCCESS ? code : LY_EOTHER;
             }

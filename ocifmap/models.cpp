@@ -100,23 +100,30 @@ public:
 
     /* The file of the module at revision (empty: its latest), its text read; nullptr where no root holds one. */
     const ModuleFile *pick(const std::string &name, const std::string &revision) {
-        const auto it = by_name_.find(name);
-        if (it == by_name_.end()) return nullptr;
-        std::vector<Candidate> &files = it->second;
-        // Root by root (the files sorted so): the first that holds one; of equals, the first in that order.
-        for (size_t from = 0, to = 0; from < files.size(); from = to) {
-            while (to < files.size() && files[to].root == files[from].root) ++to;
-            const ModuleFile *best = nullptr;
-            for (size_t i = from; i < to; ++i) {
-                const ModuleFile &f = read(files[i]);
-                if (revision.empty() ? best == nullptr || f.revision > best->revision : f.revision == revision) {
-                    best = &f;
-                    if (!revision.empty()) break;
-                }
-            }
-            if (best != nullptr) return best;
+        Candidate *c = picked(name, revision);
+        return c != nullptr ? &scanned(*c) : nullptr;
+    }
+
+    /*
+     * The module whose latest file of name augments a tree of one of the targets: a top-level augment
+     * statement whose target starts with a prefix the module binds to one of them ("/oc-if:interfaces/...").
+     * A submodule counts as the module it belongs to.  Empty where it augments none.
+     */
+    std::string augmenting(const std::string &name, const std::set<std::string> &targets) {
+        Candidate *c = picked(name, {});
+        // A text without the word is scanned for nothing: most modules augment nothing.
+        if (c == nullptr || c->file.text.find("augment") == std::string::npos) return {};
+        (void)scanned(*c);
+        const ModuleText &m = c->facts;
+        if (m.module.empty() || targets.count(m.module) != 0) return {};
+        for (const std::string &target : m.augments) {
+            // "/prefix:top/...": the tree of the module the prefix names.
+            const size_t colon = target.find(':');
+            if (target.empty() || target[0] != '/' || colon == std::string::npos) continue;
+            const auto p = m.prefixes.find(target.substr(1, colon - 1));
+            if (p != m.prefixes.end() && targets.count(p->second) != 0) return m.module;
         }
-        return nullptr;
+        return {};
     }
 
     /* The names of the modules and submodules that have a file, in byte order. */
@@ -133,18 +140,54 @@ private:
         size_t depth = 0;   // the directories between it and its root
         std::string below;  // its path below its root
         std::string named;  // the revision its file name gives, or empty
-        bool read = false;
+        bool read = false;     // its text is read
+        bool scanned = false;  // and scanned
         ModuleFile file;  // its name and path; once read, its text, the revision it holds and what it needs
+        ModuleText facts;  // once read, what else its text says (its dependencies moved to file)
     };
 
+    // The file of the module at revision (empty: its latest), its text read; scanned where the choice needs what
+    // it holds (a root's only file of the module, asked for without a revision, is taken unscanned).
+    Candidate *picked(const std::string &name, const std::string &revision) {
+        const auto it = by_name_.find(name);
+        if (it == by_name_.end()) return nullptr;
+        std::vector<Candidate> &files = it->second;
+        // Root by root (the files sorted so): the first that holds one; of equals, the first in that order.
+        for (size_t from = 0, to = 0; from < files.size(); from = to) {
+            while (to < files.size() && files[to].root == files[from].root) ++to;
+            if (revision.empty() && to - from == 1) {
+                (void)read(files[from]);
+                return &files[from];
+            }
+            Candidate *best = nullptr;
+            for (size_t i = from; i < to; ++i) {
+                const ModuleFile &f = scanned(files[i]);
+                if (revision.empty() ? best == nullptr || f.revision > best->file.revision : f.revision == revision) {
+                    best = &files[i];
+                    if (!revision.empty()) break;
+                }
+            }
+            if (best != nullptr) return best;
+        }
+        return nullptr;
+    }
+
+    // Its text, read once.
     const ModuleFile &read(Candidate &c) {
-        if (c.read) return c.file;
-        c.file.text = read_text(c.file.path);
-        ModuleText scanned = scan_module(c.file.text);
-        if (is_revision(scanned.revision)) c.file.stated = scanned.revision;
-        c.file.revision = !c.file.stated.empty() ? c.file.stated : c.named;
-        c.file.dependencies = std::move(scanned.dependencies);
+        if (!c.read) c.file.text = read_text(c.file.path);
         c.read = true;
+        return c.file;
+    }
+
+    // Its text read and scanned, once: the revision it holds and what it needs.
+    const ModuleFile &scanned(Candidate &c) {
+        if (c.scanned) return c.file;
+        (void)read(c);
+        c.facts = scan_module(c.file.text);
+        if (is_revision(c.facts.revision)) c.file.stated = c.facts.revision;
+        c.file.revision = !c.file.stated.empty() ? c.file.stated : c.named;
+        c.file.dependencies = std::move(c.facts.dependencies);
+        c.scanned = true;
         return c.file;
     }
 
@@ -266,32 +309,13 @@ std::vector<std::string> module_closure(const std::vector<std::string> &names, c
 
 namespace {
 
-/* Whether the file of a module augments a tree of one of the targets (models.h, augmenting_modules). */
-bool augments_one_of(const ModuleFile &file, const std::set<std::string> &targets, std::string &module) {
-    if (file.text.find("augment") == std::string::npos) return false;
-    const ModuleText m = scan_module(file.text);
-    if (m.module.empty() || targets.count(m.module) != 0) return false;
-    for (const std::string &target : m.augments) {
-        // "/prefix:top/...": the tree of the module the prefix names.
-        const size_t colon = target.find(':');
-        if (target.empty() || target[0] != '/' || colon == std::string::npos) continue;
-        const auto p = m.prefixes.find(target.substr(1, colon - 1));
-        if (p == m.prefixes.end() || targets.count(p->second) == 0) continue;
-        module = m.module;
-        return true;
-    }
-    return false;
-}
-
 std::vector<std::string> augmenting(ModuleIndex &index, const std::vector<std::string> &names) {
     const std::set<std::string> targets(names.begin(), names.end());
     std::vector<std::string> out;
     for (const std::string &name : index.names()) {
-        std::string module;
-        const ModuleFile *f = index.pick(name, {});
-        if (f != nullptr && !libyangs_own(name, {}) && augments_one_of(*f, targets, module) &&
-            std::find(out.begin(), out.end(), module) == out.end())
-            out.push_back(module);
+        if (libyangs_own(name, {})) continue;
+        std::string module = index.augmenting(name, targets);
+        if (!module.empty() && std::find(out.begin(), out.end(), module) == out.end()) out.push_back(std::move(module));
     }
     return out;
 }

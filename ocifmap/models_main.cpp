@@ -112,7 +112,7 @@ int lookup(int argc, char **argv) {
         if (args.size() < 2) return usage();
         std::string lines;
         for (size_t i = 1; i < args.size(); ++i) lines += ocifmap::file_revision(args[i]) + "\n";
-        std::fputs(lines.c_str(), stdout);
+        (void)std::fputs(lines.c_str(), stdout);
         return 0;
     }
     if (!args.empty() && args[0] == "--temp-dir") {

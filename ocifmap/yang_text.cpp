@@ -1,6 +1,7 @@
 // What the loading of the models reads of a YANG module's text (yang_text.h).
 #include "yang_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace ocifmap {
@@ -31,7 +32,9 @@ class YangTokens {
 public:
     explicit YangTokens(const std::string &t) : t_(t) {}
 
-    YangToken next() {
+    // The next token; a word or string's text only where keep (else it is passed over, its text empty).
+    YangToken next(bool keep = true) {
+        keep_ = keep;
         skip();
         if (i_ >= t_.size()) return {YangToken::End, {}};
         const char c = t_[i_];
@@ -56,7 +59,7 @@ public:
             }
             text += piece();
         }
-        return {YangToken::Text, text};
+        return {YangToken::Text, std::move(text)};
     }
 
 private:
@@ -82,25 +85,33 @@ private:
         std::string token;
         const char c = t_[i_];
         if (c == '"') {
-            for (++i_; i_ < n && t_[i_] != '"'; ++i_) {
-                if (t_[i_] == '\\' && i_ + 1 < n) ++i_;
-                token += t_[i_];
+            // Runs without a backslash taken whole; a backslash gives the character after it.
+            for (++i_; i_ < n && t_[i_] != '"';) {
+                size_t end = i_;
+                while (end < n && t_[end] != '"' && t_[end] != '\\') ++end;
+                if (keep_) token.append(t_, i_, end - i_);
+                i_ = end;
+                if (i_ < n && t_[i_] == '\\') {
+                    if (keep_ && i_ + 1 < n) token += t_[i_ + 1];
+                    i_ = std::min(i_ + 2, n);
+                }
             }
             ++i_;
         } else if (c == '\'') {
             const size_t e = t_.find('\'', i_ + 1);
-            token = t_.substr(i_ + 1, (e == std::string::npos ? n : e) - i_ - 1);
+            if (keep_) token = t_.substr(i_ + 1, (e == std::string::npos ? n : e) - i_ - 1);
             i_ = e == std::string::npos ? n : e + 1;
         } else {
             const size_t s = i_;
             while (i_ < n && !ends_unquoted(t_, i_)) ++i_;
-            token = t_.substr(s, i_ - s);
+            if (keep_) token = t_.substr(s, i_ - s);
         }
         return token;
     }
 
     const std::string &t_;
     size_t i_ = 0;
+    bool keep_ = true;
 };
 
 // The statement a keyword and its argument make, at depth (1: top level) inside the block of keyword `in`.
@@ -141,7 +152,18 @@ ModuleText scan_module(const std::string &text) {
     std::vector<std::string> open;  // the keyword of every open block
     std::string keyword, argument, block_module;
     bool have_keyword = false;
-    for (YangToken tok = tokens.next(); tok.kind != YangToken::End; tok = tokens.next()) {
+    // Only the statements of the module's block and those inside an import, include or belongs-to are read: the
+    // words of every other block are passed over unkept, and so are the arguments of keywords not read.
+    auto wanted = [&open, &have_keyword, &keyword]() {
+        const size_t depth = open.size();
+        const bool in_reads =
+            depth <= 1 || (depth == 2 && (open[1] == "import" || open[1] == "include" || open[1] == "belongs-to"));
+        if (!in_reads || !have_keyword) return in_reads;
+        return keyword == "module" || keyword == "import" || keyword == "include" || keyword == "revision-date" ||
+               keyword == "revision" || keyword == "belongs-to" || keyword == "prefix" || keyword == "augment" ||
+               keyword == "submodule";
+    };
+    for (YangToken tok = tokens.next(); tok.kind != YangToken::End; tok = tokens.next(wanted())) {
         if (tok.kind == YangToken::Text) {
             if (have_keyword) {
                 argument = tok.text;
