@@ -593,7 +593,8 @@ std::string no_mount_namespace() {
 }
 
 // The models load wherever the temporary directory is: the models read in place write nothing, so /tmp read-only,
-// a TMPDIR not there, another user's or full give the same typed answer, exit status and notes; a layout the load
+// a TMPDIR not there, another user's or full give the same typed answer, exit status and notes, and the same
+// listing of what is loaded (ocifmap-models --loaded, the same load); a layout the load
 // reads through a copy of its own makes it in the first temporary directory that counts and takes it (TMPDIR,
 // else /tmp), and where none does, says so in one line: exit 1 under --models and --validate (the system's
 // failure, no bad command line), a warning and the untyped answer through OCIFMAP_MODELS.  A TMPDIR is left as it
@@ -606,6 +607,8 @@ TEST(ModelLoad, TheModelsLoadWhereverTheTemporaryDirectoryIs) {
     ASSERT_EQ(0, typed.rc) << typed.err;
     const Result untyped = ocifmaptest::run_ocifmap({"--no-models", "read", "examples/cfg-read-device.json"});
     ASSERT_EQ(0, untyped.rc) << untyped.err;
+    const Result listed = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--loaded", "--models", models});
+    ASSERT_EQ(0, listed.rc) << listed.err;
     struct Case {
         const char *what;
         const char *tmpdir;  // "" unset; "absent", "nobodys", "full" (a 64 KiB tmpfs): below the test's directory
@@ -637,13 +640,14 @@ TEST(ModelLoad, TheModelsLoadWhereverTheTemporaryDirectoryIs) {
             ASSERT_EQ(0, ::chown(t.c_str(), 65534, 65534));
         }
         // The command in its setting; the last line of its standard error says what TMPDIR holds after it.
-        auto run = [&](std::vector<std::string> args, const std::string &env = "") {
+        auto run = [&](std::vector<std::string> args, const std::string &env = "",
+                       const std::string &program = OCIFMAP_BIN) {
             std::string script = "set -e; ";
             if (c.read_only_tmp) script += "mount -o bind,ro /tmp /tmp; ";
             if (kind == "full") script += "mount -t tmpfs -o size=64k none \"$T\"; ";
             script += "if [ -n \"$T\" ]; then export TMPDIR=\"$T\"; else unset TMPDIR; fi; set +e; " + env +
                       " \"$@\"; rc=$?; echo \"left: $(ls -A \"$T\" 2>/dev/null)\" >&2; exit $rc";
-            std::vector<std::string> all = {"T=" + t, "sh", "-c", script, "sh", OCIFMAP_BIN};
+            std::vector<std::string> all = {"T=" + t, "sh", "-c", script, "sh", program};
             all.insert(all.end(), args.begin(), args.end());
             if (namespaced) all.insert(all.begin(), {"-m", "/usr/bin/env"});
             Result r = ocifmaptest::run_program(namespaced ? "/usr/bin/unshare" : "/usr/bin/env", all,
@@ -661,6 +665,9 @@ TEST(ModelLoad, TheModelsLoadWhereverTheTemporaryDirectoryIs) {
         EXPECT_EQ(0, in_place.rc) << in_place.err;
         EXPECT_EQ(typed.out, in_place.out);
         EXPECT_EQ(typed.err, in_place.err);
+        const Result loaded = run({"--loaded", "--models", models}, "", OCIFMAP_MODELS_BIN);
+        EXPECT_EQ(0, loaded.rc) << loaded.err;
+        EXPECT_EQ(listed.out, loaded.out);
         // Through a copy: the same typed answer where one can be made, else one line.
         const Result through = run({"--models", copied.dir, "read", "examples/cfg-read-device.json"});
         const std::string refused = c.refused;
