@@ -550,6 +550,23 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
         }
     }
 
+    // The published models as they lie, and the lookup's files laid down as libyang's search takes them
+    // (ocifmap-models --lay-down), are read in place.
+    {
+        TempDir dir;
+        const Result laid = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--lay-down", dir.path() + "/copy", "--models", from});
+        ASSERT_EQ(0, laid.rc) << laid.err;
+        for (const std::string &models : {from, dir.path() + "/copy"}) {
+            SCOPED_TRACE(models);
+            std::string why;
+            ocifmap::LoadNote note;
+            ly_ctx *ctx = ocifmap::load_models(models, why, &note);
+            EXPECT_NE(nullptr, ctx) << why;
+            if (ctx != nullptr) ly_ctx_destroy(ctx);
+            EXPECT_FALSE(note.copied);
+        }
+    }
+
     // No file of the revision asked for: the directory lacks it, said as the lookup says a module missing.
     TempDir dir;
     const std::string models = dir.path() + "/models";
