@@ -6,17 +6,20 @@
 # into models/openconfig below the build directory, with the repository's
 # LICENSE and a record of its own (fetch-models.txt: the tag, then the files
 # it laid down).  After the download it checks the revisions of the modules
-# mapped.
+# mapped as the lookup reads them (ocifmap-models --revision), and before DIR
+# is touched that the copy made loads as ocifmap loads it (ocifmap-models
+# --loaded): a copy that does not is said in one line, exit 1, DIR as it was.
 #
 #   scripts/fetch-models.sh [--into DIR] [BUILD]     BUILD default build; DIR default BUILD/models/openconfig
 #
 # DIR is replaced only when an earlier fetch laid it down: its record and
-# regular files the record lists, or, from before the record, regular module
-# files (*.yang) with the LICENSE.  An empty directory is filled.  Anything
-# else (another file, a subdirectory or link in it, DIR a link or no
-# directory) is refused in one line, exit 2, nothing changed.  The copy is
-# made in a fresh directory beside DIR and put in DIR's place whole; a failed
-# step says so in one line, exit 1, with DIR as it was.
+# regular files the record lists, or, from before the record, regular files
+# of the release's copy only (by name: the files this fetch lays down, and
+# the LICENSE), module files with the LICENSE.  An empty directory is filled.
+# Anything else (another file, named; a subdirectory or link in it; DIR a
+# link or no directory) is refused in one line, exit 2, nothing changed.  The
+# copy is made in a fresh directory beside DIR and put in DIR's place whole; a
+# failed step says so in one line, exit 1, with DIR as it was.
 #
 # OCIFMAP_MODELS_SOURCE names another source: a URL of a tarball of that
 # repository (file:// too), a tarball on disk, or an unpacked copy of it.
@@ -128,17 +131,22 @@ if ! files=$("$tool" --files "$tree/release/models" "$tree/third_party/ietf" 2>"
     exit 1
 fi
 
-# The latest revision statement of a module file.
-revision_of() {
-    sed -nE 's/^[[:space:]]*revision[[:space:]]+"?([0-9]{4}-[0-9]{2}-[0-9]{2})"?[[:space:]]*[{;].*/\1/p' "$1" |
-        sort | tail -n 1
-}
-wrong=()
+mapfile -t module_files < <(printf '%s\n' "$files" | sed '/^$/d')
+
+# The revisions of the modules mapped, as the lookup reads them.
+picked=()
 for want in "${revisions[@]}"; do
     module=${want%%:*}
-    file=$(printf '%s\n' "$files" | grep -E "/$module(@[^/]*)?\.yang\$" | head -n 1)
-    got=$(revision_of "$file")
-    [ "$got" = "${want#*:}" ] || wrong+=("$module ${got:-without revision} (not ${want#*:})")
+    picked+=("$(printf '%s\n' "${module_files[@]}" | grep -E "/$module(@[^/]*)?\.yang\$" | head -n 1)")
+done
+got=$("$tool" --revision "${picked[@]}" 2>"$tmp/err") || failed "cannot read the revisions of $source"
+mapfile -t got_revisions <<<"$got"
+wrong=()
+for i in "${!revisions[@]}"; do
+    want=${revisions[$i]}
+    module=${want%%:*}
+    rev=${got_revisions[$i]-}
+    [ "$rev" = "${want#*:}" ] || wrong+=("$module ${rev:-without revision} (not ${want#*:})")
 done
 if [ ${#wrong[@]} -gt 0 ]; then
     say "$source is not the $tag release: $(IFS=,; echo "${wrong[*]}" | sed 's/,/, /g'); nothing installed" >&2
@@ -148,11 +156,14 @@ fi
 # The record of a fetch, in the directory it lays down: its first line, then the files laid down, one a line.
 record=fetch-models.txt
 record_head="scripts/fetch-models.sh $tag: the files it laid down here, one a line"
+# The names of the release's copy: the files this fetch lays down, and the LICENSE.
+declare -A release=([LICENSE]=1)
+for f in "${module_files[@]}"; do release[${f##*/}]=1; done
 
 # Whether DIR may be replaced: refused (one line, exit 2) unless it is missing, empty, or laid down by an
 # earlier fetch: its record (a regular file whose first line is a record's) and regular files the record
-# lists, or, from before the record, regular module files (*.yang) with the LICENSE.  Never followed when a
-# link.
+# lists, or, from before the record, regular files the release's copy holds, module files with the LICENSE.
+# Never followed when a link.
 check_into() {
     local refuse="" entry kind name first="" modules=0 license=0
     local -A listed=()
@@ -183,12 +194,12 @@ check_into() {
             [ -n "$refuse" ] && break
             if [ ${#listed[@]} -gt 0 ]; then
                 [ -n "${listed[$name]+set}" ] || refuse="holds $name, which its $record does not list"
+            elif [ -z "${release[$name]+set}" ]; then
+                refuse="holds $name, which the $tag release's copy does not"
             elif [ "$name" = LICENSE ]; then
                 license=1
-            elif [[ $name == *.yang ]]; then
-                modules=1
             else
-                refuse="holds $name"
+                modules=1
             fi
         done <"$tmp/entries"
         if [ -z "$refuse" ] && [ ${#listed[@]} -eq 0 ]; then
@@ -203,8 +214,6 @@ check_into() {
     exit 2
 }
 check_into
-
-mapfile -t module_files < <(printf '%s\n' "$files" | sed '/^$/d')
 
 # Installed whole or not at all: the copy is made in a fresh directory beside DIR, DIR's earlier copy moved
 # aside into it once the new one is complete, the new one moved into DIR's place, and the earlier one removed
@@ -238,8 +247,10 @@ if [ -f "$tree/LICENSE" ]; then
 fi
 { printf '%s\n' "$record_head" "${laid[@]}"; } 2>"$tmp/err" >"$staging/$record" ||
     failed "cannot write the record of the new copy"
-if ! "$tool" --models "$staging" >/dev/null 2>"$tmp/err"; then
-    say "the copy made does not load: $(sed -n '1{s/^ocifmap-models: //;p;}' "$tmp/err"); nothing installed" >&2
+# The copy loads as ocifmap loads it (libyang parses every module), or nothing is installed.
+if ! "$tool" --loaded --models "$staging" >/dev/null 2>"$tmp/err"; then
+    why=$(sed -n '1{s/^ocifmap-models: //;p;}' "$tmp/err")
+    say "$source gives models that do not load: ${why//"$staging"/the copy made}; nothing installed" >&2
     exit 1
 fi
 # DIR again: it may have changed while the copy was made.

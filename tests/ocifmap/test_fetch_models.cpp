@@ -3,9 +3,10 @@
 // third_party/ietf/) built from the published models found here, as a
 // tarball behind a file:// URL, a tarball on disk and an unpacked tree.  The
 // script copies the modules the project loads and what they import, checks
-// the revisions, installs whole or not at all, and says in one line when the
-// source gives nothing.  It replaces only a directory an earlier fetch laid
-// down, refuses any other, and leaves alone what lies beside it.
+// the revisions as the lookup reads them and that the copy loads, installs
+// whole or not at all, and says in one line when the source gives nothing.
+// It replaces only a directory an earlier fetch laid down, refuses any
+// other, and leaves alone what lies beside it.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -103,6 +104,15 @@ std::vector<std::string> loaded_files() {
     std::vector<std::string> names, missing;
     for (const ocifmap::PublishedModule &m : ocifmap::published_modules()) names.push_back(m.name);
     return ocifmap::module_closure(names, {ocifmap::find_models().dir}, missing);
+}
+
+// The first text from in file replaced by to.
+void edit_file(const fs::path &file, const std::string &from, const std::string &to) {
+    std::string text = read_text(file);
+    const size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << file << " holds no " << from;
+    text.replace(at, from.size(), to);
+    std::ofstream(file) << text;
 }
 
 // The repository's layout below top/public-5.9.0: each openconfig module in
@@ -203,6 +213,12 @@ TEST(FetchModels, ASourceOfOtherRevisionsOrWithoutTheModulesInstallsNothing) {
              revise(repo / "release/models/interfaces/openconfig-interfaces.yang", "2026-01-06", "2027-01-01");
          },
          "is not the v5.9.0 release: openconfig-interfaces 2027-01-01 (not 2026-01-06); nothing installed"},
+        {"a newer lacp revision single-quoted",
+         [](const fs::path &repo) {
+             edit_file(repo / "release/models/lacp/openconfig-lacp.yang", "revision \"2026-04-09\"",
+                       "revision '2027-01-01' { description \"later\"; }\nrevision \"2026-04-09\"");
+         },
+         "is not the v5.9.0 release: openconfig-lacp 2027-01-01 (not 2026-04-09); nothing installed"},
         {"an import gone",
          [](const fs::path &repo) { fs::remove(repo / "third_party/ietf/ietf-interfaces.yang"); },
          "lacks modules the project loads: no module file below the roots for ietf-interfaces"},
@@ -242,6 +258,16 @@ std::string fetched_message(const std::string &dest) {
            "\n";
 }
 
+// The release's copy laid down in dir as a fetch from before the record did: the module files and the LICENSE.
+void lay_down_by_hand(const std::string &dir) {
+    fs::create_directories(dir);
+    for (const fs::path file : loaded_files()) {
+        fs::copy_file(file, dir / file.filename());
+        fs::permissions(dir / file.filename(), fs::perms(0644));
+    }
+    std::ofstream(dir + "/LICENSE") << "the repository's license\n";
+}
+
 // Changes a module of a copy by hand.
 void change_by_hand(const std::string &dir) {
     std::ofstream f(dir + "/openconfig-lacp.yang", std::ios::app);
@@ -268,6 +294,7 @@ TEST(FetchModels, ADirectoryNoFetchLaidDownIsRefusedAndLeftAsItIs) {
     struct Case {
         const char *name;
         std::function<void(const std::string &)> make;  // what stands at DIR, its parent there
+        const char *says = nullptr;                      // besides DIR, in the line; or nothing more
     };
     const Case cases[] = {
         {"the user's files", user_files},
@@ -307,6 +334,19 @@ TEST(FetchModels, ADirectoryNoFetchLaidDownIsRefusedAndLeftAsItIs) {
              fs::create_symlink(there, dir);
          }},
         {"a regular file", [](const std::string &dir) { std::ofstream(dir) << "a file\n"; }},
+        {"from before the record: the release's copy and a module of the site's",
+         [](const std::string &dir) {
+             lay_down_by_hand(dir);
+             std::ofstream(dir + "/zz-local.yang") << "module zz-local { namespace \"urn:z\"; prefix z; }\n";
+         },
+         " holds zz-local.yang, which the v5.9.0 release's copy does not: nothing changed"},
+        {"from before the record: a module of an earlier release beside the LICENSE",
+         [](const std::string &dir) {
+             fs::create_directories(dir);
+             std::ofstream(dir + "/LICENSE") << "the repository's license\n";
+             std::ofstream(dir + "/openconfig-gone.yang") << "module openconfig-gone { namespace \"urn:g\"; prefix g; }\n";
+         },
+         " holds openconfig-gone.yang, which the v5.9.0 release's copy does not: nothing changed"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,14 +361,18 @@ TEST(FetchModels, ADirectoryNoFetchLaidDownIsRefusedAndLeftAsItIs) {
             EXPECT_EQ("", r.out);
             ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
             EXPECT_EQ(0u, r.err.find("fetch-models: " + dest + " ")) << r.err;
+            if (c.says != nullptr) {
+            EXPECT_NE(std::string::npos, r.err.find(c.says)) << r.err;
+        }
             EXPECT_EQ(before, tree_of(d.path())) << into;
         }
     }
 }
 
 // A DIR an earlier fetch laid down, as the script lays it down now (its record) or as it did before the record
-// (module files and the LICENSE), or an empty one, becomes the release's copy: a module changed by hand comes
-// back as the release has it, a module the release no longer loads goes, and nothing is left beside it.
+// (the release's module files and the LICENSE), or an empty one, becomes the release's copy: a module changed by
+// hand comes back as the release has it, a module the record lists that the release no longer loads goes, and
+// nothing is left beside it.
 TEST(FetchModels, ADirectoryAnEarlierFetchLaidDownIsReplacedWithTheRelease) {
     OCIFMAP_NEED_MODELS();
     TempDir top;
@@ -343,17 +387,13 @@ TEST(FetchModels, ADirectoryAnEarlierFetchLaidDownIsReplacedWithTheRelease) {
              const Result r = fetch(repo, dir);
              ASSERT_EQ(0, r.rc) << r.out << r.err;
              change_by_hand(dir);
+             std::ofstream(dir + "/openconfig-gone.yang")
+                 << "module openconfig-gone { namespace \"urn:g\"; prefix g; }\n";
+             std::ofstream(dir + "/" + kRecord, std::ios::app) << "openconfig-gone.yang\n";
          }},
         {"laid down before the record",
          [](const std::string &dir) {
-             fs::create_directories(dir);
-             for (const fs::path file : loaded_files()) {
-                 fs::copy_file(file, dir / file.filename());
-                 fs::permissions(dir / file.filename(), fs::perms(0644));
-             }
-             std::ofstream(dir + "/LICENSE") << "the repository's license\n";
-             std::ofstream(dir + "/openconfig-gone.yang")
-                 << "module openconfig-gone { namespace \"urn:g\"; prefix g; }\n";
+             lay_down_by_hand(dir);
              change_by_hand(dir);
          }},
         {"empty", [](const std::string &dir) { fs::create_directories(dir); }},
@@ -483,6 +523,81 @@ TEST(FetchModels, AFailedStepLeavesTheDirectoryAsItWas) {
         EXPECT_EQ(before, tree_of(d.path()));
     }
     if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// A source whose modules libyang refuses replaces nothing: the copy made is loaded as ocifmap loads it before DIR
+// is touched, and its fault is said in one line naming the source, exit 1, DIR (an earlier fetch's copy) as it was
+// and nothing of the script's beside it.
+TEST(FetchModels, ASourceWhoseModelsDoNotLoadReplacesNothing) {
+    OCIFMAP_NEED_MODELS();
+    struct Case {
+        const char *name;
+        const char *file;  // below the repository
+        const char *from, *to;
+        const char *says;  // in the line
+    };
+    const Case cases[] = {
+        {"a statement libyang does not know in a module mapped", "release/models/lacp/openconfig-lacp.yang",
+         "  namespace ", "  bogus-statement;\n  namespace ", "Invalid character sequence \"bogus-statement\""},
+        {"an imported module that does not parse", "third_party/ietf/ietf-interfaces.yang", "  namespace ",
+         "  namespace-of-mine \"x\";\n  namespace ", "Parsing module \"ietf-interfaces\" failed."},
+        {"an augment of a node not there", "release/models/if/openconfig-if-aggregate.yang",
+         "  // typedef statements", "  augment \"/oc-if:interfaces/oc-if:no-such\" { leaf zz { type string; } }\n",
+         "Augment target node \"/oc-if:interfaces/oc-if:no-such\" from module \"openconfig-if-aggregate\" was not found."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir top;
+        const std::string repo = make_repository(top);
+        TempDir d;
+        const std::string dest = d.path() + "/models/openconfig";
+        const Result first = fetch(repo, dest);
+        ASSERT_EQ(0, first.rc) << first.out << first.err;
+        change_by_hand(dest);
+        edit_file(fs::path(repo) / c.file, c.from, c.to);
+        const std::map<std::string, std::string> before = tree_of(d.path());
+        const Result r = fetch(repo, dest);
+        EXPECT_EQ(1, r.rc) << r.out << r.err;
+        EXPECT_EQ("", r.out);
+        ASSERT_EQ(1u, lines_of(r.err).size()) << r.err;
+        EXPECT_EQ(0u, r.err.find("fetch-models: " + repo + " gives models that do not load: published models not loaded: "))
+            << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.says)) << r.err;
+        EXPECT_NE(std::string::npos, r.err.find("; nothing installed\n")) << r.err;
+        EXPECT_EQ(before, tree_of(d.path()));
+    }
+}
+
+// The revisions of the modules mapped are taken as the lookup reads them: the latest revision statement, any
+// quoting, with comments and descriptions passed over.  A source holding the release's revisions written so is
+// installed (a newer one single-quoted is refused: ASourceOfOtherRevisionsOrWithoutTheModulesInstallsNothing).
+TEST(FetchModels, RevisionsAreReadAsTheLookupReadsThem) {
+    OCIFMAP_NEED_MODELS();
+    struct Case {
+        const char *name;
+        const char *from, *to;  // in openconfig-lacp
+    };
+    const Case cases[] = {
+        {"the latest revision single-quoted", "revision \"2026-04-09\"", "revision '2026-04-09'"},
+        {"a later revision line in the module's description", "\"This module describes configuration",
+         "\"This module describes,\n  revision 2099-01-01;\n  configuration"},
+        {"a later revision statement in a block comment", "oc-ext:openconfig-version",
+         "/*\n  revision \"2099-01-01\" {\n    description \"not yet\";\n  }\n*/\noc-ext:openconfig-version"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir top;
+        const std::string repo = make_repository(top);
+        const fs::path lacp = fs::path(repo) / "release/models/lacp/openconfig-lacp.yang";
+        edit_file(lacp, c.from, c.to);
+        TempDir d;
+        const std::string dest = d.path() + "/models/openconfig";
+        const Result r = fetch(repo, dest);
+        EXPECT_EQ(0, r.rc) << r.out << r.err;
+        EXPECT_EQ(fetched_message(dest), r.out);
+        EXPECT_EQ("", r.err);
+        EXPECT_EQ(read_text(lacp), read_text(dest + "/openconfig-lacp.yang"));
+    }
 }
 
 }  // namespace
