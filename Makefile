@@ -23,6 +23,8 @@ DESTDIR ?=
 WERROR = -DOCIFMGR_WERROR=ON
 # Where the published models are (the lookup ocifmap and the tests use).
 MODELS = $(BUILD)/ocifmap/ocifmap-models
+# The Release build of make bench and make bench-e2e.
+BENCH_BUILD = build-release
 SETUP = sh ./setup.sh
 # What make demo and make install build: the library, the stand-in and ocifmap.
 DEMO_TARGETS = ocifmgr ocifmap ocifmap-models
@@ -48,11 +50,13 @@ endef
 
 # The published models, fetched when no place holds them.  The lookup is
 # built first (it needs nothing else); a failed build is run again to show
-# why.  Without the ocifmap command there is nothing to look for.
+# why.  Without the ocifmap command there is nothing to look for.  A fetch
+# that downloads nothing (no network: its status 3, said in one line) lets
+# make go on without the models; any other failure of it stops make.
 define models
 	@[ ! -d $(BUILD)/ocifmap ] || { \
 	  { cmake --build $(BUILD) --target ocifmap-models >/dev/null || cmake --build $(BUILD) --target ocifmap-models; } && \
-	  { $(MODELS) >/dev/null 2>&1 || ./scripts/fetch-models.sh $(BUILD); }; }
+	  { $(MODELS) >/dev/null 2>&1 || ./scripts/fetch-models.sh $(BUILD) || [ $$? -eq 3 ]; }; }
 endef
 
 packages:
@@ -95,18 +99,19 @@ install-check:
 
 bench-release:
 	@$(SETUP) bench
-	cmake -S . -B build-release -G Ninja $(WERROR) -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=ON
-	cmake --build build-release -j $(JOBS)
+	cmake -S . -B $(BENCH_BUILD) -G Ninja $(WERROR) -DCMAKE_BUILD_TYPE=Release -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
 
 bench: bench-release
-	./scripts/bench.sh build-release
+	./scripts/bench.sh $(BENCH_BUILD)
 
 # The peers (yanglint, a Python 3) come with setup.sh bench-e2e; the
-# published models with make deps.
+# published models with make deps, or fetched here: the benchmark needs
+# them, so that a fetch that downloads nothing (status 3) stops make too.
 bench-e2e: bench-release
 	@$(SETUP) bench-e2e
-	@build-release/ocifmap/ocifmap-models >/dev/null 2>&1 || ./scripts/fetch-models.sh build-release
-	./scripts/bench-e2e.sh build-release
+	@$(BENCH_BUILD)/ocifmap/ocifmap-models >/dev/null 2>&1 || ./scripts/fetch-models.sh $(BENCH_BUILD)
+	./scripts/bench-e2e.sh $(BENCH_BUILD)
 
 fuzz:
 	@$(SETUP) fuzz

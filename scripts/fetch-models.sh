@@ -23,10 +23,12 @@
 #
 # OCIFMAP_MODELS_SOURCE names another source: a URL of a tarball of that
 # repository (file:// too), a tarball on disk, or an unpacked copy of it.
-# When the source gives nothing (no network) it says so in one line and
-# exits 0, so that make goes on (the tests that need the models then skip);
-# a source that is no copy of the repository, or holds other revisions,
-# exits 1 and installs nothing.
+# When the source gives nothing (no network) it says so in one line on
+# stderr and exits 3, so that a caller that needs the models stops, and one
+# that goes on without them (make deps, make test, make demo: the tests that
+# need the models then skip) takes exactly that status; a source that is no
+# copy of the repository, or holds other revisions, exits 1 and installs
+# nothing.
 set -uo pipefail
 
 tag=v5.9.0
@@ -105,8 +107,8 @@ else
     if [ -f "$source" ]; then
         cp -- "$source" "$tmp/public.tar.gz" 2>"$tmp/err" || failed "cannot read $source"
     elif ! curl -fsSL --connect-timeout 5 --max-time 120 -o "$tmp/public.tar.gz" "$source" 2>/dev/null; then
-        say "nothing downloaded from $source (no network?): the published models are not fetched"
-        exit 0
+        say "nothing downloaded from $source (no network?): the published models are not fetched" >&2
+        exit 3
     fi
     mkdir -- "$tmp/src" 2>"$tmp/err" || failed "cannot make $tmp/src"
     if ! tar -xzf "$tmp/public.tar.gz" -C "$tmp/src" 2>/dev/null; then

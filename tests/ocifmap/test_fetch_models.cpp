@@ -4,9 +4,10 @@
 // tarball behind a file:// URL, a tarball on disk and an unpacked tree.  The
 // script copies the modules the project loads and what they import, checks
 // the revisions as the lookup reads them and that the copy loads, installs
-// whole or not at all, and says in one line when the source gives nothing.
-// It replaces only a directory an earlier fetch laid down, refuses any
-// other, and leaves alone what lies beside it.
+// whole or not at all, and says in one line when the source gives nothing
+// (exit 3, which make deps alone takes).  It replaces only a directory an
+// earlier fetch laid down, refuses any other, and leaves alone what lies
+// beside it.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -146,15 +147,17 @@ std::string make_tarball(const TempDir &top) {
     return tarball;
 }
 
+// A source that gives nothing is said in one line on stderr, with the status of its own, 3, which make deps
+// takes and goes on (MakeGoesOnWithoutTheModelsOnlyWhereNothingIsDownloaded).
 TEST(FetchModels, NothingFromTheSourceIsSaidInOneLineAndMakeGoesOn) {
     TempDir d;
     const std::string dest = d.path() + "/models/openconfig";
     for (const std::string &source : {std::string("file://") + d.path() + "/no-such.tar.gz", std::string("http://127.0.0.1:9/public.tar.gz")}) {
         const Result r = fetch(source, dest);
-        EXPECT_EQ(0, r.rc) << source << "\n" << r.err;
+        EXPECT_EQ(3, r.rc) << source << "\n" << r.err;
         EXPECT_EQ("fetch-models: nothing downloaded from " + source + " (no network?): the published models are not fetched\n",
-                  r.out);
-        EXPECT_EQ("", r.err);
+                  r.err);
+        EXPECT_EQ("", r.out);
         EXPECT_FALSE(fs::exists(dest));
     }
 }
@@ -597,6 +600,66 @@ TEST(FetchModels, RevisionsAreReadAsTheLookupReadsThem) {
         EXPECT_EQ(fetched_message(dest), r.out);
         EXPECT_EQ("", r.err);
         EXPECT_EQ(read_text(lacp), read_text(dest + "/openconfig-lacp.yang"));
+    }
+}
+
+// make deps (run by make test and make demo) goes on without the models exactly where the fetch downloads nothing
+// (its status 3), and stops on any other failure of it; make bench-e2e, which needs them, stops there too.  Run
+// on a build directory of the test's own where no models are found: a CMake project with an ocifmap-models target
+// that builds nothing, its command the real one but for the lookup, which finds nothing; make deps' configure
+// step and bench-e2e's build and packages are not run (-o, SETUP=true).
+TEST(FetchModels, MakeGoesOnWithoutTheModelsOnlyWhereNothingIsDownloaded) {
+    for (const char *tool : {"/usr/bin/make", "/usr/bin/cmake"})
+        if (access(tool, X_OK) != 0) GTEST_SKIP() << "no " << tool;
+    TempDir top;
+    const std::string build = top.path() + "/build";
+    fs::create_directories(top.path() + "/project");
+    std::ofstream(top.path() + "/project/CMakeLists.txt")
+        << "cmake_minimum_required(VERSION 3.13)\nproject(stub NONE)\nadd_custom_target(ocifmap-models)\n";
+    const Result configured = ocifmaptest::run_program(
+        "/usr/bin/cmake", {"-S", top.path() + "/project", "-B", build, "-G", "Ninja"});
+    ASSERT_EQ(0, configured.rc) << configured.out << configured.err;
+    fs::create_directories(build + "/ocifmap");
+    fs::permissions(top.write("build/ocifmap/ocifmap-models",
+                              std::string("#!/bin/sh\n"
+                                          "[ $# -gt 0 ] || { echo 'published models not found: none here' >&2; exit 1; }\n"
+                                          "exec '") + OCIFMAP_MODELS_BIN + "' \"$@\"\n"),
+                    fs::perms(0755));
+    const std::string nothing = "file://" + top.path() + "/no-such.tar.gz";
+    const std::string no_tarball = top.write("public.tar.gz", "no tarball\n");
+    const std::string nothing_line =
+        "fetch-models: nothing downloaded from " + nothing + " (no network?): the published models are not fetched\n";
+    struct Case {
+        const char *name;
+        std::vector<std::string> args;
+        std::string source;
+        int rc;
+        std::string says;  // in make's stderr
+    };
+    const std::vector<Case> cases = {
+        {"make deps, nothing downloaded", {"-o", "configure", "deps", "BUILD=" + build}, nothing, 0, nothing_line},
+        {"make deps, a source that is no tarball",
+         {"-o", "configure", "deps", "BUILD=" + build},
+         no_tarball,
+         2,
+         "fetch-models: " + no_tarball + " is no tarball of the OpenConfig public repository\n"},
+        {"make bench-e2e, nothing downloaded",
+         {"-o", "bench-release", "bench-e2e", "BENCH_BUILD=" + build, "SETUP=true"},
+         nothing,
+         2,
+         nothing_line},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnv source("OCIFMAP_MODELS_SOURCE", c.source.c_str());
+        const ScopedEnv models("OCIFMAP_MODELS", nullptr);
+        const ScopedEnv makeflags("MAKEFLAGS", nullptr), gnumakeflags("GNUMAKEFLAGS", nullptr),
+            mflags("MFLAGS", nullptr), makelevel("MAKELEVEL", nullptr);
+        const Result r = ocifmaptest::run_program("/usr/bin/make", c.args, OCIFMGR_SOURCE_DIR);
+        EXPECT_EQ(c.rc, r.rc) << r.out << r.err;
+        EXPECT_NE(std::string::npos, r.err.find(c.says)) << r.err;
+        EXPECT_EQ(std::string::npos, r.err.find("bench-e2e.sh")) << "the benchmark ran: " << r.err;
+        EXPECT_FALSE(fs::exists(build + "/models")) << "nothing laid down";
     }
 }
 
