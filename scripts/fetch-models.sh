@@ -19,7 +19,9 @@
 # Anything else (another file, named; a subdirectory or link in it; DIR a
 # link or no directory) is refused in one line, exit 2, nothing changed.  The
 # copy is made in a fresh directory beside DIR and put in DIR's place whole; a
-# failed step says so in one line, exit 1, with DIR as it was.
+# failed step says so in one line, exit 1, with DIR as it was.  DIR and the
+# parents it makes are 0755 and its files 0644, whatever the umask.  A DIR or
+# source named with a leading dash is taken as a name like any other.
 #
 # OCIFMAP_MODELS_SOURCE names another source: a URL of a tarball of that
 # repository (file:// too), a tarball on disk, or an unpacked copy of it.
@@ -30,6 +32,7 @@
 # copy of the repository, or holds other revisions, exits 1 and installs
 # nothing.
 set -uo pipefail
+umask 022
 
 tag=v5.9.0
 source=${OCIFMAP_MODELS_SOURCE:-https://github.com/openconfig/public/archive/refs/tags/$tag.tar.gz}
@@ -42,23 +45,33 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --into) [ $# -ge 2 ] || { echo "$0: --into needs a directory" >&2; exit 2; }; into=$2; shift 2 ;;
         --into=*) into=${1#--into=}; shift ;;
-        -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+        -h|--help) sed -n -e 1d -e '/^#/!q' -e p -- "$0"; exit 0 ;;
         -*) echo "usage: $0 [--into DIR] [BUILD]" >&2; exit 2 ;;
         *) build=$1; shift ;;
     esac
 done
 [ -n "$into" ] || into=$build/models/openconfig
 say() { echo "fetch-models: $*"; }
-# DIR without its trailing slashes (DIR/ of a link is what the link points at).
+# A path as an operand: a relative one that starts with a dash gets ./ before it, so that no command takes it
+# for an option (find for an expression).
+operand() {
+    case $1 in
+        -*) printf '%s' "./$1" ;;
+        *) printf '%s' "$1" ;;
+    esac
+}
+# DIR without its trailing slashes (DIR/ of a link is what the link points at); $into as given names it in the
+# messages, $dir is the operand.
 while [ "$into" != / ] && [ "${into%/}" != "$into" ]; do into=${into%/}; done
-base=${into##*/}
-parent=$(dirname -- "$into")
+dir=$(operand "$into")
+base=${dir##*/}
+parent=$(dirname -- "$dir")
 case $base in
     '' | . | ..) say "$into names no directory the models can be laid down as: nothing changed" >&2; exit 2 ;;
 esac
 
-tool=$build/ocifmap/ocifmap-models
-if [ ! -x "$tool" ] && ! cmake --build "$build" --target ocifmap-models >/dev/null 2>&1; then
+tool=$(operand "$build")/ocifmap/ocifmap-models
+if [ ! -x "$tool" ] && ! cmake --build "$(operand "$build")" --target ocifmap-models >/dev/null 2>&1; then
     say "no $tool: configure $build first (make configure)" >&2
     exit 1
 fi
@@ -76,7 +89,7 @@ installed=0
 finish() {
     local rc=$?
     if [ -n "$work" ] && [ -d "$work/new" ] && { [ -e "$work/old" ] || [ -L "$work/old" ]; } &&
-        ! mv -T -- "$work/old" "$into" 2>/dev/null; then
+        ! mv -T -- "$work/old" "$dir" 2>/dev/null; then
         say "the earlier copy of $into is left in $work/old" >&2
         work=""
     fi
@@ -95,22 +108,22 @@ trap 'exit 143' TERM
 # Ends the run after a failed step: what failed in one line, with the reason its command gave ($tmp/err).
 failed() {
     local why
-    why=$(sed -n '1{s/.*: //;p;}' "$tmp/err" 2>/dev/null)
+    why=$(sed -n '1{s/.*: //;p;}' -- "$tmp/err" 2>/dev/null)
     say "$1${why:+: $why}" >&2
     exit 1
 }
 
 # The repository's tree: a directory as it is, a tarball unpacked.
 if [ -d "$source" ]; then
-    tree=$source
+    tree=$(operand "$source")
 else
     if [ -f "$source" ]; then
         cp -- "$source" "$tmp/public.tar.gz" 2>"$tmp/err" || failed "cannot read $source"
-    elif ! curl -fsSL --connect-timeout 5 --max-time 120 -o "$tmp/public.tar.gz" "$source" 2>/dev/null; then
+    elif ! curl -fsSL --connect-timeout 5 --max-time 120 -o "$tmp/public.tar.gz" --url "$source" 2>/dev/null; then
         say "nothing downloaded from $source (no network?): the published models are not fetched" >&2
         exit 3
     fi
-    mkdir -- "$tmp/src" 2>"$tmp/err" || failed "cannot make $tmp/src"
+    mkdir -m 0700 -- "$tmp/src" 2>"$tmp/err" || failed "cannot make $tmp/src"
     if ! tar -xzf "$tmp/public.tar.gz" -C "$tmp/src" 2>/dev/null; then
         say "$source is no tarball of the OpenConfig public repository" >&2
         exit 1
@@ -129,7 +142,7 @@ fi
 
 # The modules the project loads and what they import.
 if ! files=$("$tool" --files "$tree/release/models" "$tree/third_party/ietf" 2>"$tmp/missing"); then
-    say "$source lacks modules the project loads: $(sed 's/^ocifmap-models: //' "$tmp/missing")" >&2
+    say "$source lacks modules the project loads: $(sed 's/^ocifmap-models: //' -- "$tmp/missing")" >&2
     exit 1
 fi
 
@@ -169,20 +182,20 @@ for f in "${module_files[@]}"; do release[${f##*/}]=1; done
 check_into() {
     local refuse="" entry kind name first="" modules=0 license=0
     local -A listed=()
-    if [ -L "$into" ]; then
+    if [ -L "$dir" ]; then
         refuse="is a link"
-    elif [ ! -e "$into" ]; then
+    elif [ ! -e "$dir" ]; then
         return 0
-    elif [ ! -d "$into" ]; then
+    elif [ ! -d "$dir" ]; then
         refuse="is no directory"
-    elif ! find "$into" -mindepth 1 -maxdepth 1 -printf '%y/%f\0' >"$tmp/entries" 2>"$tmp/err"; then
-        refuse="cannot be read ($(sed -n '1{s/.*: //;p;}' "$tmp/err"))"
+    elif ! find "$dir" -mindepth 1 -maxdepth 1 -printf '%y/%f\0' >"$tmp/entries" 2>"$tmp/err"; then
+        refuse="cannot be read ($(sed -n '1{s/.*: //;p;}' -- "$tmp/err"))"
     else
-        if [ -f "$into/$record" ] && [ ! -L "$into/$record" ]; then
-            IFS= read -r first 2>/dev/null <"$into/$record"
+        if [ -f "$dir/$record" ] && [ ! -L "$dir/$record" ]; then
+            IFS= read -r first 2>/dev/null <"$dir/$record"
         fi
         if [[ $first == "scripts/fetch-models.sh "* ]]; then
-            while IFS= read -r name; do [ -z "$name" ] || listed[$name]=1; done < <(tail -n +2 -- "$into/$record" 2>/dev/null)
+            while IFS= read -r name; do [ -z "$name" ] || listed[$name]=1; done < <(tail -n +2 -- "$dir/$record" 2>/dev/null)
             listed[$record]=1
         fi
         while [ -z "$refuse" ] && IFS= read -r -d '' entry; do
@@ -227,12 +240,12 @@ while [ ! -e "$d" ] && [ ! -L "$d" ]; do
     d=$(dirname -- "$d")
 done
 for d in "${missing[@]}"; do
-    mkdir -- "$d" 2>"$tmp/err" || failed "cannot make $d"
+    mkdir -m 0755 -- "$d" 2>"$tmp/err" || failed "cannot make $d"
     made=("$d" "${made[@]}")
 done
 work=$(mktemp -d -- "$parent/.$base.XXXXXX" 2>"$tmp/err") || { work=""; failed "cannot make a directory beside $into"; }
 staging=$work/new
-mkdir -- "$staging" 2>"$tmp/err" || failed "cannot make a directory beside $into"
+mkdir -m 0755 -- "$staging" 2>"$tmp/err" || failed "cannot make a directory beside $into"
 laid=()
 for f in "${module_files[@]}"; do
     name=${f##*/}
@@ -249,18 +262,20 @@ if [ -f "$tree/LICENSE" ]; then
 fi
 { printf '%s\n' "$record_head" "${laid[@]}"; } 2>"$tmp/err" >"$staging/$record" ||
     failed "cannot write the record of the new copy"
+(cd -- "$staging" && chmod 0644 -- "${laid[@]}" "$record") 2>"$tmp/err" ||
+    failed "cannot make the new copy readable by all"
 # The copy loads as ocifmap loads it (libyang parses every module), or nothing is installed.
 if ! "$tool" --loaded --models "$staging" >/dev/null 2>"$tmp/err"; then
-    why=$(sed -n '1{s/^ocifmap-models: //;p;}' "$tmp/err")
+    why=$(sed -n '1{s/^ocifmap-models: //;p;}' -- "$tmp/err")
     say "$source gives models that do not load: ${why//"$staging"/the copy made}; nothing installed" >&2
     exit 1
 fi
 # DIR again: it may have changed while the copy was made.
 check_into
-if [ -e "$into" ]; then
-    mv -T -- "$into" "$work/old" 2>"$tmp/err" || failed "cannot move $into aside"
+if [ -e "$dir" ]; then
+    mv -T -- "$dir" "$work/old" 2>"$tmp/err" || failed "cannot move $into aside"
 fi
-mv -T -- "$staging" "$into" 2>"$tmp/err" || failed "cannot move the new copy into $into"
+mv -T -- "$staging" "$dir" 2>"$tmp/err" || failed "cannot move the new copy into $into"
 installed=1
 say "${#module_files[@]} modules of the $tag release in $into"
 if ! rm -rf -- "$work" 2>"$tmp/err"; then

@@ -4,10 +4,10 @@
 // tarball behind a file:// URL, a tarball on disk and an unpacked tree.  The
 // script copies the modules the project loads and what they import, checks
 // the revisions as the lookup reads them and that the copy loads, installs
-// whole or not at all, and says in one line when the source gives nothing
-// (exit 3, which make deps alone takes).  It replaces only a directory an
-// earlier fetch laid down, refuses any other, and leaves alone what lies
-// beside it.
+// whole or not at all, readable by all, and says in one line when the source
+// gives nothing (exit 3, which make deps alone takes).  It replaces only a
+// directory an earlier fetch laid down, refuses any other, takes a name with
+// a leading dash as any other, and leaves alone what lies beside it.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -39,21 +39,33 @@ const std::string kScript = std::string(OCIFMGR_SOURCE_DIR) + "/scripts/fetch-mo
 const std::string kRecord = "fetch-models.txt";
 
 // How the script is run: through the program and first arguments of as (none: as it is), with the directory
-// path_first (when given) first in PATH.
+// path_first (when given) first in PATH, in the directory cwd (empty: the test's).
 struct RunAs {
     std::vector<std::string> as;
     std::string path_first;
+    std::string cwd;
 };
+
+// The script's command line, installing into dest, through how.as.
+std::vector<std::string> fetch_command(const std::string &dest, const RunAs &how) {
+    std::vector<std::string> command = how.as;
+    command.insert(command.end(), {"/bin/bash", kScript, "--into", dest, OCIFMGR_BINARY_DIR});
+    return command;
+}
+
+// PATH with the directory first (none: as it is).
+std::string path_with(const std::string &first) {
+    const char *const path = getenv("PATH");
+    const std::string was = path != nullptr ? path : "/usr/bin:/bin";
+    return first.empty() ? was : first + ":" + was;
+}
 
 // Runs the script with OCIFMAP_MODELS_SOURCE set to source, installing into dest.
 Result fetch(const std::string &source, const std::string &dest, const RunAs &how = {}) {
     const ScopedEnv models_source("OCIFMAP_MODELS_SOURCE", source.c_str());
-    const char *const path = getenv("PATH");
-    const std::string search = how.path_first + ":" + (path != nullptr ? path : "/usr/bin:/bin");
-    const ScopedEnv path_env("PATH", how.path_first.empty() ? path : search.c_str());
-    std::vector<std::string> command = how.as;
-    command.insert(command.end(), {"/bin/bash", kScript, "--into", dest, OCIFMGR_BINARY_DIR});
-    return ocifmaptest::run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+    const ScopedEnv path_env("PATH", path_with(how.path_first).c_str());
+    const std::vector<std::string> command = fetch_command(dest, how);
+    return ocifmaptest::run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()), how.cwd);
 }
 
 std::set<std::string> names_in(const std::string &dir) {
@@ -660,6 +672,90 @@ TEST(FetchModels, MakeGoesOnWithoutTheModelsOnlyWhereNothingIsDownloaded) {
         EXPECT_NE(std::string::npos, r.err.find(c.says)) << r.err;
         EXPECT_EQ(std::string::npos, r.err.find("bench-e2e.sh")) << "the benchmark ran: " << r.err;
         EXPECT_FALSE(fs::exists(build + "/models")) << "nothing laid down";
+    }
+}
+
+// A DIR (or a source) named with a leading dash, run from the directory that holds it, is a name like any other:
+// laid down, then replaced by the next fetch (no command takes it for an option, find for an expression).
+TEST(FetchModels, ADirectoryNamedWithADashIsLaidDownAndReplacedLikeAnyOther) {
+    OCIFMAP_NEED_MODELS();
+    struct Case {
+        const char *into;    // relative to the directory the script runs in
+        const char *source;  // an unpacked copy, there; or none: the repository's absolute path
+    };
+    const Case cases[] = {
+        {"-new", nullptr},
+        {"--into", nullptr},
+        {"-models/-openconfig", nullptr},
+        {"-new", "-public"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.into) + " from " + (c.source != nullptr ? c.source : "an absolute path"));
+        TempDir top;
+        const std::string repo = make_repository(top);
+        TempDir d;
+        std::string source = repo;
+        if (c.source != nullptr) {
+            fs::rename(repo, d.path() + "/" + c.source);
+            source = c.source;
+        }
+        RunAs how;
+        how.cwd = d.path();
+        const Result first = fetch(source, c.into, how);
+        ASSERT_EQ(0, first.rc) << first.out << first.err;
+        EXPECT_EQ(fetched_message(c.into), first.out);
+        change_by_hand(d.path() + "/" + c.into);
+        const Result again = fetch(source, c.into, how);
+        EXPECT_EQ(0, again.rc) << again.out << again.err;
+        EXPECT_EQ(fetched_message(c.into), again.out);
+        EXPECT_EQ("", again.err);
+        std::map<std::string, std::string> got = tree_of(d.path());
+        EXPECT_EQ(1u, got.erase(std::string(c.into) + "/" + kRecord));
+        std::map<std::string, std::string> want = release_copy(c.into);
+        for (fs::path up = fs::path(c.into).parent_path(); !up.empty(); up = up.parent_path()) want[up] = "directory";
+        if (c.source != nullptr) {
+            std::erase_if(got, [&](const auto &e) { return e.first.rfind(c.source, 0) == 0; });
+        }
+        EXPECT_EQ(want, got);
+    }
+}
+
+// What the fetch lays down is readable by all, whatever the umask it runs under and the modes of the source's
+// files: DIR and the parents it makes 0755, its files 0644 (under umask 077 they were 0700 and 0600, which a
+// service user cannot read).
+TEST(FetchModels, TheCopyIsReadableByAllWhateverTheUmask) {
+    OCIFMAP_NEED_MODELS();
+    struct Case {
+        const char *umask;
+        fs::perms source_files;
+    };
+    const Case cases[] = {
+        {"077", fs::perms(0644)},
+        {"027", fs::perms(0600)},
+        {"000", fs::perms(0755)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("umask ") + c.umask);
+        TempDir top;
+        const std::string repo = make_repository(top);
+        for (const auto &e : fs::recursive_directory_iterator(repo))
+            if (e.is_regular_file()) fs::permissions(e.path(), c.source_files);
+        TempDir d;
+        const std::string dest = d.path() + "/shared/models/openconfig";
+        RunAs how;
+        how.as = {"/bin/sh", "-c", std::string("umask ") + c.umask + " && exec \"$0\" \"$@\""};
+        const Result r = fetch(repo, dest, how);
+        ASSERT_EQ(0, r.rc) << r.out << r.err;
+        std::map<std::string, std::string> modes, want;
+        for (const auto &e : fs::recursive_directory_iterator(d.path())) {
+            const bool dir = e.is_directory();
+            std::ostringstream mode;
+            mode << std::oct << static_cast<unsigned>(e.status().permissions());
+            modes[fs::relative(e.path(), d.path())] = mode.str();
+            want[fs::relative(e.path(), d.path())] = dir ? "755" : "644";
+        }
+        EXPECT_EQ(loaded_files().size() + 2 + 3, modes.size()) << "the modules, the LICENSE, the record, three directories";
+        EXPECT_EQ(want, modes);
     }
 }
 
