@@ -17,11 +17,23 @@
 # of the release's copy only (by name: the files this fetch lays down, and
 # the LICENSE), module files with the LICENSE.  An empty directory is filled.
 # Anything else (another file, named; a subdirectory or link in it; DIR a
-# link or no directory) is refused in one line, exit 2, nothing changed.  The
-# copy is made in a fresh directory beside DIR and put in DIR's place whole; a
-# failed step says so in one line, exit 1, with DIR as it was.  DIR and the
-# parents it makes are 0755 and its files 0644, whatever the umask.  A DIR or
-# source named with a leading dash is taken as a name like any other.
+# link or no directory) is refused in one line, exit 2, nothing changed.  So
+# is a DIR whose parent (or, where the parent is to be made, the nearest
+# directory above it that is there) another user owns, or others than its
+# owner may write without the sticky bit: they could rename or replace what
+# the script stages there.  The copy is made in a fresh directory beside DIR
+# and put in DIR's place whole; a failed step says so in one line, exit 1,
+# with DIR as it was.  DIR and the parents it makes are 0755 and its files
+# 0644, whatever the umask.  A DIR or source named with a leading dash is
+# taken as a name like any other.
+#
+# The script's own work directory is made where ocifmap-models --temp-dir
+# says (TMPDIR where no other user can rename or replace what is made there,
+# else /tmp).  Every directory it makes has a name it picks itself, made with
+# mkdir (mode 0700, another name tried where the name is taken), and known to
+# its traps before it is made: on EXIT, HUP, INT, QUIT and TERM an earlier
+# copy moved aside goes back, and what the script made goes (a name whose
+# mkdir has not returned only with rmdir), the status 128+N for a signal N.
 #
 # OCIFMAP_MODELS_SOURCE names another source: a URL of a tarball of that
 # repository (file:// too), a tarball on disk, or an unpacked copy of it.
@@ -39,8 +51,76 @@ source=${OCIFMAP_MODELS_SOURCE:-https://github.com/openconfig/public/archive/ref
 # module revision: the revisions the mapping is written against
 revisions=(openconfig-interfaces:2026-01-06 openconfig-lacp:2026-04-09 openconfig-if-aggregate:2026-01-06)
 
-build=build
+# What the script made, each known before it is made: its work directory ($tmp: the download, its messages),
+# the directory beside DIR ($work: the new copy in new/, DIR's earlier copy moved to old/), the parents of DIR
+# it made (deepest first), the one name whose mkdir has not returned ($pending); whether the new copy is in
+# DIR's place.
+tmp=""
+work=""
+made=()
+pending=""
+installed=0
 into=""
+# On any exit: an earlier copy moved aside and not replaced goes back, and nothing of the script's is left.
+finish() {
+    local rc=$?
+    trap '' HUP INT QUIT TERM
+    if [ -n "$work" ] && [ -d "$work/new" ] && { [ -e "$work/old" ] || [ -L "$work/old" ]; } &&
+        ! mv -T -- "$work/old" "$dir" 2>/dev/null; then
+        say "the earlier copy of $into is left in $work/old" >&2
+        work=""
+    fi
+    [ -z "$work" ] || rm -rf -- "$work"
+    [ -z "$tmp" ] || rm -rf -- "$tmp"
+    # A name whose mkdir may or may not have made it: only an empty directory of the script's kind goes.
+    if [ -n "$pending" ] && [ -d "$pending" ] && [ ! -L "$pending" ] && [ -O "$pending" ]; then
+        rmdir -- "$pending" 2>/dev/null
+    fi
+    if [ "$installed" = 0 ]; then
+        for d in ${made[@]+"${made[@]}"}; do rmdir -- "$d" 2>/dev/null || break; done
+    fi
+    exit "$rc"
+}
+trap finish EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 131' QUIT
+trap 'exit 143' TERM
+
+say() { echo "fetch-models: $*"; }
+
+# A path as an operand: a relative one that starts with a dash gets ./ before it, so that no command takes it
+# for an option (find for an expression).
+operand() {
+    case $1 in
+        -*) printf '%s' "./$1" ;;
+        *) printf '%s' "$1" ;;
+    esac
+}
+
+# own_dir VAR PREFIX: makes the directory PREFIX.RANDOM (mode 0700), a name the script picks, another one tried
+# where the name is taken, and sets VAR to it; the reason in $own_why where none could be made.  The name is
+# in $pending while its mkdir runs, so that a signal then removes it only as an empty directory of the script's.
+own_dir() {
+    local name i
+    own_why=""
+    for ((i = 0; i < 100; ++i)); do
+        printf -v name '%s.%08x%08x' "$2" "${SRANDOM:-$RANDOM$RANDOM}" "${SRANDOM:-$RANDOM$$}"
+        pending=$name
+        if own_why=$(mkdir -m 0700 -- "$name" 2>&1); then
+            printf -v "$1" '%s' "$name"
+            pending=""
+            return 0
+        fi
+        pending=""
+        own_why=${own_why##*: }
+        [ -e "$name" ] || [ -L "$name" ] || return 1
+    done
+    own_why="every name tried is taken"
+    return 1
+}
+
+build=build
 while [ $# -gt 0 ]; do
     case "$1" in
         --into) [ $# -ge 2 ] || { echo "$0: --into needs a directory" >&2; exit 2; }; into=$2; shift 2 ;;
@@ -51,15 +131,6 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ -n "$into" ] || into=$build/models/openconfig
-say() { echo "fetch-models: $*"; }
-# A path as an operand: a relative one that starts with a dash gets ./ before it, so that no command takes it
-# for an option (find for an expression).
-operand() {
-    case $1 in
-        -*) printf '%s' "./$1" ;;
-        *) printf '%s' "$1" ;;
-    esac
-}
 # DIR without its trailing slashes (DIR/ of a link is what the link points at); $into as given names it in the
 # messages, $dir is the operand.
 while [ "$into" != / ] && [ "${into%/}" != "$into" ]; do into=${into%/}; done
@@ -76,34 +147,14 @@ if [ ! -x "$tool" ] && ! cmake --build "$(operand "$build")" --target ocifmap-mo
     exit 1
 fi
 
-if ! tmp=$(mktemp -d 2>/dev/null); then
-    say "cannot make a temporary directory in ${TMPDIR:-/tmp}" >&2
+if ! place=$("$tool" --temp-dir 2>&1); then
+    say "${place#ocifmap-models: }" >&2
     exit 1
 fi
-# What the script made beside DIR (a fresh directory: the new copy in new/, DIR's earlier copy moved to old/)
-# and above it (parent directories, deepest first); whether the new copy is in DIR's place.
-work=""
-made=()
-installed=0
-# On any exit: an earlier copy moved aside and not replaced goes back, and nothing of the script's is left.
-finish() {
-    local rc=$?
-    if [ -n "$work" ] && [ -d "$work/new" ] && { [ -e "$work/old" ] || [ -L "$work/old" ]; } &&
-        ! mv -T -- "$work/old" "$dir" 2>/dev/null; then
-        say "the earlier copy of $into is left in $work/old" >&2
-        work=""
-    fi
-    [ -z "$work" ] || rm -rf -- "$work"
-    if [ "$installed" = 0 ]; then
-        for d in "${made[@]}"; do rmdir -- "$d" 2>/dev/null || break; done
-    fi
-    rm -rf -- "$tmp"
-    exit "$rc"
-}
-trap finish EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+if ! own_dir tmp "$place/fetch-models"; then
+    say "cannot make a directory in $place: $own_why" >&2
+    exit 1
+fi
 
 # Ends the run after a failed step: what failed in one line, with the reason its command gave ($tmp/err).
 failed() {
@@ -145,7 +196,6 @@ if ! files=$("$tool" --files "$tree/release/models" "$tree/third_party/ietf" 2>"
     say "$source lacks modules the project loads: $(sed 's/^ocifmap-models: //' -- "$tmp/missing")" >&2
     exit 1
 fi
-
 mapfile -t module_files < <(printf '%s\n' "$files" | sed '/^$/d')
 
 # The revisions of the modules mapped, as the lookup reads them.
@@ -228,6 +278,28 @@ check_into() {
     say "$into $refuse: nothing changed (the script replaces only a directory an earlier fetch laid down)" >&2
     exit 2
 }
+# The directory the copy is staged in (DIR's parent, or the nearest directory above it that is there, where the
+# script makes the rest), judged as the temporary directory is: its owner the running user or root, and sticky
+# where others than its owner may write it; else another user could rename or replace the staged copy.  Refused
+# in one line, exit 2, before anything is made there.
+check_parent() {
+    local above=$parent info owner_uid mode owner
+    while [ ! -e "$above" ] && [ ! -L "$above" ]; do above=$(dirname -- "$above"); done
+    if ! info=$(stat -L -c '%u %a %U' -- "$above" 2>&1); then
+        say "cannot look at $above (${info##*: }): nothing changed" >&2
+        exit 2
+    fi
+    read -r owner_uid mode owner <<<"$info"
+    if [ "$owner_uid" != 0 ] && [ "$owner_uid" != "$EUID" ]; then
+        say "$above, where the copy of $into would be staged, is owned by $owner: nothing changed" >&2
+        exit 2
+    fi
+    if (((8#$mode & 8#022) != 0 && (8#$mode & 8#1000) == 0)); then
+        say "$above, where the copy of $into would be staged, may be written by others and is not sticky: nothing changed" >&2
+        exit 2
+    fi
+}
+check_parent
 check_into
 
 # Installed whole or not at all: the copy is made in a fresh directory beside DIR, DIR's earlier copy moved
@@ -236,14 +308,19 @@ check_into
 d=$parent
 missing=()
 while [ ! -e "$d" ] && [ ! -L "$d" ]; do
-    missing=("$d" "${missing[@]}")
+    missing=("$d" ${missing[@]+"${missing[@]}"})
     d=$(dirname -- "$d")
 done
-for d in "${missing[@]}"; do
-    mkdir -m 0755 -- "$d" 2>"$tmp/err" || failed "cannot make $d"
-    made=("$d" "${made[@]}")
+for d in ${missing[@]+"${missing[@]}"}; do
+    pending=$d
+    mkdir -m 0755 -- "$d" 2>"$tmp/err" || { pending=""; failed "cannot make $d"; }
+    made=("$d" ${made[@]+"${made[@]}"})
+    pending=""
 done
-work=$(mktemp -d -- "$parent/.$base.XXXXXX" 2>"$tmp/err") || { work=""; failed "cannot make a directory beside $into"; }
+if ! own_dir work "$parent/.$base"; then
+    echo "$own_why" >"$tmp/err"
+    failed "cannot make a directory beside $into"
+fi
 staging=$work/new
 mkdir -m 0755 -- "$staging" 2>"$tmp/err" || failed "cannot make a directory beside $into"
 laid=()

@@ -6,12 +6,21 @@
 // the revisions as the lookup reads them and that the copy loads, installs
 // whole or not at all, readable by all, and says in one line when the source
 // gives nothing (exit 3, which make deps alone takes).  It replaces only a
-// directory an earlier fetch laid down, refuses any other, takes a name with
-// a leading dash as any other, and leaves alone what lies beside it.
+// directory an earlier fetch laid down, refuses any other, and one whose
+// parent another user may change, leaves alone what lies beside it, works in
+// a temporary directory no other user can swap, and leaves nothing behind on
+// a signal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -430,8 +439,9 @@ TEST(FetchModels, ADirectoryAnEarlierFetchLaidDownIsReplacedWithTheRelease) {
 
 // Names beside DIR the script did not make are neither followed nor removed: the name it once staged its copy
 // at (DIR.new) held by a directory of the user's, or by a link to another directory.  As root the link is
-// another user's (nobody's, 65534) in a sticky directory of theirs, and the script runs without the
-// capabilities that pass over that (CAP_FOWNER, CAP_DAC_OVERRIDE), as a user does.
+// another user's (nobody's, 65534) in a sticky directory open to all (the parent stays the running user's: one
+// of another user's is refused, ADirectoryWhoseParentOthersMayChangeIsRefused), and the script runs without
+// the capabilities that pass over that (CAP_FOWNER, CAP_DAC_OVERRIDE), as a user does.
 TEST(FetchModels, NamesBesideTheDirectoryAreNeitherFollowedNorRemoved) {
     OCIFMAP_NEED_MODELS();
     TempDir top;
@@ -451,7 +461,6 @@ TEST(FetchModels, NamesBesideTheDirectoryAreNeitherFollowedNorRemoved) {
             if (!how.as.empty()) {
                 fs::permissions(parent, fs::perms(01777));
                 ASSERT_EQ(0, lchown((dest + ".new").c_str(), 65534, 65534));
-                ASSERT_EQ(0, chown(parent.c_str(), 65534, 65534));
             }
         } else {
             fs::create_directories(dest + ".new");
@@ -756,6 +765,252 @@ TEST(FetchModels, TheCopyIsReadableByAllWhateverTheUmask) {
         }
         EXPECT_EQ(loaded_files().size() + 2 + 3, modes.size()) << "the modules, the LICENSE, the record, three directories";
         EXPECT_EQ(want, modes);
+    }
+}
+
+// The copy is staged beside DIR, in DIR's parent (or, where the parent is to be made, the nearest directory above
+// it that is there): where another user owns it, or others than its owner may write it without the sticky bit
+// (so that they may rename or replace what the script makes there), the fetch is refused in one line naming that
+// directory, exit 2, nothing made or changed.  A sticky directory open to all does.  Another user's directory is
+// made as root (nobody's, 65534); as a user that case is passed over.
+TEST(FetchModels, ADirectoryWhoseParentOthersMayChangeIsRefused) {
+    OCIFMAP_NEED_MODELS();
+    TempDir top;
+    const std::string repo = make_repository(top);
+    struct Case {
+        const char *name;
+        fs::perms mode;     // of d/shared
+        bool nobodys;       // d/shared is nobody's
+        const char *below;  // DIR below d/shared
+        const char *says;   // after "fetch-models: d/shared, where the copy of DIR would be staged, "; or none: installed
+    };
+    const Case cases[] = {
+        {"a parent others may write", fs::perms(0777), false, "openconfig", "may be written by others and is not sticky"},
+        {"a parent its group may write", fs::perms(0775), false, "openconfig",
+         "may be written by others and is not sticky"},
+        {"a parent to be made in a directory others may write", fs::perms(0757), false, "models/openconfig",
+         "may be written by others and is not sticky"},
+        {"a parent another user owns", fs::perms(0755), true, "openconfig", "is owned by nobody"},
+        {"a parent to be made in a directory another user owns", fs::perms(0755), true, "models/openconfig",
+         "is owned by nobody"},
+        {"a sticky parent open to all", fs::perms(01777), false, "openconfig", nullptr},
+    };
+    std::string skipped;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.nobodys && geteuid() != 0) {
+            skipped = "another user's directory is made as root only";
+            continue;
+        }
+        TempDir d;
+        const std::string shared = d.path() + "/shared", dest = shared + "/" + c.below;
+        fs::create_directories(shared);
+        fs::permissions(shared, c.mode);
+        if (c.nobodys) {
+            ASSERT_EQ(0, chown(shared.c_str(), 65534, 65534));
+        }
+        const std::map<std::string, std::string> before = tree_of(d.path());
+        const Result r = fetch(repo, dest);
+        if (c.says == nullptr) {
+            EXPECT_EQ(0, r.rc) << r.out << r.err;
+            EXPECT_EQ(fetched_message(dest), r.out);
+            continue;
+        }
+        EXPECT_EQ(2, r.rc) << r.out << r.err;
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ("fetch-models: " + shared + ", where the copy of " + dest + " would be staged, " + c.says +
+                      ": nothing changed\n",
+                  r.err);
+        EXPECT_EQ(before, tree_of(d.path()));
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// A command cp first in PATH that logs its arguments, one a line, to LOG beside it, and runs /bin/cp.
+std::string logging_cp(const TempDir &bin) {
+    fs::permissions(bin.write("cp", "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"$0.log\"\nexec /bin/cp \"$@\"\n"),
+                    fs::perms(0755));
+    return bin.path();
+}
+
+// The script's work directory (where a tarball is copied and unpacked) is made where ocifmap-models --temp-dir
+// says: TMPDIR where no other user can rename or replace what is made there, else /tmp; never in another user's
+// TMPDIR, nor in one others may write without the sticky bit, which could swap what the script unpacks (a root
+// fetch installed another user's module that way).  It is seen through the copy of the tarball into it (cp
+// logged), and is gone at the end.  TMPDIR of another user's is made as root; as a user that case is passed over.
+TEST(FetchModels, TheWorkDirectoryIsMadeWhereNoOtherUserCanSwapIt) {
+    OCIFMAP_NEED_MODELS();
+    TempDir top;
+    make_repository(top);
+    const std::string tarball = make_tarball(top);
+    struct Case {
+        const char *name;
+        fs::perms mode;  // of TMPDIR
+        bool nobodys;    // TMPDIR is nobody's
+        bool taken;      // the work directory is made in TMPDIR, else in /tmp
+    };
+    const Case cases[] = {
+        {"a TMPDIR of the user's", fs::perms(0700), false, true},
+        {"a sticky TMPDIR open to all", fs::perms(01777), false, true},
+        {"a TMPDIR others may write without the sticky bit", fs::perms(0777), false, false},
+        {"a TMPDIR of another user's", fs::perms(0755), true, false},
+        {"a sticky TMPDIR of another user's, open to all", fs::perms(01777), true, false},
+    };
+    std::string skipped;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.nobodys && geteuid() != 0) {
+            skipped = "another user's TMPDIR is made as root only";
+            continue;
+        }
+        TempDir tmpdir, bin, d;
+        fs::permissions(tmpdir.path(), c.mode);
+        if (c.nobodys) {
+            ASSERT_EQ(0, chown(tmpdir.path().c_str(), 65534, 65534));
+        }
+        const std::string dest = d.path() + "/models/openconfig";
+        RunAs how;
+        how.path_first = logging_cp(bin);
+        Result r;
+        {
+            const ScopedEnv tmp_env("TMPDIR", tmpdir.path().c_str());
+            r = fetch(tarball, dest, how);
+        }
+        EXPECT_EQ(0, r.rc) << r.out << r.err;
+        const std::vector<std::string> logged = lines_of(read_text(bin.path() + "/cp.log"));
+        ASSERT_LE(3u, logged.size()) << "cp -- TARBALL WORK/public.tar.gz first";
+        EXPECT_EQ("--", logged[0]);
+        EXPECT_EQ(tarball, logged[1]);
+        const fs::path work = fs::path(logged[2]).parent_path();
+        EXPECT_EQ(c.taken ? fs::canonical(tmpdir.path()) : fs::path("/tmp"), work.parent_path());
+        EXPECT_EQ(0u, work.filename().string().rfind("fetch-models.", 0)) << work;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(work))) << work << " is left";
+        EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// Starts the command in a process group of its own (its pid the group's), standard input /dev/null, its output
+// discarded, HUP, INT, QUIT and TERM at their default whatever the test program's (a program started in the
+// background ignores INT and QUIT, and a shell cannot trap a signal ignored when it starts); its pid, -1 where it
+// could not be started.  The signals are blocked until then, so that one sent at once is not lost.
+pid_t start_in_group(const std::vector<std::string> &command) {
+    std::vector<char *> argv;
+    for (const std::string &a : command) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    sigset_t ends, was;
+    sigemptyset(&ends);
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&ends, sig);
+    (void)sigprocmask(SIG_BLOCK, &ends, &was);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (setpgid(0, 0) != 0 || null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
+        ocifmaptest::shell_signals();
+        for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) (void)signal(sig, SIG_DFL);
+        (void)sigprocmask(SIG_UNBLOCK, &ends, nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid > 0) (void)setpgid(pid, pid);  // the group is there before the signal, whoever runs first
+    (void)sigprocmask(SIG_SETMASK, &was, nullptr);
+    return pid;
+}
+
+// The processes of group pgid that have not ended (zombies aside: a child of the script's that it did not wait
+// for as it ended is left to init to reap), as "PID COMMAND" (/proc/PID/stat).
+std::vector<std::string> running_in_group(pid_t pgid) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto &e : fs::directory_iterator("/proc", ec)) {
+        const std::string stat = read_text(e.path() / "stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        long ppid = 0, group = 0;
+        if (rest >> state >> ppid >> group && group == pgid && state != 'Z') out.push_back(stat.substr(0, close + 1));
+    }
+    return out;
+}
+
+// Whether every process of group pgid has ended within bound (the script's children get the signal too).
+bool group_ends(pid_t pgid, std::chrono::milliseconds bound) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!running_in_group(pgid).empty()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A signal sent to the script's whole process group at once after it starts, or after a few short delays (while
+// it looks at DIR's parent, makes its work directory, reads the source, makes its directory beside DIR), leaves
+// nothing of the script's in TMPDIR or beside DIR, DIR as it was (an earlier fetch's copy; the release's once the
+// new copy is in place), and the script's status 128+N: its traps (EXIT, HUP, INT, QUIT, TERM) know every name it
+// makes before it is made.  (bash ignores QUIT until the script traps it: one that comes before leaves the run to
+// its end, the release's copy in place.)  With mkdir slowed (a command first in PATH that makes the directory, then sleeps),
+// the signal comes while a directory is made and mkdir has not returned.
+TEST(FetchModels, ASignalToTheProcessGroupLeavesNothingBehind) {
+    OCIFMAP_NEED_MODELS();
+    TempDir top;
+    const std::string repo = make_repository(top);
+    // An earlier fetch's copy, changed by hand: DIR of every run.
+    TempDir earlier;
+    const Result first = fetch(repo, earlier.path() + "/openconfig");
+    ASSERT_EQ(0, first.rc) << first.out << first.err;
+    change_by_hand(earlier.path() + "/openconfig");
+    TempDir slow_bin;
+    fs::permissions(slow_bin.write("mkdir", "#!/bin/sh\n/bin/mkdir \"$@\" || exit\nsleep 0.2\n"), fs::perms(0755));
+    struct Case {
+        bool slow_mkdir;
+        std::vector<int> delays_ms;
+    };
+    const Case cases[] = {
+        {false, {0, 2, 10, 40, 100}},
+        {true, {50, 150, 300}},
+    };
+    for (const Case &c : cases) {
+        for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+            for (const int delay : c.delays_ms) {
+                SCOPED_TRACE(std::string(strsignal(sig)) + " after " + std::to_string(delay) + " ms" +
+                             (c.slow_mkdir ? ", mkdir slowed" : ""));
+                TempDir tmpdir, d;
+                const std::string dest = d.path() + "/models/openconfig";
+                ocifmaptest::copy_tree(earlier.path() + "/openconfig", dest);
+                const std::map<std::string, std::string> before = tree_of(d.path());
+                pid_t pid = -1;
+                {
+                    const ScopedEnv models_source("OCIFMAP_MODELS_SOURCE", repo.c_str());
+                    const ScopedEnv tmp_env("TMPDIR", tmpdir.path().c_str());
+                    const ScopedEnv path_env("PATH", path_with(c.slow_mkdir ? slow_bin.path() : "").c_str());
+                    pid = start_in_group(fetch_command(dest, {}));
+                }
+                ASSERT_LT(0, pid);
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                ASSERT_EQ(0, kill(-pid, sig));
+                int status = 0;
+                ASSERT_TRUE(ocifmaptest::wait_within(pid, std::chrono::seconds(60), status)) << "the script hangs";
+                if (!group_ends(pid, std::chrono::seconds(10))) {
+                    std::string left;
+                    for (const std::string &p : running_in_group(pid)) left += " " + p;
+                    ADD_FAILURE() << "processes of the script's are left:" << left;
+                }
+                const int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
+                std::map<std::string, std::string> after = tree_of(d.path());
+                const bool replaced = after != before;
+                if (replaced) {
+                    EXPECT_EQ(1u, after.erase("models/openconfig/" + kRecord)) << "DIR neither as it was nor the release's";
+                    std::map<std::string, std::string> want = release_copy("models/openconfig");
+                    want["models"] = "directory";
+                    EXPECT_EQ(want, after);
+                }
+                if (!(sig == SIGQUIT && rc == 0 && replaced)) {
+                    EXPECT_EQ(128 + sig, rc);
+                }
+            }
+        }
     }
 }
 
