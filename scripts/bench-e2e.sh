@@ -63,14 +63,94 @@
 # per interface (the start's taken off) within 10% of the size before's (the
 # peak grows linearly), its time per interface within 15% of the smallest's.
 # Figures only: the script fails only when a program fails or an answer differs.
+#
+# Its work directory is made where ocifmap-models --temp-dir says (TMPDIR where
+# no other user can rename or replace what is made there, else /tmp), under a
+# name the script picks, with mkdir (mode 0700); --work=DIR names one instead.
+# Without --keep, it goes as the script ends, on EXIT, HUP, INT, QUIT and TERM
+# (the status 128+N for a signal N): a directory the script made goes whole (a
+# --work DIR it made, with the parents it made), while in a --work DIR that was
+# there only the files and directories the script made in it go, and what the
+# user had there stays.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# What the script made, each known to the traps before it is made: whether it made the work directory itself
+# (then it goes whole), the parents of a --work DIR it made (deepest first), the names it made in a --work DIR
+# that was there, and the one name whose mkdir has not returned.
+whole=0
+made_parents=()
+mine_list=()
+pending=""
+keep=0
+work=
+cleanup() {
+  local rc=$? p
+  trap '' HUP INT QUIT TERM
+  if [ "$keep" = 0 ]; then
+    if [ "$whole" = 1 ]; then
+      rm -rf -- "$work"
+    else
+      for p in ${mine_list[@]+"${mine_list[@]}"}; do rm -rf -- "$p"; done
+    fi
+    for p in ${made_parents[@]+"${made_parents[@]}"}; do rmdir -- "$p" 2>/dev/null || break; done
+  fi
+  # A name whose mkdir may or may not have made it: only an empty directory of the script's goes.
+  if [ -n "$pending" ] && [ -d "$pending" ] && [ ! -L "$pending" ] && [ -O "$pending" ]; then
+    rmdir -- "$pending" 2>/dev/null || true
+  fi
+  exit "$rc"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 131' QUIT
+trap 'exit 143' TERM
+
+# mine PATH...: each PATH not there yet is the script's to remove from a --work DIR of the user's (called
+# before the script makes it).
+mine() {
+  local p
+  for p; do
+    if [ ! -e "$p" ] && [ ! -L "$p" ]; then mine_list+=("$p"); fi
+  done
+}
+
+# own_dir VAR PREFIX: makes the directory PREFIX.RANDOM (mode 0700), a name the script picks, another one tried
+# where the name is taken, sets VAR to it and takes it for the script's (mine); the name is in $pending while
+# its mkdir runs.
+own_dir() {
+  local name i why
+  for ((i = 0; i < 100; ++i)); do
+    printf -v name '%s.%08x%08x' "$2" "${SRANDOM:-$RANDOM$RANDOM}" "${SRANDOM:-$RANDOM$$}"
+    pending=$name
+    if why=$(mkdir -m 0700 -- "$name" 2>&1); then
+      mine_list+=("$name")
+      printf -v "$1" '%s' "$name"
+      pending=""
+      return 0
+    fi
+    pending=""
+    if [ ! -e "$name" ] && [ ! -L "$name" ]; then
+      echo "bench-e2e.sh: cannot make a directory in ${2%/*}: ${why##*: }" >&2
+      return 1
+    fi
+  done
+  echo "bench-e2e.sh: cannot make a directory in ${2%/*}: every name tried is taken" >&2
+  return 1
+}
+
+# A path as an operand: a relative one that starts with a dash gets ./ before it.
+operand() {
+  case $1 in
+    -*) printf '%s' "./$1" ;;
+    *) printf '%s' "$1" ;;
+  esac
+}
 
 build=build-release
 sizes=
 runs=3
-work=
-keep=0
 before=
 names=0
 annotations=0
@@ -133,20 +213,44 @@ for p in yanglint "$python" "$timer"; do
   fi
 done
 
-if [ -z "$work" ]; then work=$(mktemp -d "${TMPDIR:-/tmp}/ocifmap-e2e.XXXXXX"); fi
-mkdir -p "$work"
-cleanup() { if [ "$keep" = 0 ]; then rm -rf "$work"; fi; }
-trap cleanup EXIT
+if [ -z "$work" ]; then
+  place=$("$build/ocifmap/ocifmap-models" --temp-dir) || exit 1
+  own_dir work "$place/ocifmap-e2e" || exit 1
+  whole=1
+else
+  # A --work DIR not there is made with its parents, and goes whole.
+  work=$(operand "$work")
+  missing=()
+  d=$work
+  while [ ! -e "$d" ] && [ ! -L "$d" ]; do
+    missing=("$d" ${missing[@]+"${missing[@]}"})
+    d=$(dirname -- "$d")
+  done
+  for d in ${missing[@]+"${missing[@]}"}; do
+    pending=$d
+    mkdir -- "$d"
+    if [ "$d" = "$work" ]; then whole=1; else made_parents=("$d" ${made_parents[@]+"${made_parents[@]}"}); fi
+    pending=""
+  done
+fi
+# The generator writes its last argument, a file the script makes.
+generate() {
+  mine "${!#}"
+  "$gen" "$@"
+}
 
 # yanglint is given the files ocifmap loads, laid down as ocifmap gives them to libyang (ocifmap-models
 # --lay-down), its only search directory: the models directory itself may hold other files of a module,
 # which yanglint's own search could take.  It implements the modules ocifmap loads implemented (the
 # published modules and those augmenting them, the copies the command prints), and -i what they refer
 # to, as ocifmap does.
-yl_dir=$(mktemp -d "$work/yang.XXXXXX")/models
+yl_top=
+own_dir yl_top "$work/yang"
+yl_dir=$yl_top/models
 mapfile -t yl_modules < <("$build/ocifmap/ocifmap-models" --lay-down "$yl_dir" --models "$models")
 [ ${#yl_modules[@]} -gt 0 ] || { echo "bench-e2e.sh: no module files laid down for $models" >&2; exit 1; }
 results=$work/results.tsv
+mine "$results"
 : > "$results"
 
 # run LABEL SIZE WORKLOAD STDOUT -- COMMAND...: one run, its elapsed time (the clock around it) and
@@ -156,6 +260,7 @@ run() {
   local label=$1 n=$2 wl=$3 out=$4
   shift 5
   local t0 t1 rc=0
+  mine "$out" "$work/time" "$work/stderr"
   t0=$(date +%s%N)
   "$timer" -f "%M" -o "$work/time" "$@" > "$out" 2> "$work/stderr" || rc=$?
   if [ "$rc" != "${expect_rc:-0}" ]; then
@@ -278,8 +383,8 @@ if [ "$annotations" = 1 ]; then
   for n in "${ns[@]}"; do
     most=$((n + 8))  # the entry's own members besides
     for k in plain annotated; do
-      "$gen" members "$k" "$n" "$work/members-$k-$n.json"
-      "$gen" edit-members "$k" "$n" "$work/edit-members-$k-$n.json"
+      generate members "$k" "$n" "$work/members-$k-$n.json"
+      generate edit-members "$k" "$n" "$work/edit-members-$k-$n.json"
     done
     for ((r = 1; r <= runs; ++r)); do
       for k in $(in_turn "$r" plain annotated); do
@@ -293,6 +398,7 @@ if [ "$annotations" = 1 ]; then
     fi
     for k in plain annotated; do
       same_as_before "$k" "$n" "the read of $n $k members"
+      mine "$work/edit-$k-$n.stderr"
       "$ocifmap" --no-models --max-members "$most" edit "$work/edit-members-$k-$n.json" > /dev/null \
         2> "$work/edit-$k-$n.stderr" || true
     done
@@ -321,8 +427,8 @@ fi
 if [ "$names" = 1 ]; then
   for n in "${ns[@]}"; do
     for k in ordinary colliding; do
-      "$gen" config-names "$k" "$n" "$work/names-$k-$n.json"
-      "$gen" device-names "$k" "$n" "$work/device-$k-$n.json"
+      generate config-names "$k" "$n" "$work/names-$k-$n.json"
+      generate device-names "$k" "$n" "$work/device-$k-$n.json"
     done
     for ((r = 1; r <= runs; ++r)); do
       for k in $(in_turn "$r" ordinary colliding); do
@@ -356,7 +462,7 @@ if [ "$interleaved" = 1 ]; then
   shapes=(two-ports ports-64 state bundle)
   for n in 8 "${ns[@]}"; do
     for sh in "${shapes[@]}"; do
-      for o in grouped interleaved; do "$gen" entries "$sh" "$o" "$n" "$work/$o-$sh-$n.json"; done
+      for o in grouped interleaved; do generate entries "$sh" "$o" "$n" "$work/$o-$sh-$n.json"; done
     done
     for ((r = 1; r <= runs; ++r)); do
       for sh in "${shapes[@]}"; do
@@ -438,9 +544,9 @@ fi
 # Three interfaces (one port) first: what a run costs whatever its size
 # (loading the library and the models), taken off for the growth per interface.
 for n in 3 "${ns[@]}"; do
-  "$gen" device "$n" "$work/device-$n.json"
+  generate device "$n" "$work/device-$n.json"
   for wl in oper config edit; do
-    "$gen" "$wl" "$n" "$work/$wl-$n.json"
+    generate "$wl" "$n" "$work/$wl-$n.json"
     printf '%s\t%s\tbytes\t%s\t0\n' "$wl" "$n" "$(stat -c %s "$work/$wl-$n.json")" >> "$results"
   done
   for ((r = 1; r <= runs; ++r)); do
