@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <utility>
 
 #include "ocifmgr/namespaces.h"
 #include "yfwhost/host.h"
@@ -201,12 +202,72 @@ const char *pick(const std::vector<const char *> &table, uint32_t index) {
     return table.empty() ? "" : table[index % table.size()];
 }
 
+// Decodes a tree without recursion: a tree may be kMaxDepth levels deep, more
+// than the stack holds under the sanitizers at a frame or two a level.  The
+// work stack holds what the recursive reading of the layout would keep in
+// its frames: a node whose flags wait for its children, an array whose
+// children are being read, a chain whose copies wait for its last node.
+// The bytes are read, and the records and texts allocated, in the same order
+// as that reading does: one input, one tree, whatever the decoder.
 class Decoder {
 public:
     Decoder(Reader &r, Arena &a) : r_(r), a_(a) {}
 
-    // Decodes one node into n (a record of an array already allocated).
+    // Decodes one tree into n (a record already allocated), its top at depth.
     void node(yfw_map_node &n, const char *parent_ns, uint32_t depth) {
+        work_.clear();
+        head(n, parent_ns, depth);
+        while (!work_.empty()) {
+            Work &w = work_.back();
+            switch (w.kind) {
+            case Work::Kind::Flags:
+                set_flags(*w.n, w.raw_flags, w.flags);
+                work_.pop_back();
+                break;
+            case Work::Kind::Kids:
+                if (w.next < w.n->child_count) {
+                    yfw_map_node &kid = w.n->children[w.next++];
+                    const char *ns = w.n->ns;
+                    const uint32_t below = w.depth + 1;
+                    head(kid, ns, below);  // may grow the work stack: w is not used after it
+                } else {
+                    work_.pop_back();
+                }
+                break;
+            case Work::Kind::Chain: {
+                yfw_map_node &top = *w.n;
+                yfw_map_node *last = w.last;
+                const uint32_t length = w.length;
+                work_.pop_back();
+                stack_chain(top, last, length);
+                break;
+            }
+            }
+        }
+    }
+
+private:
+    struct Work {
+        enum class Kind : uint8_t {
+            Flags,  // n's flags, once its children are read
+            Kids,   // n's children array, read up to next
+            Chain,  // n's chain, its last node read: the copies stacked above it
+        };
+        Kind kind;
+        bool raw_flags = false;
+        uint8_t flags = 0;
+        yfw_map_node *n = nullptr;
+        yfw_map_node *last = nullptr;  // Chain
+        uint32_t depth = 0;            // Kids: n's depth
+        uint32_t next = 0;             // Kids: the next child to read
+        uint32_t length = 0;           // Chain
+    };
+
+    size_t budget() const { return a_.node_count() >= kMaxNodes ? 0 : kMaxNodes - a_.node_count(); }
+
+    // The bytes of node n up to its children; its flags at once when it has none to read, else when they are
+    // read (the work stack).
+    void head(yfw_map_node &n, const char *parent_ns, uint32_t depth) {
         const uint8_t s = r_.u8();
         switch (s & 0x03) {
         case 0: n.tag = copy(pick(schema_tags(), r_.u16())); break;
@@ -250,7 +311,19 @@ public:
                 }
             }
         }
-        if (s & 0x80) children(n, depth);
+        if ((s & 0x80) == 0) {
+            set_flags(n, raw_flags, flags);
+            return;
+        }
+        Work w{Work::Kind::Flags};
+        w.n = &n;
+        w.raw_flags = raw_flags;
+        w.flags = flags;
+        work_.push_back(w);
+        children(n, depth);
+    }
+
+    static void set_flags(yfw_map_node &n, bool raw_flags, uint8_t flags) {
         if (raw_flags) {
             n.flags = flags;
         } else {
@@ -260,9 +333,7 @@ public:
         }
     }
 
-private:
-    size_t budget() const { return a_.node_count() >= kMaxNodes ? 0 : kMaxNodes - a_.node_count(); }
-
+    // The children byte of n; an array of children to read goes on the work stack.
     void children(yfw_map_node &n, uint32_t depth) {
         const uint8_t c = r_.u8();
         uint32_t count = c & 0x3fu;
@@ -281,14 +352,17 @@ private:
             n.child_count = 0;
             return;
         }
-        yfw_map_node *kids = a_.nodes(count);
-        n.children = kids;
+        n.children = a_.nodes(count);
         n.child_count = count;
-        for (uint32_t k = 0; k < count; ++k) node(kids[k], n.ns, depth + 1);
+        Work w{Work::Kind::Kids};
+        w.n = &n;
+        w.depth = depth;
+        work_.push_back(w);
     }
 
     // n gets a single child decoded once, with `length` copies of its record
-    // stacked in between: n -> copy -> ... -> copy -> child.
+    // stacked in between: n -> copy -> ... -> copy -> child.  The copies are
+    // made once the child (and all below it) is read (stack_chain).
     void chain(yfw_map_node &n, uint32_t depth, uint32_t length) {
         length = static_cast<uint32_t>(std::min<size_t>({length, budget(), kMaxDepth - std::min(depth, kMaxDepth)}));
         if (length == 0) {
@@ -296,7 +370,15 @@ private:
             return;
         }
         yfw_map_node *last = a_.nodes(1);
-        node(*last, n.ns, depth + length);
+        Work w{Work::Kind::Chain};
+        w.n = &n;
+        w.last = last;
+        w.length = length;
+        work_.push_back(w);
+        head(*last, n.ns, depth + length);
+    }
+
+    void stack_chain(yfw_map_node &n, yfw_map_node *last, uint32_t length) {
         yfw_map_node *below = last;
         for (uint32_t k = 1; k < length && budget() != 0; ++k) {
             yfw_map_node *link = a_.nodes(1);
@@ -322,6 +404,7 @@ private:
 
     Reader &r_;
     Arena &a_;
+    std::vector<Work> work_;
 };
 
 }  // namespace
@@ -517,26 +600,27 @@ bool chain_link(const yfw_map_node &link, const yfw_map_node &last) {
 }
 
 // The length of the longest chain below n (n's one child, its one child, ..., each a copy of the last), and
-// its last node; 1 when there is none.
+// its last node; 1 when there is none.  A run of records each a link of the next is a chain ending in the last
+// of them (the fields are the same all down, the children flag set on every link): the longest chain is the
+// longest such run from n's child, found in one pass down, at most 0xffff records (the width of the layout's
+// length).
 uint32_t chain_below(const yfw_map_node &n, const yfw_map_node **last) {
-    std::vector<const yfw_map_node *> path;
-    for (const yfw_map_node *k = n.children; path.size() < 0xffff; k = k->children) {
-        path.push_back(k);
-        if (k->child_count != 1 || k->children == nullptr) break;
+    const yfw_map_node *end = n.children;
+    uint32_t length = 1;
+    while (length < 0xffff && end->child_count == 1 && end->children != nullptr && chain_link(*end, *end->children)) {
+        end = end->children;
+        ++length;
     }
-    for (size_t end = path.size(); end-- > 1;) {
-        size_t i = 0;
-        while (i < end && chain_link(*path[i], *path[end])) ++i;
-        if (i == end) {
-            *last = path[end];
-            return static_cast<uint32_t>(end + 1);
-        }
-    }
-    *last = path.front();
-    return 1;
+    *last = length > 1 ? end : n.children;
+    return length;
 }
 
-void encode_node(Writer &w, const yfw_map_node &n) {
+// The children arrays still to encode, each with the number of its records left.
+using Pending = std::vector<std::pair<const yfw_map_node *, uint32_t>>;
+
+// The node's own bytes up to its children: a chain gives the node to encode next (its last), an array of
+// children goes on `pending`.
+const yfw_map_node *encode_head(Writer &w, const yfw_map_node &n, Pending &pending) {
     uint8_t s = 0x40;  // extras always: op, kind, key and the exact flags
     s |= n.tag ? 0x01 : 0x02;
     if (n.value) s |= 0x08;
@@ -568,8 +652,7 @@ void encode_node(Writer &w, const yfw_map_node &n) {
     if (chain > 1) {
         w.u8(0x80u);  // a chain: its length, then its last node once
         w.u16(chain);
-        encode_node(w, *last);
-        return;
+        return last;
     }
     if (n.child_count != 0) {
         const uint32_t count = std::min<uint32_t>(n.child_count, 0xffff);
@@ -580,8 +663,28 @@ void encode_node(Writer &w, const yfw_map_node &n) {
             w.u8(0x3fu | missing);
             w.u16(count);
         }
-        if (n.children != nullptr)
-            for (uint32_t k = 0; k < count; ++k) encode_node(w, n.children[k]);
+        if (n.children != nullptr) pending.emplace_back(n.children, count);
+    }
+    return nullptr;
+}
+
+// A tree in pre-order without recursion (a decoded tree may be kMaxDepth levels deep): the children arrays
+// still to encode on a stack.
+void encode_node(Writer &w, const yfw_map_node &top) {
+    Pending pending;
+    const yfw_map_node *next = &top;
+    while (next != nullptr || !pending.empty()) {
+        if (next != nullptr) {
+            next = encode_head(w, *next, pending);
+            continue;
+        }
+        auto &[kids, left] = pending.back();
+        if (left == 0) {
+            pending.pop_back();
+            continue;
+        }
+        next = kids++;
+        --left;
     }
 }
 

@@ -167,7 +167,9 @@ private:
 };
 
 // Decodes data into c (tree memory from arena), with up to max_steps further
-// steps after the first tree.  Never fails.
+// steps after the first tree.  Never fails.  A tree is decoded without
+// recursion (a work stack of its own), so that every depth up to kMaxDepth
+// decodes whatever stack the thread has, under the sanitizers too.
 void decode(const uint8_t *data, size_t size, Arena &arena, Case &c, size_t max_steps = 0);
 
 // The operation of a fault (an entry of fault_ops()) and its status.
@@ -187,7 +189,8 @@ void apply(const Case &c, yfwhost::Session &session);
 
 // Encodes a case with literal texts only: the result decodes to the same
 // request and tree whatever the schema tags are.  A run of one-child nodes
-// that are copies of the last is written as a chain.
+// that are copies of the last is written as a chain.  Without recursion, as
+// the decoder.
 std::vector<uint8_t> encode(const Case &c);
 
 // The encoding of one tree with a plain header (usual operation code, no

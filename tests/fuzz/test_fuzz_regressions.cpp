@@ -3,6 +3,7 @@
 // fuzz/corpus_<target>/ is replayed through its target in the normal test
 // suite, with the checks each finding calls for.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <random>
@@ -51,23 +53,48 @@ std::vector<fs::path> files_in(const fs::path &dir) {
 
 std::string text(const char *s) { return s ? std::string("\"") + s + "\"" : std::string("none"); }
 
-// Empty when equal, else where they first differ (the child indexes on the way).
-std::string diff(const yfw_map_node &a, const yfw_map_node &b, const std::string &at) {
+// Empty when equal, else where they first differ (the child indexes on the way).  Without recursion: a
+// decoded tree may be ocif_fuzz::kMaxDepth levels deep.
+std::string diff(const yfw_map_node &top_a, const yfw_map_node &top_b, const std::string &at) {
     auto same = [](const char *x, const char *y) { return (x == nullptr) == (y == nullptr) && (!x || !std::strcmp(x, y)); };
-    const std::string &here = at;
-    if (!same(a.tag, b.tag)) return here + ": tag " + text(a.tag) + " vs " + text(b.tag);
-    if (!same(a.value, b.value)) return here + ": value";
-    if (!same(a.ns, b.ns)) return here + ": ns";
-    if (!same(yfwhost::identity_ns(&a), yfwhost::identity_ns(&b))) return here + ": identity ns";
-    if (a.op != b.op || a.schema_kind != b.schema_kind || a.is_key != b.is_key) return here + ": op/kind/key";
-    if (a.flags != b.flags || a.key_flags != b.key_flags || a.walk_flags != b.walk_flags) return here + ": flags";
-    if (a.child_count != b.child_count || (a.children == nullptr) != (b.children == nullptr))
-        return here + ": children";
-    if (a.children != nullptr)
-        for (uint32_t k = 0; k < a.child_count; ++k) {
-            std::string d = diff(a.children[k], b.children[k], here + "/" + std::to_string(k));
-            if (!d.empty()) return d;
+    // The pairs on the way down, each with the index of its next child.
+    struct Frame {
+        const yfw_map_node *a;
+        const yfw_map_node *b;
+        uint32_t next;
+    };
+    std::vector<Frame> way;
+    auto where = [&way, &at] {
+        std::string here = at;
+        for (size_t i = 0; i + 1 < way.size(); ++i) here += "/" + std::to_string(way[i].next - 1);
+        return here;
+    };
+    auto differ = [&](const yfw_map_node &a, const yfw_map_node &b) -> std::string {
+        if (!same(a.tag, b.tag)) return where() + ": tag " + text(a.tag) + " vs " + text(b.tag);
+        if (!same(a.value, b.value)) return where() + ": value";
+        if (!same(a.ns, b.ns)) return where() + ": ns";
+        if (!same(yfwhost::identity_ns(&a), yfwhost::identity_ns(&b))) return where() + ": identity ns";
+        if (a.op != b.op || a.schema_kind != b.schema_kind || a.is_key != b.is_key) return where() + ": op/kind/key";
+        if (a.flags != b.flags || a.key_flags != b.key_flags || a.walk_flags != b.walk_flags)
+            return where() + ": flags";
+        if (a.child_count != b.child_count || (a.children == nullptr) != (b.children == nullptr))
+            return where() + ": children";
+        return "";
+    };
+    way.push_back({&top_a, &top_b, 0});
+    if (std::string d = differ(top_a, top_b); !d.empty()) return d;
+    while (!way.empty()) {
+        Frame &f = way.back();
+        if (f.a->children == nullptr || f.next == f.a->child_count) {
+            way.pop_back();
+            continue;
         }
+        const yfw_map_node &a = f.a->children[f.next];
+        const yfw_map_node &b = f.b->children[f.next];
+        ++f.next;
+        way.push_back({&a, &b, 0});
+        if (std::string d = differ(a, b); !d.empty()) return d;
+    }
     return "";
 }
 
@@ -196,6 +223,242 @@ TEST(FuzzDecoder, BuildsTheMalformedShapes) {
     }
 }
 
+// ---------------------------------------------------------------- trees of the greatest depth
+
+// A tree of the greatest depth the decoder builds, in the node bytes of the layout (tree_decoder.h): the top
+// "t" and ocif_fuzz::kMaxDepth levels below it, reached each shape its own way.  Until the decoder kept its
+// work on a stack of its own, a few thousand nested levels overflowed the thread's stack under the sanitizers.
+struct DeepShape {
+    const char *name;
+    std::vector<uint8_t> tree;
+    size_t records;  // what it decodes to
+};
+
+constexpr uint8_t kTagChildren = 0x81;  // a literal tag, a children byte
+constexpr uint8_t kTagValue = 0x05;     // a literal tag, a known value
+
+void tag_of_level(std::vector<uint8_t> &out, uint8_t shape, uint32_t level) {
+    out.insert(out.end(), {shape, 1, static_cast<uint8_t>(level % 2 != 0 ? 'a' : 'b')});
+}
+
+const std::vector<DeepShape> &deep_shapes() {
+    static const std::vector<DeepShape> shapes = [] {
+        constexpr uint32_t kDepth = ocif_fuzz::kMaxDepth;
+        std::vector<DeepShape> out;
+        {  // one chain of kDepth records, its last a leaf with a value
+            std::vector<uint8_t> t = {kTagChildren, 1, 't', 0x80, kDepth & 0xff, kDepth >> 8, kTagValue, 1, 'l', 1};
+            out.push_back({"chain", t, kDepth + 1});
+        }
+        {  // one child a level, each its own record in the input (the tags alternate: no chain)
+            std::vector<uint8_t> t = {kTagChildren, 1, 't', 0x01};
+            for (uint32_t level = 1; level < kDepth; ++level) {
+                tag_of_level(t, kTagChildren, level);
+                t.push_back(0x01);
+            }
+            t.insert(t.end(), {kTagValue, 1, 'l', 1});
+            out.push_back({"nested", t, kDepth + 1});
+        }
+        {  // two children a level: the next level first, then a leaf
+            std::vector<uint8_t> t = {kTagChildren, 1, 't', 0x02};
+            for (uint32_t level = 1; level < kDepth; ++level) {
+                tag_of_level(t, kTagChildren, level);
+                t.push_back(0x02);
+            }
+            t.insert(t.end(), {kTagValue, 1, 'l', 1});
+            for (uint32_t level = 0; level < kDepth; ++level) t.insert(t.end(), {kTagValue, 1, 's', 2});
+            out.push_back({"nested-two-children", t, 2 * kDepth + 1});
+        }
+        {  // chains of seven records, each ending in a node with one nested child, down to the bound, where
+           // the last chain is cut short
+            std::vector<uint8_t> t = {kTagChildren, 1, 't', 0x80, 7, 0};
+            for (uint32_t depth = 7; depth < kDepth; depth += 8) {
+                t.insert(t.end(), {kTagChildren, 1, 'b', 0x01});
+                t.insert(t.end(), {kTagChildren, 1, 'a', 0x80, 7, 0});
+            }
+            t.insert(t.end(), {kTagValue, 1, 'l', 1});
+            out.push_back({"chains-nested", t, kDepth + 1});
+        }
+        return out;
+    }();
+    return shapes;
+}
+
+// A node's greatest depth below it (itself 1), without recursion.
+size_t height_of(const yfw_map_node &top) {
+    std::vector<std::pair<const yfw_map_node *, size_t>> todo = {{&top, 1}};
+    size_t height = 0;
+    while (!todo.empty()) {
+        const auto [n, d] = todo.back();
+        todo.pop_back();
+        height = std::max(height, d);
+        if (n->children != nullptr)
+            for (uint32_t k = 0; k < n->child_count; ++k) todo.emplace_back(&n->children[k], d + 1);
+    }
+    return height;
+}
+
+// The stack the deep trees are decoded and walked on: a sixteenth of a thread's usual 8 MiB.  The fuzz build's
+// instrumentation makes every frame larger than this build's, so that a recursion a level that fits 8 MiB here
+// overflowed there (the decoder's did at kMaxDepth); the decoder, the encoder, the comparisons and the walks
+// need a few dozen KiB at any depth.
+constexpr size_t kDeepStack = size_t{512} << 10;
+
+// Runs fn on a thread of its own whose stack holds kDeepStack bytes.
+void on_small_stack(const std::function<void()> &fn) {
+    pthread_attr_t attr;
+    ASSERT_EQ(0, pthread_attr_init(&attr));
+    ASSERT_EQ(0, pthread_attr_setstacksize(&attr, kDeepStack));
+    pthread_t thread;
+    auto body = [](void *arg) -> void * {
+        (*static_cast<const std::function<void()> *>(arg))();
+        return nullptr;
+    };
+    const int created = pthread_create(&thread, &attr, body, const_cast<std::function<void()> *>(&fn));
+    pthread_attr_destroy(&attr);
+    ASSERT_EQ(0, created);
+    pthread_join(thread, nullptr);
+}
+
+// Each shape decodes to its whole depth, and its encoding decodes to the same tree.
+TEST(FuzzDecoder, DecodesAndEncodesTheGreatestDepth) {
+    on_small_stack([] {
+        for (const DeepShape &shape : deep_shapes()) {
+            SCOPED_TRACE(shape.name);
+            std::vector<uint8_t> in = {0x05};
+            in.insert(in.end(), shape.tree.begin(), shape.tree.end());
+            ocif_fuzz::Arena a1, a2;
+            ocif_fuzz::Case c1, c2;
+            ocif_fuzz::decode(in.data(), in.size(), a1, c1);
+            EXPECT_EQ(ocif_fuzz::kMaxDepth + 1, height_of(*c1.top));
+            EXPECT_EQ(shape.records, a1.node_count());
+            const std::vector<uint8_t> enc = ocif_fuzz::encode(c1);
+            ocif_fuzz::decode(enc.data(), enc.size(), a2, c2);
+            EXPECT_EQ("", diff(*c1.top, *c2.top, ""));
+            EXPECT_EQ(shape.records, a2.node_count());
+        }
+    });
+}
+
+// The selectors of a target's walkers the deep trees go to: each one (an output entry as the tree too, where
+// the walker takes one); of the exports target the hand-written functions and one in 64 of the others.
+struct Selector {
+    std::string walker;  // its name, " (entry)" when an output entry is the tree
+    std::vector<uint8_t> bytes;
+};
+std::vector<Selector> selectors(const ocif_fuzz::Target &t) {
+    std::vector<Selector> out;
+    const size_t hand = std::string(t.name) == "exports" ? ocif_fuzz::export_hand_written() : t.entries.size();
+    for (size_t i = 0; i < t.entries.size(); ++i) {
+        if (i >= hand && (i - hand) % 64 != 0) continue;
+        const ocif_fuzz::Entry &e = t.entries[i];
+        out.push_back({e.walker, ocif_fuzz::selector_of(t, e, false)});
+        if (e.under_entry) out.push_back({std::string(e.walker) + " (entry)", ocif_fuzz::selector_of(t, e, true)});
+        if (t.entries.size() == 1 && !t.wide) break;
+    }
+    return out;
+}
+
+// One input through a target as the fuzz target runs it: it runs through, leaves the stacks balanced unless a
+// fault fired, and gives the same output twice (the output compared and printed whole).
+void runs_alike(const ocif_fuzz::Target &t, const std::vector<uint8_t> &in) {
+    ocif_fuzz::Outcome o;
+    bool balanced = false;
+    const std::string first = ocif_fuzz::output_of(t, in.data(), in.size(), &o, &balanced);
+    EXPECT_TRUE(balanced);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, ocif_fuzz::output_of(t, in.data(), in.size()));
+}
+
+// Every walker a target calls meets each deep shape, traced and not: the tree is decoded whole and walked.
+TEST(FuzzDeepTrees, EveryTargetWalksTheGreatestDepth) {
+    on_small_stack([] {
+        for (const DeepShape &shape : deep_shapes()) {
+            for (const uint8_t header : {uint8_t{0x05}, uint8_t{0x45}}) {  // the usual operation; messages on
+                for (const ocif_fuzz::Target &t : ocif_fuzz::targets()) {
+                    for (const Selector &sel : selectors(t)) {
+                        std::vector<uint8_t> in = sel.bytes;
+                        in.push_back(header);
+                        in.insert(in.end(), shape.tree.begin(), shape.tree.end());
+                        SCOPED_TRACE(std::string(shape.name) + " " + t.name + " " + sel.walker + " header " +
+                                     std::to_string(header));
+                        runs_alike(t, in);
+                    }
+                }
+            }
+        }
+    });
+}
+
+// The deepest node of a tree (the first of them in pre-order) and its depth (the top 0).
+std::pair<yfw_map_node *, uint32_t> deepest(yfw_map_node *top) {
+    std::vector<std::pair<yfw_map_node *, uint32_t>> todo = {{top, 0}};
+    std::pair<yfw_map_node *, uint32_t> best = {top, 0};
+    while (!todo.empty()) {
+        const auto [n, d] = todo.back();
+        todo.pop_back();
+        if (d > best.second) best = {n, d};
+        if (n->children != nullptr)
+            for (uint32_t k = n->child_count; k-- > 0;) todo.emplace_back(&n->children[k], d + 1);
+    }
+    return best;
+}
+
+// The schema trees of the seeds with a tail below their deepest node down to the decoder's bound, copies of
+// that node: a chain of one record, or nested records that differ a level (their values alternate).  The
+// walkers walk the schema down to that node and meet the rest of the bound below it.
+TEST(FuzzDeepTrees, SchemaTreesWithTailsToTheBound) {
+    size_t seeds = 0;
+    on_small_stack([&seeds] {
+        for (const ocif_fuzz::Target &t : ocif_fuzz::targets()) {
+            for (const fs::path &f : files_in(kFuzzDir / ("corpus_" + std::string(t.name)))) {
+                if (f.filename().string().rfind("schema-", 0) != 0) continue;
+                const std::vector<uint8_t> seed = read_file(f);
+                const uint8_t *data = seed.data();
+                size_t size = seed.size();
+                bool entry_tree = false;
+                const ocif_fuzz::Entry *e = ocif_fuzz::select(t, data, size, entry_tree);
+                for (const bool chain : {true, false}) {
+                    SCOPED_TRACE(f.filename().string() + (chain ? " chain" : " nested"));
+                    ocif_fuzz::Arena arena;
+                    ocif_fuzz::Case c;
+                    ocif_fuzz::decode(data, size, arena, c, t.steps);
+                    const auto [at, depth] = deepest(c.top);
+                    ASSERT_LT(depth, ocif_fuzz::kMaxDepth);
+                    const uint32_t length = ocif_fuzz::kMaxDepth - depth;
+                    std::vector<yfw_map_node> tail(length);
+                    char one[] = "1", zero[] = "0";
+                    for (uint32_t k = 0; k < length; ++k) {
+                        tail[k] = *at;
+                        if (!chain) tail[k].value = k % 2 != 0 ? one : zero;
+                        tail[k].children = k + 1 < length ? &tail[k + 1] : nullptr;
+                        tail[k].child_count = k + 1 < length ? 1 : 0;
+                        tail[k].flags = static_cast<uint8_t>((tail[k].tag != nullptr ? YFW_MAP_NF_TAG : 0) |
+                                                             (tail[k].value != nullptr ? YFW_MAP_NF_VALUE : 0) |
+                                                             (tail[k].ns != nullptr ? YFW_MAP_NF_NS : 0) |
+                                                             (k + 1 < length ? YFW_MAP_NF_CHILDREN : 0));
+                    }
+                    // the tail as the deepest node's one child
+                    at->children = tail.data();
+                    at->child_count = 1;
+                    at->flags |= YFW_MAP_NF_CHILDREN;
+                    std::vector<uint8_t> in = ocif_fuzz::selector_of(t, *e, entry_tree);
+                    const std::vector<uint8_t> enc = ocif_fuzz::encode(c);
+                    in.insert(in.end(), enc.begin(), enc.end());
+
+                    ocif_fuzz::Arena again;
+                    ocif_fuzz::Case d;
+                    ocif_fuzz::decode(enc.data(), enc.size(), again, d, t.steps);
+                    EXPECT_EQ(ocif_fuzz::kMaxDepth + 1, height_of(*d.top));
+                    EXPECT_EQ("", diff(*c.top, *d.top, ""));
+                    runs_alike(t, in);
+                }
+                ++seeds;
+            }
+        }
+    });
+    EXPECT_GT(seeds, 50u);
+}
+
 // ---------------------------------------------------------------- kept inputs
 
 // Checks of particular findings, by file name under fuzz/crashes/.
@@ -254,14 +517,17 @@ TEST(FuzzRegressions, KeptFindingsReplayCleanly) {
         ASSERT_NE(nullptr, t) << "no fuzz target for the file name";
         const std::vector<uint8_t> in = read_file(f);
         bool ran = false;
-        const uint32_t status = ocif_fuzz::run(*t, in.data(), in.size(),
-                                               [&](const ocif_fuzz::Outcome &o, yfwhost::Session &s) {
-                                                   ran = true;
-                                                   if (!o.clean) return;
-                                                   EXPECT_EQ(0u, s.hierarchy_depth());
-                                                   EXPECT_EQ(0u, s.itree_size());
-                                                   EXPECT_EQ(0u, s.state()->out_list_depth);
-                                               });
+        uint32_t status = 0;
+        // On the small stack of the deep trees: a finding of the fuzz build's stack fails here too.
+        on_small_stack([&] {
+            status = ocif_fuzz::run(*t, in.data(), in.size(), [&](const ocif_fuzz::Outcome &o, yfwhost::Session &s) {
+                ran = true;
+                if (!o.clean) return;
+                EXPECT_EQ(0u, s.hierarchy_depth());
+                EXPECT_EQ(0u, s.itree_size());
+                EXPECT_EQ(0u, s.state()->out_list_depth);
+            });
+        });
         EXPECT_TRUE(ran);
         auto it = expectations().find(f.filename().string());
         if (it != expectations().end()) {
