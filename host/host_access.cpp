@@ -102,6 +102,7 @@ YFWHOST_EXPORT void yfwhost_set_sysdb_library_present(int present) { yfwhost::se
 YFWHOST_EXPORT int access(const char *path, int mode) try {
     asm("" : "+r"(path));
     return yfwhost::answer_access(path, mode);
-} YFWHOST_NO_MEMORY((errno = ENOMEM, -1))
+}
+YFWHOST_NO_MEMORY((errno = ENOMEM, -1))
 
 }  // extern "C"

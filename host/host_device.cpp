@@ -337,9 +337,11 @@ private:
             const std::string first_at = "/interfaces/" + std::to_string(it->second);
             if (!has_handle)
                 return fail_at(start, "handle " + std::to_string(itf.handle) +
-                                          " (its position + 1, as it names none) is the handle of " + first_at + " too");
+                                          " (its position + 1, as it names none) is the handle of " + first_at +
+                                          " too");
             enter("handle");
-            return fail_at(handle_at, "handle " + std::to_string(itf.handle) + " is the handle of " + first_at + " too");
+            return fail_at(handle_at,
+                           "handle " + std::to_string(itf.handle) + " is the handle of " + first_at + " too");
         }
         nd.itfs.push_back(std::move(itf));
         return true;
@@ -372,7 +374,8 @@ private:
             Token t;
             if (!next(t)) return false;
             if (t != Token::BeginArray)
-                return fail("the sub-interfaces of " + quoted(parent) + " must be an array of names, not " + type_of(t));
+                return fail("the sub-interfaces of " + quoted(parent) + " must be an array of names, not " +
+                            type_of(t));
             std::vector<std::string> &subs = nd.subs[service_form(parent)];
             std::unordered_map<std::string, size_t, KeyedHash> seen;
             for (size_t j = 0;; ++j) {
@@ -618,19 +621,21 @@ uint32_t _sysdb_bind(uint64_t *conn, const char *path, uint32_t flags) try {
     if (!conn || !path) return kBadArgs;
     *conn = kSysdbConn;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t _sysdb_unbind(uint64_t conn) try {
     if (jon()) jf(nullptr, "_sysdb_unbind conn=0x%llx", static_cast<unsigned long long>(conn));
     FAULT("_sysdb_unbind");
     return conn == kSysdbConn ? 0u : kServiceFail;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32_t *count, sysdb_list **list,
                     uint32_t a, uint32_t b) try {
     if (jon())
-        jf(nullptr, "sysdb_find conn=0x%llx path=%s pattern=%s count=%u a=%u b=%u", static_cast<unsigned long long>(conn),
-           s_or_dash(path), s_or_dash(pattern), count ? *count : 0u, a, b);
+        jf(nullptr, "sysdb_find conn=0x%llx path=%s pattern=%s count=%u a=%u b=%u",
+           static_cast<unsigned long long>(conn), s_or_dash(path), s_or_dash(pattern), count ? *count : 0u, a, b);
     FAULT("sysdb_find");
     if (!path || !count || !list) return kBadArgs;
     ThreadLookups &t = lookups();
@@ -672,7 +677,8 @@ uint32_t sysdb_find(uint64_t conn, const char *path, const char *pattern, uint32
     }
     *list = l;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t sysdb_list_next(sysdb_list *list, const char **name, const void **second, uint32_t zero) try {
     (void)zero;
@@ -691,7 +697,8 @@ uint32_t sysdb_list_next(sysdb_list *list, const char **name, const void **secon
     *name = list->names[list->pos++].c_str();
     if (second) *second = nullptr;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 void sysdb_list_free(sysdb_list *list) try {
     if (jon()) jf(nullptr, "sysdb_list_free");
@@ -699,7 +706,8 @@ void sysdb_list_free(sysdb_list *list) try {
     ThreadLookups &t = lookups();
     list->next_free = t.free_lists;
     t.free_lists = list;
-} YFWHOST_NO_MEMORY()
+}
+YFWHOST_NO_MEMORY()
 
 // ---------------------------------------------------------------- interface manager
 
@@ -709,7 +717,8 @@ uint32_t imc_db_bind(const uint32_t *request, uint32_t b, uint64_t *conn) try {
     if (!request || !conn) return kBadArgs;
     *conn = kImConn;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t imc_db_unbind(uint64_t *conn, uint32_t zero) try {
     (void)zero;
@@ -717,7 +726,8 @@ uint32_t imc_db_unbind(uint64_t *conn, uint32_t zero) try {
     FAULT("imc_db_unbind");
     if (!conn) return kBadArgs;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t imc_interface_find(uint64_t conn, uint32_t count, const imc_ifname_request *request, uint32_t zero,
                             imc_ifhandle_response *response) try {
@@ -728,7 +738,8 @@ uint32_t imc_interface_find(uint64_t conn, uint32_t count, const imc_ifname_requ
             memcpy(name, request->name, IMC_IFNAME_LEN);
             name[IMC_IFNAME_LEN] = '\0';
         }
-        jf(nullptr, "imc_interface_find conn=0x%llx count=%u name=%s", static_cast<unsigned long long>(conn), count, name);
+        jf(nullptr, "imc_interface_find conn=0x%llx count=%u name=%s", static_cast<unsigned long long>(conn), count,
+           name);
     }
     FAULT("imc_interface_find");
     if (!request || !response) return kBadArgs;
@@ -745,14 +756,15 @@ uint32_t imc_interface_find(uint64_t conn, uint32_t count, const imc_ifname_requ
         if (fault_hit("imc_interface_find.response", &rs)) response[i].status = rs;
     }
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t imc_interface_get_type(uint64_t conn, uint32_t count, const imc_iftype_request *request, uint32_t zero,
                                 imc_iftype_response *response) try {
     (void)zero;
     if (jon())
-        jf(nullptr, "imc_interface_get_type conn=0x%llx count=%u handle=0x%x", static_cast<unsigned long long>(conn), count,
-           request ? request->handle : 0u);
+        jf(nullptr, "imc_interface_get_type conn=0x%llx count=%u handle=0x%x", static_cast<unsigned long long>(conn),
+           count, request ? request->handle : 0u);
     FAULT("imc_interface_get_type");
     if (!request || !response) return kBadArgs;
     for (uint32_t i = 0; i < 1; ++i) {
@@ -761,18 +773,21 @@ uint32_t imc_interface_get_type(uint64_t conn, uint32_t count, const imc_iftype_
         response[i].type = itf ? itf->imtype : 0;
     }
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t imc_s_interface_get_flags(uint64_t conn, uint32_t handle, uint32_t zero, uint64_t *flags) try {
     (void)zero;
-    if (jon()) jf(nullptr, "imc_s_interface_get_flags conn=0x%llx handle=0x%x", static_cast<unsigned long long>(conn), handle);
+    if (jon())
+        jf(nullptr, "imc_s_interface_get_flags conn=0x%llx handle=0x%x", static_cast<unsigned long long>(conn), handle);
     FAULT("imc_s_interface_get_flags");
     if (!flags) return kBadArgs;
     const Interface *itf = lookup_handle(handle);
     if (!itf) return kImNotFound;
     *flags = itf->flags;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t imc_ifname_parse(const char *name, uint32_t zero, imc_ifname_parse_record *record) try {
     (void)zero;
@@ -783,7 +798,8 @@ uint32_t imc_ifname_parse(const char *name, uint32_t zero, imc_ifname_parse_reco
     if (!itf) note_device_miss(name);
     record->kind = itf ? itf->parse_kind : 0u;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 // ---------------------------------------------------------------- ifindex and type conversion
 
@@ -791,7 +807,8 @@ uint32_t ifindex_initialize(uint32_t mode) try {
     if (jon()) jf(nullptr, "ifindex_initialize mode=%u", mode);
     FAULT("ifindex_initialize");
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t ifname_to_index(const char *name, uint32_t *ifindex) try {
     if (jon()) jf(nullptr, "ifname_to_index name=%s", s_or_dash(name));
@@ -802,7 +819,8 @@ uint32_t ifname_to_index(const char *name, uint32_t *ifindex) try {
     if (!itf || !itf->has_ifindex) return kServiceFail;
     *ifindex = itf->ifindex;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t convert_imtype_to_ifmibtype(uint32_t imtype, uint32_t a, uint32_t b) try {
     if (jon()) jf(nullptr, "convert_imtype_to_ifmibtype imtype=%u a=%u b=%u", imtype, a, b);
@@ -815,7 +833,8 @@ uint32_t convert_imtype_to_ifmibtype(uint32_t imtype, uint32_t a, uint32_t b) tr
     case 135: return 135;  // l2vlan
     default: return 1;     // other
     }
-} YFWHOST_NO_MEMORY(1)
+}
+YFWHOST_NO_MEMORY(1)
 
 const char *convert_ifmibtype_to_string(uint32_t ifmibtype) try {
     if (jon()) jf(nullptr, "convert_ifmibtype_to_string ifmibtype=%u", ifmibtype);
@@ -829,7 +848,8 @@ const char *convert_ifmibtype_to_string(uint32_t ifmibtype) try {
     case 135: return "l2vlan";
     default: return nullptr;
     }
-} YFWHOST_NO_MEMORY(nullptr)
+}
+YFWHOST_NO_MEMORY(nullptr)
 
 // ---------------------------------------------------------------- router type and time
 
@@ -837,13 +857,15 @@ uint32_t platform_get_router_type(void) try {
     if (jon()) jf(nullptr, "platform_get_router_type");
     FAULT("platform_get_router_type");
     return dev().router_type;
-} YFWHOST_NO_MEMORY(0)
+}
+YFWHOST_NO_MEMORY(0)
 
 uint64_t fts_get_stamp_fast(void) try {
     if (jon()) jf(nullptr, "fts_get_stamp_fast");
     uint32_t fs;
     if (fault_hit("fts_get_stamp_fast", &fs)) return fs;
     return dev().time_stamp_ns;
-} YFWHOST_NO_MEMORY(0)
+}
+YFWHOST_NO_MEMORY(0)
 
 }  // extern "C"

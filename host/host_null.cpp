@@ -40,11 +40,11 @@ constexpr unsigned kWait = 16;   // adds after a list add that may name its entr
 char kEntryTag[1] = "";          // the tag of every entry's record, and of no other record
 
 struct Entry {
-    yfw_map_node rec;            // the record handed out (first: its address is the entry's)
-    const Entry *parent;         // the entry it lies below, none: the root
-    uint32_t path;               // its list path, an interned text
-    uint32_t key_off, key_len;   // its key's text in Index::keys
-    uint32_t number;             // its place among the entries
+    yfw_map_node rec;           // the record handed out (first: its address is the entry's)
+    const Entry *parent;        // the entry it lies below, none: the root
+    uint32_t path;              // its list path, an interned text
+    uint32_t key_off, key_len;  // its key's text in Index::keys
+    uint32_t number;            // its place among the entries
     bool keyed;
 };
 
@@ -56,10 +56,10 @@ struct Index {
     std::vector<std::string> paths;     // interned list paths (a few per model)
     std::vector<const Entry *> recent;  // per list path: its most recent entry
     std::vector<char> keys;
-    std::vector<uint32_t> table;        // open addressing: entry number + 1, 0 empty
+    std::vector<uint32_t> table;  // open addressing: entry number + 1, 0 empty
     std::string trim;
     bool trim_on = false;
-    std::string scratch;                // the path being placed
+    std::string scratch;  // the path being placed
     // The entry made by the last list add while no value has named it yet, and the adds left to name it:
     // its key comes with the adds right after it (an entry the next kWait adds leave unnamed keeps no key).
     const Entry *waiting = nullptr;
@@ -72,7 +72,7 @@ struct Index {
     std::vector<std::string> key_leaves;  // the key leaves the searches named
     // The list paths of the searches, by the caller's text and the entry searched below.
     struct Seen {
-        const char *text;   // the caller's text (its content checked too)
+        const char *text;  // the caller's text (its content checked too)
         std::string copy;
         int32_t base_path;  // -1: from the root
         uint32_t path;
@@ -253,8 +253,8 @@ uint32_t null_add(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, co
 
     std::string_view p = trimmed(path);
     const bool relative = (flags & 0x20u) != 0;
-    const bool below_trim = x.trim_on && p.size() > x.trim.size() && p.compare(0, x.trim.size(), x.trim) == 0 &&
-                            p[x.trim.size()] == '/';
+    const bool below_trim =
+        x.trim_on && p.size() > x.trim.size() && p.compare(0, x.trim.size(), x.trim) == 0 && p[x.trim.size()] == '/';
     const Entry *base = nullptr;
     if (relative) {
         base = x.entry_of(tree);

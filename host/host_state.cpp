@@ -117,8 +117,8 @@ namespace {
 // One armed fault of an operation: the calls it lets pass first, then the calls it fails.
 struct Fault {
     uint32_t status;
-    int times;        // -1: every call from the first it fails on
-    uint64_t pass;    // calls of the operation still to let pass
+    int times;      // -1: every call from the first it fails on
+    uint64_t pass;  // calls of the operation still to let pass
 };
 
 // What one thread arms and counts: faults by operation (each fault counting the calls on its own), the
@@ -128,8 +128,8 @@ struct ThreadFaults {
     std::unordered_map<std::string, uint32_t> plugin_status;
     size_t fired = 0;
     std::unordered_map<std::string, size_t> fired_by_op;
-    bool counting = false;                                // count_calls
-    std::unordered_map<std::string, uint64_t> calls;      // by operation, while counting
+    bool counting = false;                            // count_calls
+    std::unordered_map<std::string, uint64_t> calls;  // by operation, while counting
 };
 
 ThreadFaults &tf() {
@@ -442,7 +442,8 @@ int yfw_debug_should_log(yfw_debug_ctx *debug_ctx, int level) try {
     if (fault_hit("yfw_debug_should_log", &status)) return static_cast<int>(status);
     if (level < 0 || level >= 8) return 0;
     return g_gate[level].load(std::memory_order_relaxed) ? 1 : 0;
-} YFWHOST_NO_MEMORY(0)
+}
+YFWHOST_NO_MEMORY(0)
 
 int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_t e, uint32_t *filter_slot,
                            const char *fmt, ...) try {
@@ -484,7 +485,8 @@ int _ubo_dt_log_filter_adv(void *log_handle, int a, int b, int c, int d, uint64_
     if (keep) s.logs.push_back(std::move(r));
     if (jon() && jverbose()) jf(owner, "_ubo_dt_log_filter_adv slot=%p", static_cast<void *>(filter_slot));
     return 0;
-} YFWHOST_NO_MEMORY(-1)
+}
+YFWHOST_NO_MEMORY(-1)
 
 uint32_t ret_nc_yfw_trace_index_incr(void) { return g_trace_index.fetch_add(1, std::memory_order_relaxed); }
 
@@ -504,7 +506,8 @@ int _lstrace(void *lstrace_handle, uint64_t constant, const char *record) try {
     }
     s.traces.emplace_back(record);
     return 0;
-} YFWHOST_NO_MEMORY(-1)
+}
+YFWHOST_NO_MEMORY(-1)
 
 // System-log capture: the library's syslog calls land here and go nowhere else.
 static void syslog_keep(int priority, const char *fmt, va_list ap) try {
@@ -513,9 +516,11 @@ static void syslog_keep(int priority, const char *fmt, va_list ap) try {
     if (n < 0) n = 0;
     std::string line = std::to_string(priority) + ": ";
     line.append(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
-    if (jon()) jline(nullptr, "syslog " + ::yfwhost::json::printable(line));  // one line per call: the text's breaks escaped
+    if (jon())
+        jline(nullptr, "syslog " + ::yfwhost::json::printable(line));  // one line per call: the text's breaks escaped
     records_of(nullptr).syslogs.push_back(std::move(line));
-} YFWHOST_NO_MEMORY()
+}
+YFWHOST_NO_MEMORY()
 
 // The C library's names the stand-in defines in the program's place, declared as the C library does (its header
 // is not included: with _FORTIFY_SOURCE it defines syslog as an inline function of its own).

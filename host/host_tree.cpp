@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "ocifmgr/namespaces.h"
-#include "yfwhost/host.h"
-#include "yfwhost/internal.h"
 #include "yfwhost/arena.h"
 #include "yfwhost/hash_table.h"
+#include "yfwhost/host.h"
+#include "yfwhost/internal.h"
 
 // A sanitizer build gives each block of request memory its own allocation (SessionImpl::block).
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,7 +48,6 @@ namespace yfwhost {
 namespace {
 
 // ---------------------------------------------------------------- memory
-
 
 struct ONode;
 struct ListIndex;
@@ -75,13 +74,13 @@ struct Inner {
     uint32_t nkids = 0;
     uint32_t arr_n = 0, arr_cap = 0;
     uint32_t nlatest = 0, cap_latest = 0;
-    uint32_t kept = 0;              // top entries that keep their copies: their place among the kept (0: none)
-    yfw_map_node *arr = nullptr;    // copies of the first arr_n children, contiguous
-    ONode *arr_last = nullptr;      // the child of the last copy (the next child has none yet)
-    Latest *latest = nullptr;       // most recent child per tag
-    ListIndex *indexes = nullptr;   // key indexes of the lists below this node
-    const char *key_leaf = nullptr; // list entries: the key leaf, when known
-    ONode *dirty_kids = nullptr;    // children that are stale or have stale nodes below
+    uint32_t kept = 0;               // top entries that keep their copies: their place among the kept (0: none)
+    yfw_map_node *arr = nullptr;     // copies of the first arr_n children, contiguous
+    ONode *arr_last = nullptr;       // the child of the last copy (the next child has none yet)
+    Latest *latest = nullptr;        // most recent child per tag
+    ListIndex *indexes = nullptr;    // key indexes of the lists below this node
+    const char *key_leaf = nullptr;  // list entries: the key leaf, when known
+    ONode *dirty_kids = nullptr;     // children that are stale or have stale nodes below
     // List entries the walk opened (SessionImpl::mark_opened): the node at the bottom of the node
     // hierarchy then (the walk's top; none outside a walk), the native list entry nearest its top and its
     // level on the hierarchy (none: no list entry on it).
@@ -223,8 +222,8 @@ struct ListIndex {
     ListIndex *next = nullptr;
     struct Slot {
         uint64_t hash;
-        const char *key;   // an arena text: never changes
-        ONode *entry;      // none: free; tomb: erased
+        const char *key;  // an arena text: never changes
+        ONode *entry;     // none: free; tomb: erased
     };
     Slot *slots = nullptr;
     size_t cap = 0, used = 0;  // used counts live and erased slots
@@ -359,10 +358,10 @@ public:
     yfw_map_ctx ctx{};
     yfw_map_request_state state{};
     yfw_map_request request{};
-    Arena texts;     // request-node texts, output values, interned texts, records and arrays
+    Arena texts;              // request-node texts, output values, interned texts, records and arrays
     detail::Records records;  // the journal, logs, traces, system-log lines and last error of this request
     LogHandle err_log{"err_log", 0}, trace_log{"trace_log", 3}, lstrace{"lstrace", 4};
-    NodePool pool;   // output nodes
+    NodePool pool;  // output nodes
     Interner names{texts};
     ONode *root = nullptr;
     // Request memory (yfw_strdup, ubo_named_calloc_, request arrays): zeroed blocks of the request's arena,
@@ -564,10 +563,9 @@ public:
         r.value = const_cast<char *>(n->value);
         r.ns = const_cast<char *>(n->ns);
         r.op = n->op;
-        r.flags = static_cast<uint8_t>((r.flags & ~(YFW_MAP_NF_TAG | YFW_MAP_NF_VALUE | YFW_MAP_NF_NS |
-                                                    YFW_MAP_NF_CHILDREN)) |
-                                       YFW_MAP_NF_TAG | (n->value ? YFW_MAP_NF_VALUE : 0) |
-                                       (n->ns ? YFW_MAP_NF_NS : 0) | (n->arr_n() ? YFW_MAP_NF_CHILDREN : 0));
+        r.flags = static_cast<uint8_t>(
+            (r.flags & ~(YFW_MAP_NF_TAG | YFW_MAP_NF_VALUE | YFW_MAP_NF_NS | YFW_MAP_NF_CHILDREN)) | YFW_MAP_NF_TAG |
+            (n->value ? YFW_MAP_NF_VALUE : 0) | (n->ns ? YFW_MAP_NF_NS : 0) | (n->arr_n() ? YFW_MAP_NF_CHILDREN : 0));
         r.children = n->arr_n() ? n->in->arr : nullptr;
         r.child_count = n->arr_n();
         if (n->entry) r.schema_kind = YFW_MAP_KIND_LIST_ENTRY;  // printers tell list entries by it
@@ -906,8 +904,7 @@ public:
         // By the text, not its address: the library writes the paths of one
         // entry's counters into one buffer, one after the other.
         SplitPath &c = split_cache[split_slot(path)];
-        if (c.text.size() == path.size() && memcmp(c.text.data(), path.data(), path.size()) == 0)
-            return c.segs;
+        if (c.text.size() == path.size() && memcmp(c.text.data(), path.data(), path.size()) == 0) return c.segs;
         c.text.assign(path.data(), path.size());
         c.segs.clear();
         size_t i = 0;
@@ -1153,8 +1150,8 @@ public:
         return e;
     }
 
-    uint32_t add_path(yfw_map_datatree *tree, const char *path, const char *ns_in, const char *value,
-                      yfw_map_node *req, yfw_map_datatree **out, uint32_t list_flag, uint32_t flags) {
+    uint32_t add_path(yfw_map_datatree *tree, const char *path, const char *ns_in, const char *value, yfw_map_node *req,
+                      yfw_map_datatree **out, uint32_t list_flag, uint32_t flags) {
         std::string_view p(path);
         ONode *base = resolve(tree);
         if (!base) return add_to_request(reinterpret_cast<yfw_map_node *>(tree), p, ns_in, value, req, out);
@@ -1233,8 +1230,8 @@ public:
     }
 
     // Appends the path as a chain of children below a request node.
-    uint32_t add_to_request(yfw_map_node *r, std::string_view p, const char *ns, const char *value,
-                            yfw_map_node *req, yfw_map_datatree **out) {
+    uint32_t add_to_request(yfw_map_node *r, std::string_view p, const char *ns, const char *value, yfw_map_node *req,
+                            yfw_map_datatree **out) {
         std::vector<std::string_view> segs;
         for (size_t i = 0; i < p.size();) {
             size_t j = p.find('/', i);
@@ -1755,9 +1752,9 @@ void answer_none(SessionImpl *s, const char *fault, T **out) {
 
 extern "C" {
 
-uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path,
-                                           const char *ns, const char *value, yfw_map_node *req_node,
-                                           yfw_map_datatree **out_entry, uint32_t list_flag, uint32_t flags) try {
+uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *path, const char *ns,
+                                           const char *value, yfw_map_node *req_node, yfw_map_datatree **out_entry,
+                                           uint32_t list_flag, uint32_t flags) try {
     if (g_null_mode) {
         if (null_add_counts(list_flag, value)) return null_add(ctx, tree, path, value, out_entry, list_flag, flags);
         if (out_entry) *out_entry = null_entry();
@@ -1766,14 +1763,15 @@ uint32_t yfw_map_datatree_add_path_flagged(yfw_map_ctx *ctx, yfw_map_datatree *t
     SessionImpl *s = session_of(ctx);
     if (jon())
         jf(s, "add_path path=%s ns=%s value=%s node=%s list=%u flags=0x%x tree=%s", s_or_dash(path),
-           ns ? ns_module(ns).c_str() : "-", s_or_dash(value), req_node ? tag_of(req_node) : "-",
-           list_flag ? 1u : 0u, flags, tree_word(s, tree));
+           ns ? ns_module(ns).c_str() : "-", s_or_dash(value), req_node ? tag_of(req_node) : "-", list_flag ? 1u : 0u,
+           flags, tree_word(s, tree));
     FAULT_OF(s, "yfw_map_datatree_add_path_flagged");
     if (!ctx || !s || !tree || !path) return kBadArgs;
     const uint32_t rc = s->add_path(tree, path, ns, value, req_node, out_entry, list_flag, flags);
     if (rc == 0 && out_entry != nullptr) answer_none(s, "yfw_map_datatree_add_path_flagged.none", out_entry);
     return rc;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_datatree_add_data_ns(yfw_map_ctx *ctx, yfw_map_datatree *entry, const char *rel_path,
                                       const char *ns) try {
@@ -1795,7 +1793,8 @@ uint32_t yfw_map_datatree_add_data_ns(yfw_map_ctx *ctx, yfw_map_datatree *entry,
     cur->data_ns = s->names.get(ns);
     SessionImpl::patch(cur);
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_add_to_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node, uint32_t kind) try {
     if (g_null_mode) {
@@ -1809,7 +1808,8 @@ uint32_t yfw_map_add_to_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node, uin
     if (!ctx || !s || !node) return kBadArgs;
     s->hierarchy.emplace_back(node, kind);
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_remove_from_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node) try {
     if (g_null_mode) {
@@ -1826,19 +1826,20 @@ uint32_t yfw_map_remove_from_node_hierarchy(yfw_map_ctx *ctx, yfw_map_node *node
         return kHierarchyEmpty;
     }
     if (s->hierarchy.back().first != node) {
-        if (jon())
-            jf(s, "hierarchy_error remove node=%s: top is %s", tag_of(node), tag_of(s->hierarchy.back().first));
+        if (jon()) jf(s, "hierarchy_error remove node=%s: top is %s", tag_of(node), tag_of(s->hierarchy.back().first));
         return kHierarchyNotTop;
     }
     s->hierarchy.pop_back();
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 int yfw_map_do_these_match(const char *a, const char *b) try {
     if (jon() && jverbose()) jf(nullptr, "do_these_match a=%s b=%s", s_or_dash(a), s_or_dash(b));
     if (!a || !b) return 0;
     return strcmp(a, b) == 0 ? 1 : 0;
-} YFWHOST_NO_MEMORY(0)
+}
+YFWHOST_NO_MEMORY(0)
 
 int yfw_map_is_request_add(const yfw_map_node *node) try {
     if (jon() && jverbose()) jf(nullptr, "is_request_add node=%s", tag_of(node));
@@ -1849,13 +1850,15 @@ int yfw_map_is_request_add(const yfw_map_node *node) try {
         if (code == YFW_MAP_OP_CODE_GET_CONFIG || code == YFW_MAP_OP_CODE_GET) return 0;
     }
     return node->op == YFW_MAP_OP_NONE || node->op == YFW_MAP_OP_REPLACE || node->op == YFW_MAP_OP_CREATE;
-} YFWHOST_NO_MEMORY(0)
+}
+YFWHOST_NO_MEMORY(0)
 
 int yfw_map_is_request_delete(const yfw_map_node *node) try {
     if (jon() && jverbose()) jf(nullptr, "is_request_delete node=%s", tag_of(node));
     if (!node) return 0;
     return node->op == YFW_MAP_OP_DELETE || node->op == YFW_MAP_OP_REMOVE;
-} YFWHOST_NO_MEMORY(0)
+}
+YFWHOST_NO_MEMORY(0)
 
 uint32_t yfw_map_update_current_list_node(yfw_map_ctx *ctx, const char *list_schema_path) try {
     SessionImpl *s = session_of(ctx);
@@ -1865,7 +1868,8 @@ uint32_t yfw_map_update_current_list_node(yfw_map_ctx *ctx, const char *list_sch
     if (s->hierarchy.empty()) return kHierarchyEmpty;
     *s->current_slot(list_schema_path, true) = s->hierarchy.back().first;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_add_to_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {
     if (g_null_mode) return 0;
@@ -1877,7 +1881,8 @@ uint32_t yfw_add_to_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_ma
     s->out_list.push_back(node);
     if (ctx->request_state) ctx->request_state->out_list_depth++;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_remove_from_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {
     if (g_null_mode) return 0;
@@ -1889,7 +1894,8 @@ uint32_t yfw_remove_from_output_list_ctx(yfw_map_ctx *ctx, yfw_map_node *node, y
     s->out_list.pop_back();
     if (ctx->request_state && ctx->request_state->out_list_depth) ctx->request_state->out_list_depth--;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const char *key_leaf, char **out_text) try {
     SessionImpl *s = session_of(ctx);
@@ -1928,7 +1934,8 @@ uint32_t yfw_map_get_node_info(yfw_map_ctx *ctx, const char *list_path, const ch
         }
     }
     return kNotFound;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_search_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree **out_entry,
                              const char *list_path, const char *key_value, const char *key_leaf, const char *ns) try {
@@ -1946,7 +1953,8 @@ uint32_t yfw_map_search_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_d
     const uint32_t rc = s->search(tree, out_entry, list_path, key_value, key_leaf, ns, false);
     if (rc == 0) answer_none(s, "yfw_map_search_list.none", out_entry);
     return rc;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_datatree **out_entry,
                                     const char *list_path, const char *key_value, const char *key_leaf,
@@ -1966,7 +1974,8 @@ uint32_t yfw_map_search_or_add_list(yfw_map_ctx *ctx, yfw_map_datatree *tree, yf
     const uint32_t rc = s->search(tree, out_entry, list_path, key_value, key_leaf, ns, true);
     if (rc == 0) answer_none(s, "yfw_map_search_or_add_list.none", out_entry);
     return rc;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) try {
     if (g_null_mode) {
@@ -1981,7 +1990,8 @@ uint32_t yfw_map_copy_trim_path_list_ctx(yfw_map_ctx *ctx, const char *prefix) t
     while (s->trim.size() > 1 && s->trim.back() == '/') s->trim.pop_back();
     s->trim_on = true;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) try {
     if (g_null_mode) {
@@ -1995,10 +2005,11 @@ uint32_t yfw_map_free_trim_path_list_ctx(yfw_map_ctx *ctx) try {
     s->trim.clear();
     s->trim_on = false;
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t yfw_map_check_oc_leafref(yfw_map_ctx *ctx, const char *list_path, const char *container,
-                                  const char *key_tag, yfw_map_node *list_node) try {
+uint32_t yfw_map_check_oc_leafref(yfw_map_ctx *ctx, const char *list_path, const char *container, const char *key_tag,
+                                  yfw_map_node *list_node) try {
     if (g_null_mode) return 0;
     SessionImpl *s = session_of(ctx);
     if (jon())
@@ -2024,7 +2035,8 @@ uint32_t yfw_map_check_oc_leafref(yfw_map_ctx *ctx, const char *list_path, const
         }
     }
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_validate_data_ns(yfw_map_ctx *ctx, yfw_map_node *node, const char *ns, void *none) try {
     if (g_null_mode) return 0;
@@ -2036,7 +2048,8 @@ uint32_t yfw_map_validate_data_ns(yfw_map_ctx *ctx, yfw_map_node *node, const ch
     const char *have = identity_ns(node);
     if (!have) return 0;
     return ns && strcmp(have, ns) == 0 ? 0u : kBadIdentityNs;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_util_itree_stack_push(yfw_map_ctx *ctx, yfw_map_node *nodes, uint32_t count, yfw_map_itree_cb cb) try {
     SessionImpl *s = session_of(ctx);
@@ -2045,14 +2058,16 @@ uint32_t yfw_map_util_itree_stack_push(yfw_map_ctx *ctx, yfw_map_node *nodes, ui
     if (!ctx || !s) return kItreeFail;
     s->itree.push_back(yfw_map_itree_entry{nodes, count, cb});
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_util_itree_stack_size(yfw_map_ctx *ctx) try {
     SessionImpl *s = session_of(ctx);
     if (jon()) jf(s, "itree_size size=%zu", s ? s->itree.size() : static_cast<size_t>(0));
     if (!ctx || !s) return 0;
     return static_cast<uint32_t>(s->itree.size());
-} YFWHOST_NO_MEMORY(0)
+}
+YFWHOST_NO_MEMORY(0)
 
 uint32_t yfw_map_util_itree_stack_peak(yfw_map_ctx *ctx, yfw_map_itree_entry **out_entry) try {
     SessionImpl *s = session_of(ctx);
@@ -2066,7 +2081,8 @@ uint32_t yfw_map_util_itree_stack_peak(yfw_map_ctx *ctx, yfw_map_itree_entry **o
     *out_entry = &s->itree.back();
     answer_none(s, "yfw_map_util_itree_stack_peak.none", out_entry);
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_util_itree_stack_peak_level(yfw_map_ctx *ctx, uint32_t level, yfw_map_itree_entry **out_entry) try {
     SessionImpl *s = session_of(ctx);
@@ -2080,7 +2096,8 @@ uint32_t yfw_map_util_itree_stack_peak_level(yfw_map_ctx *ctx, uint32_t level, y
     *out_entry = &s->itree[level - 1];
     answer_none(s, "yfw_map_util_itree_stack_peak_level.none", out_entry);
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t yfw_map_util_itree_stack_pop(yfw_map_ctx *ctx) try {
     SessionImpl *s = session_of(ctx);
@@ -2089,7 +2106,8 @@ uint32_t yfw_map_util_itree_stack_pop(yfw_map_ctx *ctx) try {
     if (!ctx || !s || s->itree.empty()) return kItreeFail;
     s->itree.pop_back();
     return 0;
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 char *yfw_strdup(const char *text, const char *alloc_tag) try {
     SessionImpl *s = current_impl();
@@ -2103,7 +2121,8 @@ char *yfw_strdup(const char *text, const char *alloc_tag) try {
     char *copy = s->block_dup(text);
     if (copy == nullptr) note_memory_ran_out();
     return copy;
-} YFWHOST_NO_MEMORY(nullptr)
+}
+YFWHOST_NO_MEMORY(nullptr)
 
 void *ubo_named_calloc_(size_t count, size_t size, const char *alloc_tag, uint32_t zero) try {
     (void)zero;
@@ -2119,6 +2138,7 @@ void *ubo_named_calloc_(size_t count, size_t size, const char *alloc_tag, uint32
     void *memory = s->block(count * size);
     if (memory == nullptr) note_memory_ran_out();
     return memory;
-} YFWHOST_NO_MEMORY(nullptr)
+}
+YFWHOST_NO_MEMORY(nullptr)
 
 }  // extern "C"

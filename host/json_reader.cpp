@@ -9,22 +9,35 @@ namespace yfwhost::json {
 namespace {
 
 const char *lex_name(int kind) {
-    static const char *const names[] = {"'{'",           "'}'",           "'['",          "']'",
-                                        "':'",           "','",           "string literal", "number literal",
-                                        "true literal",  "false literal", "null literal", "end of input",
+    static const char *const names[] = {"'{'",
+                                        "'}'",
+                                        "'['",
+                                        "']'",
+                                        "':'",
+                                        "','",
+                                        "string literal",
+                                        "number literal",
+                                        "true literal",
+                                        "false literal",
+                                        "null literal",
+                                        "end of input",
                                         "<parse error>"};
     return names[kind];
 }
 
 // The names of the control characters, as the messages spell them.
-const char *const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS", "HT", "LF",
+const char *const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
                                        "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
                                        "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
 
 std::string control_message(unsigned char c) {
     char buf[128];
-    const char *alt = c == 0x08 ? " or \\b" : c == 0x09 ? " or \\t" : c == 0x0a ? " or \\n" : c == 0x0c ? " or \\f"
-                    : c == 0x0d ? " or \\r" : "";
+    const char *alt = c == 0x08   ? " or \\b"
+                      : c == 0x09 ? " or \\t"
+                      : c == 0x0a ? " or \\n"
+                      : c == 0x0c ? " or \\f"
+                      : c == 0x0d ? " or \\r"
+                                  : "";
     (void)snprintf(buf, sizeof buf, "invalid string: control character U+%04X (%s) must be escaped to \\u%04X%s", c,
                    kControlNames[c], c, alt);  // under 80 characters
     return buf;
@@ -221,7 +234,8 @@ size_t Reader::fail(size_t consumed, const char *what) {
 Reader::Lex Reader::lex() {
     if (pos_ == 0 && !in_.empty() && static_cast<unsigned char>(in_[0]) == 0xef) {
         tok_start_ = 0;
-        if (in_.size() >= 3 && static_cast<unsigned char>(in_[1]) == 0xbb && static_cast<unsigned char>(in_[2]) == 0xbf) {
+        if (in_.size() >= 3 && static_cast<unsigned char>(in_[1]) == 0xbb &&
+            static_cast<unsigned char>(in_[2]) == 0xbf) {
             pos_ = 3;
         } else {
             size_t n = 1;
@@ -469,9 +483,18 @@ Token Reader::value_token(Lex l) {
         return Token::BeginArray;
     case Lex::String: expect_ = Expect::AfterValue; return Token::String;
     case Lex::Number: expect_ = Expect::AfterValue; return Token::Number;
-    case Lex::True: expect_ = Expect::AfterValue; text_ = {}; return Token::True;
-    case Lex::False: expect_ = Expect::AfterValue; text_ = {}; return Token::False;
-    case Lex::Null: expect_ = Expect::AfterValue; text_ = {}; return Token::Null;
+    case Lex::True:
+        expect_ = Expect::AfterValue;
+        text_ = {};
+        return Token::True;
+    case Lex::False:
+        expect_ = Expect::AfterValue;
+        text_ = {};
+        return Token::False;
+    case Lex::Null:
+        expect_ = Expect::AfterValue;
+        text_ = {};
+        return Token::Null;
     case Lex::Bad: return syntax_error(l, "value", nullptr);
     default: return syntax_error(l, "value", "'[', '{', or a literal");
     }

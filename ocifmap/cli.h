@@ -58,7 +58,7 @@ struct Options {
     bool log = false;
     bool validate = false;
     bool sysdb_missing = false;  // the stand-in answers the start hook's file test "missing"
-    std::string device;  // empty: the embedded default device
+    std::string device;          // empty: the embedded default device
     std::optional<uint32_t> router_type;
     std::string root;                     // read: the exported read root every top member goes to
     std::optional<uint32_t> max_members;  // most members of one object in the input file

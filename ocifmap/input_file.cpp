@@ -49,7 +49,7 @@ struct Guarded {
 // A program holds an input file or two at a time; past these, a file is read into memory instead.
 constexpr int kGuarded = 8;
 Guarded g_guarded[kGuarded];
-struct sigaction g_before {};  // the SIGBUS handling the guard found, for the faults of anything else
+struct sigaction g_before {};             // the SIGBUS handling the guard found, for the faults of anything else
 std::atomic<bool> g_before_spent{false};  // a one-shot handler found (SA_RESETHAND) has had its signal
 uintptr_t g_page = 4096;
 std::once_flag g_installed;

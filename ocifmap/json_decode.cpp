@@ -327,7 +327,7 @@ struct Frame {
     bool pending_ann; /* the value read next is the annotation anns_.back() */
     size_t child_start, member_start, ann_start, ops_start;
     size_t members;
-    size_t value_ns; /* nodes below holding an identity namespace */
+    size_t value_ns;                   /* nodes below holding an identity namespace */
     NameIndex member_index, ann_index; /* members_[member_start..], anns_[ann_start..] */
     /* The interned names of the first members of the object read last at this depth (kept from object to
      * object: the entries of a list name their members alike, in one order). */
@@ -1505,9 +1505,9 @@ size_t past_value(std::string_view t, size_t i) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + at));
         const unsigned quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
         const unsigned slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\'))));
-        const __m128i br = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))),
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('[')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
+        const __m128i br =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('{')), _mm_cmpeq_epi8(v, _mm_set1_epi8('}'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('[')), _mm_cmpeq_epi8(v, _mm_set1_epi8(']'))));
         const unsigned brackets = static_cast<unsigned>(_mm_movemask_epi8(br));
         unsigned left = 0xffffu;
         if (skip_first) {

@@ -195,9 +195,8 @@ int take_value(const std::string &a, const std::string &v, Options &opt) {
 }
 
 bool takes_value(const std::string &a) {
-    for (const char *o :
-         {"--lib", "--models", "--device", "--op-code", "--router-type", "--root", "--max-members", "--max-bytes",
-          "--window"})
+    for (const char *o : {"--lib", "--models", "--device", "--op-code", "--router-type", "--root", "--max-members",
+                          "--max-bytes", "--window"})
         if (a == o) return true;
     return false;
 }
@@ -324,8 +323,7 @@ std::terminate_handler g_runtime_terminate = nullptr;
             std::rethrow_exception(e);
         } catch (const std::bad_alloc &) {
             _exit(finish_output(out_of_memory()));
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     if (g_runtime_terminate != nullptr) g_runtime_terminate();
     std::abort();

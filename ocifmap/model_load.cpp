@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <string_view>
@@ -99,7 +99,8 @@ Taken *g_taking = nullptr;
 void take(LY_LOG_LEVEL level, const char *msg, const char *path) noexcept {
     if (g_taking == nullptr || level > LY_LLWRN) return;
     try {
-        g_taking->records.push_back(LoadRecord{level, LY_SUCCESS, msg != nullptr ? msg : "", path != nullptr ? path : ""});
+        g_taking->records.push_back(
+            LoadRecord{level, LY_SUCCESS, msg != nullptr ? msg : "", path != nullptr ? path : ""});
     } catch (...) {  // std::bad_alloc: memory ran out
         g_taking->lost = true;
     }
@@ -128,8 +129,7 @@ int open_errno(const std::string &file) {
     if (fd < 0) return errno;
     char byte = 0;
     ssize_t n = 0;
-    while ((n = ::read(fd, &byte, 1)) < 0 && errno == EINTR) {
-    }
+    while ((n = ::read(fd, &byte, 1)) < 0 && errno == EINTR) {}
     const int err = n < 0 && errno != EAGAIN ? errno : 0;
     (void)::close(fd);
     return err;
@@ -191,8 +191,7 @@ public:
     explicit Picks(const ModelFiles &set) : set_(set) {
         for (size_t i = 0; i < set.files.size(); ++i) by_real_.emplace(real_path(set.files[i].path), i);
         for (const std::string &m : set.modules) asks_.push_back({m, {}});
-        for (const ModuleFile &f : set.files)
-            asks_.insert(asks_.end(), f.dependencies.begin(), f.dependencies.end());
+        for (const ModuleFile &f : set.files) asks_.insert(asks_.end(), f.dependencies.begin(), f.dependencies.end());
     }
 
     /* The index of the file whose real path libyang names; -1 where it is none of them. */
@@ -225,8 +224,8 @@ public:
             LY_ARRAY_COUNT_TYPE u = 0;
             LY_ARRAY_FOR(m->parsed->includes, u) {
                 const struct lysp_submodule *sub = m->parsed->includes[u].submodule;
-                if (sub != nullptr && !took(sub->filepath, sub->name,
-                                            sub->revs != nullptr ? sub->revs[0].date : nullptr))
+                if (sub != nullptr &&
+                    !took(sub->filepath, sub->name, sub->revs != nullptr ? sub->revs[0].date : nullptr))
                     return false;
             }
         }
@@ -245,8 +244,8 @@ public:
             asked = true;
             const ModuleFile *pick = nullptr;
             for (const ModuleFile &f : set_.files)
-                if (f.name == name && (a.revision.empty() ? pick == nullptr || f.revision > pick->revision
-                                                          : f.revision == a.revision))
+                if (f.name == name &&
+                    (a.revision.empty() ? pick == nullptr || f.revision > pick->revision : f.revision == a.revision))
                     pick = &f;
             const char *dirs[] = {dir.c_str(), nullptr};
             char *found = nullptr;
@@ -288,7 +287,8 @@ bool failed_in_a_pick(const std::vector<LoadRecord> &records, const Picks &picks
             return picks.index(real_path(std::string(file)).c_str()) >= 0;
         if (framed(msg, "Failed to open file \"", ")."))
             return picks.index(real_path(quoted_after(msg, "Failed to open file \"")).c_str()) >= 0;
-        if (framed(msg, "Including \"", " failed.")) return picks.searched_as_picked(dir, quoted_after(msg, "Including \""));
+        if (framed(msg, "Including \"", " failed."))
+            return picks.searched_as_picked(dir, quoted_after(msg, "Including \""));
         if (framed(msg, "Parsing module \"", "\" failed."))
             return picks.searched_as_picked(dir, quoted_after(msg, "Parsing module \""));
         if (framed(msg, "Loading \"", "\" module failed."))
@@ -489,7 +489,8 @@ ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note) {
     files.clear();
     drop_texts(set);  // libyang's to read from the copy now
     names.clear();
-    for (size_t i = 0; i < set.files.size(); ++i) names.add(copy.path() + "/" + copy_name(set.files[i]), set.files[i].path);
+    for (size_t i = 0; i < set.files.size(); ++i)
+        names.add(copy.path() + "/" + copy_name(set.files[i]), set.files[i].path);
     names.add(copy.path(), dir);
     code = parse_in(copy.path(), what);
     if (code != LY_SUCCESS) return failed(code, std::move(what));

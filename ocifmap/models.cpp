@@ -23,7 +23,6 @@
 #include <string_view>
 #include <utility>
 
-
 namespace fs = std::filesystem;
 
 namespace ocifmap {
@@ -137,13 +136,13 @@ public:
 private:
     struct Candidate {
         size_t root = 0;
-        size_t depth = 0;   // the directories between it and its root
-        std::string below;  // its path below its root
-        std::string named;  // the revision its file name gives, or empty
+        size_t depth = 0;      // the directories between it and its root
+        std::string below;     // its path below its root
+        std::string named;     // the revision its file name gives, or empty
         bool read = false;     // its text is read
         bool scanned = false;  // and scanned
-        ModuleFile file;  // its name and path; once read, its text, the revision it holds and what it needs
-        ModuleText facts;  // once read, what else its text says (its dependencies moved to file)
+        ModuleFile file;       // its name and path; once read, its text, the revision it holds and what it needs
+        ModuleText facts;      // once read, what else its text says (its dependencies moved to file)
     };
 
     // The file of the module at revision (empty: its latest), its text read; scanned where the choice needs what
@@ -536,9 +535,11 @@ std::string describe(const std::vector<ModelsPlace> &places) {
 }
 
 std::string models_hint(bool in_build_tree, const std::string &configured) {
-    if (in_build_tree) return "set OCIFMAP_MODELS=DIR, configure with -DOCIFMAP_MODELS_DIR=DIR or run scripts/fetch-models.sh";
+    if (in_build_tree)
+        return "set OCIFMAP_MODELS=DIR, configure with -DOCIFMAP_MODELS_DIR=DIR or run scripts/fetch-models.sh";
     std::string hint = "give --models DIR or set OCIFMAP_MODELS=DIR";
-    if (!configured.empty()) hint += ", or lay them down in " + configured + " (the directory the command was built to look in)";
+    if (!configured.empty())
+        hint += ", or lay them down in " + configured + " (the directory the command was built to look in)";
     return hint;
 }
 

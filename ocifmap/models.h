@@ -265,8 +265,8 @@ public:
 const Names &file_names();
 
 struct PlaceChecked {
-    std::string path; /* the place with its links followed (where it counts: the path read) */
-    std::string why;  /* empty where it counts; else the first name that fails and why ("... is owned by nobody") */
+    std::string path;    /* the place with its links followed (where it counts: the path read) */
+    std::string why;     /* empty where it counts; else the first name that fails and why ("... is owned by nobody") */
     bool absent = false; /* the place, or a name on its way, is not there (why says which) */
     /* A name on the way, the place or a name below it cannot be looked at or listed by the user who runs the
        check, every directory on its way having passed the rule (why: "NAME: REASON"). */

@@ -49,10 +49,10 @@ Slot g_slots[kSlots];
 // The signals that end a program by default and that a user or the system sends while it runs (SIGXFSZ: a
 // write past the file size limit, which the copy's writes meet).
 constexpr int kSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
-std::mutex g_handlers;             // the handlers' installation
-int g_live = 0;                    // slots whose directory exists (under g_handlers)
-struct sigaction g_before[NSIG];   // each signal's disposition before the handler took it
-bool g_taken[NSIG] = {};           // which signals the handler has taken
+std::mutex g_handlers;            // the handlers' installation
+int g_live = 0;                   // slots whose directory exists (under g_handlers)
+struct sigaction g_before[NSIG];  // each signal's disposition before the handler took it
+bool g_taken[NSIG] = {};          // which signals the handler has taken
 
 // Removes what the slot records: async-signal-safe (unlinkat only).
 void sweep(const Slot &s) {

@@ -147,7 +147,8 @@ public:
             return;
         }
         /* The top members in the modules' order, as print() writes them. */
-        std::stable_sort(tops.begin(), tops.end(), [](const Kid<V> &a, const Kid<V> &b) { return a.s->order < b.s->order; });
+        std::stable_sort(tops.begin(), tops.end(),
+                         [](const Kid<V> &a, const Kid<V> &b) { return a.s->order < b.s->order; });
         out.put('{');
         nl();
         direct_members<V>(tops, nullptr, 1);
@@ -682,9 +683,7 @@ private:
     }
 
     /* Whether a key or configuration leaf-list value holds both quote characters (such a value is refused). */
-    static bool both_quotes(const char *v) {
-        return std::strchr(v, '\'') != nullptr && std::strchr(v, '"') != nullptr;
-    }
+    static bool both_quotes(const char *v) { return std::strchr(v, '\'') != nullptr && std::strchr(v, '"') != nullptr; }
 
     /* The value a leaf of s prints for v: an identity written as its bare name qualified (in direct_text_). */
     const char *leaf_text(SInfo *s, const char *v) {
@@ -858,7 +857,8 @@ private:
             v.push_back(Kid<V>{c, cs});
         });
         if (!in_order || (keys > 0 && v.size() > keys && v[keys - 1].s->order > v[keys].s->order)) {
-            std::stable_sort(v.begin(), v.end(), [](const Kid<V> &a, const Kid<V> &b) { return a.s->order < b.s->order; });
+            std::stable_sort(v.begin(), v.end(),
+                             [](const Kid<V> &a, const Kid<V> &b) { return a.s->order < b.s->order; });
         }
         return v;
     }

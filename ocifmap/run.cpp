@@ -285,7 +285,8 @@ int print_results(Request &q, yfwhost::Session &session, int rc) {
     if (q.opt.log) {
         set_doing("printing the log", std::string(), stderr);
         for (const std::string &rec : yfwhost::trace_records()) err("%s\n", rec.c_str());
-        for (const std::string &rec : yfwhost::syslog_records()) err("syslog %s\n", yfwhost::json::printable(rec).c_str());
+        for (const std::string &rec : yfwhost::syslog_records())
+            err("syslog %s\n", yfwhost::json::printable(rec).c_str());
     }
     set_doing("printing the messages");
     for (const std::string &p : problems) err("%s\n", p.c_str());
@@ -387,7 +388,7 @@ private:
 
 // The (root, top member) pairs of a read, as run_read_roots runs them; served[i]: a root serves top member i.
 std::vector<std::pair<yfw_map_walker_fn, uint32_t>> read_pairs(const Request &q, const std::vector<std::string> &tops,
-                                                                std::vector<bool> &served) {
+                                                               std::vector<bool> &served) {
     std::vector<std::pair<yfw_map_walker_fn, uint32_t>> pairs;
     served.assign(tops.size(), false);
     if (q.named_root != nullptr) {

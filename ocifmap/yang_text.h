@@ -21,7 +21,7 @@ struct ModuleDependency {
 
 // What the loading needs of one module or submodule text.
 struct ModuleText {
-    std::string module;                           // the module (of a submodule: the one it belongs to)
+    std::string module;    // the module (of a submodule: the one it belongs to)
     std::string revision;  // its latest revision: the greatest argument of its revision statements
     std::vector<ModuleDependency> dependencies;   // its import and include statements
     std::map<std::string, std::string> prefixes;  // prefix -> module: its own and those of its imports

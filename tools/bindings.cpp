@@ -27,8 +27,10 @@ BindingCounts count_bindings(const Model &m) {
     BindingCounts c;
     for (const Node *n : m.preorder) {
         if (n->handler.empty() || n->bind == Bind::None) {
-            if (n->kind == Kind::Call) ++c.ext;
-            else ++c.none;
+            if (n->kind == Kind::Call)
+                ++c.ext;
+            else
+                ++c.none;
             continue;
         }
         switch (n->bind) {

@@ -28,7 +28,7 @@ std::vector<ManName> man_names(const Model &m);
 
 struct BindingCounts {
     unsigned gen = 0, man = 0, def = 0, ext = 0;  // nodes whose handler is bound so (a call node counts as extern)
-    unsigned none = 0;                           // nodes walked without a handler of their own
+    unsigned none = 0;                            // nodes walked without a handler of their own
 };
 
 BindingCounts count_bindings(const Model &m);

@@ -35,8 +35,7 @@ public:
     Arg(std::string_view s) : text_(s) {}
     Arg(const char *s) : text_(s) {}
     template <std::integral I>
-        requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-    Arg(I v) : text_(std::to_string(v)) {}
+    requires(!std::same_as<I, bool> && !std::same_as<I, char>) Arg(I v) : text_(std::to_string(v)) {}
     const std::string &text() const { return text_; }
 
 private:

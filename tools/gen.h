@@ -15,9 +15,9 @@
 namespace ocifgen {
 
 struct Output {
-    std::string source;   // the generated .cpp
-    std::string decls;    // lines for the generated header
-    std::string header;   // the header's include name, e.g. "ocifmgr/openconfig_lacp_edit.h" (set by the driver)
+    std::string source;  // the generated .cpp
+    std::string decls;   // lines for the generated header
+    std::string header;  // the header's include name, e.g. "ocifmgr/openconfig_lacp_edit.h" (set by the driver)
 };
 
 bool generate_read(const Model &m, Output &out, std::string &err);

@@ -203,7 +203,8 @@ bool tag_lookup(const std::vector<std::string> &tags, TagLookupPlan &plan) {
             plan.bits = bits;
             plan.slots.assign(size_t{1} << bits, TagLookupPlan::Slot{});
             for (size_t j = 0; j < tags.size(); ++j) {
-                const size_t d = static_cast<size_t>(std::find(distinct.begin(), distinct.end(), tags[j]) - distinct.begin());
+                const size_t d =
+                    static_cast<size_t>(std::find(distinct.begin(), distinct.end(), tags[j]) - distinct.begin());
                 TagLookupPlan::Slot &s = plan.slots[at[d]];
                 if (s.pos == 0) s = TagLookupPlan::Slot{keys[d], static_cast<uint32_t>(j + 1)};
             }
@@ -263,8 +264,8 @@ void Backend::weak_alias(const std::string &name, const std::string &target, boo
         body += fill(kWeakAlias, name, params(cont), target);
     } else {
         extern_decl(target, cont, false);
-        body += fill(kWeakForwarder, name, params(cont), target,
-                     cont ? "ctx, node, child_count, tree" : "ctx, node, tree");
+        body +=
+            fill(kWeakForwarder, name, params(cont), target, cont ? "ctx, node, child_count, tree" : "ctx, node, tree");
     }
 }
 
@@ -403,8 +404,8 @@ void Backend::walkers() {
         defined.insert(n.walker);
         // Flag "weak": the walker's name is weak, so that a program linking the library's objects may put a
         // function of its own in its place (another mapping's test).
-        const std::string vis = std::string(n.flag("export") ? kExport : kHidden) +
-                                (n.flag("weak") ? " __attribute__((weak))" : "");
+        const std::string vis =
+            std::string(n.flag("export") ? kExport : kHidden) + (n.flag("weak") ? " __attribute__((weak))" : "");
         body += fill(kWalker, vis, n.walker, kParams, i);
     }
 }
@@ -424,8 +425,8 @@ bool Backend::declare_walkers() {
 void Backend::finish(const std::vector<RowText> &rows) {
     table(rows);
     walkers();
-    out.source += fill(kFileHead, out.header, m.module, m.direction) + (fwd.empty() ? "" : fill(kForeignNames, fwd)) +
-                  body;
+    out.source +=
+        fill(kFileHead, out.header, m.module, m.direction) + (fwd.empty() ? "" : fill(kForeignNames, fwd)) + body;
 }
 
 }  // namespace ocifgen

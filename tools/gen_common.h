@@ -29,13 +29,13 @@ inline constexpr const char *kHidden = "__attribute__((visibility(\"hidden\")))"
 
 // One row of the node table, as text (C expressions).
 struct RowText {
-    std::string kind;               // ocif::walk::K_...
-    std::string flags = "0";        // ocif::walk::F_... | ...
+    std::string kind;         // ocif::walk::K_...
+    std::string flags = "0";  // ocif::walk::F_... | ...
     std::string container_handler = "nullptr";
     std::string handler = "nullptr";
     std::string hook = "nullptr";
     std::string list_path = "nullptr";
-    std::string below;              // the row's site lines (Backend::below_array), empty: every site at its line
+    std::string below;  // the row's site lines (Backend::below_array), empty: every site at its line
     // The edit direction's own (left out of read rows).
     bool edit = false;
     std::string key_tag = "nullptr";
@@ -72,14 +72,14 @@ protected:
     const Model &m;
     Output &out;
     std::string &err;
-    const char *direction;          // ocif::walk::DIR_READ or DIR_EDIT
-    std::string fwd;                // declarations of names defined elsewhere
-    std::string body;               // definitions
-    std::set<std::string> defined;  // every C name this file defines
-    std::set<std::string> declared; // every C name declared in fwd or the header
+    const char *direction;           // ocif::walk::DIR_READ or DIR_EDIT
+    std::string fwd;                 // declarations of names defined elsewhere
+    std::string body;                // definitions
+    std::set<std::string> defined;   // every C name this file defines
+    std::set<std::string> declared;  // every C name declared in fwd or the header
     std::map<const Node *, uint32_t> index;
     RecordNames records;
-    std::set<std::string> below_arrays;  // the below arrays emitted
+    std::set<std::string> below_arrays;               // the below arrays emitted
     std::map<std::string, std::string> body_records;  // a generated function, or a weak name of one: its body record
 
     bool fail(const Node *n, const std::string &msg);

@@ -112,10 +112,14 @@ struct EditGen : Backend {
     bool gen_body(const Node &n, const std::string &name) {
         std::string form = n.get("form");
         if (form.empty()) {
-            if (n.kind == Kind::List) form = "list";
-            else if (is_key(n)) form = "key";
-            else if (config_false(&n)) form = "state";
-            else form = "config";
+            if (n.kind == Kind::List)
+                form = "list";
+            else if (is_key(n))
+                form = "key";
+            else if (config_false(&n))
+                form = "state";
+            else
+                form = "config";
         }
         std::string call;
         int call_line = n.line;
@@ -141,9 +145,11 @@ struct EditGen : Backend {
                 return fail(&n, a.line, "unknown edit action '" + a.verb + "'");
             }
         }
-        static const std::map<std::string, const char *> forms = {
-            {"config", "FORM_CONFIG"}, {"state", "FORM_STATE"}, {"key", "FORM_KEY"}, {"list", "FORM_LIST"},
-            {"call", "FORM_STEPS"}};
+        static const std::map<std::string, const char *> forms = {{"config", "FORM_CONFIG"},
+                                                                  {"state", "FORM_STATE"},
+                                                                  {"key", "FORM_KEY"},
+                                                                  {"list", "FORM_LIST"},
+                                                                  {"call", "FORM_STEPS"}};
         if (!forms.count(form)) return fail(&n, n.attr_line("form"), "unknown form '" + form + "'");
         if (form == "call" && call.empty()) return fail(&n, n.attr_line("form"), "form call needs => call NAME");
         const std::string gname = "__" + name;
@@ -167,29 +173,25 @@ struct EditGen : Backend {
         }
         const bool cont = n.kind == Kind::Container;
         switch (n.bind) {
-            case Bind::None:
-            case Bind::Default:
-                weak_alias(n.handler, default_of(n), cont);
-                return true;
-            case Bind::Extern:
-                extern_decl(n.handler, cont, true);
-                return true;
-            case Bind::Gen:
-            case Bind::Man:
-                if (cont) {
-                    if (n.bind == Bind::Man || n.actions.empty()) {
-                        weak_alias(n.handler, default_of(n), cont);
-                        return true;
-                    }
-                    return fail(&n, n.attr_line("bind"), "edit container handlers map nothing: bind=default or man");
-                }
-                if (n.bind == Bind::Man && n.actions.empty()) {
-                    weak_alias(n.handler, default_of(n), false);
+        case Bind::None:
+        case Bind::Default: weak_alias(n.handler, default_of(n), cont); return true;
+        case Bind::Extern: extern_decl(n.handler, cont, true); return true;
+        case Bind::Gen:
+        case Bind::Man:
+            if (cont) {
+                if (n.bind == Bind::Man || n.actions.empty()) {
+                    weak_alias(n.handler, default_of(n), cont);
                     return true;
                 }
-                if (!gen_body(n, n.handler)) return false;
-                weak_alias(n.handler, "__" + n.handler, false);
+                return fail(&n, n.attr_line("bind"), "edit container handlers map nothing: bind=default or man");
+            }
+            if (n.bind == Bind::Man && n.actions.empty()) {
+                weak_alias(n.handler, default_of(n), false);
                 return true;
+            }
+            if (!gen_body(n, n.handler)) return false;
+            weak_alias(n.handler, "__" + n.handler, false);
+            return true;
         }
         return true;
     }
@@ -255,12 +257,12 @@ struct EditGen : Backend {
 
     static const char *row_kind(const Node &n, bool key) {
         switch (n.kind) {
-            case Kind::Container: return "K_CONTAINER";
-            case Kind::List: return "K_LIST";
-            case Kind::Leaf: return key ? "K_KEY" : "K_LEAF";
-            case Kind::LeafList: return "K_LEAF_LIST";
-            case Kind::Call: return "K_CALL";
-            case Kind::Augment: return "K_AUGMENT";
+        case Kind::Container: return "K_CONTAINER";
+        case Kind::List: return "K_LIST";
+        case Kind::Leaf: return key ? "K_KEY" : "K_LEAF";
+        case Kind::LeafList: return "K_LEAF_LIST";
+        case Kind::Call: return "K_CALL";
+        case Kind::Augment: return "K_AUGMENT";
         }
         return "K_CONTAINER";
     }
@@ -277,9 +279,12 @@ struct EditGen : Backend {
         if (n.kind == Kind::List && n.flag("keys-required")) fl.push_back("ocif::walk::F_KEYS_REQUIRED");
         if (n.kind == Kind::List && n.flag("loose-keys")) fl.push_back("ocif::walk::F_LOOSE_KEYS");
         r.flags = flags_text(fl);
-        if (n.kind == Kind::Container && !n.handler.empty() && !n.flag("no-handler")) r.container_handler = n.handler;
-        else if (n.kind == Kind::Call) r.handler = n.call;
-        else if (n.kind != Kind::Container && !n.handler.empty()) r.handler = n.handler;
+        if (n.kind == Kind::Container && !n.handler.empty() && !n.flag("no-handler"))
+            r.container_handler = n.handler;
+        else if (n.kind == Kind::Call)
+            r.handler = n.call;
+        else if (n.kind != Kind::Container && !n.handler.empty())
+            r.handler = n.handler;
         if (!n.hook.empty() && n.hook_bind != Bind::None) r.hook = n.hook;
         if (n.kind == Kind::List) {
             r.list_path = c_string(n.list_path);
@@ -362,7 +367,8 @@ const Vocabulary &edit_vocabulary() {
          {"expand", tags},
          {"form", {Val::OneOf, "config|state|key|list|call"}}},
         {"state", "export", "weak", "no-handler", "keys-required", "loose-keys", "key"},
-        {{"add", {{{Val::Path}}, {{"ns", {}}, {"value", {}}, {"list", {Val::OneOf, "0|1"}}, {"flags", {Val::Number}}}, {}}},
+        {{"add",
+          {{{Val::Path}}, {{"ns", {}}, {"value", {}}, {"list", {Val::OneOf, "0|1"}}, {"flags", {Val::Number}}}, {}}},
          {"call", {{name}, {}, {}}}},
     };
     return v;

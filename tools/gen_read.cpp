@@ -47,10 +47,14 @@ struct ReadGen : Backend {
         for (const Action &a : n.actions) {
             uint32_t list_flag = 0, flags = 0;
             std::vector<std::string> when;
-            if (a.get("filter") == "config") when.push_back("ocif::walk::AW_FILTER_CONFIG");
-            else if (a.has("filter")) return fail(&n, a.line, "filter must be config");
-            if (a.get("gate") == "get") when.push_back("ocif::walk::AW_GET");
-            else if (a.has("gate")) return fail(&n, a.line, "gate must be get");
+            if (a.get("filter") == "config")
+                when.push_back("ocif::walk::AW_FILTER_CONFIG");
+            else if (a.has("filter"))
+                return fail(&n, a.line, "filter must be config");
+            if (a.get("gate") == "get")
+                when.push_back("ocif::walk::AW_GET");
+            else if (a.has("gate"))
+                return fail(&n, a.line, "gate must be get");
             if (a.flag("delete-node")) when.push_back("ocif::walk::AW_DELETE_NODE");
             if (a.flag("if-value")) when.push_back("ocif::walk::AW_IF_VALUE");
             if (a.verb == "call") {
@@ -65,7 +69,8 @@ struct ReadGen : Backend {
                 if (a.has("list") && !parse_uint(a.get("list"), list_flag)) return fail(&n, a.line, "list=N");
                 if (a.has("flags") && !parse_uint(a.get("flags"), flags)) return fail(&n, a.line, "flags=N");
                 std::string mode = "ocif::walk::AV_NODE", value = "nullptr";
-                if (a.flag("no-value")) mode = "ocif::walk::AV_NONE";
+                if (a.flag("no-value"))
+                    mode = "ocif::walk::AV_NONE";
                 else if (a.has("value")) {
                     mode = "ocif::walk::AV_FIXED";
                     value = c_string(a.get("value"));

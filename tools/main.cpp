@@ -64,12 +64,18 @@ int main(int argc, char **argv) {
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--out" && i + 1 < argc) out_dir = argv[++i];
-        else if (a == "--header" && i + 1 < argc) header = argv[++i];
-        else if (a == "--man-names" && i + 1 < argc) man_path = argv[++i];
-        else if (a == "--rows" && i + 1 < argc) rows_path = argv[++i];
-        else if (!a.empty() && a[0] == '-') return usage();
-        else files.push_back(a);
+        if (a == "--out" && i + 1 < argc)
+            out_dir = argv[++i];
+        else if (a == "--header" && i + 1 < argc)
+            header = argv[++i];
+        else if (a == "--man-names" && i + 1 < argc)
+            man_path = argv[++i];
+        else if (a == "--rows" && i + 1 < argc)
+            rows_path = argv[++i];
+        else if (!a.empty() && a[0] == '-')
+            return usage();
+        else
+            files.push_back(a);
     }
     if (out_dir.empty() || header.empty()) return usage();
     if (man_path.empty()) man_path = out_dir + "/man-names.txt";
@@ -103,8 +109,9 @@ int main(int argc, char **argv) {
                     ocifgen::kind_name(n->kind) + "\t" + n->tag + "\n";
         std::printf("%s\n", ocifgen::binding_summary(m).c_str());
         for (const ocifgen::LetterLeftOut &l : m.letters_left_out)
-            std::printf("%s: %s:%d: %s %s left out of the occurrence letters: bound extern with another model's prefix\n",
-                        m.basename.c_str(), f.c_str(), l.line, l.role.c_str(), l.name.c_str());
+            std::printf(
+                "%s: %s:%d: %s %s left out of the occurrence letters: bound extern with another model's prefix\n",
+                m.basename.c_str(), f.c_str(), l.line, l.role.c_str(), l.name.c_str());
     }
     std::error_code ec;
     for (const std::string *list : {&rows_path, &man_path})

@@ -263,7 +263,7 @@ struct Parser {
     std::vector<std::pair<size_t, Node *>> stack;  // (column, node)
     std::map<std::string, Template> templates;
     std::map<std::string, int> header_seen;  // header key -> its line
-    std::vector<std::string> placing;         // the templates being placed, outermost first
+    std::vector<std::string> placing;        // the templates being placed, outermost first
 
     Parser(Model &model, const std::string &p, std::string &e) : m(model), path(p), err(e) {}
 
@@ -284,12 +284,18 @@ struct Parser {
     }
 
     static bool parse_bind(const std::string &v, Bind &b) {
-        if (v == "default") b = Bind::Default;
-        else if (v == "gen") b = Bind::Gen;
-        else if (v == "man") b = Bind::Man;
-        else if (v == "extern") b = Bind::Extern;
-        else if (v == "none") b = Bind::None;
-        else return false;
+        if (v == "default")
+            b = Bind::Default;
+        else if (v == "gen")
+            b = Bind::Gen;
+        else if (v == "man")
+            b = Bind::Man;
+        else if (v == "extern")
+            b = Bind::Extern;
+        else if (v == "none")
+            b = Bind::None;
+        else
+            return false;
         return true;
     }
 
@@ -362,16 +368,23 @@ struct Parser {
             if (!check_value(k, *known, v)) return false;
             n.attrs[k] = v;
             n.attr_lines[k] = line;
-            if (k == "walker") n.walker = v;
-            else if (k == "handler") n.handler = v;
+            if (k == "walker")
+                n.walker = v;
+            else if (k == "handler")
+                n.handler = v;
             else if (k == "hook") {
                 n.hook = v;
                 if (n.hook_bind == Bind::None) n.hook_bind = Bind::Default;
-            } else if (k == "hook-body") parse_bind(v, n.hook_bind);
-            else if (k == "bind") parse_bind(v, n.bind);
-            else if (k == "path") n.list_path = v;
-            else if (k == "config") n.config_false = (v == "false");
-            else if (k == "call") n.call = v;
+            } else if (k == "hook-body")
+                parse_bind(v, n.hook_bind);
+            else if (k == "bind")
+                parse_bind(v, n.bind);
+            else if (k == "path")
+                n.list_path = v;
+            else if (k == "config")
+                n.config_false = (v == "false");
+            else if (k == "call")
+                n.call = v;
             else if (k == "extra-hooks")
                 for (const std::string &e : split(w.substr(eq + 1), ',')) n.extra_hooks.push_back(expand(e));
         }
@@ -397,13 +410,20 @@ struct Parser {
         n->line = line;
         n->via = via;
         const std::string &k = toks[1].text;
-        if (k == "container") n->kind = Kind::Container;
-        else if (k == "list") n->kind = Kind::List;
-        else if (k == "leaf") n->kind = Kind::Leaf;
-        else if (k == "leaf-list") n->kind = Kind::LeafList;
-        else if (k == "augment") n->kind = Kind::Augment;
-        else if (k == "call") n->kind = Kind::Call;
-        else return fail("unknown kind '" + k + "'");
+        if (k == "container")
+            n->kind = Kind::Container;
+        else if (k == "list")
+            n->kind = Kind::List;
+        else if (k == "leaf")
+            n->kind = Kind::Leaf;
+        else if (k == "leaf-list")
+            n->kind = Kind::LeafList;
+        else if (k == "augment")
+            n->kind = Kind::Augment;
+        else if (k == "call")
+            n->kind = Kind::Call;
+        else
+            return fail("unknown kind '" + k + "'");
         in_nodes = true;
         if (!apply_words(*n, toks, 2)) return false;
 
@@ -414,7 +434,8 @@ struct Parser {
             m.tops.push_back(std::move(n));
         } else {
             Node *p = stack.back().second;
-            if (p->is_leafy() || p->kind == Kind::Call) return fail("a " + std::string(kind_name(p->kind)) + " has no children");
+            if (p->is_leafy() || p->kind == Kind::Call)
+                return fail("a " + std::string(kind_name(p->kind)) + " has no children");
             n->parent = p;
             n->depth = p->depth + 1;
             p->children.push_back(std::move(n));
@@ -441,14 +462,16 @@ struct Parser {
             size_t eq = w.find('=');
             if (!toks[i].quoted && verb.flags.count(w)) {
                 if (!a.flags.insert(w).second) return fail("flag '" + w + "' given twice");
-            } else if ((toks[i].quoted && eq == std::string::npos) || eq == std::string::npos || eq == 0 || w[0] == '/') {
+            } else if ((toks[i].quoted && eq == std::string::npos) || eq == std::string::npos || eq == 0 ||
+                       w[0] == '/') {
                 // Positional words (a path holding '=' among them) come before the first key=value.
                 if (!a.attrs.empty()) return fail("unknown flag '" + w + "' of action '" + a.verb + "'");
                 a.args.push_back(w);
             } else {
                 std::string k = w.substr(0, eq);
                 auto kw = verb.attrs.find(k);
-                if (kw == verb.attrs.end()) return fail(concat("unknown attribute '", k, "' of action '", a.verb, "': ", w));
+                if (kw == verb.attrs.end())
+                    return fail(concat("unknown attribute '", k, "' of action '", a.verb, "': ", w));
                 if (a.attrs.count(k)) return fail(concat("attribute '", k, "' given twice: ", w));
                 std::string v = expand(w.substr(eq + 1));
                 if (!check_value(k, kw->second, v)) return false;
@@ -456,12 +479,13 @@ struct Parser {
             }
         }
         if (a.args.size() != verb.args.size())
-            return fail("action '" + a.verb + "' takes " + std::to_string(verb.args.size()) + " word(s) before its attributes, not " +
-                        std::to_string(a.args.size()));
+            return fail("action '" + a.verb + "' takes " + std::to_string(verb.args.size()) +
+                        " word(s) before its attributes, not " + std::to_string(a.args.size()));
         for (size_t i = 0; i < a.args.size(); ++i) {
             std::string need;
             if (!value_ok(verb.args[i], a.args[i], need))
-                return fail("word " + std::to_string(i + 1) + " of action '" + a.verb + "' must be " + need + ": " + a.args[i]);
+                return fail("word " + std::to_string(i + 1) + " of action '" + a.verb + "' must be " + need + ": " +
+                            a.args[i]);
         }
         last->actions.push_back(std::move(a));
         return true;
@@ -481,7 +505,8 @@ struct Parser {
         }
         if (!header_seen.emplace(k, line).second) return fail("header key '" + k + "' given twice");
         std::string v;
-        for (size_t i = 1; i < toks.size(); ++i) v += (i > 1 ? " " : "") + (toks[i].quoted ? c_string(toks[i].text) : toks[i].text);
+        for (size_t i = 1; i < toks.size(); ++i)
+            v += (i > 1 ? " " : "") + (toks[i].quoted ? c_string(toks[i].text) : toks[i].text);
         // The parser's own keys take one value; a backend's keys are checked once the direction is known.
         if (own_header_keys().count(k) && toks.size() != 2) return fail("header key '" + k + "' takes one value");
         if (k == "direction" && v != "read" && v != "edit") return fail("direction must be read or edit: " + v);
@@ -494,9 +519,12 @@ struct Parser {
     bool resolve_vocabulary() {
         auto d = m.header.find("direction");
         const std::string dir = d == m.header.end() ? std::string() : d->second;
-        if (dir == "read") voc = &read_vocabulary();
-        else if (dir == "edit") voc = &edit_vocabulary();
-        else return fail_at(0, "header 'direction' must be read or edit");
+        if (dir == "read")
+            voc = &read_vocabulary();
+        else if (dir == "edit")
+            voc = &edit_vocabulary();
+        else
+            return fail_at(0, "header 'direction' must be read or edit");
         for (const auto &[k, l] : header_seen) {
             if (own_header_keys().count(k)) continue;
             auto w = voc->header.find(k);
@@ -538,8 +566,11 @@ struct Parser {
             size_t col = 0;
             const bool node = node_column(l.text, col);
             if (use_col >= 0) {
-                if (!node) return fail("a use line takes no continuation or action (they would go to the template's last node)");
-                if (static_cast<long>(col) > use_col) return fail("a node below a use line stands deeper than the use: a use has no children");
+                if (!node)
+                    return fail(
+                        "a use line takes no continuation or action (they would go to the template's last node)");
+                if (static_cast<long>(col) > use_col)
+                    return fail("a node below a use line stands deeper than the use: a use has no children");
                 use_col = -1;
             }
             if (node && is_use(l.text, col)) {
@@ -618,13 +649,18 @@ struct Parser {
             std::string first;
             in >> first;
             if (first == "define") {
-                if (open) return fail("define inside template '" + open->name + "' (opened at line " + std::to_string(open->line) + ")");
+                if (open)
+                    return fail("define inside template '" + open->name + "' (opened at line " +
+                                std::to_string(open->line) + ")");
                 std::string name, p;
                 in >> name;
                 if (name.empty()) return fail("define NAME PARAM...: the name is missing");
-                if (is_kind(name) || name == "use") return fail("a template is not named after a kind or 'use': " + name);
+                if (is_kind(name) || name == "use")
+                    return fail("a template is not named after a kind or 'use': " + name);
                 auto [it, fresh] = templates.emplace(name, Template{});
-                if (!fresh) return fail("template '" + name + "' defined twice (first at line " + std::to_string(it->second.line) + ")");
+                if (!fresh)
+                    return fail("template '" + name + "' defined twice (first at line " +
+                                std::to_string(it->second.line) + ")");
                 open = &it->second;
                 open->name = name;
                 open->line = line;
@@ -670,20 +706,25 @@ struct Parser {
             }
             first = false;
             std::string p;
-            for (size_t at = find_placeholder(b.text, 0, p); at != std::string::npos; at = find_placeholder(b.text, at + 1, p)) {
+            for (size_t at = find_placeholder(b.text, 0, p); at != std::string::npos;
+                 at = find_placeholder(b.text, at + 1, p)) {
                 bool declared = false;
                 for (const std::string &q : tp.params) declared = declared || q == p;
                 if (!declared) return fail("'{" + p + "}' in template '" + tp.name + "' is not one of its parameters");
                 if (at >= 3 && b.text.compare(at - 3, 3, "lvl") == 0)
-                    return fail("'lvl{" + p + "}' in template '" + tp.name + "': an occurrence letter is no parameter, write lvl@");
+                    return fail("'lvl{" + p + "}' in template '" + tp.name +
+                                "': an occurrence letter is no parameter, write lvl@");
                 used.insert(p);
             }
         }
         size_t col = 0;
         node_column(tp.body[0].text, col);
-        if (col != tp.top) return fail_at(tp.body[0].no, "the first node of template '" + tp.name + "' stands right of other top nodes");
+        if (col != tp.top)
+            return fail_at(tp.body[0].no,
+                           "the first node of template '" + tp.name + "' stands right of other top nodes");
         for (const std::string &p : tp.params)
-            if (!used.count(p)) return fail_at(tp.line, "parameter '" + p + "' of template '" + tp.name + "' is not used in its body");
+            if (!used.count(p))
+                return fail_at(tp.line, "parameter '" + p + "' of template '" + tp.name + "' is not used in its body");
         return true;
     }
 
@@ -700,7 +741,8 @@ struct Parser {
                 std::istringstream in(b.text.substr(col + 3));
                 std::string w, name, p;
                 in >> w >> name;
-                if (find_placeholder(name, 0, p) != std::string::npos) continue;  // named by a parameter: checked where placed
+                if (find_placeholder(name, 0, p) != std::string::npos)
+                    continue;  // named by a parameter: checked where placed
                 auto it = templates.find(name);
                 if (it == templates.end()) return fail_at(b.no, "unknown template '" + name + "'");
                 if (state[name] == 1) {
@@ -779,7 +821,10 @@ struct Parser {
     }
 
     bool finish() {
-        auto h = [&](const char *k) { auto it = m.header.find(k); return it == m.header.end() ? std::string() : it->second; };
+        auto h = [&](const char *k) {
+            auto it = m.header.find(k);
+            return it == m.header.end() ? std::string() : it->second;
+        };
         m.module = h("module");
         m.direction = h("direction");
         m.prefix = h("prefix");
@@ -809,7 +854,8 @@ std::string base_of(const std::string &path) {
     size_t s = path.find_last_of('/');
     std::string b = s == std::string::npos ? path : path.substr(s + 1);
     const std::string ext = ".schema";
-    if (b.size() > ext.size() && b.compare(b.size() - ext.size(), ext.size(), ext) == 0) b.resize(b.size() - ext.size());
+    if (b.size() > ext.size() && b.compare(b.size() - ext.size(), ext.size(), ext) == 0)
+        b.resize(b.size() - ext.size());
     return b;
 }
 

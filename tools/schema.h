@@ -65,9 +65,9 @@ struct Word {
 };
 
 struct Verb {
-    std::vector<Word> args;              // positional words, in order
-    std::map<std::string, Word> attrs;   // key=value words
-    std::set<std::string> flags;         // bare words (wherever they stand after the verb)
+    std::vector<Word> args;             // positional words, in order
+    std::map<std::string, Word> attrs;  // key=value words
+    std::set<std::string> flags;        // bare words (wherever they stand after the verb)
 };
 
 struct Vocabulary {
@@ -87,9 +87,9 @@ const Vocabulary &edit_vocabulary();
 // One "=> verb args... key=value..." line below a node.
 struct Action {
     std::string verb;
-    std::vector<std::string> args;              // positional words, in order
-    std::map<std::string, std::string> attrs;   // key=value words
-    std::set<std::string> flags;                // bare words after the first positional ones that contain no '='
+    std::vector<std::string> args;             // positional words, in order
+    std::map<std::string, std::string> attrs;  // key=value words
+    std::set<std::string> flags;               // bare words after the first positional ones that contain no '='
     int line = 0;
 
     bool has(const std::string &k) const { return attrs.count(k) != 0; }
@@ -105,15 +105,15 @@ struct Node {
     int depth = 0;    // 0 for a top node
 
     // Common attributes, already completed with the prefix.
-    std::string walker;        // walker=NAME (empty: no walker of its own, e.g. a leaf handled inline)
-    std::string handler;       // handler=NAME
-    Bind bind = Bind::None;    // bind=default|gen|man|extern
-    std::string hook;          // hook=NAME (augments hook)
+    std::string walker;           // walker=NAME (empty: no walker of its own, e.g. a leaf handled inline)
+    std::string handler;          // handler=NAME
+    Bind bind = Bind::None;       // bind=default|gen|man|extern
+    std::string hook;             // hook=NAME (augments hook)
     Bind hook_bind = Bind::None;  // hook-body=default|man|extern|none (default when hook is given)
-    std::string list_path;     // path=/native/or/published/list/path (list entries)
-    bool config_false = false; // config=false (or the flag "state"): the op_code 10 gate
-    std::string call;          // call=NAME (kind call, or a child routed to a named function)
-    std::string when_fn;       // the exported when function: when=NAME, or handler + "_handle_when" with the flag "when"
+    std::string list_path;        // path=/native/or/published/list/path (list entries)
+    bool config_false = false;    // config=false (or the flag "state"): the op_code 10 gate
+    std::string call;             // call=NAME (kind call, or a child routed to a named function)
+    std::string when_fn;  // the exported when function: when=NAME, or handler + "_handle_when" with the flag "when"
     std::vector<std::string> extra_hooks;  // extra-hooks=NAME,... (names completed)
 
     std::map<std::string, std::string> attrs;  // every key=value, common ones included (names completed)

@@ -18,8 +18,8 @@ uint32_t eth_call(const char *fn, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_
     uint32_t status = plugin_call(fn, node, tree);
     if (status == 0 && marker && plugin_marker() && ctx && tree && node && node->tag) {
         std::string path = std::string("/interfaces/interface/ethernet/") + node->tag;
-        status = yfw_map_datatree_add_path_flagged(ctx, tree, path.c_str(), OCIF_NS_OC_ETHERNET, node->value,
-                                                   nullptr, nullptr, 0, 0);
+        status = yfw_map_datatree_add_path_flagged(ctx, tree, path.c_str(), OCIF_NS_OC_ETHERNET, node->value, nullptr,
+                                                   nullptr, 0, 0);
     }
     return status;
 }
@@ -38,28 +38,34 @@ extern "C" {
 uint32_t ymap_oq_oc_ethernet_openconfigifethernet_augment_lvla_interface(yfw_map_ctx *ctx, yfw_map_node *node,
                                                                          yfw_map_datatree *tree) try {
     return eth_call(__func__, ctx, node, tree, false);
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
-uint32_t ymap_qo_oc_ethernet_zarvokelqvmdrvlibcfg_augment_lvla_interface_configuration(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {
+uint32_t ymap_qo_oc_ethernet_zarvokelqvmdrvlibcfg_augment_lvla_interface_configuration(yfw_map_ctx *ctx,
+                                                                                       yfw_map_node *node,
+                                                                                       yfw_map_datatree *tree) try {
     return eth_call(__func__, ctx, node, tree, true);
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t ymap_qo_oc_ethernet_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {
     return eth_call(__func__, ctx, node, tree, true);
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t ymap_oq_oc_ethernet_interface_create_defaults(const char *ifname, yfw_map_ctx *ctx, yfw_map_node *node,
                                                        yfw_map_datatree *tree) try {
     (void)ctx;
     return eth_defaults(__func__, ifname, node, tree);
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 uint32_t ymap_qo_oc_ethernet_get_interface_defaults(const char *ifname, yfw_map_ctx *ctx, yfw_map_node *node,
                                                     yfw_map_datatree *tree) try {
     (void)ctx;
     return eth_defaults(__func__, ifname, node, tree);
-} YFWHOST_NO_MEMORY(kNoMemory)
+}
+YFWHOST_NO_MEMORY(kNoMemory)
 
 }  // extern "C"

@@ -9,12 +9,15 @@ uint32_t ymap_oq_oc_vlan_openconfigvlan_augment_lvla_subinterface(yfw_map_ctx *c
                                                                   yfw_map_datatree *tree) try {
     (void)ctx;
     return yfwhost::plugin_call(__func__, node, tree);
-} YFWHOST_NO_MEMORY(yfwhost::kNoMemory)
+}
+YFWHOST_NO_MEMORY(yfwhost::kNoMemory)
 
-uint32_t ymap_qo_oc_vlan_zarvokelqvl2ethinfracfg_augment_lvla_interface_configuration(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) try {
+uint32_t ymap_qo_oc_vlan_zarvokelqvl2ethinfracfg_augment_lvla_interface_configuration(yfw_map_ctx *ctx,
+                                                                                      yfw_map_node *node,
+                                                                                      yfw_map_datatree *tree) try {
     (void)ctx;
     return yfwhost::plugin_call(__func__, node, tree);
-} YFWHOST_NO_MEMORY(yfwhost::kNoMemory)
+}
+YFWHOST_NO_MEMORY(yfwhost::kNoMemory)
 
 }  // extern "C"

@@ -56,15 +56,15 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sy
 
 /* The instance callback of one sub-interface instance: its native configuration entry (zero is always 0). */
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_list_cb(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                           yfw_map_datatree *tree, uint32_t zero);
+                                                                            yfw_map_datatree *tree, uint32_t zero);
 
 /*
  * The builders of synthesised list instances: record pos of *array becomes a
  * node tagged tag (or "LIST_INSTANCE_NODE" holding a key child key_tag with
  * key_value), with copies of the texts the framework frees.
  */
-OCIF_EXPORT uint32_t ymap_list_create_subtree(yfw_map_node **array, uint32_t pos, const char *key_tag,
-                                              const char *ns, const char *key_value, yfw_map_node *model);
+OCIF_EXPORT uint32_t ymap_list_create_subtree(yfw_map_node **array, uint32_t pos, const char *key_tag, const char *ns,
+                                              const char *key_value, yfw_map_node *model);
 OCIF_EXPORT uint32_t ymap_list_create_subtree_helper(yfw_map_node **array, uint32_t pos, const char *tag,
                                                      const char *ns, const char *value, yfw_map_node *model);
 

@@ -22,7 +22,7 @@ extern "C" {
 // schema/openconfig-if-aggregate.edit.schema; its name is weak so that a test
 // program may put a double in its place).
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfigifaggregate_augment_lvla_interface(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                              yfw_map_datatree *tree);
+                                                                               yfw_map_datatree *tree);
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_lvla_interfaces_interface_parse_augments(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {

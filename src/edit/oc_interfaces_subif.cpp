@@ -78,7 +78,7 @@ int ymap_oq_ocif_openconfiginterfaces_subinterface_index_is_zero(const yfw_map_n
 }
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_subinterface_list_cb(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                           yfw_map_datatree *tree, uint32_t zero) {
+                                                                            yfw_map_datatree *tree, uint32_t zero) {
     (void)zero;
     if (ctx == nullptr || node == nullptr || tree == nullptr) return fail(ctx, YFW_MAP_ERR_INVALID_ARGS, __func__);
     WalkModePause pause(ctx);
@@ -111,8 +111,8 @@ OCIF_EXPORT uint32_t ymap_list_create_subtree_helper(yfw_map_node **array, uint3
     return 0;
 }
 
-OCIF_EXPORT uint32_t ymap_list_create_subtree(yfw_map_node **array, uint32_t pos, const char *key_tag,
-                                              const char *ns, const char *key_value, yfw_map_node *model) {
+OCIF_EXPORT uint32_t ymap_list_create_subtree(yfw_map_node **array, uint32_t pos, const char *key_tag, const char *ns,
+                                              const char *key_value, yfw_map_node *model) {
     if (array == nullptr || *array == nullptr) return YFW_MAP_ERR_INVALID_ARGS;
     auto *key = static_cast<yfw_map_node *>(ubo_named_calloc_(1, sizeof(yfw_map_node), "YFW-MAP", 0));
     if (key == nullptr) return YFW_MAP_ERR_NO_MEMORY;
@@ -176,8 +176,8 @@ private:
 }  // namespace
 
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_populate_list_ins_from_sysdb(yfw_map_ctx *ctx,
-                                                                                   yfw_map_node *node,
-                                                                                   yfw_map_datatree *tree) {
+                                                                                    yfw_map_node *node,
+                                                                                    yfw_map_datatree *tree) {
     (void)tree;
     if (ctx == nullptr || node == nullptr) return fail(ctx, YFW_MAP_ERR_INVALID_ARGS, __func__);
     yfw_map_request_state *state = ctx->request_state;
@@ -301,8 +301,9 @@ OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_list_lvla_interfaces_subi
     OCIF_RETURN(ctx, Adds(ctx, tree).entry(kIc, OCIF_NS_IFMGR_CFG, nullptr, read ? nullptr : node));
 }
 
-OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subinterface_index(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiginterfaces_leaf_lvla_interfaces_subinterface_index(yfw_map_ctx *ctx,
+                                                                                               yfw_map_node *node,
+                                                                                               yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
     yfw_map_request_state *state = ctx->request_state;
     const bool read = is_read(ctx);

@@ -62,7 +62,7 @@ extern "C" {
 // for sub-interface requests belongs to that walk: what it left in the
 // request state says nothing about this entry.
 OCIF_EXPORT uint32_t ymap_oq_ocif_openconfiglacp_leaf_lvla_lacp_interface_name(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                                yfw_map_datatree *tree) {
+                                                                               yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
     const char *name = value_of(node);
     // A read carries no request node; an edit and a deletion carry the key leaf.

@@ -66,22 +66,21 @@ static inline int yfw_gate_at(yfw_map_ctx *ctx, int lvl, const char *file, int l
  * trace buffer.  Out of line, so that the record's buffer lives in this
  * frame only, not in the frame of every function with a site.
  */
-__attribute__((noinline, cold, format(printf, 2, 3))) void yfw_lstrace_record(yfw_map_ctx *ctx, const char *fmt,
-                                                                                ...);
+__attribute__((noinline, cold, format(printf, 2, 3))) void yfw_lstrace_record(yfw_map_ctx *ctx, const char *fmt, ...);
 
 /* A site whose gate was asked already (gate_: its answer). */
-#define YFW_SITE_GATED_(ctx_, gate_, lvl_, slot_, fn_, line_, log_fmt_, trc_fmt_, ...)                                \
+#define YFW_SITE_GATED_(ctx_, gate_, lvl_, slot_, fn_, line_, log_fmt_, trc_fmt_, ...)                                 \
     do {                                                                                                               \
         yfw_map_ctx *yfw_c_ = (ctx_);                                                                                  \
         if (gate_)                                                                                                     \
-            (void)_ubo_dt_log_filter_adv((lvl_) == YFW_LVL_ERR ? yfw_c_->err_log : yfw_c_->trace_log, 0, 0, 0, 0,     \
+            (void)_ubo_dt_log_filter_adv((lvl_) == YFW_LVL_ERR ? yfw_c_->err_log : yfw_c_->trace_log, 0, 0, 0, 0,      \
                                          (uint64_t)0, (slot_), log_fmt_, (void *)yfw_c_, ##__VA_ARGS__);               \
         if (yfw_c_->lstrace_on)                                                                                        \
-            yfw_lstrace_record(yfw_c_, trc_fmt_, ret_nc_yfw_trace_index_incr(), (fn_), (line_), (void *)yfw_c_,       \
+            yfw_lstrace_record(yfw_c_, trc_fmt_, ret_nc_yfw_trace_index_incr(), (fn_), (line_), (void *)yfw_c_,        \
                                ##__VA_ARGS__);                                                                         \
     } while (0)
 
-#define YFW_SITE_(ctx_, lvl_, slot_, fn_, line_, log_fmt_, trc_fmt_, ...)                                            \
+#define YFW_SITE_(ctx_, lvl_, slot_, fn_, line_, log_fmt_, trc_fmt_, ...)                                              \
     do {                                                                                                               \
         yfw_map_ctx *yfw_s_ = (ctx_);                                                                                  \
         const int yfw_g_ = yfw_gate_at(yfw_s_, (lvl_), __FILE__, (line_));                                             \
@@ -95,7 +94,7 @@ __attribute__((noinline, cold, format(printf, 2, 3))) void yfw_lstrace_record(yf
     YFW_SITE_(ctx, YFW_LVL_TRC, slot, fn, line, "TRC: YFW: ctx=%p," fmt, "#%u: TRC: %s:%d ctx=%p," fmt, ##__VA_ARGS__)
 /* The same, the trace gate asked before (several sites of one entry share one answer). */
 #define YFW_TRC_GATED(ctx, gate, slot, fn, line, fmt, ...)                                                             \
-    YFW_SITE_GATED_(ctx, gate, YFW_LVL_TRC, slot, fn, line, "TRC: YFW: ctx=%p," fmt, "#%u: TRC: %s:%d ctx=%p," fmt,  \
+    YFW_SITE_GATED_(ctx, gate, YFW_LVL_TRC, slot, fn, line, "TRC: YFW: ctx=%p," fmt, "#%u: TRC: %s:%d ctx=%p," fmt,    \
                     ##__VA_ARGS__)
 
 /* A site with its own static slot, reporting the function name fn. */

@@ -44,8 +44,8 @@ extern "C" {
 
 // "bundle-id" of "bundle-member/id": the member's aggregate id, "Bundle-Ether" and the id.
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_leaf_lvla_bundlemember_id_bundleid(yfw_map_ctx *ctx,
-                                                                                          yfw_map_node *node,
-                                                                                          yfw_map_datatree *tree) {
+                                                                                            yfw_map_node *node,
+                                                                                            yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
     const bool config = !config_leaves_withheld(ctx);
     const bool state = is_get(ctx);

@@ -47,7 +47,6 @@ constexpr const char *kIfList = "/interfaces/interface";
 constexpr const char *kLacpIfList = "/lacp/interfaces/interface";
 constexpr const char *kMembersBelowLacpIf = "/members/member";
 
-
 // The native actor port state as the LACP state octet: a decimal number read
 // as strtol reads it (leading blanks skipped, a sign honoured), whose value is
 // 0 to 255 and after whose digits the text ends.  False for no value, no
@@ -91,7 +90,8 @@ constexpr PortStateLeaf kPortStateLeaves[] = {
 uint32_t bandwidth_only(yfw_map_ctx *ctx, yfw_map_node *member, yfw_map_datatree *tree) {
     for (yfw_map_node &c : children_of(member)) {
         if (!tag_is(&c, "bandwidth")) continue;
-        if (const uint32_t status = ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles_member_bandwidth(ctx, &c, tree))
+        if (const uint32_t status =
+                ymap_qo_ocif_zarvokelqvbundlemgroper_lvla_lacpbundles_member_bandwidth(ctx, &c, tree))
             return status;
     }
     return YFW_MAP_SKIP_ENTRY;
@@ -101,8 +101,9 @@ uint32_t bandwidth_only(yfw_map_ctx *ctx, yfw_map_node *member, yfw_map_datatree
 
 extern "C" {
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_bundles_bundle(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_bundles_bundle(yfw_map_ctx *ctx,
+                                                                                               yfw_map_node *node,
+                                                                                               yfw_map_datatree *tree) {
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
     OCIF_BUNDLE_NAME_OR_RETURN(ctx, name, kBundleList, kBundleKey);
@@ -115,8 +116,9 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_
     OCIF_RETURN(ctx, yfw_map_copy_trim_path_list_ctx(ctx, kIfList));
 }
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_members_member(
-    yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
+OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgroper_list_lvla_lacpbundles_members_member(yfw_map_ctx *ctx,
+                                                                                               yfw_map_node *node,
+                                                                                               yfw_map_datatree *tree) {
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
     uint32_t rc = 0;

@@ -19,7 +19,7 @@ extern "C" {
 
 /* Reads the native "lacp" container of an interface configuration into the aggregation lag type. */
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                  yfw_map_datatree *tree);
+                                                                   yfw_map_datatree *tree);
 
 /* Port activity of a bundle member: checks its arguments and writes nothing. */
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_man_leaf_lvla_bundlemember_id_portactivity(

@@ -101,8 +101,8 @@ EntryKey entry_key(yfw_map_ctx *ctx, const yfw_map_node *entry) {
 // which becomes list_slot and whose path becomes the trim prefix.
 void delete_published(Adds &adds, yfw_map_ctx *ctx, yfw_map_datatree *tree, yfw_map_node *entry, const char *list,
                       const char *ns) {
-    adds.keep(yfw_map_datatree_add_path_flagged(ctx, tree, list, ns, nullptr, entry, &ctx->request_state->list_slot,
-                                                1, 0));
+    adds.keep(
+        yfw_map_datatree_add_path_flagged(ctx, tree, list, ns, nullptr, entry, &ctx->request_state->list_slot, 1, 0));
     adds.keep(yfw_map_copy_trim_path_list_ctx(ctx, list));
 }
 
@@ -162,8 +162,7 @@ uint32_t open_subinterface(yfw_map_ctx *ctx, yfw_map_request_state *st, yfw_map_
         adds.keep(yfw_map_free_trim_path_list_ctx(ctx));
     } else {
         yfw_map_datatree *sub = nullptr;
-        rc = yfw_map_search_list(ctx, parent_entry, &sub, "/subinterfaces/subinterface", form.index, "index",
-                                 nullptr);
+        rc = yfw_map_search_list(ctx, parent_entry, &sub, "/subinterfaces/subinterface", form.index, "index", nullptr);
         if (rc == 0 && sub != nullptr) {
             st->list_slot = sub;
         } else {
@@ -214,7 +213,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_list_lvla_interfaceconfigur
     OCIF_RETURN(ctx, open_subinterface(ctx, st, tree, name, form));
 }
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
+OCIF_EXPORT uint32_t
+ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
@@ -247,8 +247,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
         if (get) {
             adds.leaf("/interfaces/interface/subinterfaces/subinterface/state/index", OCIF_NS_OC_INTERFACES, index);
             adds.leaf("/interfaces/interface/subinterfaces/subinterface/state/name", OCIF_NS_OC_INTERFACES, value);
-            adds.leaf("/interfaces/interface/subinterfaces/subinterface/state/enabled", OCIF_NS_OC_INTERFACES,
-                      enabled);
+            adds.leaf("/interfaces/interface/subinterfaces/subinterface/state/enabled", OCIF_NS_OC_INTERFACES, enabled);
             adds.leaf("/interfaces/interface/subinterfaces/subinterface/ipv6/state/enabled", OCIF_NS_OC_IP, "false");
         }
     } else {
@@ -272,7 +271,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
     OCIF_RETURN(ctx, adds.status());
 }
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconfigurations_interfaceconfiguration_shutdown(
+OCIF_EXPORT uint32_t
+ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconfigurations_interfaceconfiguration_shutdown(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
@@ -285,7 +285,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconf
                                       OCIF_NS_OC_INTERFACES, "false"));
 }
 
-OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_description(
+OCIF_EXPORT uint32_t
+ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_description(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     yfw_map_request_state *st = rs(ctx);
@@ -294,8 +295,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigur
     const char *path = yfw_is_subinterface(st->cur_ifname)
                            ? "/interfaces/interface/subinterfaces/subinterface/config/description"
                            : "/interfaces/interface/config/description";
-    OCIF_RETURN(ctx, yfw_map_datatree_add_path_flagged(ctx, tree, path, OCIF_NS_OC_INTERFACES, value, nullptr,
-                                                       nullptr, 0, 0));
+    OCIF_RETURN(
+        ctx, yfw_map_datatree_add_path_flagged(ctx, tree, path, OCIF_NS_OC_INTERFACES, value, nullptr, nullptr, 0, 0));
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_man_leaf_lvla_interfaceconfigurations_mtu_mtu(
@@ -328,8 +329,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfiguration
         // the carrier delays are read all the same.
         const uint32_t plugin =
             ymap_qo_oc_ethernet_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration(ctx, node, tree);
-        const uint32_t own = ymap_qo_ocif_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration(ctx, node,
-                                                                                                            tree);
+        const uint32_t own =
+            ymap_qo_ocif_zarvokelqvdriversmediaethcfg_augment_lvla_interface_configuration(ctx, node, tree);
         status = plugin != 0 ? plugin : own;
     } else if (yfw_map_do_these_match(ns, OCIF_NS_L2_ETH_CFG))
         status = ymap_qo_oc_vlan_zarvokelqvl2ethinfracfg_augment_lvla_interface_configuration(ctx, node, tree);
@@ -352,7 +353,7 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvifmgrcfg_lvla_interfaceconfiguration
 // ---------------------------------------------------------------- lacp container of an interface
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvbundlemgrcfg_lacp_mode(yfw_map_ctx *ctx, yfw_map_node *node,
-                                                                  yfw_map_datatree *tree) {
+                                                                   yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
     const Children kids = children_of(node);
     if (!kids.ok) {
@@ -399,7 +400,8 @@ OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_list_lvla_interfaceconfig
     OCIF_RETURN(ctx, adds.status());
 }
 
-OCIF_EXPORT uint32_t ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
+OCIF_EXPORT uint32_t
+ymap_qo_oclacp_zarvokelqvifmgrcfg_leaf_lvla_interfaceconfigurations_interfaceconfiguration_interfacename(
     yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     OCIF_ENTER_WITH_STATE(ctx, node, tree);
     // The LACP interface of a plain interface; a sub-interface has none.

@@ -49,15 +49,14 @@ struct LeafPaths {
     const char *of(bool subif) const { return subif ? subinterface : interface; }
 };
 #define OPER_STATE(leaf)                                                                                               \
-    (LeafPaths{"/interfaces/interface/state/" leaf,                                                                    \
-               "/interfaces/interface/subinterfaces/subinterface/state/" leaf})
+    (LeafPaths{"/interfaces/interface/state/" leaf, "/interfaces/interface/subinterfaces/subinterface/state/" leaf})
 #define OPER_COUNTER(counter)                                                                                          \
     (LeafPaths{"/interfaces/interface/state/counters/" counter,                                                        \
                "/interfaces/interface/subinterfaces/subinterface/state/counters/" counter})
 
 using namespace ocif::read;
 
-constexpr size_t kServiceField = 64;   // the services' name form: 63 characters and the terminator
+constexpr size_t kServiceField = 64;  // the services' name form: 63 characters and the terminator
 
 // Status numbers that the state conversion did not set.
 constexpr uint32_t kNoStatus = 0xFFFFFFFFu;
@@ -296,10 +295,10 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
     yfw_im_state_to_adminoper_state(yfw_im_state_string_to_enum(text), &admin, &oper);
     FirstFailure first;
     if (admin != kNoStatus)
-        first.take(add_state(ctx, tree, OPER_STATE("admin-status"),
-                             yfw_admin_status_to_string(static_cast<int32_t>(admin))));
+        first.take(
+            add_state(ctx, tree, OPER_STATE("admin-status"), yfw_admin_status_to_string(static_cast<int32_t>(admin))));
     first.take(add_state(ctx, tree, OPER_STATE("oper-status"),
-                          oper != kNoStatus ? yfw_oper_status_to_string(static_cast<int32_t>(oper)) : "UNKNOWN"));
+                         oper != kNoStatus ? yfw_oper_status_to_string(static_cast<int32_t>(oper)) : "UNKNOWN"));
     OCIF_RETURN(ctx, first.status);
 }
 
@@ -335,8 +334,8 @@ OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_man_leaf_lvla_interface
 }
 
 OCIF_EXPORT uint32_t ymap_qo_ocif_zarvokelqvpfiimcmdoper_leaf_lvla_interfaces_interface_mtu(yfw_map_ctx *ctx,
-                                                                                          yfw_map_node *node,
-                                                                                          yfw_map_datatree *tree) {
+                                                                                            yfw_map_node *node,
+                                                                                            yfw_map_datatree *tree) {
     OCIF_ENTER(ctx, node, tree);
     const char *value = value_of(node);
     if (value == nullptr || cur_is_subif(ctx)) OCIF_RETURN(ctx, 0);

@@ -76,8 +76,8 @@ uint32_t create_interface(yfw_map_ctx *ctx, yfw_map_datatree *tree, const char *
     if (status != 0) return status;
     if (created == nullptr) return fail(ctx, YFW_MAP_ERR_NOT_FOUND, name, kOcIf);
     if (ctx->request_state != nullptr) ctx->request_state->list_slot = created;
-    status = yfw_map_datatree_add_path_flagged(ctx, tree, kOcIfName, OCIF_NS_OC_INTERFACES, name, nullptr, nullptr, 0,
-                                               0);
+    status =
+        yfw_map_datatree_add_path_flagged(ctx, tree, kOcIfName, OCIF_NS_OC_INTERFACES, name, nullptr, nullptr, 0, 0);
     if (status != 0) return status;
     *entry = created;
     return 0;
@@ -101,9 +101,9 @@ uint32_t sum_counter(yfw_map_ctx *ctx, yfw_map_node *leaf, yfw_map_datatree *tre
     {
         // An interface not published yet is no failure: it is created below.
         const KeptSubject kept(ctx);
-        found = yfw_map_get_output_node_info_counters(ctx, tree, &entry, kOcIf, name, kOcIfKey, counter,
-                                                      &current) == 0 &&
-                entry != nullptr;
+        found =
+            yfw_map_get_output_node_info_counters(ctx, tree, &entry, kOcIf, name, kOcIfKey, counter, &current) == 0 &&
+            entry != nullptr;
     }
     if (!found) {
         current = nullptr;

@@ -36,9 +36,9 @@ enum class Kind : uint8_t { Interface, SubInterface, Malformed };
 
 struct Form {
     Kind kind = Kind::Malformed;
-    size_t parent_len = 0;     /* sub-interface: the parent's length, the name's first characters */
-    const char *index = "";    /* sub-interface: the index text, the rest of the name after the "." */
-    uint32_t value = 0;        /* sub-interface: the index as a number */
+    size_t parent_len = 0;  /* sub-interface: the parent's length, the name's first characters */
+    const char *index = ""; /* sub-interface: the index text, the rest of the name after the "." */
+    uint32_t value = 0;     /* sub-interface: the index as a number */
 };
 
 /* What the name is; a missing name is malformed. */

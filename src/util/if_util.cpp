@@ -306,7 +306,9 @@ OCIF_EXPORT uint32_t yfw_get_subinterface_list(struct sysdb_list **list, uint32_
     return status;
 }
 
-OCIF_EXPORT int yfw_is_subinterface(const char *name) { return (name != nullptr && strchr(name, '.') != nullptr) ? 1 : 0; }
+OCIF_EXPORT int yfw_is_subinterface(const char *name) {
+    return (name != nullptr && strchr(name, '.') != nullptr) ? 1 : 0;
+}
 
 OCIF_EXPORT int yfw_is_bundleinterface(const char *name) {
     return (name != nullptr && strstr(name, "Bundle") != nullptr) ? 1 : 0;

@@ -26,8 +26,7 @@ bool edit_add(uint8_t form, const Add &a, bool read, bool deleted, yfw_map_node 
         value = !read && !deleted && a.value != nullptr ? a.value : value_of(node);
         req = read ? nullptr : node;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -58,18 +57,16 @@ uint32_t unlinked(const Body &b, yfw_map_ctx *ctx, const yfw_map_node *node) {
 uint32_t steps(const Body &b, yfw_map_ctx *ctx, yfw_map_node *node, yfw_map_datatree *tree) {
     const bool read = is_read(ctx);
     // The edit forms' deletion: an edit's (a list entry's in any request).
-    const bool deleted =
-        b.form != FORM_STEPS && (b.form == FORM_LIST || !read) && yfw_map_is_request_delete(node) != 0;
+    const bool deleted = b.form != FORM_STEPS && (b.form == FORM_LIST || !read) && yfw_map_is_request_delete(node) != 0;
     uint32_t status = 0;
     for (uint32_t k = 0; k < b.add_count; ++k) {
         const Add &a = b.adds[k];
         const char *value = nullptr;
         yfw_map_node *req = nullptr;
         if (!made(b, a, ctx, node, read, deleted, value, req)) continue;
-        const uint32_t st =
-            a.path == nullptr
-                ? (a.fn != nullptr ? a.fn(ctx, node, tree) : unlinked(b, ctx, node))
-                : yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req, nullptr, a.list_flag, a.flags);
+        const uint32_t st = a.path == nullptr ? (a.fn != nullptr ? a.fn(ctx, node, tree) : unlinked(b, ctx, node))
+                                              : yfw_map_datatree_add_path_flagged(ctx, tree, a.path, a.ns, value, req,
+                                                                                  nullptr, a.list_flag, a.flags);
         // With several steps, a failed one is never reported as success: the first failure stands.
         if (status == 0) status = st;
     }

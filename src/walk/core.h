@@ -46,7 +46,7 @@ struct Gate {
 
 /* A trace record of site `site` of sites (a Row's or Body's) under gate g; an error record under its own gate. */
 #define WALK_TRC(g, sites, site, fmt, ...)                                                                             \
-    YFW_TRC_GATED((g).ctx, (g).trace, &(sites).slots[site], (sites).name, ocif::walk::site_line(sites, site), fmt,    \
+    YFW_TRC_GATED((g).ctx, (g).trace, &(sites).slots[site], (sites).name, ocif::walk::site_line(sites, site), fmt,     \
                   ##__VA_ARGS__)
 #define WALK_ERR(ctx, sites, site, fmt, ...)                                                                           \
     YFW_ERR_AT(ctx, &(sites).slots[site], (sites).name, ocif::walk::site_line(sites, site), fmt, ##__VA_ARGS__)

@@ -25,9 +25,7 @@ constexpr uint32_t kSelSelectionContent = YFW_MAP_SEL_SELECTION | YFW_MAP_SEL_CO
 bool expanding(const yfw_map_request_state *rs) { return rs->expand_all == YFW_MAP_EXPAND_ALL; }
 
 /* Leaf wrappers mark their nodes: no expansion walk and no list walk mode. */
-bool marking(const yfw_map_request_state *rs) {
-    return !expanding(rs) && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE;
-}
+bool marking(const yfw_map_request_state *rs) { return !expanding(rs) && rs->list_walk_mode == YFW_MAP_LIST_WALK_NONE; }
 
 void mark_key(yfw_map_node *n) {
     n->is_key = 1;
@@ -125,8 +123,7 @@ void run_steps(const Model &m, const Step *steps, uint32_t n, yfw_map_ctx *ctx, 
                yfw_map_datatree *tree, Deletion deleted) {
     Bracket br(node);
     const bool quiet = ctx != nullptr && node != nullptr && tree != nullptr && n > 1 && m.direction == DIR_EDIT &&
-                       !ctx->lstrace_on &&
-                       yfw_gate_at(ctx, YFW_LVL_TRC, __FILE__, __LINE__) == 0;
+                       !ctx->lstrace_on && yfw_gate_at(ctx, YFW_LVL_TRC, __FILE__, __LINE__) == 0;
     for (uint32_t k = 0; k < n; ++k) {
         const Step &s = steps[k];
         if ((s.flags & SF_BRACKET) != 0) {
@@ -210,8 +207,8 @@ uint32_t refuse(const Row &r, yfw_map_ctx *ctx, const yfw_map_node *child, uint8
 }
 
 /* One non-key child of r: its row's walk, else refused in the own namespace, else the hook. */
-uint32_t take(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *child, yfw_map_datatree *tree,
-              int32_t skip, NsTest &own) {
+uint32_t take(const Model &m, const Row &r, yfw_map_ctx *ctx, yfw_map_node *child, yfw_map_datatree *tree, int32_t skip,
+              NsTest &own) {
     const int32_t hit = match_child(m, r, ctx, child, skip);
     if (hit != kNoRow) return walk_kind(kEditEngine, m, m.rows[hit], ctx, child, tree);
     if (own(m, child)) return refuse(r, ctx, child, S_UNSUPPORTED);
@@ -318,8 +315,8 @@ struct ListWalk {
     yfw_map_node *entry;
     yfw_map_datatree *tree;
     Children kids;
-    Gate g;                 // the entry's trace gate
-    NsTest own;             // the own-namespace test of its children
+    Gate g;      // the entry's trace gate
+    NsTest own;  // the own-namespace test of its children
     uint32_t status = YFW_MAP_OK;
     bool pushed = false;  // on the node hierarchy
 
@@ -353,8 +350,8 @@ struct ListWalk {
 uint32_t refuse_keyless(ListWalk &w) {
     if (!w.kids.empty() || !w.checked_keys()) return 0;
     WALK_ERR(w.ctx, w.r.sites, S_NO_KEYS, "No keys specified with a list node.");
-    const bool refuse = op_code(w.ctx) == YFW_MAP_OP_CODE_EDIT_KEYS ||
-                        ((w.r.flags & F_KEYS_REQUIRED) != 0 && !is_read(w.ctx));
+    const bool refuse =
+        op_code(w.ctx) == YFW_MAP_OP_CODE_EDIT_KEYS || ((w.r.flags & F_KEYS_REQUIRED) != 0 && !is_read(w.ctx));
     if (!marking(w.rs) || !refuse) return 0;
     WALK_ERR(w.ctx, w.r.sites, S_NO_KEYS_AGAIN, "No keys specified with a list node.");
     WALK_TRC(w.g, w.r.sites, S_NO_KEYS_END, "End");

@@ -46,8 +46,8 @@ __attribute__((always_inline)) inline int32_t match_child(const Model &m, const 
 
 // One child of row `parent`: its row's walk, else ignored in the own namespace, else the hook.
 __attribute__((always_inline)) inline uint32_t take(const Model &m, const Row &parent, const Gate &g, bool get,
-                                                   yfw_map_node *child, yfw_map_datatree *tree, bool skip_zero,
-                                                   NsTest &own) {
+                                                    yfw_map_node *child, yfw_map_datatree *tree, bool skip_zero,
+                                                    NsTest &own) {
     yfw_map_ctx *ctx = g.ctx;
     const int32_t ci = match_child(m, parent, get, child);
     if (ci != kNoRow) {

@@ -48,8 +48,8 @@ enum Flag : uint16_t {
     F_SKIP_ZERO = 0x04,      /* read list entry: a child list entry's YFW_MAP_SKIP_ENTRY becomes 0 */
     F_DELETE_EXPANDS = 0x08, /* edit container with config children: a childless deletion expands */
     F_KEYS_REQUIRED = 0x10,  /* edit list: a childless entry is refused in every edit, not only with op_code 1 */
-    F_LOOSE_KEYS = 0x20,     /* edit list: no childless message or refusal, no key-count, empty-key or deleted-key test */
-    F_TAG_TEXT = 0x40,       /* read: a child (an augment walker: its node) bears its tag when the tag text is there,
+    F_LOOSE_KEYS = 0x20, /* edit list: no childless message or refusal, no key-count, empty-key or deleted-key test */
+    F_TAG_TEXT = 0x40,   /* read: a child (an augment walker: its node) bears its tag when the tag text is there,
                                 the tag-present flag not consulted */
 };
 
@@ -60,33 +60,37 @@ enum Flag : uint16_t {
 enum Site : uint8_t {
     /* every row with sites, and every body */
     S_START = 0,
-    S_INVALID,          /* "Invalid arguments passed!" (a when function: "No valid input to validate ...") */
+    S_INVALID, /* "Invalid arguments passed!" (a when function: "No valid input to validate ...") */
     S_END,
     /* containers, augments and list entries */
-    S_NO_SUBTREE,       /* "Failed to get subtrees!" */
+    S_NO_SUBTREE, /* "Failed to get subtrees!" */
     S_NO_SUBTREE_END,
-    S_NO_TAG,           /* "Tag name is not available!" */
-    S_UNSUPPORTED,      /* read "Unsupported tag. Ignoring.", edit "Unsupported tag is specified in the request." */
+    S_NO_TAG,      /* "Tag name is not available!" */
+    S_UNSUPPORTED, /* read "Unsupported tag. Ignoring.", edit "Unsupported tag is specified in the request." */
     /* augments and list entries */
-    S_PROCESSING,       /* "Processing tag '%s'" */
+    S_PROCESSING, /* "Processing tag '%s'" */
     S_NO_TAG_END,
     S_UNSUPPORTED_END,
     /* list entries */
-    S_NO_KEYS,          /* "No keys specified with a list node." */
+    S_NO_KEYS, /* "No keys specified with a list node." */
     S_NO_KEYS_AGAIN,
     S_NO_KEYS_END,
-    S_LEAFREF,          /* "leafref value check fail" */
+    S_LEAFREF, /* "leafref value check fail" */
     S_LEAFREF_END,
-    S_LIST_KEY,         /* "List key node error." */
-    S_EMPTY_KEY,        /* "Empty list key specified." */
-    S_KEY_DELETE,       /* "The key node should not have delete operation." */
+    S_LIST_KEY,   /* "List key node error." */
+    S_EMPTY_KEY,  /* "Empty list key specified." */
+    S_KEY_DELETE, /* "The key node should not have delete operation." */
     S_INSTANCE_SUBTREES,
     S_COUNT
 };
 
 /* How many sites a row of kind k has: the first ones of Site. */
 constexpr uint8_t site_count(uint8_t k) {
-    return k == K_LIST ? S_COUNT : k == K_AUGMENT ? S_NO_KEYS : k == K_CONTAINER ? S_PROCESSING : k == K_CALL ? 0 : S_NO_SUBTREE;
+    return k == K_LIST        ? S_COUNT
+           : k == K_AUGMENT   ? S_NO_KEYS
+           : k == K_CONTAINER ? S_PROCESSING
+           : k == K_CALL      ? 0
+                              : S_NO_SUBTREE;
 }
 
 /* A body's sites: the first three. */
@@ -167,13 +171,13 @@ struct Row {
     const uint32_t *children;               /* schema children, schema order */
     uint32_t child_count;
     /* The edit direction's own. */
-    const char *key_tag = nullptr;   /* list entries: the key leaf's tag */
-    int32_t key_row = kNoRow;        /* list entries: the key wrapper's row, kNoRow none */
-    const Step *expand = nullptr;    /* container: expansion walk; list: keys-only expansion; augment: childless one */
+    const char *key_tag = nullptr; /* list entries: the key leaf's tag */
+    int32_t key_row = kNoRow;      /* list entries: the key wrapper's row, kNoRow none */
+    const Step *expand = nullptr;  /* container: expansion walk; list: keys-only expansion; augment: childless one */
     uint32_t expand_count = 0;
     const Step *childless = nullptr; /* list: childless expansion */
     uint32_t childless_count = 0;
-    TagLookup lookup = {};           /* the children by tag */
+    TagLookup lookup = {}; /* the children by tag */
     /* The generated body that the handler's (or container handler's) plain name stands for, or none. */
     const Body *handler_body = nullptr;
 };
@@ -232,7 +236,7 @@ struct Add {
 };
 
 struct Body {
-    Sites sites; /* name: the body's own name */
+    Sites sites;  /* name: the body's own name */
     uint8_t form; /* Form */
     const Add *adds;
     uint32_t add_count;

@@ -46,9 +46,7 @@ public:
         const void *block = nullptr;
         size_t used = 0;
     };
-    Mark mark() const noexcept {
-        return cur_ == nullptr ? Mark{} : Mark{at_, static_cast<size_t>(cur_ - start(at_))};
-    }
+    Mark mark() const noexcept { return cur_ == nullptr ? Mark{} : Mark{at_, static_cast<size_t>(cur_ - start(at_))}; }
     // Gives back all taken since m (a mark of this arena); nothing when nothing was taken.
     void release(const Mark &m) noexcept;
 

@@ -110,8 +110,7 @@ inline uint64_t tail(const unsigned char *p, size_t n) {
 // SipHash-C-D (Aumasson and Bernstein, "SipHash: a fast short-input PRF") under key of the bytes of text, after
 // the eight bytes of the word lead (little-endian) where Leads.
 template <int C, int D, bool Leads = false>
-uint64_t siphash(const SipKey &key, std::string_view text, uint64_t lead = 0)
-{
+uint64_t siphash(const SipKey &key, std::string_view text, uint64_t lead = 0) {
     sip::State st(key);
     if constexpr (Leads) st.take<C>(lead);
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
@@ -141,8 +140,7 @@ struct KeyedHash {
  * puts every slot in use (used(slot)) back at its hash, probing linearly.
  */
 template <typename Slot, typename Used>
-void grow_table(std::vector<Slot> &table, size_t first, Used used)
-{
+void grow_table(std::vector<Slot> &table, size_t first, Used used) {
     std::vector<Slot> old(table.empty() ? first : table.size() * 2);
     old.swap(table);
     const size_t mask = table.size() - 1;

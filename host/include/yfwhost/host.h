@@ -305,18 +305,33 @@ struct YFWHOST_EXPORT Spec {
     std::string tag;
     std::string value;
     bool has_value = false;
-    std::string ns;              // empty: none (flag 0x04 clear)
-    std::string id_ns;           // identity namespace the decoder recorded for the value (empty: none)
+    std::string ns;     // empty: none (flag 0x04 clear)
+    std::string id_ns;  // identity namespace the decoder recorded for the value (empty: none)
     uint32_t op = 0;
     uint32_t schema_kind = 0;
     uint8_t is_key = 0;
     std::vector<Spec> kids;
 
-    Spec &with_ns(const std::string &n) { ns = n; return *this; }
-    Spec &with_id_ns(const std::string &n) { id_ns = n; return *this; }
-    Spec &with_op(uint32_t o) { op = o; return *this; }
-    Spec &with_kind(uint32_t k) { schema_kind = k; return *this; }
-    Spec &key() { is_key = 1; return *this; }
+    Spec &with_ns(const std::string &n) {
+        ns = n;
+        return *this;
+    }
+    Spec &with_id_ns(const std::string &n) {
+        id_ns = n;
+        return *this;
+    }
+    Spec &with_op(uint32_t o) {
+        op = o;
+        return *this;
+    }
+    Spec &with_kind(uint32_t k) {
+        schema_kind = k;
+        return *this;
+    }
+    Spec &key() {
+        is_key = 1;
+        return *this;
+    }
 };
 YFWHOST_EXPORT Spec N(const std::string &tag, std::initializer_list<Spec> kids = {});
 YFWHOST_EXPORT Spec N(const std::string &tag, const char *value);
@@ -374,7 +389,7 @@ struct OutNode {
     OutNode *first = nullptr;       // first child
     OutNode *next = nullptr;        // next sibling
     uint32_t op = 0;
-    bool entry = false;             // a list entry (schema_kind 4 in its record)
+    bool entry = false;  // a list entry (schema_kind 4 in its record)
 };
 
 // One request: context, request state, request, output tree and all request memory.
@@ -388,8 +403,8 @@ public:
     yfw_map_ctx *ctx();
     yfw_map_request_state *state();
     yfw_map_request *request();
-    yfw_map_datatree *tree();     // the output tree root
-    yfw_map_node *root_node();    // the same, as a record
+    yfw_map_datatree *tree();         // the output tree root
+    yfw_map_node *root_node();        // the same, as a record
     const OutNode *out_root() const;  // the same, as a node to read (no refresh needed)
 
     // Request-node building (memory owned by the session).
@@ -405,7 +420,7 @@ public:
     static yfw_map_node *child(yfw_map_node *n, const char *tag);
 
     // Output tree.
-    void refresh();               // brings every children/child_count array up to date
+    void refresh();  // brings every children/child_count array up to date
     // One line per node, indented two spaces per level:
     //   "<tag>[<key>=<value>] = <value> [<module>] [delete|remove|replace|create]"
     // list entries carry their key predicate when the key leaf is known;
@@ -415,15 +430,15 @@ public:
     // A predicate [k=v] selects the entry whose child k has value v; without
     // predicate the first match.  Refreshes the tree first.
     const yfw_map_node *find(const char *abs_path);
-    const char *value_at(const char *abs_path);     // find()->value or none
-    size_t count(const char *abs_path);             // number of nodes matching the path
-    size_t output_node_count() const;               // nodes added to the output tree
+    const char *value_at(const char *abs_path);  // find()->value or none
+    size_t count(const char *abs_path);          // number of nodes matching the path
+    size_t output_node_count() const;            // nodes added to the output tree
     // Records copied into the children arrays since the session began (by the searches and by refresh,
     // find and dump): what the copies cost, in proportion to the nodes added and read whatever their order.
     uint64_t records_copied() const;
 
     // Request memory statistics (for leak tests).
-    size_t live_allocations() const;   // blocks handed out by yfw_strdup / ubo_named_calloc_ and internal arrays
+    size_t live_allocations() const;  // blocks handed out by yfw_strdup / ubo_named_calloc_ and internal arrays
     size_t hierarchy_depth() const;
     // Native list entries merged by key: an output list entry a search found (or made) for a key that
     // the native list entry being walked holds, first made or found for another entry of the same tag
@@ -437,7 +452,7 @@ public:
     // without a place is another record from now on, whatever its address.
     void native_released();
     size_t itree_size() const;
-    const char *trim_prefix() const;   // none when no prefix is in force
+    const char *trim_prefix() const;  // none when no prefix is in force
     // Identity namespace declared with yfw_map_datatree_add_data_ns at the node of abs_path.
     const char *identity_ns_at(const char *abs_path);
 
@@ -446,7 +461,7 @@ public:
     const std::vector<std::string> &journal() const;
     const std::string &last_error_record() const;
 
-    static Session *current();         // the session serving the calling thread: the context-free operations'
+    static Session *current();  // the session serving the calling thread: the context-free operations'
 
     // While a Serve lives, the session serves the thread that made the Serve (for a session made on another
     // thread); it ends before the session does.
@@ -477,22 +492,22 @@ YFWHOST_EXPORT void journal_verbose(bool on);
 YFWHOST_EXPORT const std::vector<std::string> &journal();
 // Lines starting with prefix (e.g. "add_path", "imc_interface_find").
 YFWHOST_EXPORT std::vector<std::string> journal_grep(const std::string &prefix);
-YFWHOST_EXPORT std::string journal_text();   // all lines joined with "\n"
+YFWHOST_EXPORT std::string journal_text();  // all lines joined with "\n"
 // Module name of a namespace text ("-" for none, the text itself when unknown).
 YFWHOST_EXPORT std::string ns_module(const char *ns);
 
 // ---------------------------------------------------------------- logger
 struct LogRecord {
-    int level;                 // 0 error (err_log handle), 3 trace (trace_log handle), -1 unknown handle
-    std::string text;          // formatted
-    const uint32_t *slot;      // filter slot of the call site
+    int level;             // 0 error (err_log handle), 3 trace (trace_log handle), -1 unknown handle
+    std::string text;      // formatted
+    const uint32_t *slot;  // filter slot of the call site
 };
-YFWHOST_EXPORT void set_gate(int level, bool on);   // default: levels 0 and 3 on
+YFWHOST_EXPORT void set_gate(int level, bool on);  // default: levels 0 and 3 on
 YFWHOST_EXPORT void set_lstrace(yfw_map_ctx *ctx, bool on);
-YFWHOST_EXPORT void log_keep(bool on);              // keep log records (default on)
+YFWHOST_EXPORT void log_keep(bool on);  // keep log records (default on)
 YFWHOST_EXPORT const std::vector<LogRecord> &log_records();
 YFWHOST_EXPORT const std::vector<std::string> &trace_records();
-YFWHOST_EXPORT const std::vector<std::string> &syslog_records();   // "<priority>: <text>"
+YFWHOST_EXPORT const std::vector<std::string> &syslog_records();  // "<priority>: <text>"
 // The text of the last record the library handed the error log (the
 // err_log handle), kept whether or not log_keep is on; empty when none
 // since reset_all or error_record_clear.
@@ -515,7 +530,7 @@ struct Refusal {
 YFWHOST_EXPORT const Refusal &last_refusal();
 // The last error record, its hierarchy and its refusal are forgotten.
 YFWHOST_EXPORT void error_record_clear();
-YFWHOST_EXPORT uint32_t trace_index();          // value the next ret_nc_yfw_trace_index_incr gives
+YFWHOST_EXPORT uint32_t trace_index();  // value the next ret_nc_yfw_trace_index_incr gives
 YFWHOST_EXPORT void *err_log_handle();
 YFWHOST_EXPORT void *trace_log_handle();
 YFWHOST_EXPORT void *lstrace_handle();
@@ -618,8 +633,8 @@ YFWHOST_EXPORT uint64_t calls_counted(const std::string &op);
 
 // ---------------------------------------------------------------- device model
 struct Interface {
-    std::string name;          // slash form
-    uint32_t status = 0;       // imc_interface_find response status
+    std::string name;     // slash form
+    uint32_t status = 0;  // imc_interface_find response status
     uint32_t handle = 0;
     uint16_t imtype = 15;
     uint64_t flags = 0;
@@ -660,8 +675,8 @@ YFWHOST_EXPORT std::string grew_past(uint64_t bytes);
 YFWHOST_EXPORT std::string too_large(uint64_t size, size_t max_bytes);
 /* "cannot read the file: <the system's reason for error>": an input file that could not be opened or read. */
 YFWHOST_EXPORT std::string cannot_read(int error);
-YFWHOST_EXPORT void device_clear();                         // no interfaces, no sub-interfaces
-YFWHOST_EXPORT void device_add_interface(const Interface &itf);   // replaces one of the same name
+YFWHOST_EXPORT void device_clear();                              // no interfaces, no sub-interfaces
+YFWHOST_EXPORT void device_add_interface(const Interface &itf);  // replaces one of the same name
 YFWHOST_EXPORT void device_remove_interface(const std::string &name);
 YFWHOST_EXPORT void device_set_subinterfaces(const std::string &parent, const std::vector<std::string> &subs);
 YFWHOST_EXPORT const Interface *device_interface(const std::string &name);
@@ -679,7 +694,7 @@ YFWHOST_EXPORT void device_misses_clear();
 // Every other path is answered by the C library, unjournaled; a null path as the C library answers it, -1
 // with errno EFAULT (whatever the compiler makes of the C library's declaration, which says the path is
 // never null).  A process-wide switch (reset_all: present).
-YFWHOST_EXPORT void set_sysdb_library_present(bool present);   // C: yfwhost_set_sysdb_library_present (standin.h)
+YFWHOST_EXPORT void set_sysdb_library_present(bool present);  // C: yfwhost_set_sysdb_library_present (standin.h)
 YFWHOST_EXPORT bool sysdb_library_present();
 YFWHOST_EXPORT const char *sysdb_library_path();
 // The last test of the calling thread that answered no (the stand-in's "missing" or the C library's
@@ -718,7 +733,7 @@ YFWHOST_EXPORT void reset_all();
 
 // Used by the plug-in stand-ins.
 YFWHOST_EXPORT void journal_line(std::string line);
-YFWHOST_EXPORT std::string tree_kind(const yfw_map_datatree *tree);   // "root", "entry" or "-"
+YFWHOST_EXPORT std::string tree_kind(const yfw_map_datatree *tree);  // "root", "entry" or "-"
 // One call of a plug-in stand-in function fn: journals "<fn> node=<tag> tree=<kind>" and returns its
 // status (plugin_answer).
 YFWHOST_EXPORT uint32_t plugin_call(const char *fn, const yfw_map_node *node, const yfw_map_datatree *tree);

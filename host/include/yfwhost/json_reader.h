@@ -70,13 +70,13 @@ enum class Token : uint8_t {
     EndObject,
     BeginArray,
     EndArray,
-    Key,     /* a member name; its value follows */
+    Key, /* a member name; its value follows */
     String,
     Number,
     True,
     False,
     Null,
-    End,     /* the end of the input after the document */
+    End, /* the end of the input after the document */
     Error,
 };
 
@@ -114,7 +114,19 @@ public:
 private:
     enum class Expect : uint8_t { Value, ValueOrEndArray, KeyOrEndObject, AfterValue, Done };
     enum class Lex : uint8_t {
-        BeginObject, EndObject, BeginArray, EndArray, Colon, Comma, String, Number, True, False, Null, Eof, Bad
+        BeginObject,
+        EndObject,
+        BeginArray,
+        EndArray,
+        Colon,
+        Comma,
+        String,
+        Number,
+        True,
+        False,
+        Null,
+        Eof,
+        Bad
     };
 
     Lex lex();
@@ -145,10 +157,10 @@ private:
     std::string_view in_;
     size_t pos_ = 0;
     size_t tok_start_ = 0;
-    size_t tok_end_ = 0;  /* characters read for the last token, its last one included */
+    size_t tok_end_ = 0;   /* characters read for the last token, its last one included */
     size_t read_from_ = 0; /* where the text a lexical fault quotes begins: the last string or number */
     Expect expect_ = Expect::Value;
-    std::vector<uint8_t> stack_;  /* 1 array, 0 object */
+    std::vector<uint8_t> stack_; /* 1 array, 0 object */
     std::string_view text_;
     std::string buf_;
     bool has_nul_ = false;
