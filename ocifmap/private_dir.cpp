@@ -61,7 +61,7 @@ void sweep(const Slot &s) {
     (void)::unlinkat(s.place_fd, s.dir_name.data(), AT_REMOVEDIR);
 }
 
-extern "C" void on_signal(int sig) {
+void on_signal(int sig) {
     const int saved = errno;
     for (Slot &s : g_slots)
         if (s.state.load(std::memory_order_acquire) == 2) sweep(s);
