@@ -75,13 +75,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What the script made, each known to the traps before it is made: whether it made the work directory itself
-# (then it goes whole), the parents of a --work DIR it made (deepest first), the names it made in a --work DIR
-# that was there, and the one name whose mkdir has not returned.
+# What the script made, each known to the traps before it is made: its own work directories (own_dir,
+# scripts/own-dir.sh: they go whole; the one name whose mkdir has not returned is $pending), whether it made a
+# --work DIR itself (then it goes whole), the parents of a --work DIR it made (deepest first) and the names it
+# made in a --work DIR that was there.
+own_name=bench-e2e.sh
+. scripts/own-dir.sh
 whole=0
 made_parents=()
 mine_list=()
-pending=""
 keep=0
 work=
 cleanup() {
@@ -93,19 +95,14 @@ cleanup() {
     else
       for p in ${mine_list[@]+"${mine_list[@]}"}; do rm -rf -- "$p"; done
     fi
+    own_cleanup
     for p in ${made_parents[@]+"${made_parents[@]}"}; do rmdir -- "$p" 2>/dev/null || break; done
-  fi
-  # A name whose mkdir may or may not have made it: only an empty directory of the script's goes.
-  if [ -n "$pending" ] && [ -d "$pending" ] && [ ! -L "$pending" ] && [ -O "$pending" ]; then
-    rmdir -- "$pending" 2>/dev/null || true
+  else
+    own_cleanup --keep
   fi
   exit "$rc"
 }
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 131' QUIT
-trap 'exit 143' TERM
+own_traps cleanup
 
 # mine PATH...: each PATH not there yet is the script's to remove from a --work DIR of the user's (called
 # before the script makes it).
@@ -114,38 +111,6 @@ mine() {
   for p; do
     if [ ! -e "$p" ] && [ ! -L "$p" ]; then mine_list+=("$p"); fi
   done
-}
-
-# own_dir VAR PREFIX: makes the directory PREFIX.RANDOM (mode 0700), a name the script picks, another one tried
-# where the name is taken, sets VAR to it and takes it for the script's (mine); the name is in $pending while
-# its mkdir runs.
-own_dir() {
-  local name i why
-  for ((i = 0; i < 100; ++i)); do
-    printf -v name '%s.%08x%08x' "$2" "${SRANDOM:-$RANDOM$RANDOM}" "${SRANDOM:-$RANDOM$$}"
-    pending=$name
-    if why=$(mkdir -m 0700 -- "$name" 2>&1); then
-      mine_list+=("$name")
-      printf -v "$1" '%s' "$name"
-      pending=""
-      return 0
-    fi
-    pending=""
-    if [ ! -e "$name" ] && [ ! -L "$name" ]; then
-      echo "bench-e2e.sh: cannot make a directory in ${2%/*}: ${why##*: }" >&2
-      return 1
-    fi
-  done
-  echo "bench-e2e.sh: cannot make a directory in ${2%/*}: every name tried is taken" >&2
-  return 1
-}
-
-# A path as an operand: a relative one that starts with a dash gets ./ before it.
-operand() {
-  case $1 in
-    -*) printf '%s' "./$1" ;;
-    *) printf '%s' "$1" ;;
-  esac
 }
 
 build=build-release
@@ -214,9 +179,7 @@ for p in yanglint "$python" "$timer"; do
 done
 
 if [ -z "$work" ]; then
-  place=$("$build/ocifmap/ocifmap-models" --temp-dir) || exit 1
-  own_dir work "$place/ocifmap-e2e" || exit 1
-  whole=1
+  own_temp_dir work ocifmap-e2e "$build/ocifmap/ocifmap-models"
 else
   # A --work DIR not there is made with its parents, and goes whole.
   work=$(operand "$work")
@@ -245,7 +208,7 @@ generate() {
 # published modules and those augmenting them, the copies the command prints), and -i what they refer
 # to, as ocifmap does.
 yl_top=
-own_dir yl_top "$work/yang"
+own_dir yl_top "$work/yang" || { echo "bench-e2e.sh: cannot make a directory in $work: $own_why" >&2; exit 1; }
 yl_dir=$yl_top/models
 mapfile -t yl_modules < <("$build/ocifmap/ocifmap-models" --lay-down "$yl_dir" --models "$models")
 [ ${#yl_modules[@]} -gt 0 ] || { echo "bench-e2e.sh: no module files laid down for $models" >&2; exit 1; }

@@ -51,14 +51,15 @@ source=${OCIFMAP_MODELS_SOURCE:-https://github.com/openconfig/public/archive/ref
 # module revision: the revisions the mapping is written against
 revisions=(openconfig-interfaces:2026-01-06 openconfig-lacp:2026-04-09 openconfig-if-aggregate:2026-01-06)
 
-# What the script made, each known before it is made: its work directory ($tmp: the download, its messages),
-# the directory beside DIR ($work: the new copy in new/, DIR's earlier copy moved to old/), the parents of DIR
-# it made (deepest first), the one name whose mkdir has not returned ($pending); whether the new copy is in
-# DIR's place.
+# What the script made, each known before it is made: its work directory ($tmp: the download, its messages)
+# and the directory beside DIR ($work: the new copy in new/, DIR's earlier copy moved to old/), both made by
+# own_dir (scripts/own-dir.sh: the one name whose mkdir has not returned is $pending); the parents of DIR it
+# made (deepest first); whether the new copy is in DIR's place.
+own_name=fetch-models
+. "$(dirname -- "$0")/own-dir.sh"
 tmp=""
 work=""
 made=()
-pending=""
 installed=0
 into=""
 # On any exit: an earlier copy moved aside and not replaced goes back, and nothing of the script's is left.
@@ -68,57 +69,17 @@ finish() {
     if [ -n "$work" ] && [ -d "$work/new" ] && { [ -e "$work/old" ] || [ -L "$work/old" ]; } &&
         ! mv -T -- "$work/old" "$dir" 2>/dev/null; then
         say "the earlier copy of $into is left in $work/old" >&2
-        work=""
+        own_forget "$work"
     fi
-    [ -z "$work" ] || rm -rf -- "$work"
-    [ -z "$tmp" ] || rm -rf -- "$tmp"
-    # A name whose mkdir may or may not have made it: only an empty directory of the script's kind goes.
-    if [ -n "$pending" ] && [ -d "$pending" ] && [ ! -L "$pending" ] && [ -O "$pending" ]; then
-        rmdir -- "$pending" 2>/dev/null
-    fi
+    own_cleanup
     if [ "$installed" = 0 ]; then
         for d in ${made[@]+"${made[@]}"}; do rmdir -- "$d" 2>/dev/null || break; done
     fi
     exit "$rc"
 }
-trap finish EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 131' QUIT
-trap 'exit 143' TERM
+own_traps finish
 
 say() { echo "fetch-models: $*"; }
-
-# A path as an operand: a relative one that starts with a dash gets ./ before it, so that no command takes it
-# for an option (find for an expression).
-operand() {
-    case $1 in
-        -*) printf '%s' "./$1" ;;
-        *) printf '%s' "$1" ;;
-    esac
-}
-
-# own_dir VAR PREFIX: makes the directory PREFIX.RANDOM (mode 0700), a name the script picks, another one tried
-# where the name is taken, and sets VAR to it; the reason in $own_why where none could be made.  The name is
-# in $pending while its mkdir runs, so that a signal then removes it only as an empty directory of the script's.
-own_dir() {
-    local name i
-    own_why=""
-    for ((i = 0; i < 100; ++i)); do
-        printf -v name '%s.%08x%08x' "$2" "${SRANDOM:-$RANDOM$RANDOM}" "${SRANDOM:-$RANDOM$$}"
-        pending=$name
-        if own_why=$(mkdir -m 0700 -- "$name" 2>&1); then
-            printf -v "$1" '%s' "$name"
-            pending=""
-            return 0
-        fi
-        pending=""
-        own_why=${own_why##*: }
-        [ -e "$name" ] || [ -L "$name" ] || return 1
-    done
-    own_why="every name tried is taken"
-    return 1
-}
 
 build=build
 while [ $# -gt 0 ]; do
@@ -147,14 +108,7 @@ if [ ! -x "$tool" ] && ! cmake --build "$(operand "$build")" --target ocifmap-mo
     exit 1
 fi
 
-if ! place=$("$tool" --temp-dir 2>&1); then
-    say "${place#ocifmap-models: }" >&2
-    exit 1
-fi
-if ! own_dir tmp "$place/fetch-models"; then
-    say "cannot make a directory in $place: $own_why" >&2
-    exit 1
-fi
+own_temp_dir tmp fetch-models "$tool"
 
 # Ends the run after a failed step: what failed in one line, with the reason its command gave ($tmp/err).
 failed() {
@@ -357,7 +311,9 @@ installed=1
 say "${#module_files[@]} modules of the $tag release in $into"
 if ! rm -rf -- "$work" 2>"$tmp/err"; then
     left=$work
+    own_forget "$work"
     work=""
     failed "the new copy is in place, but the earlier one is left in $left"
 fi
+own_forget "$work"
 work=""
