@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures the checkout (nothing built) with install directories relative
 # to the prefix and absolute, as GNUInstallDirs allows them, each into a
-# temporary directory of its own, and checks what the install would name:
+# directory of its own below one the script makes where ocifmap-models
+# --temp-dir says (scripts/own-dir.sh; the command $OCIFMAP_MODELS_TOOL,
+# else build/'s), and checks what the install would name:
 #  - ocifmgr.pc and ocifmgr-standin.pc, written as the install writes them
 #    (cmake/InstallPrefixed.cmake, the configured prefix written in) below a
 #    staging directory and evaluated by pkg-config: the include directory,
@@ -38,6 +40,8 @@
 #    through pkg-config or find_package.
 # Usage: check-install-dirs.sh [CMAKE [GENERATOR]]   (default: cmake, Ninja)
 set -euo pipefail
+. "$(dirname "$0")/own-dir.sh"
+tool=$(own_models_tool)
 cd "$(dirname "$0")/.."
 . scripts/check-kit.sh
 src=$(pwd -P)
@@ -45,8 +49,8 @@ cmake=${1:-cmake}
 generator=${2:-Ninja}
 need_tools "$cmake" pkg-config realpath awk sed c++
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+own_traps
+own_temp_dir work check-install-dirs "$tool"
 fail=0
 complain() { echo "FAIL: $case_name: $*"; fail=1; case_failed=1; }
 want() { # WHAT GOT EXPECTED

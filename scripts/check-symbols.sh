@@ -9,10 +9,13 @@
 #  - nothing else is exported, except generated handler and walker names
 #    ("ymap_..." or "__ymap_...", text or weak);
 #  - no operation of the platform interface is defined by the library.
-# Without PLATFORM_HEADER only the names of the list are checked.
+# Without PLATFORM_HEADER only the names of the list are checked.  It works
+# in a directory of its own where ocifmap-models --temp-dir says
+# (scripts/own-dir.sh; the command $OCIFMAP_MODELS_TOOL, else build/'s).
 # Usage: check-symbols.sh LIBRARY NAMES_FILE [PLATFORM_HEADER]   (exit 2 where nm is missing)
 set -euo pipefail
 . "$(dirname "$0")/check-kit.sh"
+. "$(dirname "$0")/own-dir.sh"
 need_tools nm awk sed sort grep
 
 lib=${1:?library}
@@ -21,8 +24,8 @@ platform=${3:-}
 
 [ -f "$lib" ] || { echo "no such library: $lib" >&2; exit 2; }
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+own_traps
+own_temp_dir tmp check-symbols "$(own_models_tool)"
 
 # "<binding> <name>" of every defined and every undefined dynamic symbol.
 for kind in defined undefined; do

@@ -10,10 +10,13 @@
 # (-fmacro-prefix-map, CMakeLists.txt).  A file that names the install
 # prefix (the man page, the pkg-config files) is checked as built, the prefix
 # not yet written in.  Exit 2 where objcopy or strings is missing, or fails
-# on an object: nothing was checked.
+# on an object: nothing was checked.  It works in a directory of its own
+# where ocifmap-models --temp-dir says (scripts/own-dir.sh; the command
+# $OCIFMAP_MODELS_TOOL, else build/'s).
 # Usage: check-tree-paths.sh FILE... -- TREE...
 set -euo pipefail
 . "$(dirname "$0")/check-kit.sh"
+. "$(dirname "$0")/own-dir.sh"
 
 usage() { echo "usage: check-tree-paths.sh FILE... -- TREE..." >&2; exit 2; }
 files=()
@@ -35,8 +38,8 @@ for tree in "$@"; do
     [ -z "$real" ] || [ "$real" = "$tree" ] || add_tree "$real"
 done
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+own_traps
+own_temp_dir tmp check-tree-paths "$(own_models_tool)"
 fail=0
 for f in "${files[@]}"; do
     [ -f "$f" ] || { echo "no such file: $f" >&2; exit 2; }
