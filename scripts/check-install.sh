@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The install check: builds what make demo builds, as a distribution builds
-# a package, from two copies of the checkout in temporary directories of
-# their own (paths of two lengths), each with Debian's compiler and linker
+# a package, from two copies of the checkout (paths of two lengths) in a
+# directory of its own made where ocifmap-models --temp-dir says
+# (scripts/own-dir.sh: $OCIFMAP_MODELS_TOOL, else build/'s, built first),
+# each with Debian's compiler and linker
 # flags (dpkg-buildflags: the prefix map of the tree's own directory, so that
 # the debug information names no build path), -DCMAKE_INSTALL_PREFIX=/usr
 # -DCMAKE_INSTALL_LIBDIR=lib/x86_64-linux-gnu and the same SOURCE_DATE_EPOCH,
@@ -69,6 +71,9 @@
 # without them the golden cases are skipped (where CI is set: a failure).
 # Usage: scripts/check-install.sh     (JOBS: the build's jobs, default the machine's cores)
 set -euo pipefail
+own_name=check-install
+. "$(dirname "$0")/own-dir.sh"
+tool=$(own_models_tool)
 cd "$(dirname "$0")/.."
 . scripts/check-kit.sh
 src=$(pwd -P)
@@ -78,13 +83,30 @@ cc=${CC:-cc}
 need_tools cmake ninja readelf pkg-config tar "${cc%% *}"
 [ "$(id -u)" -ne 0 ] || need_tools setpriv
 
-work=$(mktemp -d)
-work=$(cd "$work" && pwd -P)
+# The build tree's ocifmap-models names where the work directory may be made (and where the golden cases of the
+# installed ocifmap work, below): the checkout's own, its target built (build/ configured as make demo configures
+# it where it is not), unless $OCIFMAP_MODELS_TOOL names one.
+if [ -z "${OCIFMAP_MODELS_TOOL:-}" ] && [ ! -x "$tool" ]; then
+    if [ ! -f build/CMakeCache.txt ] &&
+        ! said=$(cmake -S . -B build -G Ninja -DOCIFMGR_WERROR=ON -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=OFF 2>&1); then
+        echo "check-install: no $tool, which names where the check works, and build/ does not configure: $(tail -n 1 <<<"$said")" >&2
+        exit 1
+    fi
+    if ! said=$(cmake --build build -j "$jobs" --target ocifmap-models 2>&1); then
+        echo "check-install: no $tool, which names where the check works, and it does not build: $(grep -m 1 -iE 'error|failed' <<<"$said" || tail -n 1 <<<"$said")" >&2
+        exit 1
+    fi
+fi
+work=""
 cleanup() {
-    chmod -R u+w "$work" 2>/dev/null || true
-    rm -rf "$work"
+    local rc=$?
+    trap '' HUP INT QUIT TERM
+    [ -z "$work" ] || chmod -R u+w "$work" 2>/dev/null || true
+    own_cleanup
+    exit "$rc"
 }
-trap cleanup EXIT
+own_traps cleanup
+own_temp_dir work check-install "$tool"
 
 fail=0
 complain() { echo "FAIL: $*"; fail=1; }
@@ -414,7 +436,7 @@ cp -r examples "$aside/examples"
 cp -r tests/golden "$aside/tests/golden"
 cp -r tests/install "$aside/install"
 cp scripts/ocifmap-golden.sh scripts/check-ocifmap-hooks.sh scripts/check-search-paths.sh scripts/check-kit.sh \
-   "$aside/scripts/"
+   scripts/own-dir.sh "$aside/scripts/"
 for s in "${sides[@]}"; do rm -rf "$s"; done
 cd "$aside"
 ok "removed ${sides[*]} (sources and build trees); the examples and golden files copied to $aside"
@@ -451,7 +473,7 @@ else
 fi
 if [ -n "$models" ]; then
     section "the golden cases over the installed ocifmap"
-    if OCIFMAP_MODELS=$models scripts/ocifmap-golden.sh "$ocifmap" >"$work/golden.log" 2>&1; then
+    if OCIFMAP_MODELS=$models OCIFMAP_MODELS_TOOL=$tool scripts/ocifmap-golden.sh "$ocifmap" >"$work/golden.log" 2>&1; then
         ok "every golden case ($(grep -c '^ok ' "$work/golden.log")) answers as from the build tree (OCIFMAP_MODELS=$models)"
     else
         # The first lines that differ, and the cases (sed reads it all: no broken pipe).

@@ -23,9 +23,13 @@
 # Requests are decoded and answers printed over the published models: when
 # the ocifmap-models command beside OCIFMAP finds none, every case is skipped
 # with its reason, exit status 77 (where CI is set: exit 1, CI never skips).
+# It works in a directory of its own where ocifmap-models --temp-dir says
+# (scripts/own-dir.sh): the one beside OCIFMAP, else $OCIFMAP_MODELS_TOOL (an
+# installed ocifmap has none beside it).
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/own-dir.sh"
 golden="$root/tests/golden"
 update=0
 window=
@@ -69,8 +73,10 @@ if [ -n "$dups" ]; then
     exit 2
 fi
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+tool=$models
+[ -x "$tool" ] || tool=${OCIFMAP_MODELS_TOOL:-}
+own_traps
+own_temp_dir tmp ocifmap-golden "$tool"
 failed=0
 ran=0
 cd "$root"
