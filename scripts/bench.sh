@@ -5,11 +5,14 @@
 # stand-in's share, allocations, the output tree's teardown, growth from the
 # smallest size to the largest), then the instructions per node of the
 # library's own walk and of the floor at the smallest and the largest size,
-# counted by callgrind (valgrind), which no other load on the machine moves.
+# counted by callgrind (valgrind), which no other load on the machine moves,
+# in a directory of its own where BUILD_DIR/ocifmap/ocifmap-models --temp-dir
+# says (scripts/own-dir.sh).
 #   scripts/bench.sh BUILD_DIR [--sizes=1000,10000] [--benchmark_filter=REGEX] ...
 #   OCIFBENCH_COUNTS=0 scripts/bench.sh BUILD_DIR     without the instruction counts
 #   OCIFBENCH_JOBS=N                                  callgrind runs at a time (default 4)
 set -euo pipefail
+. "$(dirname "$0")/own-dir.sh"
 build="${1:-build-release}"
 [ $# -gt 0 ] && shift
 bin="$build/bench/ocifmgr_bench"
@@ -38,8 +41,8 @@ if ! command -v valgrind >/dev/null 2>&1; then
 fi
 lo=$(tr ',' '\n' <<<"$sizes" | sort -n | head -n 1)
 hi=$(tr ',' '\n' <<<"$sizes" | sort -n | tail -n 1)
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+own_traps
+own_temp_dir tmp bench "$build/ocifmap/ocifmap-models"
 jobs="${OCIFBENCH_JOBS:-4}"
 for w in oper_stats_read config_read config_edit get_filter; do
   for n in $(printf '%s\n' "$lo" "$hi" | sort -un); do

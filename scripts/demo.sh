@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Runs the ocifmap command of a build on the library of that build: the
 # registration records and hooks, then a few examples, each printed as its
-# input beside its output under a one-line caption.
+# input beside its output under a one-line caption, through files in a
+# directory of its own where BUILD_DIR/ocifmap/ocifmap-models --temp-dir says
+# (scripts/own-dir.sh).
 # Usage: scripts/demo.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/own-dir.sh
 build=${1:-build}
 ocifmap="$build/ocifmap/ocifmap"
 [ -x "$ocifmap" ] || { echo "no ocifmap in $build: build first (make demo builds)" >&2; exit 1; }
+own_traps
+own_temp_dir tmp demo "$build/ocifmap/ocifmap-models"
 
 # Without the published models every read is printed untyped: said once here,
 # not by every example.
@@ -43,9 +48,7 @@ show() {
     echo
     echo "== $caption"
     echo "\$ ocifmap $*"
-    local out err rc=0
-    out=$(mktemp)
-    err=$(mktemp)
+    local out=$tmp/out err=$tmp/err rc=0
     "$ocifmap" "$@" >"$out" 2>"$err" || rc=$?
     if [ $untyped = 1 ]; then
         grep -v '^ocifmap: warning: published models not found: ' "$err" >"$err.kept" || true

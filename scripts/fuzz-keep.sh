@@ -21,11 +21,14 @@
 # operation of the fault table (fuzz_make_seeds --fault-sweep), so that a
 # platform call failing half-way through a walk is tried wherever one is made.
 # With --hand they include the inputs made by hand toward what the fuzzers
-# reach seldom (fuzz_make_seeds --hand).
+# reach seldom (fuzz_make_seeds --hand).  The merges work in a directory of
+# its own where the merge build's ocifmap-models --temp-dir says
+# (scripts/own-dir.sh).
 #   scripts/fuzz-keep.sh [--sweep] [--hand] [TARGET...]     (default: every target with a run corpus)
 # FUZZ_BUILD   the run corpora (default build-fuzz; fuzz/run.sh fills it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/own-dir.sh
 build=${FUZZ_BUILD:-build-fuzz}
 targets=()
 sweep=0
@@ -56,13 +59,18 @@ hand_dir=$kabs/hand
 rm -rf "$hand_dir"
 mkdir -p "$hand_dir"
 [ "$hand" = 0 ] || "$seeds" --hand "$hand_dir" >"$build/logs/hand.log"
+# The merges' work: below it, for each target, the corpus merged into (TARGET), the candidates (TARGET.candidates)
+# and the names the corpus had before (TARGET.before).
+own_traps
+own_temp_dir own fuzz-keep "$keep/ocifmap/ocifmap-models"
 for t in "${targets[@]}"; do
     bin=$keep/fuzz/fuzz_$t
     [ -x "$bin" ] || { echo "fuzz-keep: no target $bin" >&2; exit 2; }
     mkdir -p "$build/corpus/$t"
     kept=fuzz/corpus_$t
     mkdir -p "$kept"
-    work=$(mktemp -d)
+    work=$own/$t
+    mkdir "$work"
     # the merge starts from the seeds; the kept inputs are candidates like the run's
     mkdir -p "$work.candidates/previous"
     for f in "$kept"/*; do

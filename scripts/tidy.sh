@@ -3,7 +3,9 @@
 # with its subfolders but those given with --skip, the way the build compiles
 # them (BUILD/compile_commands.json), and over the headers below those
 # folders that they include.  Each finding is printed once, however many
-# sources include its header; any finding makes it exit 1.
+# sources include its header; any finding makes it exit 1.  Their logs go
+# in a directory of its own where BUILD/ocifmap/ocifmap-models --temp-dir
+# says (scripts/own-dir.sh).
 #   scripts/tidy.sh BUILD DIR... [--skip=DIR]...
 # With --format it runs clang-format (.clang-format) instead, rewriting the
 # sources and headers of the folders in place (no check: nothing fails on
@@ -13,6 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$(pwd -P)
+. scripts/own-dir.sh
 
 format=0
 build=""
@@ -63,8 +66,8 @@ done)
 alternatives=$(IFS='|'; echo "${dirs[*]}")
 header_filter="^$src/($alternatives)/"
 
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+own_traps
+own_temp_dir out tidy "$(operand "$build")/ocifmap/ocifmap-models"
 start=$SECONDS
 # The largest sources first, so that the longest analyses do not start last.
 ls -S "${files[@]}" | xargs -P "${JOBS:-$(nproc)}" -I{} sh -c \
