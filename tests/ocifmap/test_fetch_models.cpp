@@ -890,60 +890,6 @@ TEST(FetchModels, TheWorkDirectoryIsMadeWhereNoOtherUserCanSwapIt) {
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
-// Starts the command in a process group of its own (its pid the group's), standard input /dev/null, its output
-// discarded, HUP, INT, QUIT and TERM at their default whatever the test program's (a program started in the
-// background ignores INT and QUIT, and a shell cannot trap a signal ignored when it starts); its pid, -1 where it
-// could not be started.  The signals are blocked until then, so that one sent at once is not lost.
-pid_t start_in_group(const std::vector<std::string> &command) {
-    std::vector<char *> argv;
-    for (const std::string &a : command) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    sigset_t ends, was;
-    sigemptyset(&ends);
-    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&ends, sig);
-    (void)sigprocmask(SIG_BLOCK, &ends, &was);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (setpgid(0, 0) != 0 || null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
-        ocifmaptest::shell_signals();
-        for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) (void)signal(sig, SIG_DFL);
-        (void)sigprocmask(SIG_UNBLOCK, &ends, nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (pid > 0) (void)setpgid(pid, pid);  // the group is there before the signal, whoever runs first
-    (void)sigprocmask(SIG_SETMASK, &was, nullptr);
-    return pid;
-}
-
-// The processes of group pgid that have not ended (zombies aside: a child of the script's that it did not wait
-// for as it ended is left to init to reap), as "PID COMMAND" (/proc/PID/stat).
-std::vector<std::string> running_in_group(pid_t pgid) {
-    std::vector<std::string> out;
-    std::error_code ec;
-    for (const auto &e : fs::directory_iterator("/proc", ec)) {
-        const std::string stat = read_text(e.path() / "stat");
-        const size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(stat.substr(close + 1));
-        char state = 0;
-        long ppid = 0, group = 0;
-        if (rest >> state >> ppid >> group && group == pgid && state != 'Z') out.push_back(stat.substr(0, close + 1));
-    }
-    return out;
-}
-
-// Whether every process of group pgid has ended within bound (the script's children get the signal too).
-bool group_ends(pid_t pgid, std::chrono::milliseconds bound) {
-    const auto until = std::chrono::steady_clock::now() + bound;
-    while (!running_in_group(pgid).empty()) {
-        if (std::chrono::steady_clock::now() >= until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // A signal sent to the script's whole process group at once after it starts, or after a few short delays (while
 // it looks at DIR's parent, makes its work directory, reads the source, makes its directory beside DIR), leaves
 // nothing of the script's in TMPDIR or beside DIR, DIR as it was (an earlier fetch's copy; the release's once the
@@ -984,16 +930,16 @@ TEST(FetchModels, ASignalToTheProcessGroupLeavesNothingBehind) {
                     const ScopedEnv models_source("OCIFMAP_MODELS_SOURCE", repo.c_str());
                     const ScopedEnv tmp_env("TMPDIR", tmpdir.path().c_str());
                     const ScopedEnv path_env("PATH", path_with(c.slow_mkdir ? slow_bin.path() : "").c_str());
-                    pid = start_in_group(fetch_command(dest, {}));
+                    pid = ocifmaptest::start_in_group(fetch_command(dest, {}));
                 }
                 ASSERT_LT(0, pid);
                 std::this_thread::sleep_for(std::chrono::milliseconds(delay));
                 ASSERT_EQ(0, kill(-pid, sig));
                 int status = 0;
                 ASSERT_TRUE(ocifmaptest::wait_within(pid, std::chrono::seconds(60), status)) << "the script hangs";
-                if (!group_ends(pid, std::chrono::seconds(10))) {
+                if (!ocifmaptest::group_ends(pid, std::chrono::seconds(10))) {
                     std::string left;
-                    for (const std::string &p : running_in_group(pid)) left += " " + p;
+                    for (const std::string &p : ocifmaptest::running_in_group(pid)) left += " " + p;
                     ADD_FAILURE() << "processes of the script's are left:" << left;
                 }
                 const int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

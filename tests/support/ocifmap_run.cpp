@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace ocifmaptest {
 
@@ -176,6 +177,53 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
     if (streams.out.empty()) r.out = slurp(out_path);
     if (streams.err.empty()) r.err = slurp(err_path);
     return r;
+}
+
+pid_t start_in_group(const std::vector<std::string> &command) {
+    std::vector<char *> argv;
+    for (const std::string &a : command) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    sigset_t ends, was;
+    sigemptyset(&ends);
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&ends, sig);
+    (void)sigprocmask(SIG_BLOCK, &ends, &was);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+        if (setpgid(0, 0) != 0 || null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
+        shell_signals();
+        for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) (void)signal(sig, SIG_DFL);
+        (void)sigprocmask(SIG_UNBLOCK, &ends, nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid > 0) (void)setpgid(pid, pid);  // the group is there before the signal, whoever runs first
+    (void)sigprocmask(SIG_SETMASK, &was, nullptr);
+    return pid;
+}
+
+std::vector<std::string> running_in_group(pid_t pgid) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string stat = slurp((e.path() / "stat").string());
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        long ppid = 0, group = 0;
+        if (rest >> state >> ppid >> group && group == pgid && state != 'Z') out.push_back(stat.substr(0, close + 1));
+    }
+    return out;
+}
+
+bool group_ends(pid_t pgid, std::chrono::milliseconds bound) {
+    const auto until = std::chrono::steady_clock::now() + bound;
+    while (!running_in_group(pgid).empty()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 std::vector<std::string> lines_of(const std::string &text) {

@@ -61,6 +61,21 @@ int open_fifo_for_writing(const std::string &fifo, pid_t reader, std::chrono::mi
 // or is no child of this process.
 bool wait_within(pid_t pid, std::chrono::milliseconds bound, int &status, struct rusage *use = nullptr);
 
+// Starts command (its first word a program's path) in a process group of its own (its pid the group's), so that
+// a test may signal the command and every program it started at once (kill(-pid, sig)): standard input
+// /dev/null, its output discarded, HUP, INT, QUIT and TERM at their default whatever the test program's (a
+// program started in the background ignores INT and QUIT, and a shell cannot trap a signal ignored when it
+// starts); its pid, -1 where it could not be started.  The signals are blocked until then, so that one sent at
+// once is not lost.  The test waits for it (wait_within).
+pid_t start_in_group(const std::vector<std::string> &command);
+
+// The processes of group pgid that have not ended (zombies aside: a child of the command's that it did not wait
+// for as it ended is left to init to reap), as "PID (COMMAND)" (/proc/PID/stat).
+std::vector<std::string> running_in_group(pid_t pgid);
+
+// Whether every process of group pgid has ended within bound (the command's children get the signal too).
+bool group_ends(pid_t pgid, std::chrono::milliseconds bound);
+
 // The whole content of a file (empty when it cannot be read).
 std::string slurp(const std::string &path);
 
