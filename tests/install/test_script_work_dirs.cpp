@@ -1,0 +1,261 @@
+// The scripts' own work directories (scripts/own-dir.sh), over a few cheap scripts run as the build and the
+// Makefile run them: each makes its directory only where ocifmap-models --temp-dir says.  With TMPDIR a
+// directory another user could swap what is made in for their own (another user's, sticky and open to all as
+// /tmp is; one its group may write without the sticky bit), nothing is made in it while the script runs (watched
+// with inotify: a directory made and removed again leaves no trace otherwise), and the script still passes, its
+// directory made in /tmp and gone; with a TMPDIR of the user's own it works there.  A signal sent to the
+// script's whole process group at a few short delays, with mkdir and mktemp slowed too (so that it comes while
+// the directory is made), leaves nothing in TMPDIR.  Another user's TMPDIR is made as root; as a user that case is
+// passed over.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <string.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ocifmap_run.h"
+
+#ifndef OCIFMGR_LIBRARY
+#define OCIFMGR_LIBRARY OCIFMGR_BINARY_DIR "/libocifmgr.so"
+#endif
+#ifndef OCIFMAP_MODELS_BIN
+#define OCIFMAP_MODELS_BIN ""
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using ocifmaptest::Result;
+using ocifmaptest::ScopedEnv;
+using ocifmaptest::TempDir;
+
+// The names made in a directory while the object lives (made, or moved in), each with a "/" after it where it
+// was a directory.
+class MadeIn {
+public:
+    explicit MadeIn(const std::string &dir)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
+          watch_(fd_ < 0 ? -1 : inotify_add_watch(fd_, dir.c_str(), IN_CREATE | IN_MOVED_TO)) {}
+    ~MadeIn() {
+        if (fd_ >= 0) close(fd_);
+    }
+    MadeIn(const MadeIn &) = delete;
+    MadeIn &operator=(const MadeIn &) = delete;
+    bool watching() const { return watch_ >= 0; }
+    // The names made so far; "(events lost)" among them where the queue overflowed.
+    std::vector<std::string> names() {
+        alignas(inotify_event) char buf[64 * 1024];
+        for (;;) {
+            const ssize_t n = read(fd_, buf, sizeof buf);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
+                if ((e->mask & IN_Q_OVERFLOW) != 0) {
+                    names_.push_back("(events lost)");
+                } else if (e->len > 0) {
+                    names_.push_back(std::string(e->name) + ((e->mask & IN_ISDIR) != 0 ? "/" : ""));
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            }
+        }
+        return names_;
+    }
+
+private:
+    int fd_;
+    int watch_;
+    std::vector<std::string> names_;
+};
+
+std::set<std::string> names_in(const std::string &dir) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto &e : fs::directory_iterator(dir, ec)) out.insert(e.path().filename().string());
+    return out;
+}
+
+// The names of made that start with prefix.
+std::vector<std::string> starting(const std::vector<std::string> &made, const std::string &prefix) {
+    std::vector<std::string> out;
+    for (const std::string &n : made)
+        if (n.rfind(prefix, 0) == 0) out.push_back(n);
+    return out;
+}
+
+std::string listed(const std::vector<std::string> &names) {
+    std::string out;
+    for (const std::string &n : names) out += " " + n;
+    return out;
+}
+
+struct Script {
+    const char *name;
+    std::vector<std::string> command;  // the script and its arguments, run with /bin/bash
+    const char *dir;                   // its work directory's name, before the part it picks
+    const char *passes;                // a line of what it prints when it passes
+};
+void PrintTo(const Script &s, std::ostream *os) { *os << s.name; }
+
+const std::string kScripts = std::string(OCIFMGR_SOURCE_DIR) + "/scripts/";
+
+// The command line of a run with TMPDIR tmpdir (in the script's environment only: the test's own files stay in
+// its own), and the ocifmap-models command the scripts run by CTest are given (scripts/own-dir.sh).
+std::vector<std::string> command_of(const Script &s, const std::string &tmpdir) {
+    std::vector<std::string> command{"/usr/bin/env", "TMPDIR=" + tmpdir,
+                                     std::string("OCIFMAP_MODELS_TOOL=") + OCIFMAP_MODELS_BIN, "/bin/bash"};
+    command.insert(command.end(), s.command.begin(), s.command.end());
+    return command;
+}
+
+Result run_script(const Script &s, const std::string &tmpdir) {
+    const std::vector<std::string> command = command_of(s, tmpdir);
+    return ocifmaptest::run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+}
+
+// The golden script skips every case where no models are found (its status 77, saying why on its first line).
+bool skipped_for_models(const Result &r) { return r.rc == 77 && r.out.rfind("SKIP: ", 0) == 0; }
+
+class ScriptWorkDir : public ::testing::TestWithParam<Script> {};
+
+TEST_P(ScriptWorkDir, NothingIsMadeInATmpdirOthersMayChange) {
+    const Script &s = GetParam();
+    struct Case {
+        const char *name;
+        fs::perms mode;  // of TMPDIR
+        bool nobodys;    // TMPDIR is nobody's (65534)
+        bool taken;      // the script works in TMPDIR, else in /tmp
+    };
+    const Case cases[] = {
+        {"a TMPDIR of the user's", fs::perms(0700), false, true},
+        {"a TMPDIR its group may write, not sticky", fs::perms(0770), false, false},
+        {"a TMPDIR of another user's, sticky and open to all", fs::perms(01777), true, false},
+    };
+    std::string skipped;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.nobodys && geteuid() != 0) {
+            skipped = "another user's TMPDIR is made as root only";
+            continue;
+        }
+        TempDir tmpdir;
+        fs::permissions(tmpdir.path(), c.mode);
+        if (c.nobodys) {
+            ASSERT_EQ(0, chown(tmpdir.path().c_str(), 65534, 65534));
+        }
+        MadeIn in_tmpdir(tmpdir.path());
+        MadeIn in_tmp("/tmp");
+        ASSERT_TRUE(in_tmpdir.watching() && in_tmp.watching()) << strerror(errno);
+        const Result r = run_script(s, tmpdir.path());
+        if (skipped_for_models(r)) GTEST_SKIP() << r.out;
+        EXPECT_EQ(0, r.rc) << r.out << r.err;
+        EXPECT_NE(std::string::npos, r.out.find(s.passes)) << r.out;
+        const std::vector<std::string> made = in_tmpdir.names();
+        const std::vector<std::string> own = starting(in_tmp.names(), std::string(s.dir) + ".");
+        if (c.taken) {
+            ASSERT_EQ(1u, made.size()) << "one directory of its own in TMPDIR:" << listed(made);
+            EXPECT_EQ(0u, made[0].rfind(std::string(s.dir) + ".", 0)) << made[0];
+            EXPECT_EQ('/', made[0].back()) << made[0];
+            EXPECT_EQ(std::vector<std::string>{}, own) << "nothing of it in /tmp";
+        } else {
+            EXPECT_EQ(std::vector<std::string>{}, made) << "nothing made in TMPDIR";
+            ASSERT_EQ(1u, own.size()) << "one directory of its own in /tmp:" << listed(own);
+            EXPECT_EQ('/', own[0].back()) << own[0];
+            EXPECT_FALSE(fs::exists(fs::symlink_status("/tmp/" + own[0].substr(0, own[0].size() - 1))))
+                << own[0] << " is left in /tmp";
+        }
+        EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+TEST_P(ScriptWorkDir, ASignalToTheProcessGroupLeavesNothingInTmpdir) {
+    const Script &s = GetParam();
+    {
+        // A run to its end first: the golden script skips without the models, before it makes anything.
+        TempDir tmpdir;
+        const Result r = run_script(s, tmpdir.path());
+        if (skipped_for_models(r)) GTEST_SKIP() << r.out;
+        ASSERT_EQ(0, r.rc) << r.out << r.err;
+    }
+    // mkdir and mktemp made slow: the directory is made, then they sleep, so that a signal comes before they
+    // return, while the script cannot know what they made unless it knew the name first.
+    TempDir slow_bin;
+    for (const char *maker : {"mkdir", "mktemp"}) {
+        fs::permissions(slow_bin.write(maker, std::string("#!/bin/sh\n/bin/") + maker + " \"$@\" || exit\nsleep 0.2\n"),
+                        fs::perms(0755));
+    }
+    const char *const was = getenv("PATH");
+    const std::string path = was != nullptr ? was : "/usr/bin:/bin";
+    const std::string slow_path = slow_bin.path() + ":" + path;
+    struct Timing {
+        bool slow_makers;
+        std::vector<int> delays_ms;
+    };
+    const Timing timings[] = {
+        {false, {0, 5, 20, 60, 150}},
+        {true, {60, 150}},
+    };
+    for (const Timing &t : timings) {
+        for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+            for (const int delay : t.delays_ms) {
+                SCOPED_TRACE(std::string(strsignal(sig)) + " after " + std::to_string(delay) + " ms" +
+                             (t.slow_makers ? ", mkdir and mktemp slowed" : ""));
+                TempDir tmpdir;
+                pid_t pid = -1;
+                {
+                    const ScopedEnv path_env("PATH", (t.slow_makers ? slow_path : path).c_str());
+                    pid = ocifmaptest::start_in_group(command_of(s, tmpdir.path()));
+                }
+                ASSERT_LT(0, pid);
+                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+                ASSERT_EQ(0, kill(-pid, sig));
+                int status = 0;
+                ASSERT_TRUE(ocifmaptest::wait_within(pid, std::chrono::seconds(60), status)) << "the script hangs";
+                if (!ocifmaptest::group_ends(pid, std::chrono::seconds(10))) {
+                    std::string left;
+                    for (const std::string &p : ocifmaptest::running_in_group(pid)) left += " " + p;
+                    ADD_FAILURE() << "processes of the script's are left:" << left;
+                }
+                EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
+                // Its status is the signal's, or 0 where it ended first.  bash ignores QUIT until the script
+                // traps it, while the programs it runs do not: one that comes before leaves any status.
+                const int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                if (sig != SIGQUIT) {
+                    EXPECT_TRUE(rc == 128 + sig || rc == 0) << "exit status " << rc;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ScriptWorkDir,
+    ::testing::Values(
+        Script{"CheckSymbols",
+               {kScripts + "check-symbols.sh", OCIFMGR_LIBRARY,
+                std::string(OCIFMGR_SOURCE_DIR) + "/tests/library/exported_names.txt",
+                std::string(OCIFMGR_SOURCE_DIR) + "/include/ocifmgr/yfw_platform.h"},
+               "check-symbols",
+               "symbol check passed"},
+        Script{"CheckTreePaths",
+               {kScripts + "check-tree-paths.sh", OCIFMGR_LIBRARY, "--", "/nonexistent-tree"},
+               "check-tree-paths",
+               "ok: " OCIFMGR_LIBRARY ": no path of the trees"},
+        Script{"Demo", {kScripts + "demo.sh", OCIFMGR_BINARY_DIR}, "demo", "== ocifmap hooks"},
+        Script{"OcifmapGolden", {kScripts + "ocifmap-golden.sh", OCIFMAP_BIN, "edit-lacp"}, "ocifmap-golden",
+               "ok   edit-lacp"}),
+    [](const ::testing::TestParamInfo<Script> &i) { return std::string(i.param.name); });
+
+}  // namespace
