@@ -2,7 +2,7 @@
 # make test   installs what is missing, builds everything the tests need, runs every test
 # make install PREFIX=P [DESTDIR=D]   builds what make demo builds and installs it below P (below D/P:
 #             a staging directory), GNUInstallDirs' directories (cmake/Install.cmake)
-# make install-check      builds the install twice in temporary directories of its own, installs and checks it
+# make install-check      builds the install twice in a temporary directory of its own, installs and checks it
 #             with the build trees removed, and with three consumers (scripts/check-install.sh)
 # make deps   installs the packages the tests need, configures, and fetches the published models
 #             (scripts/fetch-models.sh) when no directory holds them
