@@ -156,7 +156,7 @@ gen=$build/bench/ocifmgr_e2e_gen
 for p in "$ocifmap" "$gen" "$build/ocifmap/ocifmap-models" $before; do
   if [ ! -x "$p" ]; then echo "bench-e2e.sh: $p is not built (make bench-e2e builds it)" >&2; exit 1; fi
 done
-type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null) || type=""
 if [ "$type" != "Release" ]; then
   echo "bench-e2e.sh: warning: $build is a '${type:-unknown}' build; the figures are those of a Release build" >&2
 fi
@@ -183,12 +183,7 @@ if [ -z "$work" ]; then
 else
   # A --work DIR not there is made with its parents, and goes whole.
   work=$(operand "$work")
-  missing=()
-  d=$work
-  while [ ! -e "$d" ] && [ ! -L "$d" ]; do
-    missing=("$d" ${missing[@]+"${missing[@]}"})
-    d=$(dirname -- "$d")
-  done
+  own_missing missing "$work"
   for d in ${missing[@]+"${missing[@]}"}; do
     pending=$d
     mkdir -- "$d"
@@ -289,7 +284,9 @@ EOF
 }
 
 echo "ocifmap end-to-end benchmark: $(uname -m), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), $(date -u +%Y-%m-%dT%H:%MZ)"
-echo "  ocifmap $ocifmap ($(git rev-parse --short HEAD 2>/dev/null || echo "no commit")), $(yanglint -v 2>/dev/null | head -1), $("$python" --version 2>&1) ($python)"
+commit=$(git rev-parse --short HEAD 2>/dev/null) || commit="no commit"
+yanglint_version=$(yanglint -v 2>/dev/null) || true
+echo "  ocifmap $ocifmap ($commit), ${yanglint_version%%$'\n'*}, $("$python" --version 2>&1) ($python)"
 echo "  models $models; $runs paired runs per size, medians; work directory $work"
 if [ -n "$before" ]; then echo "  before: $before, in the same paired runs"; fi
 

@@ -58,7 +58,7 @@ while read -r name bindings _; do
         continue
     fi
     listed[$name]=1
-    got=$(awk -v n="$name" '$2 == n { print $1 }' "$tmp/defined" | head -n1)
+    got=$(awk -v n="$name" '$2 == n { print $1; exit }' "$tmp/defined")
     if [ -z "$got" ]; then
         complain "$name is not exported"
     elif [[ "$bindings" != *"$got"* ]]; then

@@ -29,7 +29,7 @@ need_tools objcopy strings grep sed sort
 patterns=()
 add_tree() {
     local ere
-    ere=$(printf '%s' "${1%/}" | sed 's/[][\\.^$*+?(){}|]/\\&/g')
+    ere=$(sed 's/[][\\.^$*+?(){}|]/\\&/g' <<<"${1%/}")
     patterns+=(-e "(^|[^[:alnum:]._/~-])$ere(/|[^[:alnum:]._~-]|\$)")
 }
 for tree in "$@"; do
@@ -49,7 +49,8 @@ for f in "${files[@]}"; do
         cp "$f" "$tmp/file"
     fi
     strings -a "$tmp/file" >"$tmp/strings" || { echo "strings cannot read $f" >&2; exit 2; }
-    held=$(LC_ALL=C grep_lines -E "${patterns[@]}" "$tmp/strings" | LC_ALL=C sort -u)
+    LC_ALL=C grep_lines -E "${patterns[@]}" "$tmp/strings" >"$tmp/held"
+    held=$(LC_ALL=C sort -u -- "$tmp/held")
     if [ -n "$held" ]; then
         echo "FAIL: $f holds $(wc -l <<<"$held") paths of the trees outside its debug information:"
         sed 's/^/  /' <<<"$held"

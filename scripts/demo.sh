@@ -22,8 +22,9 @@ if [ -x "$build/ocifmap/ocifmap-models" ] && ! why=$("$build/ocifmap/ocifmap-mod
     untyped=1
 fi
 
-width=${COLUMNS:-$(tput cols 2>/dev/null || echo 160)}
-[ "$width" -ge 100 ] || width=160
+width=${COLUMNS:-}
+[ -n "$width" ] || width=$(tput cols 2>/dev/null) || width=160
+[[ "$width" =~ ^[0-9]+$ ]] && [ "$width" -ge 100 ] || width=160
 
 # side_by_side LEFT RIGHT: the two files in two columns of half the width each.
 side_by_side() {

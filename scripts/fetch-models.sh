@@ -156,7 +156,15 @@ mapfile -t module_files < <(printf '%s\n' "$files" | sed '/^$/d')
 picked=()
 for want in "${revisions[@]}"; do
     module=${want%%:*}
-    picked+=("$(printf '%s\n' "${module_files[@]}" | grep -E "/$module(@[^/]*)?\.yang\$" | head -n 1)")
+    re="/$module(@[^/]*)?\\.yang\$"
+    file=""
+    for f in "${module_files[@]}"; do
+        if [[ $f =~ $re ]]; then
+            file=$f
+            break
+        fi
+    done
+    picked+=("$file")
 done
 got=$("$tool" --revision "${picked[@]}" 2>"$tmp/err") || failed "cannot read the revisions of $source"
 mapfile -t got_revisions <<<"$got"
@@ -168,7 +176,8 @@ for i in "${!revisions[@]}"; do
     [ "$rev" = "${want#*:}" ] || wrong+=("$module ${rev:-without revision} (not ${want#*:})")
 done
 if [ ${#wrong[@]} -gt 0 ]; then
-    say "$source is not the $tag release: $(IFS=,; echo "${wrong[*]}" | sed 's/,/, /g'); nothing installed" >&2
+    printf -v named '%s, ' "${wrong[@]}"
+    say "$source is not the $tag release: ${named%, }; nothing installed" >&2
     exit 1
 fi
 
@@ -259,12 +268,7 @@ check_into
 # Installed whole or not at all: the copy is made in a fresh directory beside DIR, DIR's earlier copy moved
 # aside into it once the new one is complete, the new one moved into DIR's place, and the earlier one removed
 # only then.  The parents of DIR are made when missing.
-d=$parent
-missing=()
-while [ ! -e "$d" ] && [ ! -L "$d" ]; do
-    missing=("$d" ${missing[@]+"${missing[@]}"})
-    d=$(dirname -- "$d")
-done
+own_missing missing "$parent"
 for d in ${missing[@]+"${missing[@]}"}; do
     pending=$d
     mkdir -m 0755 -- "$d" 2>"$tmp/err" || { pending=""; failed "cannot make $d"; }

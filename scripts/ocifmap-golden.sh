@@ -67,7 +67,8 @@ normalize() {
 }
 
 
-dups=$(grep -vE '^[[:space:]]*(#|$)' "$golden/cases.txt" | cut -d'|' -f1 | tr -d '[:blank:]' | sort | uniq -d)
+dups=$(awk -F'|' '/^[[:space:]]*(#|$)/ { next } { n = $1; gsub(/[[:blank:]]/, "", n); if (seen[n]++ == 1) print n }' \
+    "$golden/cases.txt")
 if [ -n "$dups" ]; then
     echo "$0: tests/golden/cases.txt names these cases more than once: $dups" >&2
     exit 2
@@ -82,8 +83,11 @@ ran=0
 cd "$root"
 while IFS= read -r line || [ -n "$line" ]; do
     case "$line" in ''|'#'*) continue ;; esac
-    name=$(printf '%s' "${line%%|*}" | tr -d '[:space:]')
-    args=$(printf '%s' "${line#*|}" | sed -E 's/^[[:space:]]+|[[:space:]]+$//g')
+    name=${line%%|*}
+    name=${name//[[:space:]]/}
+    args=${line#*|}
+    args=${args#"${args%%[![:space:]]*}"}
+    args=${args%"${args##*[![:space:]]}"}
     if [ ${#wanted[@]} -gt 0 ]; then
         hit=0
         for w in "${wanted[@]}"; do [ "$w" = "$name" ] && hit=1; done

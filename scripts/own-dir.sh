@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The scripts' own directories, sourced by them (bash): a directory a script
 # works in is one it makes itself, by a name it picks, where no other user
 # can rename or replace it, and nothing of it is left once the script ends,
@@ -11,7 +12,8 @@
 #   operand PATH            PATH as an operand: a relative one starting with
 #                           a dash gets ./ before it (no command takes it for
 #                           an option)
-#   own_dir VAR PREFIX      makes PREFIX.RANDOM (mode 0700; another name
+#   own_dir VAR PREFIX      makes PREFIX.PID.RANDOM (PID the script's $$:
+#                           whose it is; mode 0700; another name
 #                           tried where one is taken), sets VAR to it and
 #                           records it as the script's; status 1 with the
 #                           reason in $own_why where none could be made
@@ -26,6 +28,10 @@
 #                           as an absolute path (a relative
 #                           $OCIFMAP_MODELS_TOOL is taken below the working
 #                           directory: call it before a cd)
+#   own_missing VAR PATH    sets the array VAR to the directories of PATH that
+#                           are not there, PATH's last, from the one nearest
+#                           the root down (what a script makes to reach PATH,
+#                           each as $pending while its mkdir runs)
 #   own_forget PATH         PATH, made by own_dir, is the script's no more
 #                           (it was moved or removed)
 #   own_cleanup [--keep]    removes what own_dir made (with --keep, only
@@ -34,6 +40,12 @@
 #                           then the exit status as it was), HUP, INT, QUIT
 #                           and TERM exit 128+N, which runs it too
 # Messages start with $own_name (default the script's file name).
+# bash 5.2 was seen to spin for good in a command substitution whose subshell
+# waited for a pipeline or for `cmd || ...`, once SIGINT to the process group
+# had ended those children, no trap run.  The scripts one interrupts by hand
+# (fetch-models.sh, demo.sh, ocifmap-golden.sh, bench-e2e.sh, check-symbols.sh,
+# check-tree-paths.sh) keep their substitutions to one command or builtins;
+# other work goes through a file.
 
 own_name=${own_name:-${0##*/}}
 own_kit_dir=${BASH_SOURCE[0]%/*}
@@ -54,17 +66,23 @@ own_dir() {
     local name i why
     own_why=""
     for ((i = 0; i < 100; ++i)); do
-        printf -v name '%s.%08x%08x' "$2" "${SRANDOM:-$RANDOM$RANDOM}" "${SRANDOM:-$RANDOM$$}"
+        printf -v name '%s.%d.%08x%08x' "$2" "$$" "${SRANDOM:-$RANDOM$RANDOM}" "${SRANDOM:-$RANDOM$$}"
         pending=$name
-        if why=$(mkdir -m 0700 -- "$name" 2>&1); then
+        # mkdir runs in the script's own process, not in a command substitution: a signal to the whole group
+        # then meets no subshell of bash's (one caught that way was seen to spin, its trap never run).  The
+        # reason is asked for only once the name is known to be free and mkdir still fails.
+        if mkdir -m 0700 -- "$name" 2>/dev/null ||
+            { [ ! -e "$name" ] && [ ! -L "$name" ] && why=$(mkdir -m 0700 -- "$name" 2>&1); }; then
             own_made+=("$name")
             printf -v "$1" '%s' "$name"
             pending=""
             return 0
         fi
         pending=""
-        own_why=${why##*: }
-        [ -e "$name" ] || [ -L "$name" ] || return 1
+        [ -e "$name" ] || [ -L "$name" ] || {
+            own_why=${why##*: }
+            return 1
+        }
     done
     own_why="every name tried is taken"
     return 1
@@ -96,6 +114,16 @@ own_models_tool() {
         /*) printf '%s' "$tool" ;;
         *) printf '%s' "$PWD/$tool" ;;
     esac
+}
+
+own_missing() {
+    local -n own_into=$1
+    local d=$2
+    own_into=()
+    while [ ! -e "$d" ] && [ ! -L "$d" ]; do
+        own_into=("$d" ${own_into[@]+"${own_into[@]}"})
+        d=$(dirname -- "$d")
+    done
 }
 
 own_forget() {

@@ -162,7 +162,9 @@ TEST_P(ScriptWorkDir, NothingIsMadeInATmpdirOthersMayChange) {
         EXPECT_EQ(0, r.rc) << r.out << r.err;
         EXPECT_NE(std::string::npos, r.out.find(s.passes)) << r.out;
         const std::vector<std::string> made = in_tmpdir.names();
-        const std::vector<std::string> own = starting(in_tmp.names(), std::string(s.dir) + ".");
+        // The run's own among what others make in /tmp meanwhile: its name holds the script's pid.
+        const std::vector<std::string> own =
+            starting(in_tmp.names(), std::string(s.dir) + "." + std::to_string(r.pid) + ".");
         if (c.taken) {
             ASSERT_EQ(1u, made.size()) << "one directory of its own in TMPDIR:" << listed(made);
             EXPECT_EQ(0u, made[0].rfind(std::string(s.dir) + ".", 0)) << made[0];

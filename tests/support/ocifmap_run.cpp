@@ -166,6 +166,7 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
     for (const int fd : {out, err, in})
         if (fd >= 0) close(fd);
     if (pid < 0) return r;
+    r.pid = pid;
     siginfo_t ended{};
     while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0)
         if (errno != EINTR) return r;

@@ -19,6 +19,7 @@ struct Result {
     std::string out;        // stdout
     std::string err;        // stderr
     long write_calls = -1;  // its write system calls, failed ones too, as the system counts them; -1: not known
+    pid_t pid = -1;         // the process it ran as (its $$ where it was a script of a shell exec'd in place)
 };
 
 // Runs program with args in directory cwd (empty: the current one), standard input /dev/null.
