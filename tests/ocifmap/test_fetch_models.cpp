@@ -907,7 +907,11 @@ TEST(FetchModels, ASignalToTheProcessGroupLeavesNothingBehind) {
     ASSERT_EQ(0, first.rc) << first.out << first.err;
     change_by_hand(earlier.path() + "/openconfig");
     TempDir slow_bin;
-    fs::permissions(slow_bin.write("mkdir", "#!/bin/sh\n/bin/mkdir \"$@\" || exit\nsleep 0.2\n"), fs::perms(0755));
+    // It ends by SIGINT where one comes, as mkdir does: bash takes a command that exits after SIGINT for one that
+    // handled it, and goes on.
+    fs::permissions(slow_bin.write("mkdir", "#!/bin/sh\ntrap 'trap - INT; kill -INT $$' INT\n"
+                                            "/bin/mkdir \"$@\" || exit\nsleep 0.2\n"),
+                    fs::perms(0755));
     struct Case {
         bool slow_mkdir;
         std::vector<int> delays_ms;
@@ -952,7 +956,9 @@ TEST(FetchModels, ASignalToTheProcessGroupLeavesNothingBehind) {
                     want["models"] = "directory";
                     EXPECT_EQ(want, after);
                 }
-                if (!(sig == SIGQUIT && rc == 0 && replaced)) {
+                // A fetch run to its end exits 0: with SIGQUIT, which bash ignores until the script traps it, and
+                // with SIGINT, which bash 5.2 may lose where it comes while a command substitution is read.
+                if (!((sig == SIGQUIT || sig == SIGINT) && rc == 0 && replaced)) {
                     EXPECT_EQ(128 + sig, rc);
                 }
             }
