@@ -198,6 +198,28 @@ int in_child(const std::string &place, Body body) {
     return status;
 }
 
+// Its removal goes by the descriptors kept from its making, never by its path: where the directory is moved aside
+// and a link put at its name, to a directory of someone's holding files of the same names, those files stay, and
+// the program's own go from where its directory was moved (the link itself is no directory: it stays too).
+TEST(PrivateDir, ItsRemovalFollowsNoLinkPutAtItsName) {
+    TempDir tmp;
+    fs::create_directory(tmp.path() + "/place");
+    fs::create_directory(tmp.path() + "/theirs");
+    tmp.write("theirs/a.yang", "kept");
+    tmp.write("theirs/b.yang", "kept");
+    const ScopedEnv env("TMPDIR", (tmp.path() + "/place").c_str());
+    ocifmap::PrivateDir d;
+    ASSERT_EQ("", d.make("zz", {{"a.yang", "x"}, {"b.yang", "y"}}));
+    const std::string made = d.path();
+    fs::rename(made, tmp.path() + "/aside");
+    fs::create_directory_symlink(tmp.path() + "/theirs", made);
+    d.remove();
+    EXPECT_EQ("kept", ocifmaptest::slurp(tmp.path() + "/theirs/a.yang"));
+    EXPECT_EQ("kept", ocifmaptest::slurp(tmp.path() + "/theirs/b.yang"));
+    EXPECT_EQ("", names_in(tmp.path() + "/aside"));
+    EXPECT_TRUE(fs::is_symlink(made));
+}
+
 // A signal that ends the program while the directory is there removes it first, then ends the program as the
 // signal does (the exit status stays 128+N); one the program ignores stays ignored.
 TEST(PrivateDir, ASignalThatEndsTheProgramLeavesNothing) {
