@@ -35,7 +35,10 @@
 # an empty or relative search-path entry (scripts/check-search-paths.sh).
 # The library's coverage, counted one way: scripts/fuzz-coverage.sh.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+cd "$here/.."
 
 campaign=0
 keep=${FUZZ_KEEP:-0}

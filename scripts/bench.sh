@@ -12,7 +12,10 @@
 #   OCIFBENCH_COUNTS=0 scripts/bench.sh BUILD_DIR     without the instruction counts
 #   OCIFBENCH_JOBS=N                                  callgrind runs at a time (default 4)
 set -euo pipefail
-. "$(dirname "$0")/own-dir.sh"
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/own-dir.sh"
 build="${1:-build-release}"
 [ $# -gt 0 ] && shift
 bin="$build/bench/ocifmgr_bench"

@@ -40,9 +40,12 @@
 #    through pkg-config or find_package.
 # Usage: check-install-dirs.sh [CMAKE [GENERATOR]]   (default: cmake, Ninja)
 set -euo pipefail
-. "$(dirname "$0")/own-dir.sh"
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/own-dir.sh"
 tool=$(own_models_tool)
-cd "$(dirname "$0")/.."
+cd "$here/.."
 . scripts/check-kit.sh
 src=$(pwd -P)
 cmake=${1:-cmake}

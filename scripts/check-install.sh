@@ -71,10 +71,13 @@
 # without them the golden cases are skipped (where CI is set: a failure).
 # Usage: scripts/check-install.sh     (JOBS: the build's jobs, default the machine's cores)
 set -euo pipefail
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
 own_name=check-install
-. "$(dirname "$0")/own-dir.sh"
+. "$here/own-dir.sh"
 tool=$(own_models_tool)
-cd "$(dirname "$0")/.."
+cd "$here/.."
 . scripts/check-kit.sh
 src=$(pwd -P)
 jobs=${JOBS:-$(nproc)}

@@ -12,7 +12,10 @@
 # or its name misspelt) or not at all fails, one line each.  Exit 2 where nm
 # is missing or cannot read LIBRARY.
 set -euo pipefail
-. "$(dirname "$0")/check-kit.sh"
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/check-kit.sh"
 need_tools nm awk
 
 lib=${1:?library}

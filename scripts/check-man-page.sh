@@ -6,7 +6,10 @@
 # (a line that cannot be broken, a macro misused, a character unknown).
 # Usage: check-man-page.sh PAGE    (exit 2 where man or groff is missing)
 set -euo pipefail
-. "$(dirname "$0")/check-kit.sh"
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/check-kit.sh"
 
 page=${1:?usage: check-man-page.sh PAGE}
 [ $# -eq 1 ] || { echo "usage: check-man-page.sh PAGE" >&2; exit 2; }

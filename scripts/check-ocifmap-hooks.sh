@@ -6,7 +6,10 @@
 # nothing bound, exit 1.
 # Usage: check-ocifmap-hooks.sh OCIFMAP
 set -euo pipefail
-. "$(dirname "$0")/check-kit.sh"
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/check-kit.sh"
 out=$("${1:?ocifmap}" hooks)
 fail=0
 expect() { # count pattern

@@ -11,7 +11,10 @@
 # section (nothing was checked).
 # Usage: check-search-paths.sh DIR|FILE...
 set -euo pipefail
-. "$(dirname "$0")/check-kit.sh"
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/check-kit.sh"
 [ $# -gt 0 ] || { echo "usage: check-search-paths.sh DIR|FILE..." >&2; exit 2; }
 need_tools readelf find sed
 for d in "$@"; do [ -e "$d" ] || { echo "check-search-paths: no such file or directory: $d" >&2; exit 2; }; done

@@ -14,8 +14,11 @@
 # (scripts/own-dir.sh; the command $OCIFMAP_MODELS_TOOL, else build/'s).
 # Usage: check-symbols.sh LIBRARY NAMES_FILE [PLATFORM_HEADER]   (exit 2 where nm is missing)
 set -euo pipefail
-. "$(dirname "$0")/check-kit.sh"
-. "$(dirname "$0")/own-dir.sh"
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/check-kit.sh"
+. "$here/own-dir.sh"
 need_tools nm awk sed sort grep
 
 lib=${1:?library}

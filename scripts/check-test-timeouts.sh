@@ -8,7 +8,10 @@
 # (nothing was checked).
 # Usage: check-test-timeouts.sh BUILD
 set -euo pipefail
-. "$(dirname "$0")/check-kit.sh"
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/check-kit.sh"
 [ $# -eq 1 ] || { echo "usage: check-test-timeouts.sh BUILD" >&2; exit 2; }
 need_tools ctest jq
 build=$1

@@ -15,8 +15,11 @@
 # $OCIFMAP_MODELS_TOOL, else build/'s).
 # Usage: check-tree-paths.sh FILE... -- TREE...
 set -euo pipefail
-. "$(dirname "$0")/check-kit.sh"
-. "$(dirname "$0")/own-dir.sh"
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+. "$here/check-kit.sh"
+. "$here/own-dir.sh"
 
 usage() { echo "usage: check-tree-paths.sh FILE... -- TREE..." >&2; exit 2; }
 files=()

@@ -6,7 +6,10 @@
 # (scripts/own-dir.sh).
 # Usage: scripts/demo.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+cd "$here/.."
 . scripts/own-dir.sh
 build=${1:-build}
 ocifmap="$build/ocifmap/ocifmap"

@@ -44,6 +44,9 @@
 # copy of the repository, or holds other revisions, exits 1 and installs
 # nothing.
 set -uo pipefail
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
 umask 022
 
 tag=v5.9.0
@@ -56,7 +59,7 @@ revisions=(openconfig-interfaces:2026-01-06 openconfig-lacp:2026-04-09 openconfi
 # own_dir (scripts/own-dir.sh: the one name whose mkdir has not returned is $pending); the parents of DIR it
 # made (deepest first); whether the new copy is in DIR's place.
 own_name=fetch-models
-. "$(dirname -- "$0")/own-dir.sh"
+. "$here/own-dir.sh" || exit 2
 tmp=""
 work=""
 made=()

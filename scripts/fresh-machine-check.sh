@@ -22,7 +22,10 @@
 # --keep leaves the root (and the logs) in the work directory
 # (FRESH_WORK, default a new directory below /var/tmp).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+cd "$here/.."
 repo=$(pwd -P)
 
 keep=0

@@ -27,7 +27,10 @@
 #   scripts/fuzz-keep.sh [--sweep] [--hand] [TARGET...]     (default: every target with a run corpus)
 # FUZZ_BUILD   the run corpora (default build-fuzz; fuzz/run.sh fills it)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+cd "$here/.."
 . scripts/own-dir.sh
 build=${FUZZ_BUILD:-build-fuzz}
 targets=()

@@ -27,9 +27,12 @@
 # (scripts/own-dir.sh): the one beside OCIFMAP, else $OCIFMAP_MODELS_TOOL (an
 # installed ocifmap has none beside it).
 set -uo pipefail
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/own-dir.sh"
+root=$(cd "$here/.." && pwd) || exit 2
+. "$root/scripts/own-dir.sh" || exit 2
 golden="$root/tests/golden"
 update=0
 window=
@@ -43,12 +46,13 @@ while [ $# -gt 0 ]; do
 done
 [ $# -ge 1 ] || { echo "usage: $0 [--update] [--window=N] OCIFMAP [CASE...]" >&2; exit 2; }
 [ $update = 0 ] || [ -z "$window" ] || { echo "$0: --update writes the files of the cases as they stand, without --window" >&2; exit 2; }
-ocifmap=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+case $1 in */*) ocifmap_dir=${1%/*} ;; *) ocifmap_dir=. ;; esac
+ocifmap=$(cd "${ocifmap_dir:-/}" && pwd)/${1##*/}
 shift
 [ -x "$ocifmap" ] || { echo "$0: $ocifmap is not executable" >&2; exit 2; }
 wanted=("$@")
 
-models=$(dirname "$ocifmap")/ocifmap-models
+models=${ocifmap%/*}/ocifmap-models
 if [ -x "$models" ] && ! why=$("$models" 2>&1 >/dev/null); then
     if [ -n "${CI:-}" ]; then
         echo "FAIL: $why"

@@ -13,7 +13,10 @@
 #   scripts/tidy.sh --format DIR... [--skip=DIR]...
 # JOBS  clang-tidy processes at a time (default: the cores)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+cd "$here/.."
 src=$(pwd -P)
 . scripts/own-dir.sh
 

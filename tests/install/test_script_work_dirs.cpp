@@ -242,6 +242,24 @@ TEST_P(ScriptWorkDir, ASignalToTheProcessGroupLeavesNothingInTmpdir) {
     }
 }
 
+// bash ignores SIGQUIT until the script traps it, while the programs it runs do not: one sent to the process group
+// before the traps may end any of them.  So the script finds its own directory, and its kit there, with no
+// program run: with dirname and basename first in PATH that end by SIGQUIT, it runs as it does.
+TEST_P(ScriptWorkDir, ItsOwnDirectoryIsFoundWithNoProgramRun) {
+    const Script &s = GetParam();
+    TempDir quit_bin, tmpdir;
+    for (const char *tool : {"dirname", "basename"}) {
+        fs::permissions(quit_bin.write(tool, "#!/bin/sh\nulimit -c 0\nkill -QUIT $$\n"), fs::perms(0755));
+    }
+    const char *const was = getenv("PATH");
+    const ScopedEnv path_env("PATH", (quit_bin.path() + ":" + (was != nullptr ? was : "/usr/bin:/bin")).c_str());
+    const Result r = run_script(s, tmpdir.path());
+    if (skipped_for_models(r)) GTEST_SKIP() << r.out;
+    EXPECT_EQ(0, r.rc) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find(s.passes)) << r.out;
+    EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Scripts, ScriptWorkDir,
     ::testing::Values(

@@ -549,6 +549,39 @@ TEST(FetchModels, AFailedStepLeavesTheDirectoryAsItWas) {
     if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
+// bash ignores SIGQUIT until the script traps it, while the programs it runs do not: one sent to the process group
+// before the traps may end any of them.  The script finds its own kit with no program run, so it never goes on
+// without its traps: with a dirname first in PATH that sends SIGQUIT to the script's process group (the script's
+// first one runs once the traps are set), the script ends by its trap, status 131, DIR as it was and nothing of
+// the script's in TMPDIR.
+TEST(FetchModels, SigquitFromAProgramItRunsEndsTheScriptByItsTrap) {
+    OCIFMAP_NEED_MODELS();
+    TempDir top;
+    const std::string repo = make_repository(top);
+    TempDir d, tmpdir, bin;
+    const std::string dest = d.path() + "/models/openconfig";
+    const Result first = fetch(repo, dest);
+    ASSERT_EQ(0, first.rc) << first.out << first.err;
+    change_by_hand(dest);
+    fs::permissions(bin.write("dirname", "#!/bin/sh\nulimit -c 0\nkill -QUIT 0\n"), fs::perms(0755));
+    const std::map<std::string, std::string> before = tree_of(d.path());
+    pid_t pid = -1;
+    {
+        const ScopedEnv models_source("OCIFMAP_MODELS_SOURCE", repo.c_str());
+        const ScopedEnv tmp_env("TMPDIR", tmpdir.path().c_str());
+        const ScopedEnv path_env("PATH", path_with(bin.path()).c_str());
+        pid = ocifmaptest::start_in_group(fetch_command(dest, {}));
+    }
+    ASSERT_LT(0, pid);
+    int status = 0;
+    ASSERT_TRUE(ocifmaptest::wait_within(pid, std::chrono::seconds(60), status)) << "the script hangs";
+    EXPECT_TRUE(ocifmaptest::group_ends(pid, std::chrono::seconds(10))) << "processes of the script's are left";
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(131, WEXITSTATUS(status));
+    EXPECT_EQ(before, tree_of(d.path()));
+    EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
+}
+
 // A source whose modules libyang refuses replaces nothing: the copy made is loaded as ocifmap loads it before DIR
 // is touched, and its fault is said in one line naming the source, exit 1, DIR (an earlier fetch's copy) as it was
 // and nothing of the script's beside it.
