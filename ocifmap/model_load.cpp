@@ -266,11 +266,26 @@ private:
     std::vector<ModuleDependency> asks_;
 };
 
-/* The text between the first pair of double quotes of msg, after head. */
+/*
+ * The file and the reason of libyang's words for a file it could not open,
+ * "Failed to open file "FILE" (REASON).": FILE ends at the last "" (", so
+ * that one holding quotes is read whole.  Where msg is none, said is false.
+ */
+struct OpenFailure {
+    bool said = false;
+    std::string_view file, reason;
+};
+OpenFailure open_failure(std::string_view msg) {
+    constexpr std::string_view head = "Failed to open file \"";
+    const size_t quote = msg.rfind("\" (");
+    if (!framed(msg, head, ").") || quote == std::string_view::npos || quote < head.size()) return {};
+    return {true, msg.substr(head.size(), quote - head.size()), msg.substr(quote + 3, msg.size() - quote - 5)};
+}
+
+/* The text of msg after head (which ends with a double quote) up to the next double quote. */
 std::string quoted_after(std::string_view msg, std::string_view head) {
-    const size_t open = head.size() - 1;
-    const size_t close = msg.find('"', open + 1);
-    return close == std::string_view::npos ? std::string() : std::string(msg.substr(open + 1, close - open - 1));
+    const size_t close = msg.find('"', head.size());
+    return close == std::string_view::npos ? std::string() : std::string(msg.substr(head.size(), close - head.size()));
 }
 
 /*
@@ -285,8 +300,8 @@ bool failed_in_a_pick(const std::vector<LoadRecord> &records, const Picks &picks
         const std::string_view msg = r.msg;
         if (const std::string_view file = handler_file(msg); !file.empty())
             return picks.index(real_path(std::string(file)).c_str()) >= 0;
-        if (framed(msg, "Failed to open file \"", ")."))
-            return picks.index(real_path(quoted_after(msg, "Failed to open file \"")).c_str()) >= 0;
+        if (const OpenFailure o = open_failure(msg); o.said)
+            return picks.index(real_path(std::string(o.file)).c_str()) >= 0;
         if (framed(msg, "Including \"", " failed."))
             return picks.searched_as_picked(dir, quoted_after(msg, "Including \""));
         if (framed(msg, "Parsing module \"", "\" failed."))
@@ -352,12 +367,8 @@ LoadVerdict load_verdict(LY_ERR code, const std::vector<LoadRecord> &records, bo
         if (failed_below(r.msg)) continue;
         const std::string_view msg = r.msg;
         const LoadRecord *next = i + 1 < errors.size() ? errors[i + 1] : nullptr;
-        // libyang's words of a file that failed to open: "Failed to open file "FILE" (REASON)."
-        constexpr std::string_view head = "Failed to open file \"";
-        const size_t quote = msg.rfind("\" (");
-        if (framed(msg, head, ").") && quote != std::string_view::npos && quote >= head.size())
-            return {false, "cannot read " + std::string(msg.substr(head.size(), quote - head.size())) + ": " +
-                               std::string(msg.substr(quote + 3, msg.size() - quote - 5))};
+        if (const OpenFailure o = open_failure(msg); o.said)
+            return {false, "cannot read " + std::string(o.file) + ": " + std::string(o.reason)};
         if (next != nullptr && !handler_file(next->msg).empty())
             return {false, "cannot read " + std::string(handler_file(next->msg)) + ": " + r.msg};
         std::string cause = r.msg;
@@ -371,12 +382,12 @@ LoadVerdict load_verdict(LY_ERR code, const std::vector<LoadRecord> &records, bo
         return {false, cause};
     }
     const std::string file = unopened_file(records);
-    if (!file.empty() && open_errno != 0) return {false, "cannot read " + file + ": " + std::strerror(open_errno)};
+    if (!file.empty() && open_errno != 0) return {false, "cannot read " + file + ": " + error_reason(open_errno)};
     if (!errors.empty()) return {false, errors.front()->msg};
     return {false, "libyang recorded no reason"};
 }
 
-ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note) {
+ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note, ModelFiles *read) {
     LoadNote ignored;
     if (note == nullptr) note = &ignored;
     *note = LoadNote();
@@ -459,6 +470,12 @@ ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note) {
         return LY_SUCCESS;
     };
 
+    // The context made, and the lookup's files it was read from given to the caller who asks for them.
+    auto loaded = [&set, read](ly_ctx *made) {
+        if (made != nullptr && read != nullptr) *read = std::move(set);
+        return made;
+    };
+
     // In place, where libyang's own search takes the lookup's file of every module: nothing is written.
     std::string what;
     LY_ERR code = parse_in(dir, what);
@@ -468,8 +485,8 @@ ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note) {
             failed_in_a_pick(taken.records, picks, dir))
             return failed(code, std::move(what));
     } else if (picks.read_as_picked(ctx)) {
-        drop_texts(set);
-        return compiled(ctx, dir, failed);
+        if (read == nullptr) drop_texts(set);
+        return loaded(compiled(ctx, dir, failed));
     }
     // Else through a copy of the lookup's files, named as libyang's search takes them, in a directory of the
     // load's own, gone once every module is parsed.
@@ -487,7 +504,7 @@ ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note) {
     }
     note->copied = true;
     files.clear();
-    drop_texts(set);  // libyang's to read from the copy now
+    if (read == nullptr) drop_texts(set);  // libyang's to read from the copy now
     names.clear();
     for (size_t i = 0; i < set.files.size(); ++i)
         names.add(copy.path() + "/" + copy_name(set.files[i]), set.files[i].path);
@@ -495,7 +512,7 @@ ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note) {
     code = parse_in(copy.path(), what);
     if (code != LY_SUCCESS) return failed(code, std::move(what));
     copy.remove();
-    return compiled(ctx, dir, failed);
+    return loaded(compiled(ctx, dir, failed));
 }
 
 ModuleTable context_modules(const ly_ctx *ctx) {

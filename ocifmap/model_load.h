@@ -19,6 +19,8 @@
 
 namespace ocifmap {
 
+struct ModelFiles; /* models.h */
+
 /* What kept the models from loading. */
 enum class LoadFault {
     Models, /* a fault of the models: a module missing, one that cannot be read, one libyang refuses */
@@ -57,9 +59,11 @@ struct LoadNote {
  *     every other user's reach, named from the real path of its place, and
  *     gone once the modules are parsed or the load fails, or on a signal
  *     that ends the program).
- * Messages name every file as the lookup found it, never by a copy.
+ * Messages name every file as the lookup found it, never by a copy.  Where
+ * read is given, a load that succeeds leaves there the lookup's files it
+ * read, with their texts.
  */
-ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note = nullptr);
+ly_ctx *load_models(const std::string &dir, std::string &err, LoadNote *note = nullptr, ModelFiles *read = nullptr);
 
 /*
  * A record libyang gave while the models loaded, as its log callback took it

@@ -45,7 +45,7 @@ bool not_there(int err) { return err == ENOENT || err == ENOTDIR; }
 
 /* What a call that read path failed of (models.h, UnreadableModels): nothing where err is 0. */
 void throw_unless_read(int err, const std::string &path) {
-    if (unless_out_of_memory(err) != 0) throw UnreadableModels("cannot read " + path + ": " + std::strerror(err));
+    if (unless_out_of_memory(err) != 0) throw UnreadableModels("cannot read " + path + ": " + error_reason(err));
 }
 
 /* Whether dir is a directory (a link followed): a name on its way that cannot be read is a fault; one not there, no. */
@@ -386,24 +386,36 @@ std::string lay_down(const std::vector<ModuleFile> &files, const std::string &di
     copies.reserve(files.size());
     for (const ModuleFile &f : files) {
         const std::string copy = dir + "/" + copy_name(f);
-        // A name of its own in a directory of the caller's: never one that is there, nor through a link.
-        const int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        int err = fd < 0 ? errno : 0;
-        if (fd >= 0) copies.push_back(copy);  // made: the caller's to remove, whole or not
-        for (size_t done = 0; err == 0 && done < f.text.size();) {
-            const ssize_t n = ::write(fd, f.text.data() + done, f.text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) err = n < 0 ? errno : EIO;
-            if (n > 0) done += static_cast<size_t>(n);
-        }
-        if (fd >= 0 && ::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-        if (unless_out_of_memory(err) != 0) return "cannot write " + copy + ": " + std::strerror(err);
+        bool made = false;
+        const int err = write_new(AT_FDCWD, copy, f.text, made);
+        if (made) copies.push_back(copy);  // the caller's to remove, whole or not
+        if (err != 0) return "cannot write " + copy + ": " + error_reason(err);
     }
     return {};
 }
 
 int unless_out_of_memory(int err) {
     if (err == ENOMEM) throw std::bad_alloc();
+    return err;
+}
+
+std::string error_reason(int err) { return std::strerror(unless_out_of_memory(err)); }
+
+int write_new(int dirfd, const std::string &name, std::string_view bytes, bool &made) {
+    const int fd = ::openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    made = fd >= 0;
+    if (fd < 0) return errno;
+    int err = 0;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            err = n < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
     return err;
 }
 

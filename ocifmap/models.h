@@ -138,6 +138,17 @@ public:
  */
 int unless_out_of_memory(int err);
 
+/* The system's words for err (strerror); memory (ENOMEM) is std::bad_alloc, as above. */
+std::string error_reason(int err);
+
+/*
+ * Makes name (below dirfd; AT_FDCWD: a path) anew, mode 0600, and writes
+ * bytes to it: never a name that is there, nor through a link.  0, or the
+ * errno value of the step that failed (EIO: a write that wrote nothing);
+ * made says whether the file was made, whole or part written.
+ */
+int write_new(int dirfd, const std::string &name, std::string_view bytes, bool &made);
+
 /* The file of each named module below dir (its latest); a module without one is left out. */
 std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir);
 

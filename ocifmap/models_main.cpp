@@ -60,10 +60,10 @@ int say(const std::string &line) {
     return 1;
 }
 
-/* Whether the models of dir load as ocifmap loads them; else one line says why. */
-bool loads(const std::string &dir) {
+/* Whether the models of dir load as ocifmap loads them, set the files they were read from; else one line says why. */
+bool loads(const std::string &dir, ocifmap::ModelFiles &set) {
     std::string why;
-    ly_ctx *ctx = ocifmap::load_models(dir, why);
+    ly_ctx *ctx = ocifmap::load_models(dir, why, nullptr, &set);
     if (ctx == nullptr) {  // said as the lookup says models it cannot read
         (void)std::fprintf(stderr, "%s\n", yfwhost::json::printable("published models not loaded: " + why).c_str());
         return false;
@@ -77,12 +77,11 @@ bool loads(const std::string &dir) {
  * Where one cannot be written, what was made goes.
  */
 int lay_down(const std::string &copy, const std::string &dir) {
-    if (!loads(dir)) return 1;
-    const ocifmap::ModelFiles set = ocifmap::model_files(dir);
-    if (!set.missing.empty()) return say(ocifmap::lacking(dir, set.missing));
+    ocifmap::ModelFiles set;
+    if (!loads(dir, set)) return 1;
     if (::mkdir(copy.c_str(), 0700) != 0) {
         const int err = errno;
-        return say("cannot make " + copy + ": " + std::strerror(ocifmap::unless_out_of_memory(err)));
+        return say("cannot make " + copy + ": " + ocifmap::error_reason(err));
     }
     std::vector<std::string> copies;
     if (const std::string why = ocifmap::lay_down(set.files, copy, copies); !why.empty()) {
@@ -152,8 +151,8 @@ int lookup(int argc, char **argv) {
         std::printf("%s\n", found.dir.c_str());
         return 0;
     }
-    if (!loads(found.dir)) return 1;
-    const ocifmap::ModelFiles set = ocifmap::model_files(found.dir);
+    ocifmap::ModelFiles set;
+    if (!loads(found.dir, set)) return 1;
     for (const size_t i : set.implemented) std::printf("%s\n", set.files[i].path.c_str());
     return 0;
 }

@@ -12,17 +12,11 @@
 #include <deque>
 #include <optional>
 #include <set>
-#include <system_error>
 #include <utility>
 
 namespace ocifmap {
 
 namespace {
-
-// Why a name cannot be looked at; memory that ran out is no reason of the place's (models.h).
-std::string error_text(int err) {
-    return std::error_code(unless_out_of_memory(err), std::generic_category()).message();
-}
 
 std::string joined(const std::string &dir, const std::string &name) {
     return dir == "/" ? "/" + name : dir + "/" + name;
@@ -93,7 +87,7 @@ private:
     // the check, the directories on its way having passed the rule (unreadable: the place is not passed over).
     static bool unseen(PlaceChecked &out, const std::string &path, int err) {
         const bool absent = err == ENOENT || err == ENOTDIR;
-        (void)fail(out, path + ": " + error_text(err), absent);
+        (void)fail(out, path + ": " + error_reason(err), absent);
         out.unreadable = !absent;
         return false;
     }
@@ -131,7 +125,7 @@ private:
         while (!todo.empty()) {
             const std::string name = std::move(todo.front());
             todo.pop_front();
-            if (file) return fail(out, file->path + ": " + error_text(ENOTDIR), true);
+            if (file) return fail(out, file->path + ": " + error_reason(ENOTDIR), true);
             if (name == ".") continue;
             if (name == "..") {
                 if (std::string why = on_way(way.back()); !why.empty()) return fail(out, why);
@@ -144,8 +138,8 @@ private:
             const Ownership &is = next.record.is;
             if (S_ISLNK(is.mode)) {
                 if (!owners(is.uid)) return fail(out, owned(next.path, is.uid));
-                if (++links > kMostLinks) return fail(out, next.path + ": " + error_text(ELOOP));
-                if (next.record.link.empty()) return fail(out, next.path + ": " + error_text(ENOENT), true);
+                if (++links > kMostLinks) return fail(out, next.path + ": " + error_reason(ELOOP));
+                if (next.record.link.empty()) return fail(out, next.path + ": " + error_reason(ENOENT), true);
                 if (next.record.link.front() == '/') way.resize(1);
                 const std::deque<std::string> target = components(next.record.link);
                 todo.insert(todo.begin(), target.begin(), target.end());

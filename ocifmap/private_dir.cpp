@@ -22,8 +22,6 @@ namespace ocifmap {
 
 namespace {
 
-std::string reason(int err) { return std::strerror(unless_out_of_memory(err)); }
-
 // ---------------------------------------------------------------- what a signal removes
 
 /*
@@ -40,7 +38,6 @@ struct Slot {
     int dir_fd = -1;
     std::array<char, NAME_MAX + 1> dir_name{};
     std::unique_ptr<std::array<char, NAME_MAX + 1>[]> names;
-    size_t capacity = 0;
     std::atomic<size_t> count{0};
 };
 constexpr int kSlots = 4;
@@ -136,17 +133,6 @@ bool name_fits(const std::string &name) {
            name != "..";
 }
 
-// Writes all of bytes to fd: 0, or the errno value.
-int write_all(int fd, std::string_view bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the rule of the place
@@ -155,7 +141,7 @@ std::string temp_place_refused(const std::string &place, uid_t uid, const Names 
     if (place.empty() || place.front() != '/') return place + " is not an absolute path";
     for (const std::string &dir : prefixes(place)) {
         NameRecord r;
-        if (const int err = names.look(dir, r); err != 0) return dir + ": " + reason(err);
+        if (const int err = names.look(dir, r); err != 0) return dir + ": " + error_reason(err);
         const Ownership &is = r.is;
         if (S_ISLNK(is.mode)) return dir + " is a link";
         if (!S_ISDIR(is.mode)) return dir + " is no directory";
@@ -173,7 +159,7 @@ std::vector<TempPlace> temp_places() {
         if (path.front() != '/') {
             p.why = "not an absolute path";
         } else if (char *real = ::realpath(path.c_str(), nullptr); real == nullptr) {
-            p.why = reason(errno);
+            p.why = error_reason(errno);
         } else {
             p.real = real;
             std::free(real);
@@ -198,7 +184,7 @@ std::string usable_temp_place(std::string &why) {
     for (TempPlace &p : tried) {
         if (!p.why.empty()) continue;
         if (::faccessat(AT_FDCWD, p.real.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return p.real;
-        p.why = reason(errno);
+        p.why = error_reason(errno);
     }
     why = "no temporary directory to work in: " + refused_places(tried);
     return {};
@@ -220,18 +206,17 @@ std::string PrivateDir::make(const std::string &prefix, const std::vector<Privat
 std::string PrivateDir::try_in(const std::string &place, const std::string &prefix,
                                const std::vector<PrivateFile> &files) {
     for (const PrivateFile &f : files)
-        if (!name_fits(f.name)) return f.name + ": " + reason(EINVAL);
+        if (!name_fits(f.name)) return f.name + ": " + error_reason(EINVAL);
     slot_ = claim_slot();
-    if (slot_ < 0) return reason(EMFILE);
+    if (slot_ < 0) return error_reason(EMFILE);
     Slot &s = g_slots[slot_];
     s.names = std::make_unique<std::array<char, NAME_MAX + 1>[]>(files.size());
-    s.capacity = files.size();
     s.count.store(0);
     s.place_fd = ::open(place.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (s.place_fd < 0) {
         const int err = errno;
         remove();
-        return reason(err);
+        return error_reason(err);
     }
     take_signals();
     signals_ = true;
@@ -241,7 +226,7 @@ std::string PrivateDir::try_in(const std::string &place, const std::string &pref
         if (::mkdtemp(made.data()) == nullptr) {
             const int err = errno;
             remove();
-            return reason(err);
+            return error_reason(err);
         }
         const std::string name = made.substr(place.size() + 1);
         std::memcpy(s.dir_name.data(), name.c_str(), name.size() + 1);
@@ -250,7 +235,7 @@ std::string PrivateDir::try_in(const std::string &place, const std::string &pref
         s.state.store(2, std::memory_order_release);  // from here the handler removes it
         if (s.dir_fd < 0) {
             remove();
-            return reason(err);
+            return error_reason(err);
         }
     }
     path_ = made;
@@ -258,12 +243,11 @@ std::string PrivateDir::try_in(const std::string &place, const std::string &pref
         const size_t i = s.count.load(std::memory_order_relaxed);
         std::memcpy(s.names[i].data(), f.name.c_str(), f.name.size() + 1);
         s.count.store(i + 1, std::memory_order_release);  // recorded before it is made
-        const int fd = ::openat(s.dir_fd, f.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        int err = fd < 0 ? errno : write_all(fd, f.bytes);
-        if (fd >= 0 && ::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-        if (err != 0) {  // a copy of the program's own, gone with the directory: the reason alone
+        bool made = false;
+        // A copy of the program's own, gone with the directory where it fails: the reason alone.
+        if (const int err = write_new(s.dir_fd, f.name, f.bytes, made); err != 0) {
             remove();
-            return reason(err);
+            return error_reason(err);
         }
     }
     return {};
@@ -283,7 +267,6 @@ void PrivateDir::remove() {
         s.dir_name[0] = '\0';
         s.count.store(0);
         s.names.reset();
-        s.capacity = 0;
     }
     s.state.store(0);
     slot_ = -1;
