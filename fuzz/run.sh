@@ -38,7 +38,7 @@ set -euo pipefail
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-cd "$here/.."
+CDPATH='' cd -- "$here/.."
 
 campaign=0
 keep=${FUZZ_KEEP:-0}

@@ -76,7 +76,7 @@ set -euo pipefail
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-cd "$here/.."
+CDPATH='' cd -- "$here/.."
 
 # What the script made, each known to the traps before it is made: its own work directories (own_dir,
 # scripts/own-dir.sh: they go whole; the one name whose mkdir has not returned is $pending), whether it made a
@@ -94,9 +94,9 @@ cleanup() {
   trap '' HUP INT QUIT TERM
   if [ "$keep" = 0 ]; then
     if [ "$whole" = 1 ]; then
-      rm -rf -- "$work"
+      rm -rf -- "$work" || true
     else
-      for p in ${mine_list[@]+"${mine_list[@]}"}; do rm -rf -- "$p"; done
+      for p in ${mine_list[@]+"${mine_list[@]}"}; do rm -rf -- "$p" || true; done
     fi
     own_cleanup
     for p in ${made_parents[@]+"${made_parents[@]}"}; do rmdir -- "$p" 2>/dev/null || break; done
@@ -189,7 +189,7 @@ else
   own_missing missing "$work"
   for d in ${missing[@]+"${missing[@]}"}; do
     pending=$d
-    mkdir -- "$d"
+    mkdir -- "$d" || { pending=""; exit 1; }
     if [ "$d" = "$work" ]; then whole=1; else made_parents=("$d" ${made_parents[@]+"${made_parents[@]}"}); fi
     pending=""
   done

@@ -45,7 +45,7 @@ here=${0%/*}
 [ "$here" != "$0" ] || here=.
 . "$here/own-dir.sh"
 tool=$(own_models_tool)
-cd "$here/.."
+CDPATH='' cd -- "$here/.."
 . scripts/check-kit.sh
 src=$(pwd -P)
 cmake=${1:-cmake}

@@ -77,7 +77,7 @@ here=${0%/*}
 own_name=check-install
 . "$here/own-dir.sh"
 tool=$(own_models_tool)
-cd "$here/.."
+CDPATH='' cd -- "$here/.."
 . scripts/check-kit.sh
 src=$(pwd -P)
 jobs=${JOBS:-$(nproc)}

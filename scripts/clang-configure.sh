@@ -10,7 +10,7 @@ set -euo pipefail
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-cd "$here/.."
+CDPATH='' cd -- "$here/.."
 build=$1 compile=$2 link=$3
 shift 3
 case $build in /*) abs=$build ;; *) abs=$(pwd)/$build ;; esac

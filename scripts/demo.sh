@@ -9,7 +9,7 @@ set -euo pipefail
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-cd "$here/.."
+CDPATH='' cd -- "$here/.."
 . scripts/own-dir.sh
 build=${1:-build}
 ocifmap="$build/ocifmap/ocifmap"
@@ -20,7 +20,7 @@ own_temp_dir tmp demo "$build/ocifmap/ocifmap-models"
 # Without the published models every read is printed untyped: said once here,
 # not by every example.
 untyped=0
-if [ -x "$build/ocifmap/ocifmap-models" ] && ! why=$("$build/ocifmap/ocifmap-models" 2>&1 >/dev/null); then
+if ! why=$("$build/ocifmap/ocifmap-models" 2>&1 >/dev/null); then
     echo "== reads are printed untyped (values as strings): $why"
     untyped=1
 fi

@@ -249,8 +249,7 @@ check_into() {
 # where others than its owner may write it; else another user could rename or replace the staged copy.  Refused
 # in one line, exit 2, before anything is made there.
 check_parent() {
-    local above=$parent info owner_uid mode owner
-    while [ ! -e "$above" ] && [ ! -L "$above" ]; do above=$(dirname -- "$above"); done
+    local above=$own_there info owner_uid mode owner
     if ! info=$(stat -L -c '%u %a %U' -- "$above" 2>&1); then
         say "cannot look at $above (${info##*: }): nothing changed" >&2
         exit 2
@@ -265,23 +264,20 @@ check_parent() {
         exit 2
     fi
 }
+own_missing missing "$parent"
 check_parent
 check_into
 
 # Installed whole or not at all: the copy is made in a fresh directory beside DIR, DIR's earlier copy moved
 # aside into it once the new one is complete, the new one moved into DIR's place, and the earlier one removed
 # only then.  The parents of DIR are made when missing.
-own_missing missing "$parent"
 for d in ${missing[@]+"${missing[@]}"}; do
     pending=$d
     mkdir -m 0755 -- "$d" 2>"$tmp/err" || { pending=""; failed "cannot make $d"; }
     made=("$d" ${made[@]+"${made[@]}"})
     pending=""
 done
-if ! own_dir work "$parent/.$base"; then
-    echo "$own_why" >"$tmp/err"
-    failed "cannot make a directory beside $into"
-fi
+own_dir work "$parent/.$base" || { say "cannot make a directory beside $into: $own_why" >&2; exit 1; }
 staging=$work/new
 mkdir -m 0755 -- "$staging" 2>"$tmp/err" || failed "cannot make a directory beside $into"
 laid=()

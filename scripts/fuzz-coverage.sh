@@ -32,7 +32,7 @@ set -euo pipefail
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-cd "$here/.."
+CDPATH='' cd -- "$here/.."
 src_dir=$(pwd)
 build=${COV_BUILD:-build-cov}
 case $build in /*) abs=$build ;; *) abs=$src_dir/$build ;; esac

@@ -8,7 +8,7 @@ set -euo pipefail
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-cd "$here/.."
+CDPATH='' cd -- "$here/.."
 total=${FUZZ_SECONDS:-60}
 n=$(ls fuzz/fuzz_*.cpp 2>/dev/null | wc -l)
 [ "$n" -gt 0 ] || { echo "fuzz-smoke: no fuzz target in fuzz/" >&2; exit 1; }

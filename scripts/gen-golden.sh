@@ -14,7 +14,7 @@ set -uo pipefail
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
 
-root=$(cd "$here/.." && pwd) || exit 2
+root=$(CDPATH='' cd -- "$here/.." && pwd) || exit 2
 golden="$root/tests/golden/gen"
 update=0
 if [ "${1:-}" = --update ]; then update=1; shift; fi

@@ -31,7 +31,7 @@ set -uo pipefail
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
 
-root=$(cd "$here/.." && pwd) || exit 2
+root=$(CDPATH='' cd -- "$here/.." && pwd) || exit 2
 . "$root/scripts/own-dir.sh" || exit 2
 golden="$root/tests/golden"
 update=0
@@ -40,14 +40,14 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --update) update=1; shift ;;
         --window=*) window=${1#--window=}; shift ;;
-        -h|--help) sed -n '2,24p' "$0"; exit 0 ;;
+        -h|--help) sed -n -e 1d -e '/^#/!q' -e p -- "$0"; exit 0 ;;
         *) break ;;
     esac
 done
 [ $# -ge 1 ] || { echo "usage: $0 [--update] [--window=N] OCIFMAP [CASE...]" >&2; exit 2; }
 [ $update = 0 ] || [ -z "$window" ] || { echo "$0: --update writes the files of the cases as they stand, without --window" >&2; exit 2; }
 case $1 in */*) ocifmap_dir=${1%/*} ;; *) ocifmap_dir=. ;; esac
-ocifmap=$(cd "${ocifmap_dir:-/}" && pwd)/${1##*/}
+ocifmap=$(CDPATH='' cd -- "${ocifmap_dir:-/}" && pwd)/${1##*/}
 shift
 [ -x "$ocifmap" ] || { echo "$0: $ocifmap is not executable" >&2; exit 2; }
 wanted=("$@")

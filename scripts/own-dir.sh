@@ -31,7 +31,10 @@
 #   own_missing VAR PATH    sets the array VAR to the directories of PATH that
 #                           are not there, PATH's last, from the one nearest
 #                           the root down (what a script makes to reach PATH,
-#                           each as $pending while its mkdir runs)
+#                           each as $pending while its mkdir runs), and
+#                           own_there to the directory above them that is
+#                           there (one that cannot be looked at: where the
+#                           walk stopped)
 #   own_forget PATH         PATH, made by own_dir, is the script's no more
 #                           (it was moved or removed)
 #   own_cleanup [--keep]    removes what own_dir made (with --keep, only
@@ -52,6 +55,7 @@ own_kit_dir=${BASH_SOURCE[0]%/*}
 [ "$own_kit_dir" != "${BASH_SOURCE[0]}" ] || own_kit_dir=.
 own_checkout=$(CDPATH='' cd -- "$own_kit_dir/.." && pwd)
 own_made=()
+own_there=""
 pending=""
 own_why=""
 
@@ -63,7 +67,7 @@ operand() {
 }
 
 own_dir() {
-    local name i why
+    local name i why=""
     own_why=""
     for ((i = 0; i < 100; ++i)); do
         printf -v name '%s.%d.%08x%08x' "$2" "$$" "${SRANDOM:-$RANDOM$RANDOM}" "${SRANDOM:-$RANDOM$$}"
@@ -118,12 +122,15 @@ own_models_tool() {
 
 own_missing() {
     local -n own_into=$1
-    local d=$2
+    local d=$2 up
     own_into=()
     while [ ! -e "$d" ] && [ ! -L "$d" ]; do
         own_into=("$d" ${own_into[@]+"${own_into[@]}"})
-        d=$(dirname -- "$d")
+        up=$(dirname -- "$d")
+        [ "$up" != "$d" ] || break  # "." that cannot be looked at, or a dirname that gave nothing
+        d=$up
     done
+    own_there=$d
 }
 
 own_forget() {

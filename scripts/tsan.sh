@@ -10,7 +10,7 @@ set -euo pipefail
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-cd "$here/.."
+CDPATH='' cd -- "$here/.."
 build=${1:-build-tsan}
 rc=0
 ./scripts/clang-configure.sh "$build" "-fsanitize=thread -fno-omit-frame-pointer" -fsanitize=thread || rc=$?
