@@ -37,6 +37,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ocifmaptest::names_in;
+using ocifmaptest::path_with;
 using ocifmaptest::Result;
 using ocifmaptest::ScopedEnv;
 using ocifmaptest::TempDir;
@@ -78,13 +80,6 @@ private:
     int watch_;
     std::vector<std::string> names_;
 };
-
-std::set<std::string> names_in(const std::string &dir) {
-    std::set<std::string> out;
-    std::error_code ec;
-    for (const auto &e : fs::directory_iterator(dir, ec)) out.insert(e.path().filename().string());
-    return out;
-}
 
 // The names of made that start with prefix.
 std::vector<std::string> starting(const std::vector<std::string> &made, const std::string &prefix) {
@@ -194,13 +189,8 @@ TEST_P(ScriptWorkDir, ASignalToTheProcessGroupLeavesNothingInTmpdir) {
     // mkdir and mktemp made slow: the directory is made, then they sleep, so that a signal comes before they
     // return, while the script cannot know what they made unless it knew the name first.
     TempDir slow_bin;
-    for (const char *maker : {"mkdir", "mktemp"}) {
-        fs::permissions(slow_bin.write(maker, std::string("#!/bin/sh\n/bin/") + maker + " \"$@\" || exit\nsleep 0.2\n"),
-                        fs::perms(0755));
-    }
-    const char *const was = getenv("PATH");
-    const std::string path = was != nullptr ? was : "/usr/bin:/bin";
-    const std::string slow_path = slow_bin.path() + ":" + path;
+    for (const char *maker : {"mkdir", "mktemp"}) (void)slow_bin.slowed(maker);
+    const std::string slow_path = path_with(slow_bin.path());
     struct Timing {
         bool slow_makers;
         std::vector<int> delays_ms;
@@ -215,25 +205,19 @@ TEST_P(ScriptWorkDir, ASignalToTheProcessGroupLeavesNothingInTmpdir) {
                 SCOPED_TRACE(std::string(strsignal(sig)) + " after " + std::to_string(delay) + " ms" +
                              (t.slow_makers ? ", mkdir and mktemp slowed" : ""));
                 TempDir tmpdir;
-                pid_t pid = -1;
+                ocifmaptest::GroupRun run;
                 {
-                    const ScopedEnv path_env("PATH", (t.slow_makers ? slow_path : path).c_str());
-                    pid = ocifmaptest::start_in_group(command_of(s, tmpdir.path()));
+                    const ScopedEnv path_env("PATH", (t.slow_makers ? slow_path : path_with("")).c_str());
+                    run = ocifmaptest::signal_group_after(command_of(s, tmpdir.path()),
+                                                          std::chrono::milliseconds(delay), sig);
                 }
-                ASSERT_LT(0, pid);
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-                ASSERT_EQ(0, kill(-pid, sig));
-                int status = 0;
-                ASSERT_TRUE(ocifmaptest::wait_within(pid, std::chrono::seconds(60), status)) << "the script hangs";
-                if (!ocifmaptest::group_ends(pid, std::chrono::seconds(10))) {
-                    std::string left;
-                    for (const std::string &p : ocifmaptest::running_in_group(pid)) left += " " + p;
-                    ADD_FAILURE() << "processes of the script's are left:" << left;
-                }
+                ASSERT_FALSE(run.hung) << "the script hangs";
+                ASSERT_LE(0, run.rc) << "the script could not be started";
+                EXPECT_EQ("", run.left) << "processes of the script's are left";
                 EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
                 // Its status is the signal's, or 0 where it ended first.  bash ignores QUIT until the script
                 // traps it, while the programs it runs do not: one that comes before leaves any status.
-                const int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                const int rc = run.rc;
                 if (sig != SIGQUIT) {
                     EXPECT_TRUE(rc == 128 + sig || rc == 0) << "exit status " << rc;
                 }
@@ -248,16 +232,47 @@ TEST_P(ScriptWorkDir, ASignalToTheProcessGroupLeavesNothingInTmpdir) {
 TEST_P(ScriptWorkDir, ItsOwnDirectoryIsFoundWithNoProgramRun) {
     const Script &s = GetParam();
     TempDir quit_bin, tmpdir;
-    for (const char *tool : {"dirname", "basename"}) {
-        fs::permissions(quit_bin.write(tool, "#!/bin/sh\nulimit -c 0\nkill -QUIT $$\n"), fs::perms(0755));
-    }
-    const char *const was = getenv("PATH");
-    const ScopedEnv path_env("PATH", (quit_bin.path() + ":" + (was != nullptr ? was : "/usr/bin:/bin")).c_str());
+    for (const char *tool : {"dirname", "basename"})
+        (void)quit_bin.program(tool, "#!/bin/sh\nulimit -c 0\nkill -QUIT $$\n");
+    const ScopedEnv path_env("PATH", path_with(quit_bin.path()).c_str());
     const Result r = run_script(s, tmpdir.path());
     if (skipped_for_models(r)) GTEST_SKIP() << r.out;
     EXPECT_EQ(0, r.rc) << r.out << r.err;
     EXPECT_NE(std::string::npos, r.out.find(s.passes)) << r.out;
     EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
+}
+
+// The kit's walk of the directories missing on a path (own_missing) lists them from the root down and says the
+// one above them that is there; it ends where dirname gives back the name it was given, as for a "." that cannot
+// be looked at or a dirname that prints nothing (first in PATH here), instead of going round for good.
+TEST(ScriptKit, TheWalkOfTheMissingDirectoriesEnds) {
+    TempDir top, quiet_bin;
+    (void)quiet_bin.program("dirname", "#!/bin/sh\nexit 0\n");
+    struct Case {
+        const char *name;
+        std::string path;
+        bool quiet_dirname;
+        std::string out;  // the directories missing, a line each, then "there=DIR"
+    };
+    const Case cases[] = {
+        {"an absolute path", top.path() + "/a/b", false,
+         top.path() + "/a\n" + top.path() + "/a/b\nthere=" + top.path() + "\n"},
+        {"a relative path", "a/b", false, "a\na/b\nthere=.\n"},
+        {"a path that is there", top.path(), false, "there=" + top.path() + "\n"},
+        {"a dirname that prints nothing", "a/b", true, "\na/b\nthere=\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnv path_env("PATH", path_with(c.quiet_dirname ? quiet_bin.path() : "").c_str());
+        const Result r = ocifmaptest::run_program(
+            "/usr/bin/timeout",
+            {"10", "/bin/bash", "-c",
+             R"(. "$0"; own_missing m "$1"; printf '%s\n' ${m[@]+"${m[@]}"} "there=$own_there")",
+             kScripts + "own-dir.sh", c.path},
+            top.path());
+        EXPECT_EQ(0, r.rc) << r.err << (r.rc == 124 ? " (the walk goes round)" : "");
+        EXPECT_EQ(c.out, r.out);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

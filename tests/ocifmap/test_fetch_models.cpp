@@ -39,6 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ocifmaptest::lines_of;
+using ocifmaptest::names_in;
+using ocifmaptest::path_with;
 using ocifmaptest::Result;
 using ocifmaptest::ScopedEnv;
 using ocifmaptest::TempDir;
@@ -62,13 +64,6 @@ std::vector<std::string> fetch_command(const std::string &dest, const RunAs &how
     return command;
 }
 
-// PATH with the directory first (none: as it is).
-std::string path_with(const std::string &first) {
-    const char *const path = getenv("PATH");
-    const std::string was = path != nullptr ? path : "/usr/bin:/bin";
-    return first.empty() ? was : first + ":" + was;
-}
-
 // Runs the script with OCIFMAP_MODELS_SOURCE set to source, installing into dest.
 Result fetch(const std::string &source, const std::string &dest, const RunAs &how = {}) {
     const ScopedEnv models_source("OCIFMAP_MODELS_SOURCE", source.c_str());
@@ -77,19 +72,8 @@ Result fetch(const std::string &source, const std::string &dest, const RunAs &ho
     return ocifmaptest::run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()), how.cwd);
 }
 
-std::set<std::string> names_in(const std::string &dir) {
-    std::set<std::string> out;
-    std::error_code ec;
-    for (const auto &e : fs::directory_iterator(dir, ec)) out.insert(e.path().filename().string());
-    return out;
-}
-
-std::string read_text(const fs::path &p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+// The whole text of a file (empty when it cannot be read).
+std::string read_text(const fs::path &p) { return ocifmaptest::slurp(p.string()); }
 
 // A file's content as tree_of gives it: its size and a hash of its bytes, so that a difference shows short.
 std::string file_of(const std::string &content) {
@@ -493,7 +477,7 @@ std::string failing_command(const TempDir &bin, const std::string &name, int at)
                                "    exit 1\n"
                                "fi\n"
                                "exec \"/bin/${0##*/}\" \"$@\"\n";
-    fs::permissions(bin.write(name, script), fs::perms(0755));
+    (void)bin.program(name, script);
     return bin.path();
 }
 
@@ -563,7 +547,7 @@ TEST(FetchModels, SigquitFromAProgramItRunsEndsTheScriptByItsTrap) {
     const Result first = fetch(repo, dest);
     ASSERT_EQ(0, first.rc) << first.out << first.err;
     change_by_hand(dest);
-    fs::permissions(bin.write("dirname", "#!/bin/sh\nulimit -c 0\nkill -QUIT 0\n"), fs::perms(0755));
+    bin.program("dirname", "#!/bin/sh\nulimit -c 0\nkill -QUIT 0\n");
     const std::map<std::string, std::string> before = tree_of(d.path());
     pid_t pid = -1;
     {
@@ -663,7 +647,7 @@ TEST(FetchModels, RevisionsAreReadAsTheLookupReadsThem) {
 // that builds nothing, its command the real one but for the lookup, which finds nothing; make deps' configure
 // step and bench-e2e's build and packages are not run (-o, SETUP=true).
 TEST(FetchModels, MakeGoesOnWithoutTheModelsOnlyWhereNothingIsDownloaded) {
-    for (const char *tool : {"/usr/bin/make", "/usr/bin/cmake"})
+    for (const char *tool : {"/usr/bin/make", "/usr/bin/cmake", "/usr/bin/ninja"})
         if (access(tool, X_OK) != 0) GTEST_SKIP() << "no " << tool;
     TempDir top;
     const std::string build = top.path() + "/build";
@@ -674,11 +658,11 @@ TEST(FetchModels, MakeGoesOnWithoutTheModelsOnlyWhereNothingIsDownloaded) {
         "/usr/bin/cmake", {"-S", top.path() + "/project", "-B", build, "-G", "Ninja"});
     ASSERT_EQ(0, configured.rc) << configured.out << configured.err;
     fs::create_directories(build + "/ocifmap");
-    fs::permissions(top.write("build/ocifmap/ocifmap-models",
-                              std::string("#!/bin/sh\n"
-                                          "[ $# -gt 0 ] || { echo 'published models not found: none here' >&2; exit 1; }\n"
-                                          "exec '") + OCIFMAP_MODELS_BIN + "' \"$@\"\n"),
-                    fs::perms(0755));
+    (void)top.program("build/ocifmap/ocifmap-models",
+                      std::string("#!/bin/sh\n"
+                                  "[ $# -gt 0 ] || { echo 'published models not found: none here' >&2; exit 1; }\n"
+                                  "exec '") +
+                          OCIFMAP_MODELS_BIN + "' \"$@\"\n");
     const std::string nothing = "file://" + top.path() + "/no-such.tar.gz";
     const std::string no_tarball = top.write("public.tar.gz", "no tarball\n");
     const std::string nothing_line =
@@ -861,8 +845,7 @@ TEST(FetchModels, ADirectoryWhoseParentOthersMayChangeIsRefused) {
 
 // A command cp first in PATH that logs its arguments, one a line, to LOG beside it, and runs /bin/cp.
 std::string logging_cp(const TempDir &bin) {
-    fs::permissions(bin.write("cp", "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"$0.log\"\nexec /bin/cp \"$@\"\n"),
-                    fs::perms(0755));
+    (void)bin.program("cp", "#!/bin/sh\nprintf '%s\\n' \"$@\" >>\"$0.log\"\nexec /bin/cp \"$@\"\n");
     return bin.path();
 }
 
@@ -940,11 +923,7 @@ TEST(FetchModels, ASignalToTheProcessGroupLeavesNothingBehind) {
     ASSERT_EQ(0, first.rc) << first.out << first.err;
     change_by_hand(earlier.path() + "/openconfig");
     TempDir slow_bin;
-    // It ends by SIGINT where one comes, as mkdir does: bash takes a command that exits after SIGINT for one that
-    // handled it, and goes on.
-    fs::permissions(slow_bin.write("mkdir", "#!/bin/sh\ntrap 'trap - INT; kill -INT $$' INT\n"
-                                            "/bin/mkdir \"$@\" || exit\nsleep 0.2\n"),
-                    fs::perms(0755));
+    (void)slow_bin.slowed("mkdir");
     struct Case {
         bool slow_mkdir;
         std::vector<int> delays_ms;
@@ -962,24 +941,18 @@ TEST(FetchModels, ASignalToTheProcessGroupLeavesNothingBehind) {
                 const std::string dest = d.path() + "/models/openconfig";
                 ocifmaptest::copy_tree(earlier.path() + "/openconfig", dest);
                 const std::map<std::string, std::string> before = tree_of(d.path());
-                pid_t pid = -1;
+                ocifmaptest::GroupRun run;
                 {
                     const ScopedEnv models_source("OCIFMAP_MODELS_SOURCE", repo.c_str());
                     const ScopedEnv tmp_env("TMPDIR", tmpdir.path().c_str());
                     const ScopedEnv path_env("PATH", path_with(c.slow_mkdir ? slow_bin.path() : "").c_str());
-                    pid = ocifmaptest::start_in_group(fetch_command(dest, {}));
+                    run =
+                        ocifmaptest::signal_group_after(fetch_command(dest, {}), std::chrono::milliseconds(delay), sig);
                 }
-                ASSERT_LT(0, pid);
-                std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-                ASSERT_EQ(0, kill(-pid, sig));
-                int status = 0;
-                ASSERT_TRUE(ocifmaptest::wait_within(pid, std::chrono::seconds(60), status)) << "the script hangs";
-                if (!ocifmaptest::group_ends(pid, std::chrono::seconds(10))) {
-                    std::string left;
-                    for (const std::string &p : ocifmaptest::running_in_group(pid)) left += " " + p;
-                    ADD_FAILURE() << "processes of the script's are left:" << left;
-                }
-                const int rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                ASSERT_FALSE(run.hung) << "the script hangs";
+                ASSERT_LE(0, run.rc) << "the script could not be started";
+                EXPECT_EQ("", run.left) << "processes of the script's are left";
+                const int rc = run.rc;
                 EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
                 std::map<std::string, std::string> after = tree_of(d.path());
                 const bool replaced = after != before;
@@ -991,7 +964,9 @@ TEST(FetchModels, ASignalToTheProcessGroupLeavesNothingBehind) {
                 }
                 // A fetch run to its end exits 0: with SIGQUIT, which bash ignores until the script traps it, and
                 // with SIGINT, which bash 5.2 may lose where it comes while a command substitution is read.
-                if (!((sig == SIGQUIT || sig == SIGINT) && rc == 0 && replaced)) {
+                if (run.ended_first) {  // a fast machine: the run ended before the signal was sent
+                    EXPECT_TRUE(rc == 0 && replaced) << "exit status " << rc;
+                } else if (!((sig == SIGQUIT || sig == SIGINT) && rc == 0 && replaced)) {
                     EXPECT_EQ(128 + sig, rc);
                 }
             }

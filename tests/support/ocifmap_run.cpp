@@ -227,6 +227,39 @@ bool group_ends(pid_t pgid, std::chrono::milliseconds bound) {
     return true;
 }
 
+GroupRun signal_group_after(const std::vector<std::string> &command, std::chrono::milliseconds delay, int sig) {
+    GroupRun run;
+    const pid_t pid = start_in_group(command);
+    if (pid <= 0) return run;
+    std::this_thread::sleep_for(delay);
+    siginfo_t info{};
+    run.ended_first =
+        waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    if (!run.ended_first) (void)kill(-pid, sig);
+    int status = 0;
+    if (!wait_within(pid, std::chrono::seconds(60), status)) {
+        run.hung = true;
+        return run;
+    }
+    if (!group_ends(pid, std::chrono::seconds(10)))
+        for (const std::string &p : running_in_group(pid)) run.left += " " + p;
+    run.rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+std::set<std::string> names_in(const std::string &dir) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(dir, ec)) out.insert(e.path().filename().string());
+    return out;
+}
+
+std::string path_with(const std::string &first) {
+    const char *const path = getenv("PATH");
+    const std::string was = path != nullptr ? path : "/usr/bin:/bin";
+    return first.empty() ? was : first + ":" + was;
+}
+
 std::vector<std::string> lines_of(const std::string &text) {
     std::vector<std::string> out;
     std::istringstream s(text);
@@ -268,6 +301,17 @@ std::string TempDir::write(const std::string &name, const std::string &content) 
     std::ofstream f(p, std::ios::binary);
     f << content;
     return p;
+}
+
+std::string TempDir::program(const std::string &name, const std::string &content) const {
+    const std::string p = write(name, content);
+    std::filesystem::permissions(p, std::filesystem::perms(0755));
+    return p;
+}
+
+std::string TempDir::slowed(const std::string &tool) const {
+    return program(tool,
+                   "#!/bin/sh\ntrap 'trap - INT; kill -INT $$' INT\n/bin/" + tool + " \"$@\" || exit\nsleep 0.2\n");
 }
 
 }  // namespace ocifmaptest

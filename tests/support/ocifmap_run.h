@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,17 @@ std::vector<std::string> running_in_group(pid_t pgid);
 // Whether every process of group pgid has ended within bound (the command's children get the signal too).
 bool group_ends(pid_t pgid, std::chrono::milliseconds bound);
 
+// A command started in a group of its own (start_in_group) and signalled as a whole after a delay.
+struct GroupRun {
+    int rc = -1;               // its exit status, 128 + N where signal N ended it; -1 where it could not start
+    bool ended_first = false;  // it had ended before the delay passed: no signal was sent
+    bool hung = false;         // it did not end within 60 s (then killed)
+    std::string left;          // its programs still running 10 s after it ended, " PID (COMMAND)" each
+};
+// Starts command, sends sig to its whole group once delay has passed (unless it has ended by then) and waits
+// for it and its programs.
+GroupRun signal_group_after(const std::vector<std::string> &command, std::chrono::milliseconds delay, int sig);
+
 // The whole content of a file (empty when it cannot be read).
 std::string slurp(const std::string &path);
 
@@ -85,6 +97,12 @@ std::vector<std::string> lines_of(const std::string &text);
 
 // The paths of the regular files in directory dir, sorted (none when it is no directory).
 std::vector<std::string> files_in(const std::string &dir);
+
+// The names in directory dir, links and directories too (none when it cannot be read).
+std::set<std::string> names_in(const std::string &dir);
+
+// PATH with the directory first before it (first empty: PATH as it is; no PATH: /usr/bin:/bin).
+std::string path_with(const std::string &first);
 
 // The built ocifmap command: the build names it (OCIFMAP_BIN) to the programs that run it
 // (ocif_test_runs_ocifmap in tests/CMakeLists.txt); in any other program it is empty.
@@ -153,6 +171,13 @@ public:
     const std::string &path() const { return path_; }
     // Writes a file below the directory and returns its path.
     std::string write(const std::string &name, const std::string &content) const;
+    // Writes a program (a script: content starts with #!) below the directory, mode 0755, and returns its path.
+    std::string program(const std::string &name, const std::string &content) const;
+    // A slowed tool (mkdir, mktemp) below the directory: /bin/TOOL run with its arguments, then a sleep of
+    // 0.2 s before it returns, so that a signal comes after it acted and before the caller knows; where SIGINT
+    // comes it ends by SIGINT, as the tool does (bash takes a command that exits otherwise after SIGINT for one
+    // that handled it, and goes on).  Its path.
+    std::string slowed(const std::string &tool) const;
     // Makes a sparse file of size bytes below the directory (nothing written to it) and returns its path; empty
     // where it cannot be made.
     std::string sparse(const std::string &name, uint64_t size) const;
