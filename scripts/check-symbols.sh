@@ -32,7 +32,7 @@ own_temp_dir tmp check-symbols "$(own_models_tool)"
 
 # "<binding> <name>" of every defined and every undefined dynamic symbol.
 for kind in defined undefined; do
-    nm -D --$kind-only "$lib" >"$tmp/nm-$kind" || { echo "nm cannot read $lib" >&2; exit 2; }
+    nm -D --$kind-only "$lib" >"$tmp/nm-$kind" || { own_signalled; echo "nm cannot read $lib" >&2; exit 2; }
 done
 awk 'NF >= 3 { print $2, $3 }' "$tmp/nm-defined" | sed 's/@.*//' | sort -u >"$tmp/defined"
 awk '{ print $(NF-1), $NF }' "$tmp/nm-undefined" | sed 's/@.*//' | sort -u >"$tmp/undefined"

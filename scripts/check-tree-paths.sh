@@ -47,11 +47,11 @@ fail=0
 for f in "${files[@]}"; do
     [ -f "$f" ] || { echo "no such file: $f" >&2; exit 2; }
     if [ "$(head -c 4 "$f")" = $'\177ELF' ]; then
-        objcopy --strip-debug "$f" "$tmp/file" || { echo "objcopy cannot strip $f" >&2; exit 2; }
+        objcopy --strip-debug "$f" "$tmp/file" || { own_signalled; echo "objcopy cannot strip $f" >&2; exit 2; }
     else
         cp "$f" "$tmp/file"
     fi
-    strings -a "$tmp/file" >"$tmp/strings" || { echo "strings cannot read $f" >&2; exit 2; }
+    strings -a "$tmp/file" >"$tmp/strings" || { own_signalled; echo "strings cannot read $f" >&2; exit 2; }
     LC_ALL=C grep_lines -E "${patterns[@]}" "$tmp/strings" >"$tmp/held"
     held=$(LC_ALL=C sort -u -- "$tmp/held")
     if [ -n "$held" ]; then

@@ -115,6 +115,7 @@ own_temp_dir tmp fetch-models "$tool"
 
 # Ends the run after a failed step: what failed in one line, with the reason its command gave ($tmp/err).
 failed() {
+    own_signalled
     local why
     why=$(sed -n '1{s/.*: //;p;}' -- "$tmp/err" 2>/dev/null)
     say "$1${why:+: $why}" >&2
@@ -273,7 +274,7 @@ check_into
 # only then.  The parents of DIR are made when missing.
 for d in ${missing[@]+"${missing[@]}"}; do
     pending=$d
-    mkdir -m 0755 -- "$d" 2>"$tmp/err" || { pending=""; failed "cannot make $d"; }
+    mkdir -m 0755 -- "$d" 2>"$tmp/err" || { own_signalled; pending=""; failed "cannot make $d"; }
     made=("$d" ${made[@]+"${made[@]}"})
     pending=""
 done

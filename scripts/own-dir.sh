@@ -39,6 +39,12 @@
 #                           (it was moved or removed)
 #   own_cleanup [--keep]    removes what own_dir made (with --keep, only
 #                           $pending), for a script's own EXIT trap
+#   own_signalled           first in the handler of a command that failed:
+#                           where a signal ended the command (status
+#                           128+N), the script exits with that status, as
+#                           its trap would (bash may run the handler
+#                           before the trap of a signal sent to the whole
+#                           group), not with the handler's
 #   own_traps [FUNCTION]    EXIT runs FUNCTION (default own_exit: own_cleanup,
 #                           then the exit status as it was), HUP, INT, QUIT
 #                           and TERM exit 128+N, which runs it too
@@ -159,6 +165,11 @@ own_exit() {
     trap '' HUP INT QUIT TERM
     own_cleanup
     exit "$rc"
+}
+
+own_signalled() {
+    local rc=$?
+    [ "$rc" -le 128 ] || exit "$rc"
 }
 
 own_traps() {

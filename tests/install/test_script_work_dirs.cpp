@@ -275,22 +275,55 @@ TEST(ScriptKit, TheWalkOfTheMissingDirectoriesEnds) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scripts, ScriptWorkDir,
-    ::testing::Values(
-        Script{"CheckSymbols",
-               {kScripts + "check-symbols.sh", OCIFMGR_LIBRARY,
-                std::string(OCIFMGR_SOURCE_DIR) + "/tests/library/exported_names.txt",
-                std::string(OCIFMGR_SOURCE_DIR) + "/include/ocifmgr/yfw_platform.h"},
-               "check-symbols",
-               "symbol check passed"},
-        Script{"CheckTreePaths",
-               {kScripts + "check-tree-paths.sh", OCIFMGR_LIBRARY, "--", "/nonexistent-tree"},
-               "check-tree-paths",
-               "ok: " OCIFMGR_LIBRARY ": no path of the trees"},
-        Script{"Demo", {kScripts + "demo.sh", OCIFMGR_BINARY_DIR}, "demo", "== ocifmap hooks"},
-        Script{"OcifmapGolden", {kScripts + "ocifmap-golden.sh", OCIFMAP_BIN, "edit-lacp"}, "ocifmap-golden",
-               "ok   edit-lacp"}),
-    [](const ::testing::TestParamInfo<Script> &i) { return std::string(i.param.name); });
+const Script kScriptCases[] = {
+    Script{"CheckSymbols",
+           {kScripts + "check-symbols.sh", OCIFMGR_LIBRARY,
+            std::string(OCIFMGR_SOURCE_DIR) + "/tests/library/exported_names.txt",
+            std::string(OCIFMGR_SOURCE_DIR) + "/include/ocifmgr/yfw_platform.h"},
+           "check-symbols",
+           "symbol check passed"},
+    Script{"CheckTreePaths",
+           {kScripts + "check-tree-paths.sh", OCIFMGR_LIBRARY, "--", "/nonexistent-tree"},
+           "check-tree-paths",
+           "ok: " OCIFMGR_LIBRARY ": no path of the trees"},
+    Script{"Demo", {kScripts + "demo.sh", OCIFMGR_BINARY_DIR}, "demo", "== ocifmap hooks"},
+    Script{"OcifmapGolden",
+           {kScripts + "ocifmap-golden.sh", OCIFMAP_BIN, "edit-lacp"},
+           "ocifmap-golden",
+           "ok   edit-lacp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptWorkDir, ::testing::ValuesIn(kScriptCases),
+                         [](const ::testing::TestParamInfo<Script> &i) { return std::string(i.param.name); });
+
+// A program the script runs that a signal ends (here it ends itself: the script gets no signal) ends the script
+// with the program's status, 128+N, as a signal sent to the whole group does through the script's trap: bash may
+// run the script's handler of the failed program before that trap, which then never runs.  Nothing is left in
+// TMPDIR.
+TEST(ScriptSignalled, AProgramEndedByASignalEndsTheScriptWithItsStatus) {
+    struct Case {
+        const Script &script;
+        const char *program;  // run by the script, its failure handled by the script itself
+    };
+    const Case cases[] = {
+        {kScriptCases[0], "nm"},
+        {kScriptCases[1], "objcopy"},
+        {kScriptCases[1], "strings"},
+    };
+    TempDir bin;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.script.name) + ", " + c.program + " ended by SIGTERM");
+        (void)bin.program(c.program, "#!/bin/sh\nkill -TERM $$\n");
+        TempDir tmpdir;
+        Result r;
+        {
+            const ScopedEnv path_env("PATH", path_with(bin.path()).c_str());
+            r = run_script(c.script, tmpdir.path());
+        }
+        fs::remove(bin.path() + "/" + c.program);
+        EXPECT_EQ(128 + SIGTERM, r.rc) << r.out << r.err;
+        EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
+    }
+}
 
 }  // namespace
