@@ -16,6 +16,7 @@
 #include <libyang/libyang.h>
 
 #include "json_decode.h"
+#include "ly_memory.h"
 
 namespace ocifmap {
 
@@ -35,34 +36,6 @@ void identity_modules(const struct lysc_type *t, std::string_view name, std::vec
                       int depth = 0);
 /* The module of the first identity called name that a value of type t takes (see identity_modules). */
 const struct lys_module *identity_module(const struct lysc_type *t, std::string_view name);
-
-/*
- * Whether libyang answered r for memory it could not have: LY_EMEM, or
- * LY_EINT, its internal error, which it gives where its own tables cannot
- * grow (no fault of the input or the models).
- */
-bool no_memory(LY_ERR r);
-/* Memory libyang could not have (no_memory(r)) ends the command as every allocation that fails: std::bad_alloc. */
-void throw_if_no_memory(LY_ERR r);
-/*
- * Whether a record libyang gave, of code no (LY_SUCCESS where none is known)
- * and message msg, is of memory that ran out: no_memory(no), libyang's
- * record of memory it could not have ("Memory allocation failed.") or of its
- * internal error ("Internal error ..."), the pattern library's record of a
- * match that could not have it ("no more memory", which libyang keeps as
- * the value's refusal, LY_EVALID, the parse answering LY_ESYS), or a system
- * call that failed for want of it (LY_ESYS or no code, a message ending in
- * "(Cannot allocate memory).", as strerror says ENOMEM: a message of another
- * code may end in a value the input wrote).
- */
-bool memory_record(LY_ERR no, std::string_view msg);
-/*
- * Whether a libyang call that answered r ran out of memory: no_memory(r), or
- * a failure with a record the context keeps (every one where LY_LOSTORE keeps
- * them all) that is memory_record(), libyang's code for the call being that
- * of what failed above it.
- */
-bool ran_out(LY_ERR r, const ly_ctx *ctx);
 
 /* The message of the context's last error (cleared), or "refused by the model". */
 std::string last_error(const ly_ctx *ctx);

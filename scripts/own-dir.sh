@@ -3,7 +3,7 @@
 # works in is one it makes itself, by a name it picks, where no other user
 # can rename or replace it, and nothing of it is left once the script ends,
 # however it ends.  The temporary place is the one of the models load's rule
-# (ocifmap/private_dir.h), as `ocifmap-models --temp-dir` prints it: TMPDIR
+# (ocifmap/models/private_dir.h), as `ocifmap-models --temp-dir` prints it: TMPDIR
 # where every directory on its real path is the running user's or root's and
 # one others may write is sticky, else /tmp.  Every name is known to the
 # traps before its mkdir runs ($pending, a name whose mkdir has not

@@ -1,5 +1,5 @@
 // The directory of the program's own in the temporary directory
-// (ocifmap/private_dir.h): the rule of its place, judged on a table of owners
+// (ocifmap/models/private_dir.h): the rule of its place, judged on a table of owners
 // and modes; where it is made, whatever TMPDIR's spelling; and that nothing
 // of it is left, after its end, a write that fails part way or a signal.
 #include <gtest/gtest.h>

@@ -90,7 +90,7 @@ struct LoadVerdict {
  * of memory) and open_errno, the errno of the program's own open of the file
  * unopened_file() names (0: it opened, or none is named).
  * Memory ran out on evidence of memory only: code no_memory(), a record
- * that is memory_record() (yang_values.h: LY_EMEM or LY_EINT, libyang's
+ * that is memory_record() (ly_memory.h: LY_EMEM or LY_EINT, libyang's
  * record of memory or of its internal error, a system call's ENOMEM), a
  * record lost, or open_errno ENOMEM.
  * Else the cause is the first error that is not of a step that failed below

@@ -394,31 +394,6 @@ std::string lay_down(const std::vector<ModuleFile> &files, const std::string &di
     return {};
 }
 
-int unless_out_of_memory(int err) {
-    if (err == ENOMEM) throw std::bad_alloc();
-    return err;
-}
-
-std::string error_reason(int err) { return std::strerror(unless_out_of_memory(err)); }
-
-int write_new(int dirfd, const std::string &name, std::string_view bytes, bool &made) {
-    const int fd = ::openat(dirfd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    made = fd >= 0;
-    if (fd < 0) return errno;
-    int err = 0;
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            err = n < 0 ? errno : EIO;
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-    return err;
-}
-
 bool trusted_as_program(const Ownership &file, const Ownership &program) {
     if (file.uid != program.uid && file.uid != 0) return false;
     if ((file.mode & S_IWGRP) != 0 && ((program.mode & S_IWGRP) == 0 || file.gid != program.gid)) return false;

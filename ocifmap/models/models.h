@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "files.h"
 #include "yang_text.h"
 
 namespace ocifmap {
@@ -128,26 +129,6 @@ class UnreadableModels : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-/*
- * A call on the file system that failed for want of memory (ENOMEM: the
- * kernel's, or a C library's allocation, as opendir's) ends the command as a
- * failed allocation does, by std::bad_alloc: a walk that stopped there would
- * take a complete directory of the models for an incomplete one, or a place
- * for one that does not count.  Any other err is returned as it is.
- */
-int unless_out_of_memory(int err);
-
-/* The system's words for err (strerror); memory (ENOMEM) is std::bad_alloc, as above. */
-std::string error_reason(int err);
-
-/*
- * Makes name (below dirfd; AT_FDCWD: a path) anew, mode 0600, and writes
- * bytes to it: never a name that is there, nor through a link.  0, or the
- * errno value of the step that failed (EIO: a write that wrote nothing);
- * made says whether the file was made, whole or part written.
- */
-int write_new(int dirfd, const std::string &name, std::string_view bytes, bool &made);
 
 /* The file of each named module below dir (its latest); a module without one is left out. */
 std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir);

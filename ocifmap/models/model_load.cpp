@@ -18,9 +18,9 @@
 
 #include <libyang/libyang.h>
 
+#include "ly_memory.h"
 #include "models.h"
 #include "private_dir.h"
-#include "yang_values.h"
 
 namespace ocifmap {
 
