@@ -61,11 +61,38 @@ using namespace ocifmap::cli;
 
 using VerbFn = int (*)(const Library &, const Options &);
 
-// A verb: its name, its function and whether it takes FILE (what it does is said in the help text).
+// The verbs as a set, for the options each takes.
+enum VerbSet : unsigned { kHooks = 1, kEdit = 2, kFilter = 4, kRead = 8, kRequests = kEdit | kFilter | kRead };
+
+// A verb: its name, its function, whether it takes FILE and its bit of a VerbSet (what it does is said in the help
+// text).
 struct Verb {
     const char *name;
     VerbFn fn;
     bool takes_file;
+    unsigned bit;
+};
+
+// The options that serve only some verbs, and the words that name those verbs: given to another verb, an option
+// would be taken without effect (hooks loads no models, no device and no FILE, and prints its own journal).
+struct OptionOf {
+    const char *option;
+    unsigned verbs;
+    const char *named;
+};
+constexpr OptionOf kOptionsOf[] = {
+    {"--root", kRead, "read"},
+    {"--window", kRead, "read"},
+    {"--models", kRequests, "edit, filter and read"},
+    {"--no-models", kRequests, "edit, filter and read"},
+    {"--device", kRequests, "edit, filter and read"},
+    {"--op-code", kRequests, "edit, filter and read"},
+    {"--router-type", kRequests, "edit, filter and read"},
+    {"--journal", kRequests, "edit, filter and read"},
+    {"--log", kRequests, "edit, filter and read"},
+    {"--validate", kRequests, "edit, filter and read"},
+    {"--max-members", kRequests, "edit, filter and read"},
+    {"--max-bytes", kRequests, "edit, filter and read"},
 };
 
 // Whether a name is a read-direction walker by the naming grammar ("ymap_qo_",
@@ -87,10 +114,10 @@ int verb_filter(const Library &lib, const Options &opt) { return run_request(lib
 int verb_read(const Library &lib, const Options &opt) { return run_request(lib, opt, Mode::Read); }
 
 const Verb kVerbs[] = {
-    {"hooks", verb_hooks, false},
-    {"edit", verb_edit, true},
-    {"filter", verb_filter, true},
-    {"read", verb_read, true},
+    {"hooks", verb_hooks, false, kHooks},
+    {"edit", verb_edit, true, kEdit},
+    {"filter", verb_filter, true, kFilter},
+    {"read", verb_read, true, kRead},
 };
 
 // The default of an option as the help text states it: the number after "default " on the option's line or
@@ -215,6 +242,7 @@ int operand(const std::string &a, const Verb *&verb, Options &opt) {
 // Parses the command line; returns -1 to go on, else the exit status.
 int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
     bool options_end = false;
+    std::vector<std::string> given;  // the options given, in order
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (options_end || a == "-" || a.empty() || a[0] != '-') {
@@ -242,6 +270,7 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
             out("ocifmap %s\n", OCIFMAP_VERSION);
             return kExitOk;
         }
+        given.push_back(a);
         if (takes_value(a)) {
             if (!has_value && i + 1 >= argc) return bad(a + " needs a value");
             if (const int rc = take_value(a, has_value ? value : argv[++i], opt); rc >= 0) return rc;
@@ -269,9 +298,9 @@ int parse_args(int argc, char **argv, Options &opt, const Verb *&verb) {
         return bad(std::string(verb->name) + " takes one FILE" +
                    (opt.args.empty() ? "" : " (got " + std::to_string(opt.args.size()) + ")"));
     if (!verb->takes_file && !opt.args.empty()) return bad(std::string(verb->name) + " takes no operand");
-    if (!opt.root.empty() && verb->fn != verb_read) return bad("--root is an option of read");
-    // Only a read has windows: the option would be taken without effect.
-    if (opt.window && verb->fn != verb_read) return bad("--window is an option of read");
+    for (const std::string &a : given)
+        for (const OptionOf &o : kOptionsOf)
+            if (a == o.option && (o.verbs & verb->bit) == 0) return bad(a + " is an option of " + o.named);
     if (opt.no_models && !opt.models.empty()) return bad("--models and --no-models exclude each other");
     if (opt.no_models && opt.validate) return bad("--validate needs the published models (not --no-models)");
     if (opt.log) set_err_what("the log");

@@ -160,6 +160,44 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every number option is decimal: another base, a sign, a blank, a leading zero, a fraction or an exponent is
 // refused, naming the option ("010" was 8 and "0x0a" 10); a decimal number is taken.
+// hooks loads no models, no device and no FILE, and prints its own journal: an option it would take without effect
+// is refused, as a read's --window is of an edit, wherever it stands and whatever its value names.  The two it
+// takes still serve it.
+TEST(OcifmapCommandLine, HooksRefusesTheOptionsOfTheRequests) {
+    const std::string requests = " is an option of edit, filter and read";
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{"--models", "/nonexistent", "hooks"}, "--models" + requests},
+        {{"hooks", "--models=/nonexistent"}, "--models" + requests},
+        {{"--no-models", "hooks"}, "--no-models" + requests},
+        {{"--device", "/nonexistent", "hooks"}, "--device" + requests},
+        {{"hooks", "--validate"}, "--validate" + requests},
+        {{"--journal", "hooks"}, "--journal" + requests},
+        {{"--log", "hooks"}, "--log" + requests},
+        {{"--max-bytes", "5", "hooks"}, "--max-bytes" + requests},
+        {{"--max-members", "5", "hooks"}, "--max-members" + requests},
+        {{"--op-code", "2", "hooks"}, "--op-code" + requests},
+        {{"--router-type", "7", "hooks"}, "--router-type" + requests},
+        {{"--window", "1", "hooks"}, "--window is an option of read"},
+        {{"hooks", "--root", "ymap_qo_lvla_interfaces"}, "--root is an option of read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const Result r = ocifmap(c.args);
+        EXPECT_EQ(kBadInput, r.rc) << r.err;
+        EXPECT_EQ("", r.out);
+        EXPECT_EQ(0u, r.err.find("ocifmap: " + c.said + "\n")) << r.err;
+    }
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"hooks"}, {"--sysdb-missing", "hooks"}, {"--lib", ocifmap::build_tree().library, "hooks"}}) {
+        const Result r = ocifmap(args);
+        EXPECT_NE(kBadInput, r.rc) << r.err;
+        EXPECT_EQ(0u, r.out.find("library ")) << r.out;
+    }
+}
+
 TEST(OcifmapCommandLine, NumberOptionsAreDecimalAndAnythingElseIsRefusedNamingTheOption) {
     const struct {
         const char *option;
@@ -1074,7 +1112,7 @@ TEST(OcifmapOutput, AClosedPipeIsAnOutputThatCouldNotBeWritten) {
         ocifmaptest::Streams closed;
         (c.out_closed ? closed.out : closed.err) = ocifmaptest::kClosedPipe;
         std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "--no-models");
+        if (args[0] != "hooks") args.insert(args.begin(), "--no-models");  // hooks loads no models to do without
         const Result r = ocifmaptest::run_ocifmap(args, closed);
         EXPECT_EQ(c.rc, r.rc) << r.err;
         if (!c.out_closed) {
