@@ -9,14 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
-#include <signal.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -639,6 +647,289 @@ TEST(ModelLoad, AFileThatFailsIsNamedAmongTheModels) {
     EXPECT_EQ("ocifmap: published models not loaded: cannot load the module openconfig-interfaces from " + models.dir +
                   ": " + file + ": Unexpected end-of-input. (Line number 1.)\n",
               r.err);
+}
+
+// A copy of the published models below a directory of the test's own, with files of its own (written).
+struct ModelsWith {
+    TempDir tmp;
+    std::string dir = tmp.path() + "/models";
+    explicit ModelsWith(const std::vector<std::pair<std::string, std::string>> &files) {
+        ocifmaptest::copy_tree(ocifmap::find_models().dir, dir);
+        for (const auto &[name, text] : files) {
+            fs::create_directories((dir / fs::path(name)).parent_path());
+            std::ofstream(dir + "/" + name) << text;
+        }
+    }
+};
+
+// The base of the type of the leaf at path in the context (LY_TYPE_UNKNOWN where it is no leaf there).
+LY_DATA_TYPE leaf_type(ly_ctx *ctx, const std::string &path) {
+    const struct lysc_node *n = lys_find_path(ctx, nullptr, path.c_str(), 0);
+    if (n == nullptr || n->nodetype != LYS_LEAF) return LY_TYPE_UNKNOWN;
+    return reinterpret_cast<const struct lysc_node_leaf *>(n)->type->basetype;
+}
+
+// A module of the test's own that augments the interfaces' config with leaf zz (of type zzt:TYPE, imported from
+// zz-types as import says), so that the load loads it implemented.
+std::string augmenting_with(const std::string &name, const std::string &import, const std::string &type) {
+    return "module " + name + " {\n  namespace \"urn:t:" + name + "\";\n  prefix " + name + ";\n" +
+           "  import openconfig-interfaces { prefix oc-if; }\n  " + import + "\n" +
+           "  augment \"/oc-if:interfaces/oc-if:interface/oc-if:config\" { leaf zz { type zzt:" + type +
+           "; } }\n}\n";
+}
+
+// A module imported without a revision by one module and at an older revision (revision-date) by another is both
+// of its files: the latest (zz-types.yang, 2021-01-01) types the first, the one of that revision
+// (zz-types@2020-01-01.yang) the second, each with a type only it holds.
+TEST(ModelLoad, AModuleImportedWithAndWithoutARevisionIsBothItsFiles) {
+    OCIFMAP_NEED_MODELS();
+    const ModelsWith models({
+        {"zz-types.yang",
+         "module zz-types {\n  namespace \"urn:t:zz-types\";\n  prefix zzt;\n  revision 2021-01-01;\n"
+         "  typedef newer { type uint8; }\n}\n"},
+        {"zz-types@2020-01-01.yang",
+         "module zz-types {\n  namespace \"urn:t:zz-types\";\n  prefix zzt;\n  revision 2020-01-01;\n"
+         "  typedef older { type int16; }\n}\n"},
+        {"zz-new.yang", augmenting_with("zz-new", "import zz-types { prefix zzt; }", "newer")},
+        {"zz-old.yang", augmenting_with("zz-old", "import zz-types { prefix zzt; revision-date 2020-01-01; }", "older")},
+    });
+    std::string why;
+    ly_ctx *ctx = ocifmap::load_models(ocifmap::find_models(models.dir).models, why);
+    ASSERT_NE(nullptr, ctx) << why;
+    const std::string config = "/openconfig-interfaces:interfaces/interface/config/";
+    EXPECT_EQ(LY_TYPE_UINT8, leaf_type(ctx, config + "zz-new:zz"));
+    EXPECT_EQ(LY_TYPE_INT16, leaf_type(ctx, config + "zz-old:zz"));
+    EXPECT_NE(nullptr, ly_ctx_get_module(ctx, "zz-types", "2021-01-01"));
+    EXPECT_NE(nullptr, ly_ctx_get_module(ctx, "zz-types", "2020-01-01"));
+    ly_ctx_destroy(ctx);
+}
+
+// A newer revision of a module libyang holds itself, beside the release (ietf-yang-metadata, of the annotation
+// extension the operation annotation's module takes from libyang), is never given to libyang: an edit validated
+// with its operations is answered as over the release alone.
+TEST(ModelLoad, ANewerRevisionOfAModuleLibyangHoldsChangesNothing) {
+    OCIFMAP_NEED_MODELS();
+    const ModelsWith models({std::pair<std::string, std::string>{"ietf-yang-metadata@2099-01-01.yang",
+                              "module ietf-yang-metadata {\n  yang-version 1.1;\n"
+                              "  namespace \"urn:ietf:params:xml:ns:yang:ietf-yang-metadata\";\n  prefix md;\n"
+                              "  revision 2099-01-01 { description \"newer\"; }\n"
+                              "  extension annotation { argument name; }\n}\n"}});
+    const std::vector<std::string> edit = {"edit", "--validate", "--op-code", "2", "examples/lacp-agg-edit-lacp-delete.json"};
+    auto with = [&edit](const std::string &dir) {
+        std::vector<std::string> args = {"--models", dir};
+        args.insert(args.end(), edit.begin(), edit.end());
+        return ocifmaptest::run_ocifmap(args);
+    };
+    const Result release = with(ocifmap::find_models().dir);
+    ASSERT_EQ(0, release.rc) << release.err;
+    const Result r = with(models.dir);
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ(release.out, r.out);
+    EXPECT_EQ(release.err, r.err);
+}
+
+// A module whose submodule is included first by a sibling submodule, then by the module itself (libyang 2.1 leaves
+// the module's include unresolved there, and its compile reads a null pointer, where the texts are given it as they
+// are), loads in every layout of its include statements and its submodules': on one line each or spanning lines
+// with a comment, in either order.  A syntax error after a submodule's includes, put in another order, is said at
+// its line, in that submodule's file.
+TEST(ModelLoad, ASubmoduleASiblingIncludesFirstLoadsWhereverItsIncludesStand) {
+    OCIFMAP_NEED_MODELS();
+    const std::string ext = "module zz-ext {\n  namespace \"urn:t:zz-ext\";\n  prefix zx;\n"
+                            "  extension note { argument text; }\n}\n";
+    // zz-incl-b holds an extension instance (libyang compiles it through the module), zz-incl-c includes it, and
+    // zz-incl-a includes both.
+    const std::string b = "submodule zz-incl-b {\n  yang-version 1.1;\n  belongs-to zz-incl { prefix zi; }\n"
+                          "  import zz-ext { prefix zx; }\n  zx:note \"b\";\n"
+                          "  grouping zz-b { leaf zz-b { type string; } }\n}\n";
+    const std::string c = "submodule zz-incl-c {\n  yang-version 1.1;\n  belongs-to zz-incl { prefix zi; }\n"
+                          "  include zz-incl-b;\n  grouping zz-c { uses zz-b; }\n}\n";
+    const std::string a_head = "submodule zz-incl-a {\n  yang-version 1.1;\n  belongs-to zz-incl { prefix zi; }\n";
+    const std::string a_body = "  grouping zz-a { leaf zz-a { type string; } uses zz-c; }\n";
+    const std::string m_head = "module zz-incl {\n  yang-version 1.1;\n  namespace \"urn:t:zz-incl\";\n  prefix zi;\n"
+                               "  import openconfig-interfaces { prefix oc-if; }\n";
+    const std::string m_tail = "  augment \"/oc-if:interfaces/oc-if:interface/oc-if:config\" { uses zz-a; }\n}\n";
+    struct Case {
+        const char *what;
+        std::string module_includes, a_includes;
+        std::string a_end;  // after zz-incl-a's grouping
+        std::string error;  // "" where the models load; else what the fault says after zz-incl-a's path
+    } cases[] = {
+        {"each submodule before those it includes, on one line each",
+         "  include zz-incl-a;\n  include zz-incl-c;\n  include zz-incl-b;\n",
+         "  include zz-incl-c;\n  include zz-incl-b;\n", "}\n", ""},
+        {"each after those it includes", "  include zz-incl-b;\n  include zz-incl-c;\n  include zz-incl-a;\n",
+         "  include zz-incl-b;\n  include zz-incl-c;\n", "}\n", ""},
+        {"spanning lines, with comments",
+         "  include zz-incl-a {\n    // it includes the others\n    description \"a\n      of two lines\";\n  }\n"
+         "  include zz-incl-c; // one line\n  include\n    zz-incl-b;\n",
+         "  include zz-incl-c { /* it includes\n  zz-incl-b */ }\n  include zz-incl-b;\n", "}\n", ""},
+        {"and a syntax error after them",
+         "  include zz-incl-a;\n  include zz-incl-c;\n  include zz-incl-b;\n",
+         "  include zz-incl-c { // it includes zz-incl-b\n    description \"c\";\n  }\n  include zz-incl-b;\n",
+         "  bogus-statement;\n}\n",
+         "Invalid character sequence \"bogus-statement\", expected a keyword. (Line number 9.)"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const ModelsWith models({{"zz-ext.yang", ext},
+                                 {"zz-incl-b.yang", b},
+                                 {"zz-incl-c.yang", c},
+                                 {"zz-incl-a.yang", a_head + k.a_includes + a_body + k.a_end},
+                                 {"zz-incl.yang", m_head + k.module_includes + m_tail}});
+        const Result r = ocifmaptest::run_ocifmap({"--models", models.dir, "read", "examples/cfg-read-device.json"});
+        if (k.error.empty()) {
+            EXPECT_EQ(0, r.rc) << r.err;
+            const Result listed = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--loaded", "--models", models.dir});
+            EXPECT_NE(std::string::npos, listed.out.find(models.dir + "/zz-incl.yang\n")) << listed.out << listed.err;
+            continue;
+        }
+        EXPECT_EQ(2, r.rc) << r.err;
+        EXPECT_EQ(0u, r.err.find("ocifmap: published models not loaded: cannot load the module zz-incl from " +
+                                 models.dir + ": " + models.dir + "/zz-incl-a.yang: " + k.error))
+            << r.err;
+    }
+}
+
+// Each module file of the models is opened once in a run of ocifmap: the place search reads it, and the load
+// parses the bytes read (libyang opens none).
+TEST(ModelLoad, EachModuleFileIsOpenedOnceARun) {
+    OCIFMAP_NEED_MODELS();
+    if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "no strace here (apt-get install strace)";
+    const std::string dir = fs::canonical(ocifmap::find_models().dir).string();
+    TempDir tmp;
+    const std::string log = tmp.path() + "/opens";
+    const Result r = ocifmaptest::run_program(
+        "/usr/bin/strace", {"-f", "-y", "-qq", "-e", "trace=open,openat", "-o", log, OCIFMAP_BIN, "--models", dir,
+                            "read", "examples/read-interface-config.json"},
+        OCIFMGR_SOURCE_DIR);
+    ASSERT_EQ(0, r.rc) << r.err;
+    // openat(FD</dir>, "name", ...) below a directory's descriptor, or open("path", ...) / openat(AT_FDCWD, "path").
+    std::map<std::string, int> opened;
+    for (const std::string &line : ocifmaptest::lines_of(ocifmaptest::slurp(log))) {
+        const size_t call = line.find("open");
+        const size_t quote = line.find('"', call);
+        if (call == std::string::npos || quote == std::string::npos) continue;
+        const std::string name = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+        if (fs::path(name).extension() != ".yang") continue;
+        std::string path = name;
+        const size_t lt = line.find('<', call);
+        if (name[0] != '/' && lt != std::string::npos && lt < quote)
+            path = line.substr(lt + 1, line.find('>', lt) - lt - 1) + "/" + name;
+        ++opened[path];
+    }
+    size_t files = 0;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().extension() != ".yang") continue;
+        ++files;
+        EXPECT_EQ(1, opened[e.path().string()]) << e.path();
+    }
+    EXPECT_EQ(files, opened.size()) << "a module file opened by another path";
+}
+
+// A directory of the models replaced again and again while it is looked up and loaded, as a fetch replaces it (a
+// new copy exchanged with it in one step, the old copy then removed), is read as one release every time, never a
+// mix of two nor one missing a file: each lookup finds the models, every file of its reading of one release.
+TEST(ModelLoad, ADirectoryReplacedWhileReadIsReadAsOneRelease) {
+    OCIFMAP_NEED_MODELS();
+    TempDir tmp;
+    const std::string dir = tmp.path() + "/models";
+    // Two releases, each file marked with its letter.
+    for (const char *release : {"A", "B"}) {
+        const std::string copy = tmp.path() + "/" + release;
+        ocifmaptest::copy_tree(ocifmap::find_models().dir, copy);
+        for (const fs::directory_entry &e : fs::recursive_directory_iterator(copy))
+            if (e.path().extension() == ".yang") std::ofstream(e.path(), std::ios::app) << "// release " << release << "\n";
+    }
+    ocifmaptest::copy_tree(tmp.path() + "/A", dir);
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::string failed;
+    std::thread swapper([&] {
+        const std::string staged = tmp.path() + "/staged";
+        for (int n = 0; !stop.load(); ++n) {
+            ocifmaptest::copy_tree(tmp.path() + (n % 2 == 0 ? "/B" : "/A"), staged);
+            if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) != 0) {
+                failed = std::string("renameat2: ") + std::strerror(errno);
+                return;
+            }
+            std::error_code ec;
+            fs::remove_all(staged, ec);
+            swaps.fetch_add(1);
+        }
+    });
+    const size_t files = ocifmap::find_models(tmp.path() + "/A").models.files.size();
+    std::set<std::string> seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    for (int i = 0; i < 400 && (std::chrono::steady_clock::now() < until || swaps.load() < 4); ++i) {
+        const ocifmap::ModelsFound found = ocifmap::find_models(dir);
+        if (!found.found()) {
+            ADD_FAILURE() << found.message;
+            break;
+        }
+        std::set<std::string> releases;
+        for (const ocifmap::ModuleFile &f : found.models.files)
+            releases.insert(f.text.substr(f.text.rfind("// release ") + 11));
+        EXPECT_EQ(1u, releases.size()) << ocifmap::name_list({releases.begin(), releases.end()});
+        EXPECT_EQ(files, found.models.files.size());
+        seen.insert(releases.begin(), releases.end());
+        if (i % 8 == 0) {
+            std::string why;
+            ly_ctx *ctx = ocifmap::load_models(found.models, why);
+            EXPECT_NE(nullptr, ctx) << why;
+            if (ctx != nullptr) ly_ctx_destroy(ctx);
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ("", failed);
+    EXPECT_GE(swaps.load(), 4);
+    EXPECT_EQ(2u, seen.size()) << "both releases read";
+}
+
+// ocifmap-models says a write that failed, in one line, exit 4, on every route: what it prints to a full device or
+// a closed standard output, and the copy --lay-down makes, of which nothing is left.
+TEST(ModelLoad, TheLookupsCommandSaysAWriteThatFailed) {
+    OCIFMAP_NEED_MODELS();
+    const std::string models = ocifmap::find_models().dir;
+    TempDir tmp;
+    const std::string copy = tmp.path() + "/copy";
+    const std::vector<std::vector<std::string>> routes = {
+        {"--models", models},           {"--files", models},
+        {"--loaded", "--models", models}, {"--lay-down", copy, "--models", models},
+        {"--revision", models + "/openconfig-lacp.yang"},
+    };
+    struct Sink {
+        const char *redirect;
+        const char *reason;
+    } sinks[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    for (const std::vector<std::string> &route : routes) {
+        for (const Sink &s : sinks) {
+            SCOPED_TRACE(route[0] + " " + s.redirect);
+            std::vector<std::string> args = {"-c", std::string("exec \"$@\" ") + s.redirect, "sh", OCIFMAP_MODELS_BIN};
+            args.insert(args.end(), route.begin(), route.end());
+            const Result r = ocifmaptest::run_program("/bin/sh", args);
+            EXPECT_EQ(4, r.rc) << r.err;
+            EXPECT_EQ(std::string("ocifmap-models: cannot write the standard output: ") + s.reason + "\n", r.err);
+            EXPECT_FALSE(fs::exists(copy));
+        }
+    }
+    // The copy on a file system too small for it: it fails part way, and nothing of it is left.
+    if (!no_mount_namespace().empty()) GTEST_SKIP() << no_mount_namespace();
+    const std::string full = tmp.path() + "/full";
+    fs::create_directory(full);
+    const Result r = ocifmaptest::run_program(
+        "/usr/bin/unshare", {"-m", "sh", "-c",
+                             "mount -t tmpfs -o size=64k none \"$1\" || exit 99; \"$2\" --lay-down \"$1/copy\" --models "
+                             "\"$3\"; rc=$?; echo \"left: $(ls -A \"$1\")\" >&2; exit $rc",
+                             "sh", full, OCIFMAP_MODELS_BIN, models});
+    EXPECT_EQ(4, r.rc) << r.err;
+    EXPECT_EQ("", r.out);
+    const std::vector<std::string> lines = ocifmaptest::lines_of(r.err);
+    ASSERT_EQ(2u, lines.size()) << r.err;
+    EXPECT_EQ(0u, lines[0].find("ocifmap-models: cannot write " + full + "/copy/")) << r.err;
+    EXPECT_NE(std::string::npos, lines[0].find(": No space left on device")) << r.err;
+    EXPECT_EQ("left: ", lines[1]);
 }
 
 // The lookup's command loads what it lists (--loaded) or lays down (--lay-down), as ocifmap loads it: models
