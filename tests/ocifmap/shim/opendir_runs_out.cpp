@@ -92,18 +92,6 @@ extern "C" int openat(int dirfd, const char *name, int flags, ...) {
     return real(dirfd, name, flags, mode);
 }
 
-// The name of openat for large files: on this system the same function.
-extern "C" int openat64(int dirfd, const char *name, int flags, ...) {
-    mode_t mode = 0;
-    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = va_arg(ap, mode_t);
-        va_end(ap);
-    }
-    return openat(dirfd, name, flags, mode);
-}
-
 extern "C" int fstatat(int dirfd, const char *name, struct stat *st, int flags) {
     static const auto real = next<int (*)(int, const char *, struct stat *, int)>("fstatat");
     if (runs_out(name)) {
