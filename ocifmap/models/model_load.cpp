@@ -397,8 +397,9 @@ ly_ctx *load_models(const ModelFiles &set, std::string &err) {
         every_record();
         if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
             const LY_ERR code = ly_errcode(ctx);
-            return failed(code != LY_SUCCESS ? code : LY_EOTHER,
-                          "cannot load the module " + name + " from " + dir + ": ");
+            std::string what = "cannot load the module ";
+            what.append(name).append(" from ").append(dir).append(": ");
+            return failed(code != LY_SUCCESS ? code : LY_EOTHER, std::move(what));
         }
     }
     // The operation annotation added and everything compiled: libyang is given no text for either.

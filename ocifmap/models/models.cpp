@@ -303,8 +303,11 @@ private:
         if (d.error() != 0) throw_unless_read(d.error(), dir);
         while (const struct dirent *e = d.next()) {
             const std::string file_name = e->d_name;
-            const std::string path = dir + "/" + file_name;
-            const std::string at = below.empty() ? file_name : below + "/" + file_name;
+            std::string path = dir;
+            path.append("/").append(file_name);
+            std::string at = below;
+            if (!at.empty()) at += '/';
+            at += file_name;
             unsigned char type = e->d_type;
             struct stat st {};
             if (type == DT_UNKNOWN) {
