@@ -853,9 +853,20 @@ TEST(ModelLoad, ADirectoryReplacedWhileReadIsReadAsOneRelease) {
                 failed = std::string("renameat2: ") + std::strerror(errno);
                 return;
             }
+            // The old copy removed a file at a time, as a slow disk would, so that a reading of it meets names gone.
+            std::vector<fs::path> old;
+            for (const fs::directory_entry &e : fs::directory_iterator(staged)) old.push_back(e.path());
+            // The last listed first: a reading of the old copy under way meets them gone.
+            for (auto f = old.rbegin(); f != old.rend(); ++f) {
+                std::error_code ec;
+                fs::remove(*f, ec);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
             std::error_code ec;
             fs::remove_all(staged, ec);
             swaps.fetch_add(1);
+            // A pause, as between two fetches: a reading overlaps some replacements, not every one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
     });
     const size_t files = ocifmap::find_models(tmp.path() + "/A").models.files.size();
