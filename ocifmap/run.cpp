@@ -84,8 +84,7 @@ int load_models(Request &q) {
     set_doing("loading the published models");
     const ModelsFound found = find_models(q.opt.models);
     std::string why;
-    LoadNote note;
-    q.have_models = found.found() && q.models.load(why, found.dir, &note);
+    q.have_models = found.found() && q.models.load(why, &found.models);
     if (q.have_models) return -1;
     if (!found.found())
         why = found.message;
@@ -93,8 +92,7 @@ int load_models(Request &q) {
         why = "published models not loaded: " + why;
     if (q.opt.validate || !q.opt.models.empty()) {  // --models DIR names the one place: the models must be there
         err("ocifmap: %s\n", yfwhost::json::printable(why).c_str());
-        // No directory of the load's own: the system's failure, not a bad command line.
-        return note.fault == LoadFault::System ? kExitMapping : kExitUsage;
+        return kExitUsage;
     }
     err("ocifmap: warning: %s; %s\n", yfwhost::json::printable(why).c_str(),
         q.mode == Mode::Read ? "the answer is printed untyped"

@@ -22,18 +22,18 @@ YangModels::~YangModels() {
     if (ctx_ != nullptr) ly_ctx_destroy(ctx_);
 }
 
-bool YangModels::load(std::string &err, const std::string &dir, LoadNote *note) {
+bool YangModels::load(std::string &err, const ModelFiles *models) {
     if (ctx_ != nullptr) return true;
-    std::string d = dir;
-    if (d.empty()) {
+    if (models == nullptr) {
         const ModelsFound found = find_models();
         if (!found.found()) {
             err = found.message;
             return false;
         }
-        d = found.dir;
+        ctx_ = load_models(found.models, err);
+    } else {
+        ctx_ = load_models(*models, err);
     }
-    ctx_ = load_models(d, err, note);
     if (ctx_ == nullptr) return false;
     modules_ = context_modules(ctx_);
     schema_ = make_decoder_schema(ctx_, modules_);

@@ -69,8 +69,8 @@ public:
     YangModels(const YangModels &) = delete;
     YangModels &operator=(const YangModels &) = delete;
 
-    /* Loads the models from dir (empty: the directory find_models() answers); note says how it went. */
-    bool load(std::string &err, const std::string &dir = std::string(), LoadNote *note = nullptr);
+    /* Loads the models the place search read (none given: those of the place find_models() answers). */
+    bool load(std::string &err, const ModelFiles *models = nullptr);
     bool loaded() const { return ctx_ != nullptr; }
     ly_ctx *ctx() const { return ctx_; }
 

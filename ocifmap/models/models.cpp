@@ -4,6 +4,7 @@
 #include "settings.h" /* OCIFMAP_MODELS_DIR: the cache setting (a directory of the installed system, or empty) */
 #include "yang_text.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,25 +49,25 @@ void throw_unless_read(int err, const std::string &path) {
     if (unless_out_of_memory(err) != 0) throw UnreadableModels("cannot read " + path + ": " + error_reason(err));
 }
 
-/* Whether dir is a directory (a link followed): a name on its way that cannot be read is a fault; one not there, no. */
-bool is_models_directory(const std::string &dir) {
-    std::error_code ec;
-    const bool is = fs::is_directory(dir, ec);
-    if (!not_there(ec.value())) throw_unless_read(ec.value(), dir);
-    return is;
+/* The text of a file open on fd: 0, or the errno value of the read that failed. */
+int read_all(int fd, std::string &text) {
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return 0;
+        text.append(buf, static_cast<size_t>(n));
+    }
 }
 
-/* The text of a module file the index lists. */
+/* The text of a module file by its path (ocifmap-models --revision). */
 std::string read_text(const std::string &path) {
-    errno = 0;
-    FILE *f = std::fopen(path.c_str(), "rbe");
-    if (f == nullptr) throw_unless_read(errno != 0 ? errno : EIO, path);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw_unless_read(errno, path);
     std::string text;
-    char buf[65536];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) != 0) text.append(buf, n);
-    const int err = std::ferror(f) != 0 ? (errno != 0 ? errno : EIO) : 0;
-    (void)std::fclose(f);
+    const int err = read_all(fd, text);
+    (void)::close(fd);
     throw_unless_read(err, path);
     return text;
 }
@@ -79,14 +80,76 @@ bool is_revision(std::string_view text) {
     return true;
 }
 
+/* A name just listed below a root that was gone when it was opened: the directory is being replaced. */
+struct NameGone {
+    size_t root;
+};
+
+/* A directory open for reading, closed with it. */
+class OpenDir {
+public:
+    explicit OpenDir(int fd) : dir_(fd >= 0 ? ::fdopendir(fd) : nullptr) {
+        if (dir_ == nullptr && fd >= 0) {
+            err_ = errno;
+            (void)::close(fd);
+        }
+    }
+    ~OpenDir() {
+        if (dir_ != nullptr) (void)::closedir(dir_);
+    }
+    OpenDir(const OpenDir &) = delete;
+    OpenDir &operator=(const OpenDir &) = delete;
+    int error() const { return err_; }
+    int fd() const { return ::dirfd(dir_); }
+    /* The next entry but "." and ".."; nullptr at the end, or on a failure (error() says which). */
+    const struct dirent *next() {
+        for (;;) {
+            errno = 0;
+            const struct dirent *e = ::readdir(dir_);
+            if (e == nullptr) {
+                err_ = errno;
+                return nullptr;
+            }
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) return e;
+        }
+    }
+
+private:
+    DIR *dir_;
+    int err_ = 0;
+};
+
 /*
  * The module files below the roots and the file of each module at each revision (models.h, the rule of a
- * module's file).  A file is read once, where the rule or the closure needs it, and then kept with what it holds.
+ * module's file).  Each root is read through a descriptor of its directory, each directory below it opened from
+ * the one it lies in, never through a link, and every module file read once as it is listed, with what it holds
+ * scanned where the rule or the closure needs it.  A name listed that is gone when it is opened throws NameGone:
+ * so does the old copy of a directory being replaced (a name vanished; unchanged() tells a replacement that left
+ * none).
  */
 class ModuleIndex {
 public:
     explicit ModuleIndex(const std::vector<std::string> &roots) {
-        for (size_t r = 0; r < roots.size(); ++r) collect(roots[r], r, 0, "");
+        roots_.reserve(roots.size());
+        for (size_t r = 0; r < roots.size(); ++r) {
+            roots_.push_back({roots[r]});
+            const int fd = ::open(roots[r].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd < 0) {
+                const int err = errno;
+                if (!not_there(err)) throw_unless_read(err, roots[r]);
+                continue;  // a root not there holds none
+            }
+            struct stat st {};
+            if (::fstat(fd, &st) != 0) {
+                const int err = errno;
+                (void)::close(fd);
+                throw_unless_read(err, roots[r]);
+            }
+            roots_.back().found = true;
+            roots_.back().dev = st.st_dev;
+            roots_.back().ino = st.st_ino;
+            collect(fd, roots[r], r, 0, "");
+        }
         for (auto &[name, files] : by_name_) {
             // Each root's files the least deep first, then in the byte order of their paths below the root.
             std::sort(files.begin(), files.end(), [](const Candidate &a, const Candidate &b) {
@@ -95,6 +158,27 @@ public:
                 return a.below < b.below;
             });
         }
+    }
+
+    /* Whether the root was a directory when it was read. */
+    bool found(size_t root) const { return roots_.at(root).found; }
+
+    /*
+     * The first root whose path names another directory than the one read (or none), once everything was read:
+     * the directory was replaced meanwhile.  -1 where every one is the one read.
+     */
+    long changed() const {
+        for (size_t r = 0; r < roots_.size(); ++r) {
+            const Root &root = roots_[r];
+            if (!root.found) continue;
+            struct stat st {};
+            if (::stat(root.path.c_str(), &st) != 0) {
+                (void)unless_out_of_memory(errno);
+                return static_cast<long>(r);
+            }
+            if (st.st_dev != root.dev || st.st_ino != root.ino) return static_cast<long>(r);
+        }
+        return -1;
     }
 
     /* The file of the module at revision (empty: its latest), its text read; nullptr where no root holds one. */
@@ -134,15 +218,22 @@ public:
     }
 
 private:
+    struct Root {
+        std::string path;
+        bool found = false;  // a directory, read
+        dev_t dev = 0;       // the directory read
+        ino_t ino = 0;
+    };
+
     struct Candidate {
         size_t root = 0;
         size_t depth = 0;      // the directories between it and its root
         std::string below;     // its path below its root
         std::string named;     // the revision its file name gives, or empty
-        bool read = false;     // its text is read
-        bool scanned = false;  // and scanned
-        ModuleFile file;       // its name and path; once read, its text, the revision it holds and what it needs
-        ModuleText facts;      // once read, what else its text says (its dependencies moved to file)
+        int unread = 0;        // the errno value of its open or read that failed, said where it is needed
+        bool scanned = false;  // its text is scanned
+        ModuleFile file;       // its name, path and text; once scanned, the revision it holds and what it needs
+        ModuleText facts;      // once scanned, what else its text says (its dependencies moved to file)
     };
 
     // The file of the module at revision (empty: its latest), its text read; scanned where the choice needs what
@@ -171,14 +262,13 @@ private:
         return nullptr;
     }
 
-    // Its text, read once.
-    const ModuleFile &read(Candidate &c) {
-        if (!c.read) c.file.text = read_text(c.file.path);
-        c.read = true;
+    // Its text, as it was read; a file that could not be read is said here, where it is needed.
+    const ModuleFile &read(const Candidate &c) {
+        throw_unless_read(c.unread, c.file.path);
         return c.file;
     }
 
-    // Its text read and scanned, once: the revision it holds and what it needs.
+    // Its text scanned, once: the revision it holds and what it needs.
     const ModuleFile &scanned(Candidate &c) {
         if (c.scanned) return c.file;
         (void)read(c);
@@ -190,43 +280,120 @@ private:
         return c.file;
     }
 
-    /* The module files of directory dir and of its subdirectories (not through links), links to files followed. */
-    void collect(const fs::path &dir, size_t root, size_t depth, const std::string &below) {
-        std::error_code ec;
-        fs::directory_iterator it(dir, ec);
-        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-            const fs::directory_entry &e = *it;
-            const std::string file_name = e.path().filename().string();
+    // What the file name of a module file gives (NAME.yang, NAME@REVISION.yang); false for another name.
+    static bool module_file_name(const std::string &file_name, std::string &name, std::string &named) {
+        constexpr std::string_view kSuffix = ".yang";
+        if (file_name.size() <= kSuffix.size() ||
+            file_name.compare(file_name.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0)
+            return false;
+        const std::string stem = file_name.substr(0, file_name.size() - kSuffix.size());
+        const size_t sign = stem.find('@');
+        name = stem.substr(0, sign);
+        named = sign == std::string::npos ? std::string() : stem.substr(sign + 1);
+        // NAME@SUFFIX.yang with a suffix that is no revision date (a backup, "@orig") is no module file.
+        return !name.empty() && (sign == std::string::npos || is_revision(named));
+    }
+
+    /*
+     * The module files of the directory open on fd (its path dir) and of its subdirectories (not through links),
+     * links to files followed; the descriptor is closed once it is read.
+     */
+    void collect(int fd, const std::string &dir, size_t root, size_t depth, const std::string &below) {
+        OpenDir d(fd);
+        if (d.error() != 0) throw_unless_read(d.error(), dir);
+        while (const struct dirent *e = d.next()) {
+            const std::string file_name = e->d_name;
+            std::string path = dir;
+            path.append("/").append(file_name);
             std::string at = below;
             if (!at.empty()) at += '/';
             at += file_name;
-            std::error_code fe;
-            const bool link = e.is_symlink(fe);
-            if (!fe && !link && e.is_directory(fe)) {
-                collect(e.path(), root, depth + 1, at);
+            unsigned char type = e->d_type;
+            struct stat st {};
+            if (type == DT_UNKNOWN) {
+                if (::fstatat(d.fd(), file_name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+                    gone_unless_read(errno, root, path);
+                type = S_ISDIR(st.st_mode)   ? DT_DIR
+                       : S_ISLNK(st.st_mode) ? DT_LNK
+                       : S_ISREG(st.st_mode) ? DT_REG
+                                             : DT_UNKNOWN;
+            }
+            if (type == DT_DIR) {
+                const int sub = ::openat(d.fd(), file_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                // Listed as a directory, then no directory there: a link (ELOOP) or another kind put in its place.
+                if (sub < 0) gone_unless_read(errno == ELOOP ? ENOENT : errno, root, path);
+                collect(sub, path, root, depth + 1, at);
                 continue;
             }
-            if (!fe && e.path().extension() == ".yang" && e.is_regular_file(fe)) {
-                const std::string stem = e.path().stem().string();
-                const size_t sign = stem.find('@');
-                Candidate c;
-                c.root = root;
-                c.depth = depth;
-                c.below = at;
-                if (sign != std::string::npos) c.named = stem.substr(sign + 1);
-                c.file.name = stem.substr(0, sign);
-                c.file.path = e.path().string();
-                // NAME@SUFFIX.yang with a suffix that is no revision date (a backup, "@orig") is no module file.
-                if (!c.file.name.empty() && (sign == std::string::npos || is_revision(c.named)))
-                    by_name_[c.file.name].push_back(std::move(c));
+            Candidate c;
+            if ((type != DT_REG && type != DT_LNK) || !module_file_name(file_name, c.file.name, c.named)) continue;
+            if (type == DT_LNK) {
+                // A link to a regular file counts; one to nothing, or to another kind of file, is none.
+                if (::fstatat(d.fd(), file_name.c_str(), &st, 0) != 0) {
+                    const int err = errno;
+                    if (not_there(err)) continue;
+                    throw_unless_read(err, path);
+                }
+                if (!S_ISREG(st.st_mode)) continue;
             }
-            if (!not_there(fe.value())) throw_unless_read(fe.value(), e.path().string());
+            c.root = root;
+            c.depth = depth;
+            c.below = at;
+            c.file.path = path;
+            // Not waiting on a FIFO put in its place.
+            const int file = ::openat(d.fd(), file_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            // A file that cannot be opened or read (memory among the reasons) is said where it is needed.
+            if (file < 0) {
+                c.unread = errno;
+                if (not_there(c.unread)) throw NameGone{root};
+            } else {
+                c.unread = ::fstat(file, &st) != 0 ? errno
+                           : !S_ISREG(st.st_mode)  ? EISDIR
+                                                   : read_all(file, c.file.text);
+                (void)::close(file);
+                if (c.unread == EISDIR) throw NameGone{root};  // a file listed, another kind of file opened
+            }
+            by_name_[c.file.name].push_back(std::move(c));
         }
-        if (!not_there(ec.value())) throw_unless_read(ec.value(), dir.string());
+        if (d.error() != 0) gone_unless_read(d.error(), root, dir);
     }
 
+    // A name just listed that failed to open: gone (NameGone), or said as the models unreadable.
+    static void gone_unless_read(int err, size_t root, const std::string &path) {
+        if (not_there(err)) throw NameGone{root};
+        throw_unless_read(err, path);
+    }
+
+    std::vector<Root> roots_;
     std::map<std::string, std::vector<Candidate>> by_name_;
 };
+
+/*
+ * What reading makes of the roots' module files, read so that it is of one state of each root: where a root was
+ * replaced while it was read (a name listed gone, or its path naming another directory once everything was
+ * read), it is read again from the start, at most kMostReadings times; then the models are unreadable, as
+ * changing.
+ */
+constexpr int kMostReadings = 8;
+
+template <typename Reading>
+auto read_steadily(const std::vector<std::string> &roots, Reading reading)
+    -> decltype(reading(std::declval<ModuleIndex &>())) {
+    for (int n = 1;; ++n) {
+        size_t root = 0;
+        try {
+            ModuleIndex index(roots);
+            auto out = reading(index);
+            const long changed = index.changed();
+            if (changed < 0) return out;
+            root = static_cast<size_t>(changed);
+        } catch (const NameGone &g) {
+            root = g.root;
+        }
+        if (n == kMostReadings)
+            throw UnreadableModels("cannot read " + roots.at(root) + ": the models kept changing while they were read");
+    }
+}
 
 /* What a dependency no root holds is said as: its name, and the revision asked for where one is. */
 std::string missing_text(const ModuleDependency &d) {
@@ -300,9 +467,13 @@ bool libyangs_own(const std::string &name, const std::string &revision) {
 
 std::vector<std::string> module_closure(const std::vector<std::string> &names, const std::vector<std::string> &roots,
                                         std::vector<std::string> &missing) {
-    ModuleIndex index(roots);
     std::vector<std::string> files;
-    for (const ModuleFile *f : closure(index, names, missing)) files.push_back(f->path);
+    missing = read_steadily(roots, [&names, &files](ModuleIndex &index) {
+        std::vector<std::string> lacks;
+        files.clear();
+        for (const ModuleFile *f : closure(index, names, lacks)) files.push_back(f->path);
+        return lacks;
+    });
     return files;
 }
 
@@ -325,21 +496,10 @@ std::vector<std::string> with_augmenting(ModuleIndex &index) {
     return names;
 }
 
-}  // namespace
-
-std::vector<std::string> augmenting_modules(const std::vector<std::string> &names, const std::string &dir) {
-    ModuleIndex index({dir});
-    return augmenting(index, names);
-}
-
-std::vector<std::string> modules_to_load(const std::string &dir) {
-    ModuleIndex index({dir});
-    return with_augmenting(index);
-}
-
-ModelFiles model_files(const std::string &dir) {
-    ModuleIndex index({dir});
+/* What ocifmap loads from the directory dir the index read (model_files()). */
+ModelFiles models_of(ModuleIndex &index, const std::string &dir) {
     ModelFiles out;
+    out.dir = dir;
     out.modules = with_augmenting(index);
     const std::vector<const ModuleFile *> files = closure(index, out.modules, out.missing);
     for (const std::string &m : out.modules) {
@@ -352,21 +512,36 @@ ModelFiles model_files(const std::string &dir) {
     return out;
 }
 
+}  // namespace
+
+std::vector<std::string> augmenting_modules(const std::vector<std::string> &names, const std::string &dir) {
+    return read_steadily({dir}, [&names](ModuleIndex &index) { return augmenting(index, names); });
+}
+
+std::vector<std::string> modules_to_load(const std::string &dir) {
+    return read_steadily({dir}, [](ModuleIndex &index) { return with_augmenting(index); });
+}
+
+ModelFiles model_files(const std::string &dir) {
+    return read_steadily({dir}, [&dir](ModuleIndex &index) { return models_of(index, dir); });
+}
+
 std::vector<std::string> module_files(const std::vector<std::string> &names, const std::string &dir) {
-    ModuleIndex index({dir});
-    std::vector<std::string> files;
-    for (const std::string &n : names)
-        if (const ModuleFile *f = index.pick(n, {})) files.push_back(f->path);
-    return files;
+    return read_steadily({dir}, [&names](ModuleIndex &index) {
+        std::vector<std::string> files;
+        for (const std::string &n : names)
+            if (const ModuleFile *f = index.pick(n, {})) files.push_back(f->path);
+        return files;
+    });
 }
 
 std::vector<std::string> missing_modules(const std::string &dir) {
-    std::vector<std::string> missing;
-    if (!is_models_directory(dir)) {
-        return published_names();
-    }
-    module_closure(published_names(), {dir}, missing);
-    return missing;
+    return read_steadily({dir}, [](ModuleIndex &index) {
+        std::vector<std::string> missing;
+        if (!index.found(0)) return published_names();
+        (void)closure(index, published_names(), missing);
+        return missing;
+    });
 }
 
 std::string file_revision(const std::string &path) {
@@ -550,18 +725,44 @@ ModelsFound find_models_in(const std::vector<ModelsPlace> &places) {
             }
             dir = checked.path;
         }
-        bool exists = false;
-        std::vector<std::string> missing;
+        // The place read once: what the published modules need, and where it holds them, what ocifmap loads.
+        struct Place {
+            bool exists = false;
+            std::vector<std::string> missing;
+            ModelFiles models;
+        };
+        Place read;
         try {
-            exists = is_models_directory(dir);
-            if (exists) missing = missing_modules(dir);
+            read = read_steadily({dir}, [&dir](ModuleIndex &index) {
+                Place place;
+                place.exists = index.found(0);
+                if (!place.exists) return place;
+                (void)closure(index, published_names(), place.missing);
+                if (!place.missing.empty()) return place;
+                // What the load alone needs (a module that may augment them) and cannot be had is the load's to say.
+                try {
+                    place.models = models_of(index, dir);
+                } catch (const UnreadableModels &e) {
+                    place.models = ModelFiles();
+                    place.models.dir = dir;
+                    place.models.unreadable = e.what();
+                } catch (const std::bad_alloc &) {
+                    place.models = ModelFiles();
+                    place.models.dir = dir;
+                    place.models.ran_out = true;
+                }
+                return place;
+            });
         } catch (const UnreadableModels &e) {
             // Not passed over: the place may hold the models, and a later place's would be taken for them unsaid.
             found.message = std::string("published models not loaded: ") + e.what();
             return found;
         }
+        const bool exists = read.exists;
+        const std::vector<std::string> &missing = read.missing;
         if (exists && missing.empty()) {
             found.dir = dir;
+            found.models = std::move(read.models);
             return found;
         }
         if (exists && detail.empty()) {

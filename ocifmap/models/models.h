@@ -48,8 +48,8 @@ const std::vector<PublishedModule> &published_modules();
 /*
  * The rule of a module's file, the one every reader follows: the lookup,
  * its listings (ocifmap-models --files and --loaded), the load of the
- * models into libyang (model_load.h), which makes libyang read exactly the
- * files it picks, and the scripts that ask it.
+ * models into libyang (model_load.h), which gives libyang the bytes of
+ * exactly the files it picks, and the scripts that ask it.
  *   - A module file is a regular file (a link to one counts) named NAME.yang
  *     or NAME@REVISION.yang (REVISION a date, YYYY-MM-DD), for the module or
  *     submodule NAME, in the directory or in a subdirectory below it; a link
@@ -71,8 +71,7 @@ const std::vector<PublishedModule> &published_modules();
  *   - A module libyang holds itself (libyang_modules()), asked for without a
  *     revision or at the one libyang holds, is libyang's: no file of the
  *     directory is read, listed or required for it, whatever it holds (one
- *     there is never given to libyang, which would take a later revision of
- *     it over its own).
+ *     there is never given to libyang, which keeps its own).
  */
 
 /* A module libyang holds in every context it makes: its name and the revision it holds. */
@@ -115,6 +114,16 @@ std::vector<std::string> augmenting_modules(const std::vector<std::string> &name
 std::vector<std::string> modules_to_load(const std::string &dir);
 
 /*
+ * Every reader of a directory of the models reads it through a descriptor
+ * of it, each directory below opened from the one it lies in, and each
+ * module file there once.  A name just listed that is gone when it is
+ * opened (ENOENT, ENOTDIR: the old copy of a directory being removed once a
+ * new one took its name), or the directory's path naming another directory
+ * (st_dev, st_ino) once everything was read, has the directory read again
+ * from the start, so that what is read is of one state of it, never of
+ * two; at most 8 times, then it is unreadable, "cannot read DIR: the models
+ * kept changing while they were read".
+ *
  * A directory of the models or a module file there that cannot be read, for
  * a reason other than memory: a fault of the models, what() "cannot read
  * PATH: REASON" (the system's reason).  The lookup and the listings below
@@ -136,13 +145,19 @@ std::vector<std::string> module_files(const std::vector<std::string> &names, con
 /*
  * What ocifmap loads from dir: the modules it loads implemented
  * (modules_to_load()), and the file of each and of everything they import or
- * include, read once (module_closure()'s files, with their bytes).
+ * include, read once (module_closure()'s files, with their bytes).  The load
+ * (model_load.h) gives libyang these bytes and no others.
  */
 struct ModelFiles {
+    std::string dir;                  /* the directory read */
     std::vector<std::string> modules; /* loaded implemented, in loading order */
     std::vector<ModuleFile> files;    /* the files of the load, in module_closure()'s order */
     std::vector<size_t> implemented;  /* the index in files of each module of modules that has one */
     std::vector<std::string> missing; /* what no file is found for: "NAME" or "NAME revision REV" */
+    /* Where a module file that may augment the published ones cannot be read: "cannot read PATH: REASON" (the
+       place search keeps it for the load to say; the rest is then empty). */
+    std::string unreadable;
+    bool ran_out = false; /* or memory ran out while one was read (the load throws std::bad_alloc) */
 };
 ModelFiles model_files(const std::string &dir);
 
@@ -208,8 +223,8 @@ struct Program {
  *     last);
  *   - a link on the way counts where it is the owner's or root's (and lies
  *     in such a directory);
- *   - the place itself, and every name below it (the lookup and libyang read
- *     every directory below a models place, the links there followed as on
+ *   - the place itself, and every name below it (the lookup reads every
+ *     directory below a models place, the links there followed as on
  *     the way), follow trusted_as_program() with no sticky exception: a
  *     directory anyone may write, or a sticky one its group may, fails at
  *     once, so that the temporary directory is never searched.
@@ -360,6 +375,7 @@ std::vector<std::string> missing_modules(const std::string &dir);
 struct ModelsFound {
     std::string dir;     /* the directory holding the models; empty when none does */
     std::string message; /* when none does: one line naming what is missing and how to provide it, or the fault */
+    ModelFiles models;   /* where one does: what ocifmap loads from it, as the search read it (model_files()) */
     bool found() const { return !dir.empty(); }
 };
 
@@ -380,7 +396,9 @@ std::string models_hint(bool in_build_tree, const std::string &configured);
  * a program one of whose names check_place() finds unreadable (on its way,
  * the place itself or below it), ends the lookup there, not passed over,
  * message "published models not loaded: cannot read PATH: REASON": it may
- * hold the models asked for, and a later place's are not those.
+ * hold the models asked for, and a later place's are not those.  Each place
+ * is read once: the place taken gives its reading (models) to the load,
+ * which reads no file again.
  */
 ModelsFound find_models_in(const std::vector<ModelsPlace> &places);
 ModelsFound find_models(const std::string &option_dir = std::string());

@@ -18,16 +18,15 @@
 //                                   the revision each module file holds as the lookup reads it, one a line
 //                                   (an empty line for none)
 //   ocifmap-models --temp-dir       the real path of the temporary directory a directory of a program's own
-//                                   may be made in, by the rule of the load's own (private_dir.h): TMPDIR
-//                                   where it counts and may be written, else /tmp
-//
+//                                   may be made in, by the rule of private_dir.h: TMPDIR where it counts and
+//                                   may be written, else /tmp
 // Every reader takes a module's file by the rule models.h gives.  The lookup alone (no option but --models)
 // finds the models and does not load them.
 //
 // Exit status: 0 found, 1 not found, a directory or module file of the models that cannot be read, models
-// that do not load (--loaded, --lay-down) or no temporary directory (--temp-dir, or where the load needs its
-// own): one line names what is missing, or the file and why, with nothing listed or left; 2 a bad command line;
-// 3 memory ran out (one line says so).
+// that do not load (--loaded, --lay-down) or no temporary directory (--temp-dir): one line names what is missing, or the file and why, with nothing
+// listed or left; 2 a bad command line; 3 memory ran out (one line says so); 4 what it prints, or the copy
+// --lay-down makes, could not be written: one line says why, and nothing of the copy is left.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -60,10 +59,13 @@ int say(const std::string &line) {
     return 1;
 }
 
-/* Whether the models of dir load as ocifmap loads them, set the files they were read from; else one line says why. */
-bool loads(const std::string &dir, ocifmap::ModelFiles &set) {
+/* The status of a write that failed (an output, or the copy --lay-down makes), once one line says why. */
+constexpr int kUnwritten = 4;
+
+/* Whether the models the lookup read load as ocifmap loads them; else one line says why. */
+bool loads(const ocifmap::ModelFiles &set) {
     std::string why;
-    ly_ctx *ctx = ocifmap::load_models(dir, why, nullptr, &set);
+    ly_ctx *ctx = ocifmap::load_models(set, why);
     if (ctx == nullptr) {  // said as the lookup says models it cannot read
         (void)std::fprintf(stderr, "%s\n", yfwhost::json::printable("published models not loaded: " + why).c_str());
         return false;
@@ -72,55 +74,84 @@ bool loads(const std::string &dir, ocifmap::ModelFiles &set) {
     return true;
 }
 
+/* What the command prints, written whole to stdout: 0, or the errno value of the write that failed. */
+int put(const std::string &out) {
+    for (size_t done = 0; done < out.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+/* What the command prints, said where it could not be written. */
+int printed(const std::string &out, int status = 0) {
+    if (const int err = put(out); err != 0) {
+        say("cannot write the standard output: " + ocifmap::error_reason(err));
+        return kUnwritten;
+    }
+    return status;
+}
+
 /*
  * The load's files laid down in copy, a directory made anew; the copies of the modules loaded implemented.
- * Where one cannot be written, what was made goes.
+ * Where one cannot be written, or the list of them, what was made goes.
  */
-int lay_down(const std::string &copy, const std::string &dir) {
-    ocifmap::ModelFiles set;
-    if (!loads(dir, set)) return 1;
+int lay_down(const std::string &copy, const ocifmap::ModelFiles &set) {
+    if (!loads(set)) return 1;
     if (::mkdir(copy.c_str(), 0700) != 0) {
         const int err = errno;
         return say("cannot make " + copy + ": " + ocifmap::error_reason(err));
     }
     std::vector<std::string> copies;
-    if (const std::string why = ocifmap::lay_down(set.files, copy, copies); !why.empty()) {
+    auto unmade = [&copy, &copies] {
         for (const std::string &c : copies) (void)::unlink(c.c_str());
         (void)::rmdir(copy.c_str());
-        return say(why);
+    };
+    if (const std::string why = ocifmap::lay_down(set.files, copy, copies); !why.empty()) {
+        unmade();
+        say(why);
+        return kUnwritten;
     }
-    for (const size_t i : set.implemented) std::printf("%s\n", copies[i].c_str());
-    return 0;
+    std::string out;
+    for (const size_t i : set.implemented) out += copies[i] + "\n";
+    const int status = printed(out);
+    if (status != 0) unmade();
+    return status;
+}
+
+/* The files of the published modules' closure below the roots (--files), one a line. */
+int files_below(const std::vector<std::string> &roots) {
+    std::vector<std::string> names, missing;
+    for (const ocifmap::PublishedModule &m : ocifmap::published_modules()) names.push_back(m.name);
+    std::string out;
+    for (const std::string &f : ocifmap::module_closure(names, roots, missing)) out += f + "\n";
+    const int status = printed(out);
+    if (status != 0 || missing.empty()) return status;
+    (void)std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n",
+                       yfwhost::json::printable(ocifmap::name_list(missing)).c_str());
+    return 1;
 }
 
 int lookup(int argc, char **argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--files") {
         if (args.size() < 2) return usage();
-        std::vector<std::string> names, missing;
-        for (const ocifmap::PublishedModule &m : ocifmap::published_modules()) names.push_back(m.name);
-        const std::vector<std::string> files =
-            ocifmap::module_closure(names, std::vector<std::string>(args.begin() + 1, args.end()), missing);
-        for (const std::string &f : files) std::printf("%s\n", f.c_str());
-        if (missing.empty()) return 0;
-        (void)std::fprintf(stderr, "ocifmap-models: no module file below the roots for %s\n",
-                           yfwhost::json::printable(ocifmap::name_list(missing)).c_str());
-        return 1;
+        return files_below(std::vector<std::string>(args.begin() + 1, args.end()));
     }
     if (!args.empty() && args[0] == "--revision") {
         if (args.size() < 2) return usage();
         std::string lines;
         for (size_t i = 1; i < args.size(); ++i) lines += ocifmap::file_revision(args[i]) + "\n";
-        (void)std::fputs(lines.c_str(), stdout);
-        return 0;
+        return printed(lines);
     }
     if (!args.empty() && args[0] == "--temp-dir") {
         if (args.size() != 1) return usage();
         std::string why;
         const std::string place = ocifmap::usable_temp_place(why);
         if (place.empty()) return say(why);
-        std::printf("%s\n", place.c_str());
-        return 0;
+        return printed(place + "\n");
     }
     std::vector<std::string> rest = args;
     const bool loaded = !rest.empty() && rest[0] == "--loaded";
@@ -146,15 +177,12 @@ int lookup(int argc, char **argv) {
         (void)std::fprintf(stderr, "%s\n", yfwhost::json::printable(found.message).c_str());
         return 1;
     }
-    if (!copy.empty()) return lay_down(copy, found.dir);
-    if (!loaded) {
-        std::printf("%s\n", found.dir.c_str());
-        return 0;
-    }
-    ocifmap::ModelFiles set;
-    if (!loads(found.dir, set)) return 1;
-    for (const size_t i : set.implemented) std::printf("%s\n", set.files[i].path.c_str());
-    return 0;
+    if (!copy.empty()) return lay_down(copy, found.models);
+    if (!loaded) return printed(found.dir + "\n");
+    if (!loads(found.models)) return 1;
+    std::string out;
+    for (const size_t i : found.models.implemented) out += found.models.files[i].path + "\n";
+    return printed(out);
 }
 
 }  // namespace

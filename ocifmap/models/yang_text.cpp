@@ -25,6 +25,7 @@ bool is_quote(char c) { return c == '"' || c == '\''; }
 struct YangToken {
     enum Kind : uint8_t { Text, Open, Close, Semicolon, End } kind;
     std::string text;
+    size_t begin = 0;  // where it starts in the text
 };
 
 // The tokens of a module's text, comments skipped and quoted strings read as a whole.
@@ -36,11 +37,12 @@ public:
     YangToken next(bool keep = true) {
         keep_ = keep;
         skip();
-        if (i_ >= t_.size()) return {YangToken::End, {}};
+        const size_t begin = i_;
+        if (i_ >= t_.size()) return {YangToken::End, {}, begin};
         const char c = t_[i_];
         if (c == '{' || c == '}' || c == ';') {
             ++i_;
-            return {c == '{' ? YangToken::Open : c == '}' ? YangToken::Close : YangToken::Semicolon, {}};
+            return {c == '{' ? YangToken::Open : c == '}' ? YangToken::Close : YangToken::Semicolon, {}, begin};
         }
         const bool quoted = is_quote(c);
         std::string text = piece();
@@ -59,8 +61,11 @@ public:
             }
             text += piece();
         }
-        return {YangToken::Text, std::move(text)};
+        return {YangToken::Text, std::move(text), begin};
     }
+
+    // Where the text goes on after the last token.
+    size_t at() const { return i_; }
 
 private:
     void skip() {
@@ -116,11 +121,11 @@ private:
 
 // The statement a keyword and its argument make, at depth (1: top level) inside the block of keyword `in`.
 void take_statement(ModuleText &m, const std::string &keyword, const std::string &argument, size_t depth,
-                    const std::string &in, std::string &block_module) {
+                    const std::string &in, std::string &block_module, size_t begin) {
     if (depth == 0 && keyword == "module") {
         m.module = argument;
     } else if (depth == 1 && (keyword == "import" || keyword == "include")) {
-        m.dependencies.push_back({argument, {}});
+        m.dependencies.push_back({argument, {}, keyword == "include", begin, begin});
         block_module = keyword == "import" ? argument : std::string();
     } else if (depth == 2 && keyword == "revision-date" && (in == "import" || in == "include") &&
                !m.dependencies.empty()) {
@@ -152,6 +157,7 @@ ModuleText scan_module(const std::string &text) {
     std::vector<std::string> open;  // the keyword of every open block
     std::string keyword, argument, block_module;
     bool have_keyword = false;
+    size_t begin = 0;  // where the statement of keyword starts
     // Only the statements of the module's block and those inside an import, include or belongs-to are read: the
     // words of every other block are passed over unkept, and so are the arguments of keywords not read.
     auto wanted = [&open, &have_keyword, &keyword]() {
@@ -171,13 +177,21 @@ ModuleText scan_module(const std::string &text) {
                 keyword = tok.text;
                 argument.clear();
                 have_keyword = true;
+                begin = tok.begin;
             }
             continue;
         }
+        const bool dependency = have_keyword && open.size() == 1 && (keyword == "import" || keyword == "include");
         if (have_keyword)
-            take_statement(m, keyword, argument, open.size(), open.empty() ? "" : open.back(), block_module);
+            take_statement(m, keyword, argument, open.size(), open.empty() ? "" : open.back(), block_module, begin);
         if (tok.kind == YangToken::Open) open.push_back(have_keyword ? keyword : std::string());
-        if (tok.kind == YangToken::Close && !open.empty()) open.pop_back();
+        if (tok.kind == YangToken::Close && !open.empty()) {
+            // The block of an import or include closed: the statement ends here.
+            const bool ends = open.size() == 2 && (open[1] == "import" || open[1] == "include");
+            open.pop_back();
+            if (ends && !m.dependencies.empty()) m.dependencies.back().end = tokens.at();
+        }
+        if (dependency && tok.kind == YangToken::Semicolon) m.dependencies.back().end = tokens.at();
         have_keyword = false;
     }
     return m;

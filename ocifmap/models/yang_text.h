@@ -6,6 +6,7 @@
 #ifndef OCIFMAP_YANG_TEXT_H
 #define OCIFMAP_YANG_TEXT_H
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ namespace ocifmap {
 struct ModuleDependency {
     std::string name;
     std::string revision;  // the argument of the statement's revision-date
+    bool include = false;  // an include statement (else an import)
+    size_t begin = 0;      // the statement's bytes in the text: from its keyword
+    size_t end = 0;        // to just after its ";" or its block's "}"
     bool operator==(const ModuleDependency &o) const { return name == o.name && revision == o.revision; }
 };
 

@@ -9,14 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
-#include <signal.h>
+#include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,10 +49,10 @@ using ocifmaptest::Result;
 using ocifmaptest::ScopedEnv;
 using ocifmaptest::TempDir;
 
-LoadRecord err(const char *msg, LY_ERR no = LY_SUCCESS, const char *path = "") {
-    return LoadRecord{LY_LLERR, no, msg, path};
+LoadRecord err(const char *msg, LY_ERR no = LY_SUCCESS, const char *path = "", const char *file = "") {
+    return LoadRecord{LY_LLERR, no, msg, path, file};
 }
-LoadRecord warn(const char *msg) { return LoadRecord{LY_LLWRN, LY_SUCCESS, msg, ""}; }
+LoadRecord warn(const char *msg) { return LoadRecord{LY_LLWRN, LY_SUCCESS, msg, "", ""}; }
 
 constexpr const char *kMemory = "<memory>";
 
@@ -54,69 +62,39 @@ TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
         const char *what;
         LY_ERR code;  // the failed step's
         std::vector<LoadRecord> records;
-        int open_errno;
         const char *cause;  // kMemory: memory ran out
         bool lost = false;
     } cases[] = {
-        {"every module file 0600, read by another user",
+        {"an empty module file: libyang's record while it parsed the file's text",
          LY_EVALID,
-         {err("Failed to open file \"/m/ietf-inet-types.yang\" (Permission denied)."),
-          err("Unable to create input handler for filepath /m/ietf-inet-types.yang.", LY_ESYS),
-          err("Failed to open file \"/m/ietf-yang-types.yang\" (Permission denied)."),
-          err("Unable to create input handler for filepath /m/ietf-yang-types.yang.", LY_ESYS),
-          err("Failed to open file \"/m/iana-if-type.yang\" (Permission denied)."),
-          err("Unable to create input handler for filepath /m/iana-if-type.yang.", LY_ESYS),
-          err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
-         EACCES,
-         "cannot read /m/ietf-inet-types.yang: Permission denied"},
-        {"an imported module's file that cannot be read",
-         LY_EVALID,
-         {err("Failed to open file \"/m/openconfig-yang-types.yang\" (Permission denied)."),
-          err("Unable to create input handler for filepath /m/openconfig-yang-types.yang.", LY_ESYS),
-          err("Loading \"openconfig-yang-types\" module failed.", LY_EVALID),
-          err("Parsing module \"openconfig-interfaces\" failed.", LY_EVALID),
+         {err("Unexpected end-of-input.", LY_EVALID, "Line number 1.", "/m/openconfig-yang-types.yang"),
+          err("Loading \"openconfig-yang-types\" module failed.", LY_EVALID, "", "/m/openconfig-interfaces.yang"),
+          err("Parsing module \"openconfig-interfaces\" failed.", LY_EVALID, "", "/m/openconfig-interfaces.yang"),
           err("Loading \"openconfig-interfaces\" module failed.", LY_EVALID)},
-         EACCES,
-         "cannot read /m/openconfig-yang-types.yang: Permission denied"},
-        {"a file whose name holds what a reason does",
+         "/m/openconfig-yang-types.yang: Unexpected end-of-input. (Line number 1.)"},
+        {"a syntax error in a submodule's text: its file and line",
          LY_EVALID,
-         {err("Failed to open file \"/m/a\" (Cannot allocate memory).yang\" (Permission denied)."),
-          err("Unable to create input handler for filepath /m/a\" (Cannot allocate memory).yang.", LY_ESYS)},
-         EACCES,
-         "cannot read /m/a\" (Cannot allocate memory).yang: Permission denied"},
-        {"an empty module file",
+         {err("Invalid character sequence \"x\", expected a keyword.", LY_EVALID, "Line number 2.",
+              "/m/sub/openconfig-aft-ipv4.yang"),
+          err("Parsing submodule failed.", LY_EVALID, "", "/m/sub/openconfig-aft-ipv4.yang"),
+          err("Including \"openconfig-aft-ipv4\" submodule into \"openconfig-aft\" failed.", LY_EVALID, "",
+              "/m/openconfig-aft.yang"),
+          err("Parsing module \"openconfig-aft\" failed.", LY_EVALID, "", "/m/openconfig-aft.yang"),
+          err("Loading \"openconfig-aft\" module failed.", LY_EVALID)},
+         "/m/sub/openconfig-aft-ipv4.yang: Invalid character sequence \"x\", expected a keyword. (Line number 2.)"},
+        {"a module's own revision not the one asked for, found once its text is parsed: the parse it ended, the "
+         "file's, named after it",
          LY_EVALID,
-         {err("Empty input file."),
-          err("Unable to create input handler for filepath /m/openconfig-yang-types.yang.", LY_EINVAL),
-          err("Loading \"openconfig-yang-types\" module failed.", LY_EVALID),
-          err("Parsing module \"openconfig-interfaces\" failed.", LY_EVALID),
-          err("Loading \"openconfig-interfaces\" module failed.", LY_EVALID)},
-         0,
-         "cannot read /m/openconfig-yang-types.yang: Empty input file."},
-        {"a file that failed to open without libyang's record of why: the program's own open says",
-         LY_EVALID,
-         {err("Unable to create input handler for filepath /m/iana-if-type.yang.", LY_ESYS),
-          err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
-         EACCES,
-         "cannot read /m/iana-if-type.yang: Permission denied"},
-        {"the same, the program's own open running out of memory",
-         LY_EVALID,
-         {err("Unable to create input handler for filepath /m/iana-if-type.yang.", LY_ESYS),
-          err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
-         ENOMEM,
-         kMemory},
-        {"the same, the program's own open going through: no cause is no memory",
-         LY_EVALID,
-         {err("Unable to create input handler for filepath /m/iana-if-type.yang.", LY_ESYS),
-          err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
-         0,
-         "Unable to create input handler for filepath /m/iana-if-type.yang."},
+         {err("Module \"zz\" parsed with the wrong revision (\"2020-01-01\" instead \"2001-01-01\").", LY_EINVAL, "",
+              "/m/zz@2001-01-01.yang"),
+          err("Parsing module \"zz\" failed.", LY_EINVAL, "", "/m/zz@2001-01-01.yang")},
+         "/m/zz@2001-01-01.yang: Module \"zz\" parsed with the wrong revision (\"2020-01-01\" instead "
+         "\"2001-01-01\"). Parsing module \"zz\" failed."},
         {"a syntax error: its line, and the module whose text it is in",
          LY_EVALID,
          {err("Invalid keyword \";\" as a child of \"module\".", LY_EVALID, "Line number 8."),
           err("Parsing module \"openconfig-if-ip\" failed.", LY_EVALID),
           err("Loading \"openconfig-if-ip\" module failed.", LY_EVALID)},
-         0,
          "Invalid keyword \";\" as a child of \"module\". (Line number 8.) Parsing module \"openconfig-if-ip\" failed."},
         {"a syntax error in a submodule, whose parse names none: the inclusion names it",
          LY_EVALID,
@@ -125,7 +103,6 @@ TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
           err("Including \"openconfig-aft-ipv4\" submodule into \"openconfig-aft\" failed.", LY_EVALID),
           err("Parsing module \"openconfig-aft\" failed.", LY_EVALID),
           err("Loading \"openconfig-aft\" module failed.", LY_EVALID)},
-         0,
          "Invalid character sequence \"x\", expected a keyword. (Line number 2.) Including \"openconfig-aft-ipv4\" "
          "submodule into \"openconfig-aft\" failed."},
         {"an import not there",
@@ -134,7 +111,6 @@ TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
           err("Loading \"openconfig-yang-types\" module failed.", LY_EVALID),
           err("Parsing module \"openconfig-interfaces\" failed.", LY_EVALID),
           err("Loading \"openconfig-interfaces\" module failed.", LY_EVALID)},
-         0,
          "Data model \"openconfig-yang-types\" not found in local searchdirs. Parsing module \"openconfig-interfaces\" "
          "failed."},
         {"an import of a revision not there",
@@ -145,27 +121,23 @@ TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
           err("Loading \"openconfig-inet-types\" module failed.", LY_EVALID),
           err("Parsing module \"openconfig-if-ip\" failed.", LY_EVALID),
           err("Loading \"openconfig-if-ip\" module failed.", LY_EVALID)},
-         0,
          "Module \"openconfig-inet-types\" parsed with the wrong revision (\"2025-06-18\" instead \"2001-01-01\"). "
          "Parsing module \"openconfig-inet-types\" failed."},
         {"a type its compile does not find, with its schema path",
          LY_EVALID,
          {warn("Single revision of the module \"openconfig-inet-types\" imported twice."),
           err("Referenced type \"oc-inet:ipv4-addres\" not found.", LY_EVALID, "/openconfig-if-ip:ipv4/address/ip")},
-         0,
          "Referenced type \"oc-inet:ipv4-addres\" not found. (/openconfig-if-ip:ipv4/address/ip)"},
         {"a models directory not there",
          LY_EINVAL,
          {err("Unable to use search directory \"/m\" (No such file or directory).")},
-         0,
          "Unable to use search directory \"/m\" (No such file or directory)."},
-        {"no record at all", LY_EVALID, {}, 0, "libyang recorded no reason"},
+        {"no record at all", LY_EVALID, {}, "libyang recorded no reason"},
         // Memory, under limits of the address space from 4.25 MiB up (a program that loads libyang and the models).
-        {"4.25 MiB: the context not made", LY_EMEM, {err("Memory allocation failed.")}, 0, kMemory},
+        {"4.25 MiB: the context not made", LY_EMEM, {err("Memory allocation failed.")}, kMemory},
         {"4.5 MiB: libyang's record of memory, given only to the callback",
          LY_EVALID,
          {err("Memory allocation failed."), err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
-         0,
          kMemory},
         {"4.75 MiB: memory, then the tables' internal error",
          LY_EVALID,
@@ -173,7 +145,6 @@ TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
           err("Parsing module \"openconfig-interfaces\" failed.", LY_EVALID),
           err("Loading \"openconfig-interfaces\" module failed.", LY_EVALID), err("Memory allocation failed."),
           err("Internal error (./src/hash_table.c:201).", LY_EINT)},
-         0,
          kMemory},
         {"5.5 MiB: a module file that cannot be mapped",
          LY_EVALID,
@@ -181,7 +152,6 @@ TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
           err("Unable to create input handler for filepath /m/openconfig-bgp-types.yang.", LY_ESYS),
           err("Loading \"openconfig-bgp-types\" module failed.", LY_EVALID),
           err("Parsing module \"openconfig-rib-bgp\" failed.", LY_EVALID)},
-         0,
          kMemory},
         {"7.25 MiB: the search of a directory, a warning, then a submodule not found",
          LY_EVALID,
@@ -190,26 +160,20 @@ TEST(LoadVerdict, TellsMemoryAndTheCauseOfAModulesFaultFromTheRecords) {
           err("Including \"openconfig-platform-common\" submodule into \"openconfig-platform\" failed.", LY_EVALID),
           err("Parsing module \"openconfig-platform\" failed.", LY_EVALID),
           err("Loading \"openconfig-platform\" module failed.", LY_EVALID)},
-         0,
          kMemory},
-        {"the step's own code", LY_EMEM, {err("Loading \"iana-if-type\" module failed.", LY_EVALID)}, 0, kMemory},
+        {"the step's own code", LY_EMEM, {err("Loading \"iana-if-type\" module failed.", LY_EVALID)}, kMemory},
         {"a record that could not be kept",
          LY_EVALID,
          {err("Loading \"iana-if-type\" module failed.", LY_EVALID)},
-         0,
          kMemory,
          true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const ocifmap::LoadVerdict v = ocifmap::load_verdict(c.code, c.records, c.lost, c.open_errno);
+        const ocifmap::LoadVerdict v = ocifmap::load_verdict(c.code, c.records, c.lost);
         EXPECT_EQ(c.cause == kMemory, v.memory) << v.cause;
         EXPECT_EQ(c.cause == kMemory ? "" : c.cause, v.cause);
     }
-    EXPECT_EQ("/m/b.yang", ocifmap::unopened_file({err("Parsing module \"a\" failed."),
-                                                   warn("Unable to create input handler for filepath /m/a.yang."),
-                                                   err("Unable to create input handler for filepath /m/b.yang.")}));
-    EXPECT_EQ("", ocifmap::unopened_file({err("Loading \"a\" module failed.")}));
 }
 
 // A libyang call that failed ran out of memory where the context keeps a record of memory below what it answered
@@ -434,68 +398,64 @@ std::string inet_types_of(const std::string &revision) {
 }
 
 // Every reader takes a module's file by one rule: the file ocifmap-models --loaded (and --files) names for
-// openconfig-lacp is the one libyang reads, so that a leaf only in it is taken by an edit (decoded, then refused by
-// the library as no leaf it maps: exit 1) and a leaf only in another file of the module is an unknown member (exit
-// 2), in each layout of two files of the module.  The load reads the models where they lie, writing nothing, where
-// libyang's own search takes the lookup's file of every module, and through a copy of the lookup's files where it
-// takes another (a newer revision of a module libyang holds itself among them).  An import at a revision no file
-// holds is one line naming the module, the revision and the directory.
+// openconfig-lacp is the one libyang is given, so that a leaf only in it is taken by an edit (decoded, then refused
+// by the library as no leaf it maps: exit 1) and a leaf only in another file of the module is an unknown member
+// (exit 2), in each layout of two files of the module, whatever another program's search of the directory would
+// take (an older file named after its revision beside the plain one, a newer one as YIN or in a linked
+// subdirectory, a newer revision of a module libyang holds itself).  An import at a revision no file holds is one
+// line naming the module, the revision and the directory.
 TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
     OCIFMAP_NEED_MODELS();
     const std::string kLacp = "openconfig-lacp.yang";
-    enum Route { InPlace, Copied, Either };
     struct Case {
         const char *what;
         std::vector<std::pair<std::string, std::string>> files;  // below the copy ("elsewhere/...": outside it)
         std::string listed;                                       // below the copy
-        Route route;
         std::vector<std::string> also = {};                       // more files --files lists; and not (a "-" first)
     } cases[] = {
-        {"one file of the module", {{kLacp, lacp_with("zz-a")}}, kLacp, InPlace},
+        {"one file of the module", {{kLacp, lacp_with("zz-a")}}, kLacp},
         {"a newer revision named beside the plain file",
          {{kLacp, lacp_with("zz-b")}, {"openconfig-lacp@2099-12-31.yang", lacp_with("zz-a", "2099-12-31")}},
-         "openconfig-lacp@2099-12-31.yang", InPlace},
+         "openconfig-lacp@2099-12-31.yang"},
         {"a newer revision below it",
          {{kLacp, lacp_with("zz-b")}, {"sub/openconfig-lacp@2099-12-31.yang", lacp_with("zz-a", "2099-12-31")}},
-         "sub/openconfig-lacp@2099-12-31.yang", InPlace},
+         "sub/openconfig-lacp@2099-12-31.yang"},
         {"a newer revision in a linked subdirectory",
          {{kLacp, lacp_with("zz-a")}, {"elsewhere/openconfig-lacp@2099-12-31.yang", lacp_with("zz-b", "2099-12-31")}},
-         kLacp, Copied},
+         kLacp},
         {"a newer revision as YIN",
-         {{kLacp, lacp_with("zz-a")}, {"openconfig-lacp@2099-12-31.yin", "<module name=\"openconfig-lacp\">"}}, kLacp,
-         Copied},
+         {{kLacp, lacp_with("zz-a")}, {"openconfig-lacp@2099-12-31.yin", "<module name=\"openconfig-lacp\">"}}, kLacp},
         {"two plain files at two depths",
-         {{kLacp, lacp_with("zz-a")}, {"a/openconfig-lacp.yang", lacp_with("zz-b")}}, kLacp, Either},
+         {{kLacp, lacp_with("zz-a")}, {"a/openconfig-lacp.yang", lacp_with("zz-b")}}, kLacp},
         {"two plain files, the newer one below",
          {{kLacp, lacp_with("zz-b")}, {"a/openconfig-lacp.yang", lacp_with("zz-a", "2099-12-31")}},
-         "a/openconfig-lacp.yang", Copied},
+         "a/openconfig-lacp.yang"},
         {"a plain file newer than a named one beside it",
-         {{kLacp, lacp_with("zz-a", "2099-12-31")}, {"openconfig-lacp@2026-04-09.yang", lacp_with("zz-b")}}, kLacp,
-         Copied},
+         {{kLacp, lacp_with("zz-a", "2099-12-31")}, {"openconfig-lacp@2026-04-09.yang", lacp_with("zz-b")}}, kLacp},
         {"a plain file newer than a named one below it",
          {{kLacp, lacp_with("zz-a", "2099-12-31")}, {"old/openconfig-lacp@2026-04-09.yang", lacp_with("zz-b")}},
-         kLacp, Copied},
+         kLacp},
         {"a backup named with a suffix that is no revision",
          {{kLacp, lacp_with("zz-a")}, {"openconfig-lacp@orig.yang", lacp_with("zz-b", "2099-12-31")},
           {"openconfig-lacp@old copy.yang", lacp_with("zz-b", "2099-12-31")}},
-         kLacp, Copied, {"-openconfig-lacp@orig.yang"}},
+         kLacp, {"-openconfig-lacp@orig.yang"}},
         {"a backup of a revision, named after it",
          {{kLacp, lacp_with("zz-a")}, {"openconfig-lacp@2099-12-31.orig.yang", lacp_with("zz-b", "2099-12-31")}},
-         kLacp, Copied},
+         kLacp},
         {"a newer revision of a module libyang holds itself",
-         {{kLacp, lacp_with("zz-a")}, {"ietf-inet-types@2099-01-01.yang", inet_types_of("2099-01-01")}}, kLacp, Copied,
+         {{kLacp, lacp_with("zz-a")}, {"ietf-inet-types@2099-01-01.yang", inet_types_of("2099-01-01")}}, kLacp,
          {"-ietf-inet-types@2099-01-01.yang", "-ietf-inet-types.yang"}},
         {"an import at a revision, beside a newer one",
          {{kLacp, lacp_with("", "", "import zz-types { prefix zzt; revision-date 2020-01-01; }")},
           {"zz-types@2020-01-01.yang", zz_types("2020-01-01", "zz-a")},
           {"zz-types.yang", zz_types("2021-01-01", "zz-b")}},
-         kLacp, InPlace,
+         kLacp,
          {"zz-types@2020-01-01.yang", "-zz-types.yang"}},
         {"an import at a revision, beside a backup of it",
          {{kLacp, lacp_with("", "", "import zz-types { prefix zzt; revision-date 2020-01-01; }")},
           {"zz-types@2020-01-01.yang", zz_types("2020-01-01", "zz-a")},
           {"zz-types@2020-01-01.orig.yang", zz_types("2020-01-01", "zz-b")}},
-         kLacp, Either,
+         kLacp,
          {"zz-types@2020-01-01.yang", "-zz-types@2020-01-01.orig.yang"}},
     };
     const std::string from = ocifmap::find_models().dir;
@@ -513,13 +473,9 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
         fs::create_directory_symlink(outside.path() + "/elsewhere", models + "/linked");
 
         std::string why;
-        ocifmap::LoadNote note;
-        ly_ctx *ctx = ocifmap::load_models(models, why, &note);
+        ly_ctx *ctx = ocifmap::load_models(ocifmap::find_models(models).models, why);
         EXPECT_NE(nullptr, ctx) << why;
         if (ctx != nullptr) ly_ctx_destroy(ctx);
-        if (c.route != Either) {
-            EXPECT_EQ(c.route == Copied, note.copied);
-        }
 
         const Result loaded = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--loaded", "--models", models});
         ASSERT_EQ(0, loaded.rc) << loaded.err;
@@ -551,7 +507,7 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
     }
 
     // The published models as they lie, and the lookup's files laid down as libyang's search takes them
-    // (ocifmap-models --lay-down), are read in place.
+    // (ocifmap-models --lay-down), load.
     {
         TempDir dir;
         const Result laid = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--lay-down", dir.path() + "/copy", "--models", from});
@@ -559,11 +515,9 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
         for (const std::string &models : {from, dir.path() + "/copy"}) {
             SCOPED_TRACE(models);
             std::string why;
-            ocifmap::LoadNote note;
-            ly_ctx *ctx = ocifmap::load_models(models, why, &note);
+            ly_ctx *ctx = ocifmap::load_models(ocifmap::find_models(models).models, why);
             EXPECT_NE(nullptr, ctx) << why;
             if (ctx != nullptr) ly_ctx_destroy(ctx);
-            EXPECT_FALSE(note.copied);
         }
     }
 
@@ -573,9 +527,7 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
     ocifmaptest::copy_tree(from, models);
     std::ofstream(models + "/" + kLacp) << lacp_with("", "", "import zz-types { prefix zzt; revision-date 2019-01-01; }");
     std::ofstream(models + "/zz-types.yang") << zz_types("2020-01-01", "zz-a");
-    std::string err;
-    EXPECT_EQ(nullptr, ocifmap::load_models(models, err));
-    EXPECT_EQ(models + " lacks zz-types revision 2019-01-01", err);
+    EXPECT_EQ(std::vector<std::string>{"zz-types revision 2019-01-01"}, ocifmap::model_files(models).missing);
     const Result r = ocifmaptest::run_ocifmap({"--models", models, "read", "examples/cfg-read-device.json"});
     EXPECT_EQ(2, r.rc);
     EXPECT_EQ("ocifmap: published models not found: " + models + " lacks zz-types revision 2019-01-01 (looked in --models " +
@@ -586,12 +538,12 @@ TEST(ModelLoad, TheFileTheListingNamesIsTheOneTypingTheRequests) {
     EXPECT_EQ("ocifmap-models: no module file below the roots for zz-types revision 2019-01-01\n", listed.err);
 }
 
-// A copy of the published models in which libyang's own search takes another file than the lookup's (an older
-// file of openconfig-lacp named after its revision, beside the plain one): the load goes through a copy of its own.
-struct CopiedLayout {
+// A copy of the published models in which a search of the directory by name takes another file than the
+// lookup's (an older file of openconfig-lacp named after its revision, beside the plain one).
+struct SearchedOtherwise {
     TempDir tmp;
     std::string dir = tmp.path() + "/models";
-    explicit CopiedLayout(const std::vector<std::pair<std::string, std::string>> &more = {}) {
+    explicit SearchedOtherwise(const std::vector<std::pair<std::string, std::string>> &more = {}) {
         const std::string from = ocifmap::find_models().dir;
         ocifmaptest::copy_tree(from, dir);
         std::ofstream(dir + "/openconfig-lacp@2020-01-01.yang") << ocifmaptest::slurp(from + "/openconfig-lacp.yang");
@@ -609,162 +561,386 @@ std::string no_mount_namespace() {
     return why;
 }
 
-// The models load wherever the temporary directory is: the models read in place write nothing, so /tmp read-only,
-// a TMPDIR not there, another user's or full give the same typed answer, exit status and notes, and the same
-// listing of what is loaded (ocifmap-models --loaded, the same load); a layout the load
-// reads through a copy of its own makes it in the first temporary directory that counts and takes it (TMPDIR,
-// else /tmp), and where none does, says so in one line: exit 1 under --models and --validate (the system's
-// failure, no bad command line), a warning and the untyped answer through OCIFMAP_MODELS.  A TMPDIR is left as it
-// was.  The mount namespaces are the test's own (unshare -m): /tmp bound read-only, a 64 KiB tmpfs as TMPDIR.
+// The models load wherever the temporary directory is, in every layout: the load writes nothing, so /tmp
+// read-only, a TMPDIR not there, another user's or full give the same typed answer, exit status and notes, and the
+// same listing of what is loaded (ocifmap-models --loaded, the same load), for the published models and for a
+// layout a search of the directory by name reads otherwise; a TMPDIR is left as it was.  The mount namespaces are
+// the test's own (unshare -m): /tmp bound read-only, a 64 KiB tmpfs as TMPDIR.
 TEST(ModelLoad, TheModelsLoadWhereverTheTemporaryDirectoryIs) {
     OCIFMAP_NEED_MODELS();
-    const std::string models = ocifmap::find_models().dir;
-    const CopiedLayout copied;
-    const Result typed = ocifmaptest::run_ocifmap({"--models", models, "read", "examples/cfg-read-device.json"});
-    ASSERT_EQ(0, typed.rc) << typed.err;
-    const Result untyped = ocifmaptest::run_ocifmap({"--no-models", "read", "examples/cfg-read-device.json"});
-    ASSERT_EQ(0, untyped.rc) << untyped.err;
-    const Result listed = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--loaded", "--models", models});
-    ASSERT_EQ(0, listed.rc) << listed.err;
+    const SearchedOtherwise otherwise;
     struct Case {
         const char *what;
         const char *tmpdir;  // "" unset; "absent", "nobodys", "full" (a 64 KiB tmpfs): below the test's directory
         bool read_only_tmp;
-        const char *refused;  // "" where a copy can be made; else how the places tried are said (T: TMPDIR)
     } cases[] = {
-        {"TMPDIR not there", "absent", false, ""},
-        {"TMPDIR another user's", "nobodys", false, ""},
-        {"/tmp read-only", "", true, "/tmp: Read-only file system"},
-        {"TMPDIR full", "full", false, ""},
-        {"TMPDIR full and /tmp read-only", "full", true, "TMPDIR T: No space left on device; /tmp: Read-only file system"},
+        {"TMPDIR not there", "absent", false},
+        {"TMPDIR another user's", "nobodys", false},
+        {"/tmp read-only", "", true},
+        {"TMPDIR full", "full", false},
+        {"TMPDIR full and /tmp read-only", "full", true},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string kind = c.tmpdir;
-        const bool namespaced = c.read_only_tmp || kind == "full";
-        if (namespaced && !no_mount_namespace().empty()) {
-            std::cout << "skipped: " << c.what << ": " << no_mount_namespace() << "\n";
-            continue;
-        }
-        if (kind == "nobodys" && geteuid() != 0) {
-            std::cout << "skipped: " << c.what << " (needs root to give it to nobody)\n";
-            continue;
-        }
-        TempDir tmp;
-        const std::string t = kind.empty() ? "" : tmp.path() + "/" + kind;
-        if (kind == "nobodys" || kind == "full") fs::create_directory(t);
-        if (kind == "nobodys") {
-            ASSERT_EQ(0, ::chown(t.c_str(), 65534, 65534));
-        }
-        // The command in its setting; the last line of its standard error says what TMPDIR holds after it.
-        auto run = [&](std::vector<std::string> args, const std::string &env = "",
-                       const std::string &program = OCIFMAP_BIN) {
-            std::string script = "set -e; ";
-            if (c.read_only_tmp) script += "mount -o bind,ro /tmp /tmp; ";
-            if (kind == "full") script += "mount -t tmpfs -o size=64k none \"$T\"; ";
-            script += "if [ -n \"$T\" ]; then export TMPDIR=\"$T\"; else unset TMPDIR; fi; set +e; " + env +
-                      " \"$@\"; rc=$?; echo \"left: $(ls -A \"$T\" 2>/dev/null)\" >&2; exit $rc";
-            std::vector<std::string> all = {"T=" + t, "sh", "-c", script, "sh", program};
-            all.insert(all.end(), args.begin(), args.end());
-            if (namespaced) all.insert(all.begin(), {"-m", "/usr/bin/env"});
-            Result r = ocifmaptest::run_program(namespaced ? "/usr/bin/unshare" : "/usr/bin/env", all,
-                                                OCIFMGR_SOURCE_DIR);
-            const size_t last = r.err.rfind("left: ");
-            EXPECT_NE(std::string::npos, last) << r.err;
-            if (last != std::string::npos) {
-                EXPECT_EQ("left: \n", r.err.substr(last)) << "TMPDIR is left as it was";
-                r.err.erase(last);
+    for (const std::string &models : {ocifmap::find_models().dir, otherwise.dir}) {
+        SCOPED_TRACE(models);
+        const Result typed = ocifmaptest::run_ocifmap({"--models", models, "read", "examples/cfg-read-device.json"});
+        ASSERT_EQ(0, typed.rc) << typed.err;
+        const Result listed = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--loaded", "--models", models});
+        ASSERT_EQ(0, listed.rc) << listed.err;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            const std::string kind = c.tmpdir;
+            const bool namespaced = c.read_only_tmp || kind == "full";
+            if (namespaced && !no_mount_namespace().empty()) {
+                std::cout << "skipped: " << c.what << ": " << no_mount_namespace() << "\n";
+                continue;
             }
-            return r;
-        };
-        // Read in place: as ever.
-        const Result in_place = run({"--models", models, "read", "examples/cfg-read-device.json"});
-        EXPECT_EQ(0, in_place.rc) << in_place.err;
-        EXPECT_EQ(typed.out, in_place.out);
-        EXPECT_EQ(typed.err, in_place.err);
-        const Result loaded = run({"--loaded", "--models", models}, "", OCIFMAP_MODELS_BIN);
-        EXPECT_EQ(0, loaded.rc) << loaded.err;
-        EXPECT_EQ(listed.out, loaded.out);
-        // Through a copy: the same typed answer where one can be made, else one line.
-        const Result through = run({"--models", copied.dir, "read", "examples/cfg-read-device.json"});
-        const std::string refused = c.refused;
-        if (refused.empty()) {
-            EXPECT_EQ(0, through.rc) << through.err;
-            EXPECT_EQ(typed.out, through.out);
-            EXPECT_EQ(typed.err, through.err);
+            if (kind == "nobodys" && geteuid() != 0) {
+                std::cout << "skipped: " << c.what << " (needs root to give it to nobody)\n";
+                continue;
+            }
+            TempDir tmp;
+            const std::string t = kind.empty() ? "" : tmp.path() + "/" + kind;
+            if (kind == "nobodys" || kind == "full") fs::create_directory(t);
+            if (kind == "nobodys") {
+                ASSERT_EQ(0, ::chown(t.c_str(), 65534, 65534));
+            }
+            // The command in its setting; the last line of its standard error says what TMPDIR holds after it.
+            auto run = [&](std::vector<std::string> args, const std::string &program = OCIFMAP_BIN) {
+                std::string script = "set -e; ";
+                if (c.read_only_tmp) script += "mount -o bind,ro /tmp /tmp; ";
+                if (kind == "full") script += "mount -t tmpfs -o size=64k none \"$T\"; ";
+                script += "if [ -n \"$T\" ]; then export TMPDIR=\"$T\"; else unset TMPDIR; fi; set +e; "
+                          " \"$@\"; rc=$?; echo \"left: $(ls -A \"$T\" 2>/dev/null)\" >&2; exit $rc";
+                std::vector<std::string> all = {"T=" + t, "sh", "-c", script, "sh", program};
+                all.insert(all.end(), args.begin(), args.end());
+                if (namespaced) all.insert(all.begin(), {"-m", "/usr/bin/env"});
+                Result r = ocifmaptest::run_program(namespaced ? "/usr/bin/unshare" : "/usr/bin/env", all,
+                                                    OCIFMGR_SOURCE_DIR);
+                const size_t last = r.err.rfind("left: ");
+                EXPECT_NE(std::string::npos, last) << r.err;
+                if (last != std::string::npos) {
+                    EXPECT_EQ("left: \n", r.err.substr(last)) << "TMPDIR is left as it was";
+                    r.err.erase(last);
+                }
+                return r;
+            };
+            const Result read = run({"--models", models, "read", "examples/cfg-read-device.json"});
+            EXPECT_EQ(0, read.rc) << read.err;
+            EXPECT_EQ(typed.out, read.out);
+            EXPECT_EQ(typed.err, read.err);
+            const Result loaded = run({"--loaded", "--models", models}, OCIFMAP_MODELS_BIN);
+            EXPECT_EQ(0, loaded.rc) << loaded.err;
+            EXPECT_EQ(listed.out, loaded.out);
+        }
+    }
+}
+
+// A module file libyang refuses is named as it lies among the models: the lookup's pick (the latest, empty,
+// openconfig-yang-types), never another file of the module or one the lookup passed over (an older iana-if-type,
+// broken), whatever a search of the directory by name would take.
+TEST(ModelLoad, AFileThatFailsIsNamedAmongTheModels) {
+    OCIFMAP_NEED_MODELS();
+    const SearchedOtherwise models({{"iana-if-type@2000-01-01.yang", "garbage"}, {"openconfig-yang-types@2099-01-01.yang", ""}});
+    const std::string file = models.dir + "/openconfig-yang-types@2099-01-01.yang";
+    const Result r = ocifmaptest::run_ocifmap({"--models", models.dir, "read", "examples/cfg-read-device.json"});
+    EXPECT_EQ(2, r.rc) << r.err;
+    EXPECT_EQ("ocifmap: published models not loaded: cannot load the module openconfig-interfaces from " + models.dir +
+                  ": " + file + ": Unexpected end-of-input. (Line number 1.)\n",
+              r.err);
+}
+
+// A copy of the published models below a directory of the test's own, with files of its own (written).
+struct ModelsWith {
+    TempDir tmp;
+    std::string dir = tmp.path() + "/models";
+    explicit ModelsWith(const std::vector<std::pair<std::string, std::string>> &files) {
+        ocifmaptest::copy_tree(ocifmap::find_models().dir, dir);
+        for (const auto &[name, text] : files) {
+            fs::create_directories((dir / fs::path(name)).parent_path());
+            std::ofstream(dir + "/" + name) << text;
+        }
+    }
+};
+
+// The base of the type of the leaf at path in the context (LY_TYPE_UNKNOWN where it is no leaf there).
+LY_DATA_TYPE leaf_type(ly_ctx *ctx, const std::string &path) {
+    const struct lysc_node *n = lys_find_path(ctx, nullptr, path.c_str(), 0);
+    if (n == nullptr || n->nodetype != LYS_LEAF) return LY_TYPE_UNKNOWN;
+    return reinterpret_cast<const struct lysc_node_leaf *>(n)->type->basetype;
+}
+
+// A module of the test's own that augments the interfaces' config with leaf zz (of type zzt:TYPE, imported from
+// zz-types as import says), so that the load loads it implemented.
+std::string augmenting_with(const std::string &name, const std::string &import, const std::string &type) {
+    return "module " + name + " {\n  namespace \"urn:t:" + name + "\";\n  prefix " + name + ";\n" +
+           "  import openconfig-interfaces { prefix oc-if; }\n  " + import + "\n" +
+           "  augment \"/oc-if:interfaces/oc-if:interface/oc-if:config\" { leaf zz { type zzt:" + type +
+           "; } }\n}\n";
+}
+
+// A module imported without a revision by one module and at an older revision (revision-date) by another is both
+// of its files: the latest (zz-types.yang, 2021-01-01) types the first, the one of that revision
+// (zz-types@2020-01-01.yang) the second, each with a type only it holds.
+TEST(ModelLoad, AModuleImportedWithAndWithoutARevisionIsBothItsFiles) {
+    OCIFMAP_NEED_MODELS();
+    const ModelsWith models({
+        {"zz-types.yang",
+         "module zz-types {\n  namespace \"urn:t:zz-types\";\n  prefix zzt;\n  revision 2021-01-01;\n"
+         "  typedef newer { type uint8; }\n}\n"},
+        {"zz-types@2020-01-01.yang",
+         "module zz-types {\n  namespace \"urn:t:zz-types\";\n  prefix zzt;\n  revision 2020-01-01;\n"
+         "  typedef older { type int16; }\n}\n"},
+        {"zz-new.yang", augmenting_with("zz-new", "import zz-types { prefix zzt; }", "newer")},
+        {"zz-old.yang", augmenting_with("zz-old", "import zz-types { prefix zzt; revision-date 2020-01-01; }", "older")},
+    });
+    std::string why;
+    ly_ctx *ctx = ocifmap::load_models(ocifmap::find_models(models.dir).models, why);
+    ASSERT_NE(nullptr, ctx) << why;
+    const std::string config = "/openconfig-interfaces:interfaces/interface/config/";
+    EXPECT_EQ(LY_TYPE_UINT8, leaf_type(ctx, config + "zz-new:zz"));
+    EXPECT_EQ(LY_TYPE_INT16, leaf_type(ctx, config + "zz-old:zz"));
+    EXPECT_NE(nullptr, ly_ctx_get_module(ctx, "zz-types", "2021-01-01"));
+    EXPECT_NE(nullptr, ly_ctx_get_module(ctx, "zz-types", "2020-01-01"));
+    ly_ctx_destroy(ctx);
+}
+
+// A newer revision of a module libyang holds itself, beside the release (ietf-yang-metadata, of the annotation
+// extension the operation annotation's module takes from libyang), is never given to libyang: an edit validated
+// with its operations is answered as over the release alone.
+TEST(ModelLoad, ANewerRevisionOfAModuleLibyangHoldsChangesNothing) {
+    OCIFMAP_NEED_MODELS();
+    const ModelsWith models({std::pair<std::string, std::string>{"ietf-yang-metadata@2099-01-01.yang",
+                              "module ietf-yang-metadata {\n  yang-version 1.1;\n"
+                              "  namespace \"urn:ietf:params:xml:ns:yang:ietf-yang-metadata\";\n  prefix md;\n"
+                              "  revision 2099-01-01 { description \"newer\"; }\n"
+                              "  extension annotation { argument name; }\n}\n"}});
+    const std::vector<std::string> edit = {"edit", "--validate", "--op-code", "2", "examples/lacp-agg-edit-lacp-delete.json"};
+    auto with = [&edit](const std::string &dir) {
+        std::vector<std::string> args = {"--models", dir};
+        args.insert(args.end(), edit.begin(), edit.end());
+        return ocifmaptest::run_ocifmap(args);
+    };
+    const Result release = with(ocifmap::find_models().dir);
+    ASSERT_EQ(0, release.rc) << release.err;
+    const Result r = with(models.dir);
+    EXPECT_EQ(0, r.rc) << r.err;
+    EXPECT_EQ(release.out, r.out);
+    EXPECT_EQ(release.err, r.err);
+}
+
+// A module whose submodule is included first by a sibling submodule, then by the module itself (libyang 2.1 leaves
+// the module's include unresolved there, and its compile reads a null pointer, where the texts are given it as they
+// are), loads in every layout of its include statements and its submodules': on one line each or spanning lines
+// with a comment, in either order.  A syntax error after a submodule's includes, put in another order, is said at
+// its line, in that submodule's file.
+TEST(ModelLoad, ASubmoduleASiblingIncludesFirstLoadsWhereverItsIncludesStand) {
+    OCIFMAP_NEED_MODELS();
+    const std::string ext = "module zz-ext {\n  namespace \"urn:t:zz-ext\";\n  prefix zx;\n"
+                            "  extension note { argument text; }\n}\n";
+    // zz-incl-b holds an extension instance (libyang compiles it through the module), zz-incl-c includes it, and
+    // zz-incl-a includes both.
+    const std::string b = "submodule zz-incl-b {\n  yang-version 1.1;\n  belongs-to zz-incl { prefix zi; }\n"
+                          "  import zz-ext { prefix zx; }\n  zx:note \"b\";\n"
+                          "  grouping zz-b { leaf zz-b { type string; } }\n}\n";
+    const std::string c = "submodule zz-incl-c {\n  yang-version 1.1;\n  belongs-to zz-incl { prefix zi; }\n"
+                          "  include zz-incl-b;\n  grouping zz-c { uses zz-b; }\n}\n";
+    const std::string a_head = "submodule zz-incl-a {\n  yang-version 1.1;\n  belongs-to zz-incl { prefix zi; }\n";
+    const std::string a_body = "  grouping zz-a { leaf zz-a { type string; } uses zz-c; }\n";
+    const std::string m_head = "module zz-incl {\n  yang-version 1.1;\n  namespace \"urn:t:zz-incl\";\n  prefix zi;\n"
+                               "  import openconfig-interfaces { prefix oc-if; }\n";
+    const std::string m_tail = "  augment \"/oc-if:interfaces/oc-if:interface/oc-if:config\" { uses zz-a; }\n}\n";
+    struct Case {
+        const char *what;
+        std::string module_includes, a_includes;
+        std::string a_end;  // after zz-incl-a's grouping
+        std::string error;  // "" where the models load; else what the fault says after zz-incl-a's path
+    } cases[] = {
+        {"each submodule before those it includes, on one line each",
+         "  include zz-incl-a;\n  include zz-incl-c;\n  include zz-incl-b;\n",
+         "  include zz-incl-c;\n  include zz-incl-b;\n", "}\n", ""},
+        {"each after those it includes", "  include zz-incl-b;\n  include zz-incl-c;\n  include zz-incl-a;\n",
+         "  include zz-incl-b;\n  include zz-incl-c;\n", "}\n", ""},
+        {"spanning lines, with comments",
+         "  include zz-incl-a {\n    // it includes the others\n    description \"a\n      of two lines\";\n  }\n"
+         "  include zz-incl-c; // one line\n  include\n    zz-incl-b;\n",
+         "  include zz-incl-c { /* it includes\n  zz-incl-b */ }\n  include zz-incl-b;\n", "}\n", ""},
+        {"and a syntax error after them",
+         "  include zz-incl-a;\n  include zz-incl-c;\n  include zz-incl-b;\n",
+         "  include zz-incl-c { // it includes zz-incl-b\n    description \"c\";\n  }\n  include zz-incl-b;\n",
+         "  bogus-statement;\n}\n",
+         "Invalid character sequence \"bogus-statement\", expected a keyword. (Line number 9.)"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        const ModelsWith models({{"zz-ext.yang", ext},
+                                 {"zz-incl-b.yang", b},
+                                 {"zz-incl-c.yang", c},
+                                 {"zz-incl-a.yang", a_head + k.a_includes + a_body + k.a_end},
+                                 {"zz-incl.yang", m_head + k.module_includes + m_tail}});
+        const Result r = ocifmaptest::run_ocifmap({"--models", models.dir, "read", "examples/cfg-read-device.json"});
+        if (k.error.empty()) {
+            EXPECT_EQ(0, r.rc) << r.err;
+            const Result listed = ocifmaptest::run_program(OCIFMAP_MODELS_BIN, {"--loaded", "--models", models.dir});
+            EXPECT_NE(std::string::npos, listed.out.find(models.dir + "/zz-incl.yang\n")) << listed.out << listed.err;
             continue;
         }
-        const std::string head = "ocifmap: published models not loaded: cannot make a directory of the load's own "
-                                 "for the modules of " + copied.dir + ": ";
-        const std::string said = refused.rfind("TMPDIR T", 0) == 0 ? "TMPDIR " + t + refused.substr(8) : refused;
-        EXPECT_EQ(1, through.rc) << through.err;
-        EXPECT_EQ("", through.out);
-        EXPECT_EQ(head + said + "\n", through.err);
-        const Result validate = run({"--models", copied.dir, "--validate", "read", "examples/cfg-read-device.json"});
-        EXPECT_EQ(1, validate.rc) << validate.err;
-        EXPECT_EQ(through.err, validate.err);
-        const Result env = run({"read", "examples/cfg-read-device.json"}, "OCIFMAP_MODELS=" + copied.dir);
-        EXPECT_EQ(0, env.rc) << env.err;
-        EXPECT_EQ(untyped.out, env.out);
-        EXPECT_EQ(0u, env.err.find("ocifmap: warning: " + head.substr(9) + said)) << env.err;
-    }
-}
-
-// A signal that ends the command while the load's copy is being laid down (at its first write) removes the copy
-// first; the command then ends by the signal, its exit status 128+N.
-TEST(ModelLoad, ASignalWhileTheCopyIsMadeLeavesNothing) {
-    OCIFMAP_NEED_MODELS();
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer's runtime must come first among the libraries, ahead of one that replaces write";
-#endif
-#ifdef OCIFMAP_SIGNAL_AT_WRITE
-    const CopiedLayout copied;
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(strsignal(sig));
-        TempDir tmp;
-        const std::string number = std::to_string(sig);
-        const Result r = ocifmaptest::run_program(
-            "/usr/bin/env", {"LD_PRELOAD=" OCIFMAP_SIGNAL_AT_WRITE, "OCIF_SIGNAL_AT_WRITE=" + number,
-                             "TMPDIR=" + tmp.path(), OCIFMAP_BIN, "--models", copied.dir, "read",
-                             "examples/cfg-read-device.json"},
-            OCIFMGR_SOURCE_DIR);
-        EXPECT_EQ(128 + sig, r.rc) << r.err;
-        EXPECT_TRUE(fs::is_empty(tmp.path()));
-    }
-#else
-    GTEST_SKIP() << "built without the library that sends a signal at a write";
-#endif
-}
-
-// A module file libyang cannot take, read through the load's copy, is named as it lies among the models, whatever
-// TMPDIR's spelling (a trailing or a doubled slash, a link): never by the copy, gone by then.  Read in place, it
-// is named so too.
-TEST(ModelLoad, AFileThatFailsIsNamedAmongTheModelsWhateverTmpdirsSpelling) {
-    OCIFMAP_NEED_MODELS();
-    // libyang's search takes the older iana-if-type@... (broken) in place: the load goes through the copy, where
-    // the lookup's empty, latest openconfig-yang-types fails.
-    const CopiedLayout copied({{"iana-if-type@2000-01-01.yang", "garbage"}, {"openconfig-yang-types@2099-01-01.yang", ""}});
-    TempDir tmp;
-    fs::create_directory_symlink(tmp.path(), tmp.path() + "/link");
-    const std::string file = copied.dir + "/openconfig-yang-types@2099-01-01.yang";
-    for (const std::string &spelt : {tmp.path() + "/", "/" + tmp.path(), tmp.path() + "/link", std::string()}) {
-        SCOPED_TRACE(spelt);
-        const std::string &dir = copied.dir;
-        if (spelt.empty()) {  // in place: the broken older file gone, libyang's search takes the lookup's files
-            fs::remove(copied.dir + "/iana-if-type@2000-01-01.yang");
-            fs::remove(copied.dir + "/openconfig-lacp@2020-01-01.yang");
-        }
-        const Result r = ocifmaptest::run_program(
-            "/usr/bin/env", {"TMPDIR=" + (spelt.empty() ? tmp.path() : spelt), OCIFMAP_BIN, "--models", dir, "read",
-                             "examples/cfg-read-device.json"},
-            OCIFMGR_SOURCE_DIR);
         EXPECT_EQ(2, r.rc) << r.err;
-        EXPECT_NE(std::string::npos, r.err.find("cannot read " + file + ": ")) << r.err;
-        EXPECT_EQ(std::string::npos, r.err.find("ocifmap-models.")) << r.err;
-        std::vector<std::string> left;
-        for (const fs::directory_entry &e : fs::directory_iterator(tmp.path())) left.push_back(e.path().filename());
-        EXPECT_EQ(std::vector<std::string>{"link"}, left);
+        EXPECT_EQ(0u, r.err.find("ocifmap: published models not loaded: cannot load the module zz-incl from " +
+                                 models.dir + ": " + models.dir + "/zz-incl-a.yang: " + k.error))
+            << r.err;
     }
+}
+
+// Each module file of the models is opened once in a run of ocifmap: the place search reads it, and the load
+// parses the bytes read (libyang opens none).
+TEST(ModelLoad, EachModuleFileIsOpenedOnceARun) {
+    OCIFMAP_NEED_MODELS();
+    if (!fs::exists("/usr/bin/strace")) GTEST_SKIP() << "no strace here (apt-get install strace)";
+    const std::string dir = fs::canonical(ocifmap::find_models().dir).string();
+    TempDir tmp;
+    const std::string log = tmp.path() + "/opens";
+    const Result r = ocifmaptest::run_program(
+        "/usr/bin/strace", {"-f", "-y", "-qq", "-e", "trace=open,openat", "-o", log, OCIFMAP_BIN, "--models", dir,
+                            "read", "examples/read-interface-config.json"},
+        OCIFMGR_SOURCE_DIR);
+    ASSERT_EQ(0, r.rc) << r.err;
+    // openat(FD</dir>, "name", ...) below a directory's descriptor, or open("path", ...) / openat(AT_FDCWD, "path").
+    std::map<std::string, int> opened;
+    for (const std::string &line : ocifmaptest::lines_of(ocifmaptest::slurp(log))) {
+        const size_t call = line.find("open");
+        const size_t quote = line.find('"', call);
+        if (call == std::string::npos || quote == std::string::npos) continue;
+        const std::string name = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+        if (fs::path(name).extension() != ".yang") continue;
+        std::string path = name;
+        const size_t lt = line.find('<', call);
+        if (name[0] != '/' && lt != std::string::npos && lt < quote)
+            path = line.substr(lt + 1, line.find('>', lt) - lt - 1) + "/" + name;
+        ++opened[path];
+    }
+    size_t files = 0;
+    for (const fs::directory_entry &e : fs::recursive_directory_iterator(dir)) {
+        if (e.path().extension() != ".yang") continue;
+        ++files;
+        EXPECT_EQ(1, opened[e.path().string()]) << e.path();
+    }
+    EXPECT_EQ(files, opened.size()) << "a module file opened by another path";
+}
+
+// A directory of the models replaced again and again while it is looked up and loaded, as a fetch replaces it (a
+// new copy exchanged with it in one step, the old copy then removed), is read as one release every time, never a
+// mix of two nor one missing a file: each lookup finds the models, every file of its reading of one release.
+TEST(ModelLoad, ADirectoryReplacedWhileReadIsReadAsOneRelease) {
+    OCIFMAP_NEED_MODELS();
+    TempDir tmp;
+    const std::string dir = tmp.path() + "/models";
+    // Two releases, each file marked with its letter.
+    for (const char *release : {"A", "B"}) {
+        const std::string copy = tmp.path() + "/" + release;
+        ocifmaptest::copy_tree(ocifmap::find_models().dir, copy);
+        for (const fs::directory_entry &e : fs::recursive_directory_iterator(copy))
+            if (e.path().extension() == ".yang") std::ofstream(e.path(), std::ios::app) << "// release " << release << "\n";
+    }
+    ocifmaptest::copy_tree(tmp.path() + "/A", dir);
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    std::string failed;
+    std::thread swapper([&] {
+        const std::string staged = tmp.path() + "/staged";
+        for (int n = 0; !stop.load(); ++n) {
+            ocifmaptest::copy_tree(tmp.path() + (n % 2 == 0 ? "/B" : "/A"), staged);
+            if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, dir.c_str(), RENAME_EXCHANGE) != 0) {
+                failed = std::string("renameat2: ") + std::strerror(errno);
+                return;
+            }
+            // The old copy removed a file at a time, as a slow disk would, so that a reading of it meets names gone.
+            std::vector<fs::path> old;
+            for (const fs::directory_entry &e : fs::directory_iterator(staged)) old.push_back(e.path());
+            // The last listed first: a reading of the old copy under way meets them gone.
+            for (auto f = old.rbegin(); f != old.rend(); ++f) {
+                std::error_code ec;
+                fs::remove(*f, ec);
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+            std::error_code ec;
+            fs::remove_all(staged, ec);
+            swaps.fetch_add(1);
+            // A pause, as between two fetches: a reading overlaps some replacements, not every one.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+    });
+    const size_t files = ocifmap::find_models(tmp.path() + "/A").models.files.size();
+    std::set<std::string> seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    for (int i = 0; i < 400 && (std::chrono::steady_clock::now() < until || swaps.load() < 4); ++i) {
+        const ocifmap::ModelsFound found = ocifmap::find_models(dir);
+        if (!found.found()) {
+            ADD_FAILURE() << found.message;
+            break;
+        }
+        std::set<std::string> releases;
+        for (const ocifmap::ModuleFile &f : found.models.files)
+            releases.insert(f.text.substr(f.text.rfind("// release ") + 11));
+        EXPECT_EQ(1u, releases.size()) << ocifmap::name_list({releases.begin(), releases.end()});
+        EXPECT_EQ(files, found.models.files.size());
+        seen.insert(releases.begin(), releases.end());
+        if (i % 8 == 0) {
+            std::string why;
+            ly_ctx *ctx = ocifmap::load_models(found.models, why);
+            EXPECT_NE(nullptr, ctx) << why;
+            if (ctx != nullptr) ly_ctx_destroy(ctx);
+        }
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_EQ("", failed);
+    EXPECT_GE(swaps.load(), 4);
+    EXPECT_EQ(2u, seen.size()) << "both releases read";
+}
+
+// ocifmap-models says a write that failed, in one line, exit 4, on every route: what it prints to a full device or
+// a closed standard output, and the copy --lay-down makes, of which nothing is left.
+TEST(ModelLoad, TheLookupsCommandSaysAWriteThatFailed) {
+    OCIFMAP_NEED_MODELS();
+    const std::string models = ocifmap::find_models().dir;
+    TempDir tmp;
+    const std::string copy = tmp.path() + "/copy";
+    const std::vector<std::vector<std::string>> routes = {
+        {"--models", models},           {"--files", models},
+        {"--loaded", "--models", models}, {"--lay-down", copy, "--models", models},
+        {"--revision", models + "/openconfig-lacp.yang"},
+    };
+    struct Sink {
+        const char *redirect;
+        const char *reason;
+    } sinks[] = {{">/dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    for (const std::vector<std::string> &route : routes) {
+        for (const Sink &s : sinks) {
+            SCOPED_TRACE(route[0] + " " + s.redirect);
+            std::vector<std::string> args = {"-c", std::string("exec \"$@\" ") + s.redirect, "sh", OCIFMAP_MODELS_BIN};
+            args.insert(args.end(), route.begin(), route.end());
+            const Result r = ocifmaptest::run_program("/bin/sh", args);
+            EXPECT_EQ(4, r.rc) << r.err;
+            EXPECT_EQ(std::string("ocifmap-models: cannot write the standard output: ") + s.reason + "\n", r.err);
+            EXPECT_FALSE(fs::exists(copy));
+        }
+    }
+    // The copy on a file system too small for it: it fails part way, and nothing of it is left.
+    if (!no_mount_namespace().empty()) GTEST_SKIP() << no_mount_namespace();
+    const std::string full = tmp.path() + "/full";
+    fs::create_directory(full);
+    const Result r = ocifmaptest::run_program(
+        "/usr/bin/unshare", {"-m", "sh", "-c",
+                             "mount -t tmpfs -o size=64k none \"$1\" || exit 99; \"$2\" --lay-down \"$1/copy\" --models "
+                             "\"$3\"; rc=$?; echo \"left: $(ls -A \"$1\")\" >&2; exit $rc",
+                             "sh", full, OCIFMAP_MODELS_BIN, models});
+    EXPECT_EQ(4, r.rc) << r.err;
+    EXPECT_EQ("", r.out);
+    const std::vector<std::string> lines = ocifmaptest::lines_of(r.err);
+    ASSERT_EQ(2u, lines.size()) << r.err;
+    EXPECT_EQ(0u, lines[0].find("ocifmap-models: cannot write " + full + "/copy/")) << r.err;
+    EXPECT_NE(std::string::npos, lines[0].find(": No space left on device")) << r.err;
+    EXPECT_EQ("left: ", lines[1]);
 }
 
 // The lookup's command loads what it lists (--loaded) or lays down (--lay-down), as ocifmap loads it: models
@@ -784,7 +960,7 @@ TEST(ModelLoad, TheListingsLoadWhatTheyList) {
         EXPECT_EQ(1, r.rc) << r.err;
         EXPECT_EQ("", r.out);
         EXPECT_EQ(0u, r.err.find("published models not loaded: cannot load the module openconfig-lacp from " + models +
-                                 ": Trailing garbage"))
+                                 ": " + models + "/openconfig-lacp.yang: Trailing garbage"))
             << r.err;
         EXPECT_EQ(1u, ocifmaptest::lines_of(r.err).size()) << r.err;
         EXPECT_FALSE(fs::exists(copy));

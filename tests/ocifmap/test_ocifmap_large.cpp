@@ -265,11 +265,11 @@ TEST(OcifmapLarge, MemoryAMatchCannotHaveWhileTheCheckParsesIsNoRefusal) {
 #endif
 }
 
-// A fault of the modules' text is no memory that ran out: the models are not loaded, with libyang's cause (its line
-// and the module whose text it is in, where it has one), and the command goes on without them after one warning,
-// its answer untyped (with --models DIR, the one place looked at, it ends with exit 2).  An empty module file is a
-// fault of that file, named as it lies among the models (libyang reads a copy of it).  (An import of a revision
-// no file holds is a module missing: test_model_load.cpp.)
+// A fault of the modules' text is no memory that ran out: the models are not loaded, with libyang's cause (the
+// file whose text it is in, as it lies among the models, and its line), and the command goes on without them after
+// one warning, its answer untyped (with --models DIR, the one place looked at, it ends with exit 2).  An empty
+// module file is a fault of that file, named so.  (An import of a revision no file holds is a module missing:
+// test_model_load.cpp.)
 TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
     OCIFMAP_NEED_MODELS();
     const std::string models = ocifmap::find_models().dir;
@@ -281,15 +281,15 @@ TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
         std::string reason;
     } cases[] = {
         {"syntax", "openconfig-if-ip.yang", "prefix \"oc-ip\";", "prefix \"oc-ip\" ;;",
-         "cannot load the module openconfig-if-ip from DIR: Invalid keyword \";\" as a child of \"module\". (Line "
-         "number 8.) Parsing module \"openconfig-if-ip\" failed."},
+         "cannot load the module openconfig-if-ip from DIR: DIR/openconfig-if-ip.yang: Invalid keyword \";\" as a "
+         "child of \"module\". (Line number 8.) Parsing module \"openconfig-if-ip\" failed."},
         {"reference", "openconfig-if-ip.yang", "type oc-inet:ipv4-address;", "type oc-inet:ipv4-addres;",
          "cannot compile the modules of DIR: Referenced type \"oc-inet:ipv4-addres\" not found. "
          "(/openconfig-if-ip:{augment='/oc-if:interfaces/oc-if:interface/oc-if:subinterfaces/oc-if:subinterface'}/"
          "{uses='ipv4-top'}/openconfig-if-ip:ipv4/addresses/address/config/{uses='ipv4-address-config'}/ip)"},
         {"empty_file", "openconfig-yang-types.yang", "", "",
-         "cannot load the module openconfig-interfaces from DIR: cannot read DIR/openconfig-yang-types.yang: Empty "
-         "input file."},
+         "cannot load the module openconfig-interfaces from DIR: DIR/openconfig-yang-types.yang: Unexpected "
+         "end-of-input. (Line number 1.)"},
     };
     const Result untyped = ocifmaptest::run_ocifmap({"--no-models", "read", "examples/cfg-read-device.json"});
     ASSERT_EQ(0, untyped.rc) << untyped.err;
@@ -311,7 +311,7 @@ TEST(OcifmapLarge, ModelsWhoseTextIsWrongAreNotLoadedWithTheirReason) {
         std::string reason = c.reason;
         for (size_t at; (at = reason.find("DIR")) != std::string::npos;) reason.replace(at, 3, copy);
         std::string err;
-        EXPECT_EQ(nullptr, ocifmap::load_models(copy, err));
+        EXPECT_EQ(nullptr, ocifmap::load_models(ocifmap::find_models(copy).models, err));
         EXPECT_EQ(reason, err);
         const Result r = [&] {
             const ScopedEnv place("OCIFMAP_MODELS", copy.c_str());

@@ -2,11 +2,15 @@
 // "memory-runs-out-here" fails as the C library's or the kernel's allocation
 // would (ENOMEM): opening it as a directory, by either road a walk of
 // directories takes (opendir, or fdopendir after an open), as a file to read
-// (fopen, as a C++ stream opens one) and following it (stat, as the C++
-// runtime asks a link's kind).  Every other name opens as it would.
+// (fopen, as a C++ stream opens one; openat, below a directory's
+// descriptor) and following it (stat, as the C++ runtime asks a link's
+// kind; fstatat, below a directory's descriptor).  Every other name opens as
+// it would.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -70,4 +74,34 @@ extern "C" int stat(const char *name, struct stat *st) {
         return -1;
     }
     return real(name, st);
+}
+
+extern "C" int openat(int dirfd, const char *name, int flags, ...) {
+    static const auto real = next<int (*)(int, const char *, int, ...)>("openat");
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = va_arg(ap, mode_t);
+        va_end(ap);
+    }
+    if (runs_out(name)) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return real(dirfd, name, flags, mode);
+}
+
+extern "C" int fstatat(int dirfd, const char *name, struct stat *st, int flags) {
+    static const auto real = next<int (*)(int, const char *, struct stat *, int)>("fstatat");
+    if (runs_out(name)) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return real(dirfd, name, st, flags);
+}
+
+// The name of fstatat for large files: on this system the same function.
+extern "C" int fstatat64(int dirfd, const char *name, struct stat64 *st, int flags) {
+    return fstatat(dirfd, name, reinterpret_cast<struct stat *>(st), flags);
 }
