@@ -64,8 +64,8 @@
 # peak grows linearly), its time per interface within 15% of the smallest's.
 # Figures only: the script fails only when a program fails or an answer differs.
 #
-# Its work directory is made where ocifmap-models --temp-dir says (TMPDIR where
-# no other user can rename or replace what is made there, else /tmp), under a
+# Its work directory is made in the temporary place (scripts/own-dir.sh: TMPDIR
+# where no other user can rename or replace what is made there, else /tmp), under a
 # name the script picks, with mkdir (mode 0700); --work=DIR names one instead.
 # Without --keep, it goes as the script ends, on EXIT, HUP, INT, QUIT and TERM
 # (the status 128+N for a signal N): a directory the script made goes whole (a

@@ -27,9 +27,9 @@
 # 0644, whatever the umask.  A DIR or source named with a leading dash is
 # taken as a name like any other.
 #
-# The script's own work directory is made where ocifmap-models --temp-dir
-# says (TMPDIR where no other user can rename or replace what is made there,
-# else /tmp).  Every directory it makes has a name it picks itself, made with
+# The script's own work directory is made in the temporary place
+# (scripts/own-dir.sh: TMPDIR where no other user can rename or replace what
+# is made there, else /tmp).  Every directory it makes has a name it picks itself, made with
 # mkdir (mode 0700, another name tried where the name is taken), and known to
 # its traps before it is made: on EXIT, HUP, INT, QUIT and TERM an earlier
 # copy moved aside goes back, and what the script made goes (a name whose
@@ -111,7 +111,7 @@ if [ ! -x "$tool" ] && ! cmake --build "$(operand "$build")" --target ocifmap-mo
     exit 1
 fi
 
-own_temp_dir tmp fetch-models "$tool"
+own_temp_dir tmp fetch-models
 
 # Ends the run after a failed step: what failed in one line, with the reason its command gave ($tmp/err).
 failed() {

@@ -23,9 +23,8 @@
 # Requests are decoded and answers printed over the published models: when
 # the ocifmap-models command beside OCIFMAP finds none, every case is skipped
 # with its reason, exit status 77 (where CI is set: exit 1, CI never skips).
-# It works in a directory of its own where ocifmap-models --temp-dir says
-# (scripts/own-dir.sh): the one beside OCIFMAP, else $OCIFMAP_MODELS_TOOL (an
-# installed ocifmap has none beside it).
+# It works in a directory of its own in the temporary place
+# (scripts/own-dir.sh).
 set -uo pipefail
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
@@ -78,10 +77,8 @@ if [ -n "$dups" ]; then
     exit 2
 fi
 
-tool=$models
-[ -x "$tool" ] || tool=${OCIFMAP_MODELS_TOOL:-}
 own_traps
-own_temp_dir tmp ocifmap-golden "$tool"
+own_temp_dir tmp ocifmap-golden
 failed=0
 ran=0
 cd "$root"

@@ -2,7 +2,7 @@
 // and one run, it removes only what it made.  A --work DIR of the user's
 // keeps what the user had there; one the script made goes whole, with the
 // parents it made; its own (no --work) is made in the temporary directory of
-// the models load's rule (ocifmap-models --temp-dir), mode 0700, and goes;
+// the scripts' place rule (scripts/own-dir.sh), mode 0700, and goes;
 // --keep keeps everything.  The script needs this build's end-to-end
 // generator (a build configured with -DOCIFMGR_BENCH=ON, as CI's tests are),
 // the published models, yanglint, python3 and GNU time: without one of them

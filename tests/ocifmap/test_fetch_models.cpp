@@ -849,11 +849,12 @@ std::string logging_cp(const TempDir &bin) {
     return bin.path();
 }
 
-// The script's work directory (where a tarball is copied and unpacked) is made where ocifmap-models --temp-dir
-// says: TMPDIR where no other user can rename or replace what is made there, else /tmp; never in another user's
-// TMPDIR, nor in one others may write without the sticky bit, which could swap what the script unpacks (a root
-// fetch installed another user's module that way).  It is seen through the copy of the tarball into it (cp
-// logged), and is gone at the end.  TMPDIR of another user's is made as root; as a user that case is passed over.
+// The script's work directory (where a tarball is copied and unpacked) is made in the temporary place
+// (scripts/own-dir.sh): TMPDIR where no other user can rename or replace what is made there, else /tmp; never
+// in another user's TMPDIR, nor in one others may write without the sticky bit, which could swap what the
+// script unpacks (a root fetch installed another user's module that way).  It is seen through the copy of the
+// tarball into it (cp logged), and is gone at the end.  TMPDIR of another user's is made as root; as a user
+// that case is passed over.
 TEST(FetchModels, TheWorkDirectoryIsMadeWhereNoOtherUserCanSwapIt) {
     OCIFMAP_NEED_MODELS();
     TempDir top;
