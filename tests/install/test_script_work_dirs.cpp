@@ -497,6 +497,107 @@ const Script kScriptCases[] = {
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptWorkDir, ::testing::ValuesIn(kScriptCases),
                          [](const ::testing::TestParamInfo<Script> &i) { return std::string(i.param.name); });
 
+// Scripts whose work directory is made elsewhere than in TMPDIR, by the kit (scripts/own-dir.sh): make test's
+// wrapper below a build directory of the test's own whose one test sleeps, the installed places' check below
+// this build, the fresh-machine check below FRESH_WORK (as root, with an mmdebstrap first in PATH that lays
+// down a file of the root and sleeps).  A signal sent to the script's whole process group once its directory is
+// there ends the script with status 128+N, and nothing of it is left: make test's wrapper had no trap and left
+// its directory, the installed places' check exited 1, the fresh-machine check trapped EXIT only.
+TEST(ScriptWorkDirElsewhere, ASignalToTheProcessGroupLeavesNothingAndEndsWithItsStatus) {
+    TempDir fake_build, fresh_work, bin;
+    std::ofstream(fake_build.path() + "/CTestTestfile.cmake")
+        << "add_test(sleeps \"/bin/sleep\" \"30\")\nset_tests_properties(sleeps PROPERTIES TIMEOUT 60)\n";
+    (void)bin.program("mmdebstrap", "#!/bin/sh\nmkdir -p \"$3\" && : >\"$3/laid-down\" && exec sleep 30\n");
+    struct Case {
+        const char *name;
+        std::vector<std::string> command;
+        std::string place;   // where its directory is made
+        const char *prefix;  // its name there, before ".PID."
+        bool as_root;
+    };
+    const Case cases[] = {
+        {"make test's wrapper", {"/bin/bash", kScripts + "ctest-clean-tmp.sh", fake_build.path()}, fake_build.path(),
+         "test-tmp", false},
+        {"the installed places' check", {"/bin/bash", kScripts + "check-installed-places.sh", OCIFMGR_BINARY_DIR},
+         OCIFMGR_BINARY_DIR, "installed-places.{models}", false},
+        {"the fresh-machine check", {"/bin/bash", kScripts + "fresh-machine-check.sh"}, fresh_work.path(),
+         "fresh-machine-check", true},
+    };
+    std::string skipped;
+    for (const Case &c : cases) {
+        if (c.as_root && geteuid() != 0) {
+            skipped = "the fresh-machine check runs as root only";
+            continue;
+        }
+        for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + strsignal(sig));
+            pid_t pid = -1;
+            {
+                const ScopedEnv work("FRESH_WORK", fresh_work.path().c_str());
+                const ScopedEnv path_env("PATH", path_with(bin.path()).c_str());
+                pid = ocifmaptest::start_in_group(c.command);
+            }
+            ASSERT_LT(0, pid);
+            const std::string own = std::string(c.prefix) + "." + std::to_string(pid) + ".";
+            auto made = [&] {
+                for (const std::string &n : names_in(c.place))
+                    if (n.rfind(own, 0) == 0) return true;
+                return false;
+            };
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!made() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            EXPECT_TRUE(made()) << "no " << own << "* in " << c.place;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            (void)kill(-pid, sig);
+            int status = 0;
+            ASSERT_TRUE(ocifmaptest::wait_within(pid, std::chrono::seconds(60), status)) << "the script hangs";
+            EXPECT_TRUE(ocifmaptest::group_ends(pid, std::chrono::seconds(10))) << "processes of the script's are left";
+            EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
+            EXPECT_EQ(128 + sig, WEXITSTATUS(status));
+            EXPECT_FALSE(made()) << own << "* is left in " << c.place;
+        }
+    }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// make test's wrapper fails where the tests leave anything in their TMPDIR (hidden names too), listing each, and
+// leaves nothing below the build directory; its status is ctest's where a test fails.  Over a build directory of
+// the test's own whose one test runs a shell command.
+TEST(ScriptWorkDirElsewhere, MakeTestsWrapperFailsOnWhatTheTestsLeave) {
+    struct Case {
+        const char *name;
+        const char *test;  // the test's shell command
+        int rc;
+        const char *says;  // in its stderr, TMP for the directory; none: nothing of the wrapper's
+    };
+    const Case cases[] = {
+        {"a test that leaves nothing", "exit 0", 0, ""},
+        {"a test that leaves a file, a hidden one and a directory",
+         R"(: >\"$TMPDIR/left\" && : >\"$TMPDIR/.hidden\" && mkdir \"$TMPDIR/dir\")", 1,
+         "ctest-clean-tmp: FAIL: the tests left 3 entries in their temporary directory TMP:\n    .hidden\n    dir\n"
+         "    left\n"},
+        {"a test that fails", "exit 3", 8, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir build;
+        std::ofstream(build.path() + "/CTestTestfile.cmake")
+            << "add_test(runs \"/bin/sh\" \"-c\" \"" << c.test << "\")\nset_tests_properties(runs PROPERTIES TIMEOUT 60)\n";
+        const Result r = ocifmaptest::run_program("/bin/bash", {kScripts + "ctest-clean-tmp.sh", build.path()});
+        EXPECT_EQ(c.rc, r.rc) << r.out << r.err;
+        const std::string tmp = fs::canonical(build.path()).string() + "/test-tmp." + std::to_string(r.pid) + ".";
+        std::string says = r.err;
+        if (const size_t at = says.find(tmp); at != std::string::npos) says.replace(at, says.find(':', at) - at, "TMP");
+        if (*c.says == '\0') {
+            EXPECT_EQ(std::string::npos, says.find("ctest-clean-tmp:")) << says;
+        } else {
+            EXPECT_NE(std::string::npos, says.find(c.says)) << says;
+        }
+        EXPECT_EQ((std::set<std::string>{"CTestTestfile.cmake", "Testing"}), names_in(build.path()));
+    }
+}
+
 // A program the script runs that a signal ends (here it ends itself: the script gets no signal) ends the script
 // with the program's status, 128+N, as a signal sent to the whole group does through the script's trap: bash may
 // run the script's handler of the failed program before that trap, which then never runs.  Nothing is left in
