@@ -73,10 +73,11 @@
 # there only the files and directories the script made in it go, and what the
 # user had there stays.
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 
 # What the script made, each known to the traps before it is made: its own work directories (own_dir,
 # scripts/own-dir.sh: they go whole; the one name whose mkdir has not returned is $pending), whether it made a

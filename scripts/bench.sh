@@ -11,6 +11,7 @@
 #   OCIFBENCH_COUNTS=0 scripts/bench.sh BUILD_DIR     without the instruction counts
 #   OCIFBENCH_JOBS=N                                  callgrind runs at a time (default 4)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.

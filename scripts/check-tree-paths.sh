@@ -14,6 +14,7 @@
 # in the temporary place (scripts/own-dir.sh).
 # Usage: check-tree-paths.sh FILE... -- TREE...
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.

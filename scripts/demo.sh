@@ -5,10 +5,11 @@
 # directory of its own in the temporary place (scripts/own-dir.sh).
 # Usage: scripts/demo.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 . scripts/own-dir.sh
 build=${1:-build}
 ocifmap="$build/ocifmap/ocifmap"

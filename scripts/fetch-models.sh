@@ -44,6 +44,7 @@
 # copy of the repository, or holds other revisions, exits 1 and installs
 # nothing.
 set -uo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.

@@ -26,10 +26,11 @@
 #   scripts/fuzz-keep.sh [--sweep] [--hand] [TARGET...]     (default: every target with a run corpus)
 # FUZZ_BUILD   the run corpora (default build-fuzz; fuzz/run.sh fills it)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 . scripts/own-dir.sh
 build=${FUZZ_BUILD:-build-fuzz}
 targets=()

@@ -26,6 +26,7 @@
 # input or an assignment); one that cannot be read, or is empty, is refused
 # (exit 2, no page).
 set -eu
+unset CDPATH
 [ $# -ge 6 ] || { echo "usage: $0 HELP PAGE NAME VERSION DATE DESCRIPTION [TOKEN=TEXT...]" >&2; exit 2; }
 help=$1 page=$2 name=$3 version=$4 date=$5 what=$6
 shift 6

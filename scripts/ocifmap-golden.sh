@@ -26,11 +26,12 @@
 # It works in a directory of its own in the temporary place
 # (scripts/own-dir.sh).
 set -uo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
 
-root=$(CDPATH='' cd -- "$here/.." && pwd) || exit 2
+root=$(cd -- "$here/.." && pwd) || exit 2
 . "$root/scripts/own-dir.sh" || exit 2
 golden="$root/tests/golden"
 update=0
@@ -46,7 +47,7 @@ done
 [ $# -ge 1 ] || { echo "usage: $0 [--update] [--window=N] OCIFMAP [CASE...]" >&2; exit 2; }
 [ $update = 0 ] || [ -z "$window" ] || { echo "$0: --update writes the files of the cases as they stand, without --window" >&2; exit 2; }
 case $1 in */*) ocifmap_dir=${1%/*} ;; *) ocifmap_dir=. ;; esac
-ocifmap=$(CDPATH='' cd -- "${ocifmap_dir:-/}" && pwd)/${1##*/}
+ocifmap=$(cd -- "${ocifmap_dir:-/}" && pwd)/${1##*/}
 shift
 [ -x "$ocifmap" ] || { echo "$0: $ocifmap is not executable" >&2; exit 2; }
 wanted=("$@")

@@ -12,10 +12,11 @@
 #   scripts/tidy.sh --format DIR... [--skip=DIR]...
 # JOBS  clang-tidy processes at a time (default: the cores)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 src=$(pwd -P)
 . scripts/own-dir.sh
 
