@@ -89,7 +89,7 @@ std::map<std::string, std::string> tree_of(const std::string &dir) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        const fs::path at = fs::relative(it->path(), dir);
+        const fs::path at = it->path().lexically_relative(dir);
         const fs::file_status st = it->symlink_status();
         if (fs::is_symlink(st)) {
             out[at] = "link to " + fs::read_symlink(it->path()).string();
