@@ -127,7 +127,8 @@ TEST(BenchE2EWork, TheScriptRemovesOnlyWhatItMade) {
             EXPECT_EQ(0u, tops[0].rfind("ocifmap-e2e.", 0)) << tops[0];
             EXPECT_NE(std::string::npos, tops[0].find(": directory 700")) << tops[0];
             EXPECT_EQ(1u, left.count(tops[0].substr(0, tops[0].find(':')) + "/results.tsv")) << "its results are kept";
-            for (const auto &[path, what] : users) EXPECT_EQ(what, left[path]) << path;
+            std::map<std::string, std::string> plain = tree_of(below);
+            for (const auto &[path, what] : users) EXPECT_EQ(what, plain[path]) << path;
         } else {
             EXPECT_EQ(users, left) << "only what the user had";
         }
