@@ -49,7 +49,7 @@ tmp="$page.tmp"
 # The page half written is removed on a signal too (dash runs no EXIT trap
 # then), and the signal raised again.
 trap 'rm -f "$tmp"' EXIT
-for sig in INT TERM HUP; do
+for sig in INT TERM HUP QUIT; do
     trap 'rm -f "$tmp"; trap - '"$sig"' EXIT; kill -'"$sig"' $$' "$sig"
 done
 status=0
