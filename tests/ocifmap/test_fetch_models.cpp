@@ -373,6 +373,14 @@ void lay_down_by_hand(const std::string &dir) {
     std::ofstream(dir + "/LICENSE") << "the repository's license\n";
 }
 
+// DIR below d (d/models/openconfig) as an earlier fetch of repo laid it down; empty where that fetch failed.
+std::string fetched_before(const std::string &repo, const TempDir &d) {
+    const std::string dest = d.path() + "/models/openconfig";
+    const Result first = fetch(repo, dest);
+    EXPECT_EQ(0, first.rc) << first.out << first.err;
+    return first.rc == 0 ? dest : "";
+}
+
 // Changes a module of a copy by hand.
 void change_by_hand(const std::string &dir) {
     std::ofstream f(dir + "/openconfig-lacp.yang", std::ios::app);
@@ -611,9 +619,8 @@ TEST(FetchModels, AFailedStepLeavesTheDirectoryAsItWas) {
             continue;
         }
         TempDir d;
-        const std::string dest = d.path() + "/models/openconfig";
-        const Result first = fetch(repo, dest);
-        ASSERT_EQ(0, first.rc) << first.out << first.err;
+        const std::string dest = fetched_before(repo, d);
+        ASSERT_FALSE(dest.empty());
         change_by_hand(dest);
         RunAs how;
         if (c.closed != nullptr) how.as = as;
@@ -692,9 +699,8 @@ TEST(FetchModels, ASourceWhoseModelsDoNotLoadReplacesNothing) {
         TempDir top;
         const std::string repo = make_repository(top);
         TempDir d;
-        const std::string dest = d.path() + "/models/openconfig";
-        const Result first = fetch(repo, dest);
-        ASSERT_EQ(0, first.rc) << first.out << first.err;
+        const std::string dest = fetched_before(repo, d);
+        ASSERT_FALSE(dest.empty());
         change_by_hand(dest);
         edit_file(fs::path(repo) / c.file, c.from, c.to);
         const std::map<std::string, std::string> before = tree_of(d.path());
@@ -1046,9 +1052,8 @@ TEST(FetchModels, TheDirectoryIsNeverMissingWhileItIsReplaced) {
     TempDir top;
     const std::string repo = make_repository(top);
     TempDir d;
-    const std::string dest = d.path() + "/models/openconfig";
-    const Result first = fetch(repo, dest);
-    ASSERT_EQ(0, first.rc) << first.out << first.err;
+    const std::string dest = fetched_before(repo, d);
+    ASSERT_FALSE(dest.empty());
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE("run " + std::to_string(run + 1));
         std::atomic<bool> done{false};
