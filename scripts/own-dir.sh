@@ -103,8 +103,8 @@ own_dir() {
 }
 
 # own_look NAME: what NAME is, not followed where it is a link: own_kind (d a directory, l a link, f anything
-# else), own_uid, own_user and own_mode (its permission bits, in octal); status 1 with the reason in own_why where it
-# cannot be looked at.  stat prints no path, so its output is whole whatever the name holds.
+# else), own_uid, own_user and own_mode (its permission bits, as a number); status 1 with the reason in own_why
+# where it cannot be looked at.  stat prints no path, so its output is whole whatever the name holds.
 own_look() {
     local own_info own_raw
     if ! own_info=$(LC_ALL=C stat -c '%f %u %U' -- "$1" 2>&1); then
