@@ -51,8 +51,9 @@ endef
 # The published models, fetched when no place holds them.  The lookup is
 # built first (it needs nothing else); a failed build is run again to show
 # why.  Without the ocifmap command there is nothing to look for.  A fetch
-# that downloads nothing (no network: its status 3, said in one line) lets
-# make go on without the models; any other failure of it stops make.
+# that nothing answered (no network: its status 3, said in one line) lets
+# make go on without the models; any other failure of it stops make (an
+# HTTP error, a local source not there).
 define models
 	@[ ! -d $(BUILD)/ocifmap ] || { \
 	  { cmake --build $(BUILD) --target ocifmap-models >/dev/null || cmake --build $(BUILD) --target ocifmap-models; } && \

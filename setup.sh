@@ -26,6 +26,7 @@
 # The Makefile runs it for each of its targets, so that make alone installs
 # what the target needs once make is there.
 set -eu
+unset CDPATH
 
 demo="make cmake ninja-build g++ pkg-config git binutils libsafec-dev nlohmann-json3-dev libyang2-dev
       curl ca-certificates"

@@ -12,6 +12,7 @@
 # where a hook or a call names it; the target links the library's objects and
 # so enters them too (appended, so that the exported ones keep their index).
 set -euo pipefail
+unset CDPATH
 nm=$1 lib=$2 out=$3
 shift 3
 "$nm" -D --defined-only "$lib" | awk '$2 ~ /^[TW]$/ { print $3 }' >"$out.names"

@@ -35,10 +35,11 @@
 # an empty or relative search-path entry (scripts/check-search-paths.sh).
 # The library's coverage, counted one way: scripts/fuzz-coverage.sh.
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 
 campaign=0
 keep=${FUZZ_KEEP:-0}

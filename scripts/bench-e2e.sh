@@ -64,57 +64,46 @@
 # peak grows linearly), its time per interface within 15% of the smallest's.
 # Figures only: the script fails only when a program fails or an answer differs.
 #
-# Its work directory is made where ocifmap-models --temp-dir says (TMPDIR where
-# no other user can rename or replace what is made there, else /tmp), under a
-# name the script picks, with mkdir (mode 0700); --work=DIR names one instead.
-# Without --keep, it goes as the script ends, on EXIT, HUP, INT, QUIT and TERM
-# (the status 128+N for a signal N): a directory the script made goes whole (a
-# --work DIR it made, with the parents it made), while in a --work DIR that was
-# there only the files and directories the script made in it go, and what the
-# user had there stays.
+# Its work directory is one it makes itself (scripts/own-dir.sh: ocifmap-e2e.PID.RANDOM,
+# mode 0700), in the temporary place (TMPDIR where no other user can rename or
+# replace what is made there, else /tmp), or in --work=DIR.  DIR's path is judged
+# whole by the place rule before anything is built or made (the part of it that
+# is there: every directory and every link on the way the running user's or
+# root's, one that others may write sticky); one another user could change is
+# refused in one line, exit 2.  DIR, and its parents, are made where missing.
+# Every file of the script's is in its own directory, so that no name another
+# user put in DIR (a link to a file of the user's, say) is followed.  Without
+# --keep it goes as the script ends, on EXIT, HUP, INT, QUIT and TERM (the status
+# 128+N for a signal N), and so do a DIR and the parents the script made; what
+# the user had in DIR stays.
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 
 # What the script made, each known to the traps before it is made: its own work directories (own_dir,
-# scripts/own-dir.sh: they go whole; the one name whose mkdir has not returned is $pending), whether it made a
-# --work DIR itself (then it goes whole), the parents of a --work DIR it made (deepest first) and the names it
-# made in a --work DIR that was there.
+# scripts/own-dir.sh: they go whole; the one name whose mkdir has not returned is $pending) and the --work DIR
+# and parents of it that it made (deepest first), which go once empty.
 own_name=bench-e2e.sh
 . scripts/own-dir.sh
-whole=0
-made_parents=()
-mine_list=()
+made_dirs=()
 keep=0
 work=
+into=
 cleanup() {
   local rc=$? p
   trap '' HUP INT QUIT TERM
   if [ "$keep" = 0 ]; then
-    if [ "$whole" = 1 ]; then
-      rm -rf -- "$work" || true
-    else
-      for p in ${mine_list[@]+"${mine_list[@]}"}; do rm -rf -- "$p" || true; done
-    fi
     own_cleanup
-    for p in ${made_parents[@]+"${made_parents[@]}"}; do rmdir -- "$p" 2>/dev/null || break; done
+    for p in ${made_dirs[@]+"${made_dirs[@]}"}; do rmdir -- "$p" 2>/dev/null || break; done
   else
     own_cleanup --keep
   fi
   exit "$rc"
 }
 own_traps cleanup
-
-# mine PATH...: each PATH not there yet is the script's to remove from a --work DIR of the user's (called
-# before the script makes it).
-mine() {
-  local p
-  for p; do
-    if [ ! -e "$p" ] && [ ! -L "$p" ]; then mine_list+=("$p"); fi
-  done
-}
 
 build=build-release
 sizes=
@@ -128,7 +117,7 @@ for a in "$@"; do
   case "$a" in
     --sizes=*) sizes=${a#--sizes=} ;;
     --runs=*) runs=${a#--runs=} ;;
-    --work=*) work=${a#--work=} ;;
+    --work=*) into=${a#--work=} ;;
     --keep) keep=1 ;;
     --before=*) before=${a#--before=}/ocifmap/ocifmap ;;
     --names) names=1 ;;
@@ -152,6 +141,17 @@ if ! [[ "$runs" =~ ^[1-9][0-9]*$ ]]; then echo "bench-e2e.sh: --runs takes a pos
 if [ -n "$before_up_to" ] && ! [[ "$before_up_to" =~ ^[1-9][0-9]*$ ]]; then
   echo "bench-e2e.sh: --before-up-to takes a positive number" >&2
   exit 2
+fi
+
+# --work DIR: the part of its path that is there is judged whole before anything else; the rest the script makes.
+if [ -n "$into" ]; then
+  into=$(operand "$into")
+  own_missing missing "$into"
+  case $own_there in /*) there=$own_there ;; *) there=$PWD/$own_there ;; esac
+  if ! own_place there_real "$there"; then
+    echo "bench-e2e.sh: --work $into will not do: $own_why (another user could change what the script makes there)" >&2
+    exit 2
+  fi
 fi
 
 ocifmap=$build/ocifmap/ocifmap
@@ -181,22 +181,19 @@ for p in yanglint "$python" "$timer"; do
   fi
 done
 
-if [ -z "$work" ]; then
-  own_temp_dir work ocifmap-e2e "$build/ocifmap/ocifmap-models"
+if [ -z "$into" ]; then
+  own_temp_dir work ocifmap-e2e
 else
-  # A --work DIR not there is made with its parents, and goes whole.
-  work=$(operand "$work")
-  own_missing missing "$work"
   for d in ${missing[@]+"${missing[@]}"}; do
     pending=$d
     mkdir -- "$d" || { pending=""; exit 1; }
-    if [ "$d" = "$work" ]; then whole=1; else made_parents=("$d" ${made_parents[@]+"${made_parents[@]}"}); fi
+    made_dirs=("$d" ${made_dirs[@]+"${made_dirs[@]}"})
     pending=""
   done
+  own_dir work "$into/ocifmap-e2e" || { echo "bench-e2e.sh: cannot make a directory in $into: $own_why" >&2; exit 1; }
 fi
-# The generator writes its last argument, a file the script makes.
+# The generator writes its last argument, a file in the script's directory.
 generate() {
-  mine "${!#}"
   "$gen" "$@"
 }
 
@@ -211,7 +208,6 @@ yl_dir=$yl_top/models
 mapfile -t yl_modules < <("$build/ocifmap/ocifmap-models" --lay-down "$yl_dir" --models "$models")
 [ ${#yl_modules[@]} -gt 0 ] || { echo "bench-e2e.sh: no module files laid down for $models" >&2; exit 1; }
 results=$work/results.tsv
-mine "$results"
 : > "$results"
 
 # run LABEL SIZE WORKLOAD STDOUT -- COMMAND...: one run, its elapsed time (the clock around it) and
@@ -221,7 +217,6 @@ run() {
   local label=$1 n=$2 wl=$3 out=$4
   shift 5
   local t0 t1 rc=0
-  mine "$out" "$work/time" "$work/stderr"
   t0=$(date +%s%N)
   "$timer" -f "%M" -o "$work/time" "$@" > "$out" 2> "$work/stderr" || rc=$?
   if [ "$rc" != "${expect_rc:-0}" ]; then
@@ -361,7 +356,6 @@ if [ "$annotations" = 1 ]; then
     fi
     for k in plain annotated; do
       same_as_before "$k" "$n" "the read of $n $k members"
-      mine "$work/edit-$k-$n.stderr"
       "$ocifmap" --no-models --max-members "$most" edit "$work/edit-members-$k-$n.json" > /dev/null \
         2> "$work/edit-$k-$n.stderr" || true
     done

@@ -6,12 +6,12 @@
 # smallest size to the largest), then the instructions per node of the
 # library's own walk and of the floor at the smallest and the largest size,
 # counted by callgrind (valgrind), which no other load on the machine moves,
-# in a directory of its own where BUILD_DIR/ocifmap/ocifmap-models --temp-dir
-# says (scripts/own-dir.sh).
+# in a directory of its own in the temporary place (scripts/own-dir.sh).
 #   scripts/bench.sh BUILD_DIR [--sizes=1000,10000] [--benchmark_filter=REGEX] ...
 #   OCIFBENCH_COUNTS=0 scripts/bench.sh BUILD_DIR     without the instruction counts
 #   OCIFBENCH_JOBS=N                                  callgrind runs at a time (default 4)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
@@ -45,7 +45,7 @@ fi
 lo=$(tr ',' '\n' <<<"$sizes" | sort -n | head -n 1)
 hi=$(tr ',' '\n' <<<"$sizes" | sort -n | tail -n 1)
 own_traps
-own_temp_dir tmp bench "$build/ocifmap/ocifmap-models"
+own_temp_dir tmp bench
 jobs="${OCIFBENCH_JOBS:-4}"
 for w in oper_stats_read config_read config_edit get_filter; do
   for n in $(printf '%s\n' "$lo" "$hi" | sort -un); do

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Configures the checkout (nothing built) with install directories relative
 # to the prefix and absolute, as GNUInstallDirs allows them, each into a
-# directory of its own below one the script makes where ocifmap-models
-# --temp-dir says (scripts/own-dir.sh; the command $OCIFMAP_MODELS_TOOL,
-# else build/'s), and checks what the install would name:
+# directory of its own below one the script makes in the temporary place
+# (scripts/own-dir.sh), and checks what the install would name:
 #  - ocifmgr.pc and ocifmgr-standin.pc, written as the install writes them
 #    (cmake/InstallPrefixed.cmake, the configured prefix written in) below a
 #    staging directory and evaluated by pkg-config: the include directory,
@@ -40,12 +39,12 @@
 #    through pkg-config or find_package.
 # Usage: check-install-dirs.sh [CMAKE [GENERATOR]]   (default: cmake, Ninja)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
 . "$here/own-dir.sh"
-tool=$(own_models_tool)
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 . scripts/check-kit.sh
 src=$(pwd -P)
 cmake=${1:-cmake}
@@ -53,7 +52,7 @@ generator=${2:-Ninja}
 need_tools "$cmake" pkg-config realpath awk sed c++
 
 own_traps
-own_temp_dir work check-install-dirs "$tool"
+own_temp_dir work check-install-dirs
 fail=0
 complain() { echo "FAIL: $case_name: $*"; fail=1; case_failed=1; }
 want() { # WHAT GOT EXPECTED

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The install check: builds what make demo builds, as a distribution builds
 # a package, from two copies of the checkout (paths of two lengths) in a
-# directory of its own made where ocifmap-models --temp-dir says
-# (scripts/own-dir.sh: $OCIFMAP_MODELS_TOOL, else build/'s, built first),
+# directory of its own made in the temporary place (scripts/own-dir.sh),
 # each with Debian's compiler and linker
 # flags (dpkg-buildflags: the prefix map of the tree's own directory, so that
 # the debug information names no build path), -DCMAKE_INSTALL_PREFIX=/usr
@@ -71,13 +70,13 @@
 # without them the golden cases are skipped (where CI is set: a failure).
 # Usage: scripts/check-install.sh     (JOBS: the build's jobs, default the machine's cores)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
 own_name=check-install
 . "$here/own-dir.sh"
-tool=$(own_models_tool)
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 . scripts/check-kit.sh
 src=$(pwd -P)
 jobs=${JOBS:-$(nproc)}
@@ -86,20 +85,6 @@ cc=${CC:-cc}
 need_tools cmake ninja readelf pkg-config tar "${cc%% *}"
 [ "$(id -u)" -ne 0 ] || need_tools setpriv
 
-# The build tree's ocifmap-models names where the work directory may be made (and where the golden cases of the
-# installed ocifmap work, below): the checkout's own, its target built (build/ configured as make demo configures
-# it where it is not), unless $OCIFMAP_MODELS_TOOL names one.
-if [ -z "${OCIFMAP_MODELS_TOOL:-}" ] && [ ! -x "$tool" ]; then
-    if [ ! -f build/CMakeCache.txt ] &&
-        ! said=$(cmake -S . -B build -G Ninja -DOCIFMGR_WERROR=ON -DOCIFMGR_TESTS=OFF -DOCIFMGR_BENCH=OFF 2>&1); then
-        echo "check-install: no $tool, which names where the check works, and build/ does not configure: $(tail -n 1 <<<"$said")" >&2
-        exit 1
-    fi
-    if ! said=$(cmake --build build -j "$jobs" --target ocifmap-models 2>&1); then
-        echo "check-install: no $tool, which names where the check works, and it does not build: $(grep -m 1 -iE 'error|failed' <<<"$said" || tail -n 1 <<<"$said")" >&2
-        exit 1
-    fi
-fi
 work=""
 cleanup() {
     local rc=$?
@@ -109,7 +94,7 @@ cleanup() {
     exit "$rc"
 }
 own_traps cleanup
-own_temp_dir work check-install "$tool"
+own_temp_dir work check-install
 
 fail=0
 complain() { echo "FAIL: $*"; fail=1; }
@@ -476,7 +461,7 @@ else
 fi
 if [ -n "$models" ]; then
     section "the golden cases over the installed ocifmap"
-    if OCIFMAP_MODELS=$models OCIFMAP_MODELS_TOOL=$tool scripts/ocifmap-golden.sh "$ocifmap" >"$work/golden.log" 2>&1; then
+    if OCIFMAP_MODELS=$models scripts/ocifmap-golden.sh "$ocifmap" >"$work/golden.log" 2>&1; then
         ok "every golden case ($(grep -c '^ok ' "$work/golden.log")) answers as from the build tree (OCIFMAP_MODELS=$models)"
     else
         # The first lines that differ, and the cases (sed reads it all: no broken pipe).

@@ -13,17 +13,29 @@
 # a build-tree file beside the command naming the prefix and a copy of the
 # library: written by the command's owner it is taken; writable by all, or
 # (where the check runs as root) another user's, it changes nothing.
-# Each run works in a directory of its own below BUILD, removed at the end;
-# its name holds a token of the help text, "{models}", which `--help` names
-# as it stands in the default library's path.
+# Each run works in a directory of its own below BUILD (scripts/own-dir.sh),
+# removed as it ends, on HUP, INT, QUIT and TERM too (its status then
+# 128+N); its name holds a token of the help text, "{models}", which `--help`
+# names as it stands in the default library's path.
 # Usage: check-installed-places.sh BUILD
 set -euo pipefail
-build=$(cd "${1:?build directory}" && pwd -P)
-work=$(mktemp -d "$build/installed-places.{models}.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-trap 'exit 1' HUP INT TERM
+unset CDPATH
+# The script's directory, with no child process: one a signal ends would leave it empty.
+here=${0%/*}
+[ "$here" != "$0" ] || here=.
+own_name=check-installed-places
+. "$here/own-dir.sh"
+own_traps
+build=$(cd -P -- "${1:?build directory}" && printf '%s/' "$PWD")
+build=${build%/}
+own_dir work "$build/installed-places.{models}" ||
+    { echo "check-installed-places: cannot make a directory in $build: $own_why" >&2; exit 1; }
 fail=0
-failed() { echo "FAIL: $*"; fail=1; }
+failed() {
+    own_signalled
+    echo "FAIL: $*"
+    fail=1
+}
 
 # The build tree's library and models, which an installed command never names (it lies below the build
 # directory, so the build directory itself is in its every place).

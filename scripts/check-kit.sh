@@ -7,6 +7,9 @@
 #                        read, a pattern it refuses) exits 2
 # In a command substitution the exit ends the subshell with status 2, which
 # set -e then makes the script's.
+# CDPATH takes no part in a cd of a script that sources the kit.
+
+unset CDPATH
 
 need_tools() {
     for _tool in "$@"; do

@@ -14,6 +14,7 @@
 # (That the framework's operations stay undefined is check-symbols.sh's.)
 # Usage: check-links.sh [--sanitize] LIBRARY [TREE...]   (exit 2 where readelf is missing)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.

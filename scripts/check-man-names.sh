@@ -12,6 +12,7 @@
 # or its name misspelt) or not at all fails, one line each.  Exit 2 where nm
 # is missing or cannot read LIBRARY.
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.

@@ -6,6 +6,7 @@
 # (a line that cannot be broken, a macro misused, a character unknown).
 # Usage: check-man-page.sh PAGE    (exit 2 where man or groff is missing)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.

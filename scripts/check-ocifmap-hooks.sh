@@ -6,6 +6,7 @@
 # nothing bound, exit 1.
 # Usage: check-ocifmap-hooks.sh OCIFMAP
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.

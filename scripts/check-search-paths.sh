@@ -11,6 +11,7 @@
 # section (nothing was checked).
 # Usage: check-search-paths.sh DIR|FILE...
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.

@@ -10,10 +10,10 @@
 #    ("ymap_..." or "__ymap_...", text or weak);
 #  - no operation of the platform interface is defined by the library.
 # Without PLATFORM_HEADER only the names of the list are checked.  It works
-# in a directory of its own where ocifmap-models --temp-dir says
-# (scripts/own-dir.sh; the command $OCIFMAP_MODELS_TOOL, else build/'s).
+# in a directory of its own in the temporary place (scripts/own-dir.sh).
 # Usage: check-symbols.sh LIBRARY NAMES_FILE [PLATFORM_HEADER]   (exit 2 where nm is missing)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
@@ -28,7 +28,7 @@ platform=${3:-}
 [ -f "$lib" ] || { echo "no such library: $lib" >&2; exit 2; }
 
 own_traps
-own_temp_dir tmp check-symbols "$(own_models_tool)"
+own_temp_dir tmp check-symbols
 
 # "<binding> <name>" of every defined and every undefined dynamic symbol.
 for kind in defined undefined; do

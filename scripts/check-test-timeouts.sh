@@ -8,6 +8,7 @@
 # (nothing was checked).
 # Usage: check-test-timeouts.sh BUILD
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.

@@ -11,10 +11,10 @@
 # prefix (the man page, the pkg-config files) is checked as built, the prefix
 # not yet written in.  Exit 2 where objcopy or strings is missing, or fails
 # on an object: nothing was checked.  It works in a directory of its own
-# where ocifmap-models --temp-dir says (scripts/own-dir.sh; the command
-# $OCIFMAP_MODELS_TOOL, else build/'s).
+# in the temporary place (scripts/own-dir.sh).
 # Usage: check-tree-paths.sh FILE... -- TREE...
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
@@ -42,7 +42,7 @@ for tree in "$@"; do
 done
 
 own_traps
-own_temp_dir tmp check-tree-paths "$(own_models_tool)"
+own_temp_dir tmp check-tree-paths
 fail=0
 for f in "${files[@]}"; do
     [ -f "$f" ] || { echo "no such file: $f" >&2; exit 2; }

@@ -7,10 +7,11 @@
 # one line on stderr, when clang is not installed; CLANG_SUFFIX picks a
 # version (-14: clang-14, clang++-14).
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 build=$1 compile=$2 link=$3
 shift 3
 case $build in /*) abs=$build ;; *) abs=$(pwd)/$build ;; esac

@@ -2,20 +2,20 @@
 # Runs the ocifmap command of a build on the library of that build: the
 # registration records and hooks, then a few examples, each printed as its
 # input beside its output under a one-line caption, through files in a
-# directory of its own where BUILD_DIR/ocifmap/ocifmap-models --temp-dir says
-# (scripts/own-dir.sh).
+# directory of its own in the temporary place (scripts/own-dir.sh).
 # Usage: scripts/demo.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 . scripts/own-dir.sh
 build=${1:-build}
 ocifmap="$build/ocifmap/ocifmap"
 [ -x "$ocifmap" ] || { echo "no ocifmap in $build: build first (make demo builds)" >&2; exit 1; }
 own_traps
-own_temp_dir tmp demo "$build/ocifmap/ocifmap-models"
+own_temp_dir tmp demo
 
 # Without the published models every read is printed untyped: said once here,
 # not by every example.

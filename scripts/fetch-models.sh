@@ -17,33 +17,44 @@
 # of the release's copy only (by name: the files this fetch lays down, and
 # the LICENSE), module files with the LICENSE.  An empty directory is filled.
 # Anything else (another file, named; a subdirectory or link in it; DIR a
-# link or no directory) is refused in one line, exit 2, nothing changed.  So
-# is a DIR whose parent (or, where the parent is to be made, the nearest
-# directory above it that is there) another user owns, or others than its
-# owner may write without the sticky bit: they could rename or replace what
-# the script stages there.  The copy is made in a fresh directory beside DIR
-# and put in DIR's place whole; a failed step says so in one line, exit 1,
-# with DIR as it was.  DIR and the parents it makes are 0755 and its files
+# link or no directory) is refused in one line, exit 2, nothing changed.  So,
+# before anything is made, is a DIR whose path another user could change,
+# judged whole by the place rule (scripts/own-dir.sh): every directory on it,
+# DIR too where it is there (else up to the nearest directory above it that
+# is there), and every link met on the way, must be the running user's or
+# root's, and a directory others than its owner may write sticky; else they
+# could rename or replace what the script stages beside DIR.  The copy is
+# made in a fresh directory beside DIR and put in DIR's place in one step,
+# the two names exchanged (ocifmap-models --exchange: a reader finds the
+# earlier copy or the new one, never no DIR), then the earlier copy removed;
+# where DIR is not there the copy is renamed to it, replacing nothing.  A
+# file system that does not exchange two names in one step (some network
+# file systems) is said in one line, exit 1, DIR as it was, and so is any
+# other step that fails.  DIR and the parents it makes are 0755 and its files
 # 0644, whatever the umask.  A DIR or source named with a leading dash is
 # taken as a name like any other.
 #
-# The script's own work directory is made where ocifmap-models --temp-dir
-# says (TMPDIR where no other user can rename or replace what is made there,
-# else /tmp).  Every directory it makes has a name it picks itself, made with
-# mkdir (mode 0700, another name tried where the name is taken), and known to
-# its traps before it is made: on EXIT, HUP, INT, QUIT and TERM an earlier
-# copy moved aside goes back, and what the script made goes (a name whose
-# mkdir has not returned only with rmdir), the status 128+N for a signal N.
+# The script's own work directory is made in the temporary place
+# (scripts/own-dir.sh: TMPDIR where no other user can rename or replace what
+# is made there, else /tmp).  Every directory it makes has a name it picks
+# itself, made with mkdir (mode 0700, another name tried where the name is
+# taken), and known to its traps before it is made: on EXIT, HUP, INT, QUIT
+# and TERM what the script made goes (a name whose mkdir has not returned
+# only with rmdir), the status 128+N for a signal N.
 #
 # OCIFMAP_MODELS_SOURCE names another source: a URL of a tarball of that
 # repository (file:// too), a tarball on disk, or an unpacked copy of it.
-# When the source gives nothing (no network) it says so in one line on
-# stderr and exits 3, so that a caller that needs the models stops, and one
-# that goes on without them (make deps, make test, make demo: the tests that
-# need the models then skip) takes exactly that status; a source that is no
-# copy of the repository, or holds other revisions, exits 1 and installs
-# nothing.
+# Where nothing answered (no name, no route, no connection, a time-out: no
+# network) it says so in one line on stderr and exits 3, so that a caller
+# that needs the models stops, and one that goes on without them (make deps,
+# make test, make demo: the tests that need the models then skip) takes
+# exactly that status.  An answer that is an error (an HTTP status: a
+# misspelt source, a tag gone, a proxy's page of its own) or a local source
+# that is not there is said in one line with the reason, exit 1, as is a
+# source that is no copy of the repository or holds other revisions; none
+# installs anything.
 set -uo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
@@ -55,9 +66,9 @@ source=${OCIFMAP_MODELS_SOURCE:-https://github.com/openconfig/public/archive/ref
 revisions=(openconfig-interfaces:2026-01-06 openconfig-lacp:2026-04-09 openconfig-if-aggregate:2026-01-06)
 
 # What the script made, each known before it is made: its work directory ($tmp: the download, its messages)
-# and the directory beside DIR ($work: the new copy in new/, DIR's earlier copy moved to old/), both made by
-# own_dir (scripts/own-dir.sh: the one name whose mkdir has not returned is $pending); the parents of DIR it
-# made (deepest first); whether the new copy is in DIR's place.
+# and the directory beside DIR ($work: the new copy in new/, which holds DIR's earlier copy once the two are
+# exchanged), both made by own_dir (scripts/own-dir.sh: the one name whose mkdir has not returned is
+# $pending); the parents of DIR it made (deepest first); whether the new copy is in DIR's place.
 own_name=fetch-models
 . "$here/own-dir.sh" || exit 2
 tmp=""
@@ -65,15 +76,10 @@ work=""
 made=()
 installed=0
 into=""
-# On any exit: an earlier copy moved aside and not replaced goes back, and nothing of the script's is left.
+# On any exit: nothing of the script's is left (DIR is the earlier copy or the new one, whole).
 finish() {
     local rc=$?
     trap '' HUP INT QUIT TERM
-    if [ -n "$work" ] && [ -d "$work/new" ] && { [ -e "$work/old" ] || [ -L "$work/old" ]; } &&
-        ! mv -T -- "$work/old" "$dir" 2>/dev/null; then
-        say "the earlier copy of $into is left in $work/old" >&2
-        own_forget "$work"
-    fi
     own_cleanup
     if [ "$installed" = 0 ]; then
         for d in ${made[@]+"${made[@]}"}; do rmdir -- "$d" 2>/dev/null || break; done
@@ -105,13 +111,26 @@ case $base in
     '' | . | ..) say "$into names no directory the models can be laid down as: nothing changed" >&2; exit 2 ;;
 esac
 
+# DIR's path judged whole by the place rule (own_place), before anything is made or built: DIR where it is a
+# directory there (a link at DIR is check_into's to refuse), else its parent, else the nearest directory above it
+# that is there, the rest made by the script.  Else another user could rename or replace what is staged beside
+# DIR.  Refused in one line, exit 2.
+own_missing missing "$parent"
+judged=$own_there
+if [ ${#missing[@]} -eq 0 ] && [ -d "$dir" ] && [ ! -L "$dir" ]; then judged=$dir; fi
+case $judged in /*) ;; *) judged=$PWD/$judged ;; esac
+if ! own_place judged_real "$judged"; then
+    say "$into will not do: $own_why (another user could change what the fetch stages there): nothing changed" >&2
+    exit 2
+fi
+
 tool=$(operand "$build")/ocifmap/ocifmap-models
 if [ ! -x "$tool" ] && ! cmake --build "$(operand "$build")" --target ocifmap-models >/dev/null 2>&1; then
     say "no $tool: configure $build first (make configure)" >&2
     exit 1
 fi
 
-own_temp_dir tmp fetch-models "$tool"
+own_temp_dir tmp fetch-models
 
 # Ends the run after a failed step: what failed in one line, with the reason its command gave ($tmp/err).
 failed() {
@@ -122,15 +141,34 @@ failed() {
     exit 1
 }
 
-# The repository's tree: a directory as it is, a tarball unpacked.
+# The repository's tree: a directory as it is, a tarball unpacked.  A source with a scheme (file:// too) is
+# downloaded; where nothing answered (curl: no proxy's or host's name, no connection or route, a time-out) the
+# fetch ends with status 3, while an answer that is an error (an HTTP status, with -f) or a file:// source that
+# is not there is said with curl's words, exit 1.  Any other source is a path, which must be there.
 if [ -d "$source" ]; then
     tree=$(operand "$source")
 else
-    if [ -f "$source" ]; then
+    if [[ $source =~ ^[A-Za-z][A-Za-z0-9+.-]*:// ]]; then
+        got=0
+        curl -fsSL --connect-timeout 5 --max-time 120 -o "$tmp/public.tar.gz" --url "$source" 2>"$tmp/err" || got=$?
+        [ "$got" -le 128 ] || exit "$got"  # ended by a signal: its status, as the trap makes it
+        case $got in
+            0) ;;
+            5 | 6 | 7 | 28)
+                say "nothing downloaded from $source (no network?): the published models are not fetched" >&2
+                exit 3
+                ;;
+            *)
+                why=$(sed -n '1{s/^curl: ([0-9]*) //;p;}' -- "$tmp/err")
+                say "nothing fetched from $source: ${why:-curl exited $got}" >&2
+                exit 1
+                ;;
+        esac
+    elif [ -f "$source" ]; then
         cp -- "$source" "$tmp/public.tar.gz" 2>"$tmp/err" || failed "cannot read $source"
-    elif ! curl -fsSL --connect-timeout 5 --max-time 120 -o "$tmp/public.tar.gz" --url "$source" 2>/dev/null; then
-        say "nothing downloaded from $source (no network?): the published models are not fetched" >&2
-        exit 3
+    else
+        say "nothing fetched from $source: no such file or directory" >&2
+        exit 1
     fi
     mkdir -m 0700 -- "$tmp/src" 2>"$tmp/err" || failed "cannot make $tmp/src"
     if ! tar -xzf "$tmp/public.tar.gz" -C "$tmp/src" 2>/dev/null; then
@@ -245,33 +283,10 @@ check_into() {
     say "$into $refuse: nothing changed (the script replaces only a directory an earlier fetch laid down)" >&2
     exit 2
 }
-# The directory the copy is staged in (DIR's parent, or the nearest directory above it that is there, where the
-# script makes the rest), judged as the temporary directory is: its owner the running user or root, and sticky
-# where others than its owner may write it; else another user could rename or replace the staged copy.  Refused
-# in one line, exit 2, before anything is made there.
-check_parent() {
-    local above=$own_there info owner_uid mode owner
-    if ! info=$(stat -L -c '%u %a %U' -- "$above" 2>&1); then
-        say "cannot look at $above (${info##*: }): nothing changed" >&2
-        exit 2
-    fi
-    read -r owner_uid mode owner <<<"$info"
-    if [ "$owner_uid" != 0 ] && [ "$owner_uid" != "$EUID" ]; then
-        say "$above, where the copy of $into would be staged, is owned by $owner: nothing changed" >&2
-        exit 2
-    fi
-    if (((8#$mode & 8#022) != 0 && (8#$mode & 8#1000) == 0)); then
-        say "$above, where the copy of $into would be staged, may be written by others and is not sticky: nothing changed" >&2
-        exit 2
-    fi
-}
-own_missing missing "$parent"
-check_parent
 check_into
 
-# Installed whole or not at all: the copy is made in a fresh directory beside DIR, DIR's earlier copy moved
-# aside into it once the new one is complete, the new one moved into DIR's place, and the earlier one removed
-# only then.  The parents of DIR are made when missing.
+# Installed whole or not at all: the copy is made in a fresh directory beside DIR, put in DIR's place in one step
+# once it is complete, and the earlier one removed only then.  The parents of DIR are made when missing.
 for d in ${missing[@]+"${missing[@]}"}; do
     pending=$d
     mkdir -m 0755 -- "$d" 2>"$tmp/err" || { own_signalled; pending=""; failed "cannot make $d"; }
@@ -307,10 +322,9 @@ if ! "$tool" --loaded --models "$staging" >/dev/null 2>"$tmp/err"; then
 fi
 # DIR again: it may have changed while the copy was made.
 check_into
-if [ -e "$dir" ]; then
-    mv -T -- "$dir" "$work/old" 2>"$tmp/err" || failed "cannot move $into aside"
-fi
-mv -T -- "$staging" "$dir" 2>"$tmp/err" || failed "cannot move the new copy into $into"
+# The two names exchanged, DIR's earlier copy then at $staging; where DIR is not there, the new copy renamed to
+# it, replacing nothing.
+"$tool" --exchange "$staging" "$dir" 2>"$tmp/err" || failed "cannot put the new copy in $into's place"
 installed=1
 say "${#module_files[@]} modules of the $tag release in $into"
 if ! rm -rf -- "$work" 2>"$tmp/err"; then

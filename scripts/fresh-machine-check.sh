@@ -19,13 +19,20 @@
 # Debian mirror; where root or mmdebstrap is missing it says so in one line
 # and exits 2, as a check that cannot check.
 #   scripts/fresh-machine-check.sh [--keep] [--mirror URL]
-# --keep leaves the root (and the logs) in the work directory
-# (FRESH_WORK, default a new directory below /var/tmp).
+# It works in a directory of its own (scripts/own-dir.sh: mode 0700, by a
+# name it picks) below FRESH_WORK, default /var/tmp, a place no other user
+# can change (the kit's place rule: one that is not is refused in one line,
+# exit 2).  --keep leaves the root (and the logs) there; else the directory
+# goes as the script ends, on HUP, INT, QUIT and TERM too (the root's mounts
+# undone first; the status then 128+N).
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+own_name=fresh-machine-check
+. "$here/own-dir.sh"
+cd -- "$here/.."
 repo=$(pwd -P)
 
 keep=0
@@ -49,16 +56,37 @@ if ! command -v mmdebstrap >/dev/null 2>&1; then
 fi
 
 rev=$(git rev-parse --short HEAD)
-work=${FRESH_WORK:-$(mktemp -d /var/tmp/fresh-machine-check.XXXXXX)}
-mkdir -p "$work"
-root=$work/root
+work=""
 mounted=()
+# On any exit: the root's mounts undone, each known here before its mount runs, then the work directory removed,
+# or kept with --keep.  One still mounted keeps it: rm -rf would go on into the machine's own /dev.
 cleanup() {
-    local m
-    for m in "${mounted[@]}"; do umount -R "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
-    if [ $keep = 0 ]; then rm -rf "$work"; else echo "fresh-machine-check: kept $work"; fi
+    local rc=$? m stuck=""
+    trap '' HUP INT QUIT TERM
+    for m in ${mounted[@]+"${mounted[@]}"}; do
+        umount -R "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
+        ! mountpoint -q -- "$m" 2>/dev/null || stuck=$m
+    done
+    if [ -n "$stuck" ]; then
+        own_cleanup --keep
+        echo "fresh-machine-check: $stuck is still mounted: $work is left" >&2
+    elif [ $keep = 0 ]; then
+        own_cleanup
+    else
+        own_cleanup --keep
+        [ -z "$work" ] || echo "fresh-machine-check: kept $work"
+    fi
+    exit "$rc"
 }
-trap cleanup EXIT
+own_traps cleanup
+place=${FRESH_WORK:-/var/tmp}
+if ! own_place real "$place"; then
+    echo "fresh-machine-check: FRESH_WORK $place will not do: $own_why: nothing checked" >&2
+    exit 2
+fi
+own_dir work "$real/fresh-machine-check" ||
+    { echo "fresh-machine-check: cannot make a directory in $real: $own_why: nothing checked" >&2; exit 2; }
+root=$work/root
 
 now() { date +%s; }
 say() { echo "fresh-machine-check: $*"; }
@@ -66,6 +94,7 @@ say() { echo "fresh-machine-check: $*"; }
 t0=$(now)
 # shellcheck disable=SC2086
 if ! mmdebstrap --variant=minbase bookworm "$root" ${mirror:+"$mirror"} >"$work/mmdebstrap.log" 2>&1; then
+    own_signalled
     tail -n 20 "$work/mmdebstrap.log"
     say "mmdebstrap failed (is a Debian mirror reachable?)"
     exit 1
@@ -87,8 +116,10 @@ mapfile -t commands < <(awk '
 
 
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-mount -t proc proc "$root/proc" && mounted+=("$root/proc")
-mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev" && mounted+=("$root/dev")
+mounted+=("$root/proc")
+mount -t proc proc "$root/proc"
+mounted+=("$root/dev")
+mount --rbind /dev "$root/dev" && mount --make-rslave "$root/dev"
 
 # in_root [chroot options] -- COMMAND: COMMAND run by sh in /src of the root,
 # with the environment of a fresh login (and TMPDIR=$tmpdir where that is
@@ -112,6 +143,7 @@ failed=0
 log=$work/no-root.log
 rc=0
 in_root --userspec=65534:65534 -- "${commands[0]}" || rc=$?
+[ "$rc" -le 128 ] || exit "$rc"  # ended by a signal: the script's status is the signal's, as its trap makes it
 lines=$(grep -c . "$log" || true)
 if [ $rc -ne 0 ] && [ "$lines" -eq 1 ] && [ ! -e "$root/usr/bin/make" ]; then
     say "as a user without root or sudo, '${commands[0]}': exit $rc, one line: $(cut -c7- "$log")"
@@ -138,6 +170,7 @@ for cmd in "${commands[@]}"; do
     before=$(chroot "$root" dpkg-query -W -f='.\n' | wc -l)
     rc=0
     in_root -- "$cmd" || rc=$?
+    [ "$rc" -le 128 ] || exit "$rc"
     after=$(chroot "$root" dpkg-query -W -f='.\n' | wc -l)
     took=$(( $(now) - t ))
     configure=$(first_at ' cmake -S \. -B ')

@@ -29,10 +29,11 @@
 # COV_BUILD     build directory (default build-cov)
 # COV_KEEP=1    keep the corpus of an earlier run and fuzz on from it (default: start afresh)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 src_dir=$(pwd)
 build=${COV_BUILD:-build-cov}
 case $build in /*) abs=$build ;; *) abs=$src_dir/$build ;; esac

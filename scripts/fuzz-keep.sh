@@ -22,15 +22,15 @@
 # platform call failing half-way through a walk is tried wherever one is made.
 # With --hand they include the inputs made by hand toward what the fuzzers
 # reach seldom (fuzz_make_seeds --hand).  The merges work in a directory of
-# its own where the merge build's ocifmap-models --temp-dir says
-# (scripts/own-dir.sh).
+# its own in the temporary place (scripts/own-dir.sh).
 #   scripts/fuzz-keep.sh [--sweep] [--hand] [TARGET...]     (default: every target with a run corpus)
 # FUZZ_BUILD   the run corpora (default build-fuzz; fuzz/run.sh fills it)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 . scripts/own-dir.sh
 build=${FUZZ_BUILD:-build-fuzz}
 targets=()
@@ -65,7 +65,7 @@ mkdir -p "$hand_dir"
 # The merges' work: below it, for each target, the corpus merged into (TARGET), the candidates (TARGET.candidates)
 # and the names the corpus had before (TARGET.before).
 own_traps
-own_temp_dir own fuzz-keep "$keep/ocifmap/ocifmap-models"
+own_temp_dir own fuzz-keep
 for t in "${targets[@]}"; do
     bin=$keep/fuzz/fuzz_$t
     [ -x "$bin" ] || { echo "fuzz-keep: no target $bin" >&2; exit 2; }

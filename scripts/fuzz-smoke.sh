@@ -5,10 +5,11 @@
 # The build and the runs are fuzz/run.sh's; without clang it prints why and
 # exits 0 (the targets are clang-only); a finding makes it exit 1.
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 total=${FUZZ_SECONDS:-60}
 n=$(ls fuzz/fuzz_*.cpp 2>/dev/null | wc -l)
 [ "$n" -gt 0 ] || { echo "fuzz-smoke: no fuzz target in fuzz/" >&2; exit 1; }

@@ -10,11 +10,12 @@
 # are rewritten from the build instead; review the diff before committing it:
 # it is how a change of the generator shows in review.
 set -uo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
 
-root=$(CDPATH='' cd -- "$here/.." && pwd) || exit 2
+root=$(cd -- "$here/.." && pwd) || exit 2
 golden="$root/tests/golden/gen"
 update=0
 if [ "${1:-}" = --update ]; then update=1; shift; fi

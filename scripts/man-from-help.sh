@@ -26,6 +26,7 @@
 # input or an assignment); one that cannot be read, or is empty, is refused
 # (exit 2, no page).
 set -eu
+unset CDPATH
 [ $# -ge 6 ] || { echo "usage: $0 HELP PAGE NAME VERSION DATE DESCRIPTION [TOKEN=TEXT...]" >&2; exit 2; }
 help=$1 page=$2 name=$3 version=$4 date=$5 what=$6
 shift 6
@@ -48,7 +49,7 @@ tmp="$page.tmp"
 # The page half written is removed on a signal too (dash runs no EXIT trap
 # then), and the signal raised again.
 trap 'rm -f "$tmp"' EXIT
-for sig in INT TERM HUP; do
+for sig in INT TERM HUP QUIT; do
     trap 'rm -f "$tmp"; trap - '"$sig"' EXIT; kill -'"$sig"' $$' "$sig"
 done
 status=0

@@ -23,15 +23,15 @@
 # Requests are decoded and answers printed over the published models: when
 # the ocifmap-models command beside OCIFMAP finds none, every case is skipped
 # with its reason, exit status 77 (where CI is set: exit 1, CI never skips).
-# It works in a directory of its own where ocifmap-models --temp-dir says
-# (scripts/own-dir.sh): the one beside OCIFMAP, else $OCIFMAP_MODELS_TOOL (an
-# installed ocifmap has none beside it).
+# It works in a directory of its own in the temporary place
+# (scripts/own-dir.sh).
 set -uo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
 
-root=$(CDPATH='' cd -- "$here/.." && pwd) || exit 2
+root=$(cd -- "$here/.." && pwd) || exit 2
 . "$root/scripts/own-dir.sh" || exit 2
 golden="$root/tests/golden"
 update=0
@@ -47,7 +47,7 @@ done
 [ $# -ge 1 ] || { echo "usage: $0 [--update] [--window=N] OCIFMAP [CASE...]" >&2; exit 2; }
 [ $update = 0 ] || [ -z "$window" ] || { echo "$0: --update writes the files of the cases as they stand, without --window" >&2; exit 2; }
 case $1 in */*) ocifmap_dir=${1%/*} ;; *) ocifmap_dir=. ;; esac
-ocifmap=$(CDPATH='' cd -- "${ocifmap_dir:-/}" && pwd)/${1##*/}
+ocifmap=$(cd -- "${ocifmap_dir:-/}" && pwd)/${1##*/}
 shift
 [ -x "$ocifmap" ] || { echo "$0: $ocifmap is not executable" >&2; exit 2; }
 wanted=("$@")
@@ -78,10 +78,8 @@ if [ -n "$dups" ]; then
     exit 2
 fi
 
-tool=$models
-[ -x "$tool" ] || tool=${OCIFMAP_MODELS_TOOL:-}
 own_traps
-own_temp_dir tmp ocifmap-golden "$tool"
+own_temp_dir tmp ocifmap-golden
 failed=0
 ran=0
 cd "$root"

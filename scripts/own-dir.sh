@@ -2,32 +2,38 @@
 # The scripts' own directories, sourced by them (bash): a directory a script
 # works in is one it makes itself, by a name it picks, where no other user
 # can rename or replace it, and nothing of it is left once the script ends,
-# however it ends.  The temporary place is the one of the models load's rule
-# (ocifmap/models/private_dir.h), as `ocifmap-models --temp-dir` prints it: TMPDIR
-# where every directory on its real path is the running user's or root's and
-# one others may write is sticky, else /tmp.  Every name is known to the
-# traps before its mkdir runs ($pending, a name whose mkdir has not
+# however it ends.  Where that may be is judged here, by the place rule:
+# along the place's real path, every directory from "/" down belongs to the
+# running user (the effective uid) or to root, every link met on the way
+# too, and a directory its group or others may write is sticky (no one else
+# may rename or remove the owner's names there).  The temporary place is
+# TMPDIR where it is an absolute path that passes and takes a directory, else
+# /tmp.  A path is used as judged, whatever bytes it holds (a name ending in
+# a newline too): no command substitution strips it.  Every name is known to
+# the traps before its mkdir runs ($pending, a name whose mkdir has not
 # returned: removed only with rmdir, as an empty directory of the user's);
-# rm -rf goes only to what own_dir made.
+# rm -rf goes only to what own_dir made.  CDPATH takes no part in a cd of a
+# script that sources the kit.
 #   operand PATH            PATH as an operand: a relative one starting with
 #                           a dash gets ./ before it (no command takes it for
 #                           an option)
+#   own_place VAR PATH      judges the absolute PATH by the place rule, each
+#                           link on it followed (at most 40); sets VAR to its
+#                           real path where it passes, else status 1 with the
+#                           reason in $own_why ("NAME is owned by USER",
+#                           "NAME may be written by others and is not
+#                           sticky", "NAME, a link, is owned by USER", "NAME
+#                           is no directory", "NAME: REASON" where it cannot
+#                           be looked at, "PATH is not an absolute path")
 #   own_dir VAR PREFIX      makes PREFIX.PID.RANDOM (PID the script's $$:
 #                           whose it is; mode 0700; another name
 #                           tried where one is taken), sets VAR to it and
 #                           records it as the script's; status 1 with the
 #                           reason in $own_why where none could be made
-#   own_temp_dir VAR NAME TOOL
-#                           own_dir VAR PLACE/NAME, PLACE what
-#                           `TOOL --temp-dir` prints; where TOOL is missing,
-#                           none will do, or no directory can be made there:
-#                           one line on stderr, exit 1
-#   own_models_tool         the ocifmap-models command a script run by CTest
-#                           is given ($OCIFMAP_MODELS_TOOL), else the
-#                           checkout's build's (build/ocifmap/ocifmap-models),
-#                           as an absolute path (a relative
-#                           $OCIFMAP_MODELS_TOOL is taken below the working
-#                           directory: call it before a cd)
+#   own_temp_dir VAR NAME   own_dir VAR PLACE/NAME in the temporary place;
+#                           where no place will do, or none takes a
+#                           directory: one line on stderr naming each place
+#                           tried and why, exit 1
 #   own_missing VAR PATH    sets the array VAR to the directories of PATH that
 #                           are not there, PATH's last, from the one nearest
 #                           the root down (what a script makes to reach PATH,
@@ -56,10 +62,8 @@
 # check-tree-paths.sh) keep their substitutions to one command or builtins;
 # other work goes through a file.
 
+unset CDPATH
 own_name=${own_name:-${0##*/}}
-own_kit_dir=${BASH_SOURCE[0]%/*}
-[ "$own_kit_dir" != "${BASH_SOURCE[0]}" ] || own_kit_dir=.
-own_checkout=$(CDPATH='' cd -- "$own_kit_dir/.." && pwd)
 own_made=()
 own_there=""
 pending=""
@@ -98,32 +102,100 @@ own_dir() {
     return 1
 }
 
-own_temp_dir() {
-    local place
-    if [ -z "$3" ]; then
-        echo "$own_name: no ocifmap-models named, which names the temporary directory to work in (set OCIFMAP_MODELS_TOOL)" >&2
-        exit 1
+# own_look NAME: what NAME is, not followed where it is a link: own_kind (d a directory, l a link, f anything
+# else), own_uid, own_user and own_mode (its permission bits, as a number); status 1 with the reason in own_why
+# where it cannot be looked at.  stat prints no path, so its output is whole whatever the name holds.
+own_look() {
+    local own_info own_raw
+    if ! own_info=$(LC_ALL=C stat -c '%f %u %U' -- "$1" 2>&1); then
+        own_why="$1: ${own_info##*: }"
+        return 1
     fi
-    if [ ! -f "$3" ] || [ ! -x "$3" ]; then
-        echo "$own_name: no $3, which names the temporary directory to work in (build the ocifmap-models target)" >&2
-        exit 1
+    read -r own_raw own_uid own_user <<<"$own_info"
+    own_mode=$((16#$own_raw & 8#7777))
+    case $((16#$own_raw & 8#170000)) in
+        $((8#040000))) own_kind=d ;;
+        $((8#120000))) own_kind=l ;;
+        *) own_kind=f ;;
+    esac
+}
+
+# own_judged NAME: whether the directory or link NAME (just looked at) passes the place rule; else own_why.
+own_judged() {
+    if [ "$own_uid" != 0 ] && [ "$own_uid" != "$EUID" ]; then
+        if [ "$own_kind" = l ]; then own_why="$1, a link, is owned by $own_user"; else own_why="$1 is owned by $own_user"; fi
+        return 1
     fi
-    if ! place=$("$3" --temp-dir 2>&1); then
-        echo "$own_name: ${place#ocifmap-models: }" >&2
-        exit 1
-    fi
-    if ! own_dir "$1" "$place/$2"; then
-        echo "$own_name: cannot make a directory in $place: $own_why" >&2
-        exit 1
+    if [ "$own_kind" = d ] && ((own_mode & 8#022)) && ! ((own_mode & 8#1000)); then
+        own_why="$1 may be written by others and is not sticky"
+        return 1
     fi
 }
 
-own_models_tool() {
-    local tool=${OCIFMAP_MODELS_TOOL:-$own_checkout/build/ocifmap/ocifmap-models}
-    case $tool in
-        /*) printf '%s' "$tool" ;;
-        *) printf '%s' "$PWD/$tool" ;;
+own_place() {
+    local own_real=/ own_rest=$2 own_step own_next own_target own_links=0
+    own_why=""
+    case $2 in
+        /*) ;;
+        *) own_why="$2 is not an absolute path"; return 1 ;;
     esac
+    own_look / && own_judged / || return 1
+    # own_real: the directories judged so far, links resolved; own_rest: the names still to walk, a link's target
+    # put before them.
+    own_rest=${own_rest#/}
+    while [ -n "$own_rest" ]; do
+        own_step=${own_rest%%/*}
+        if [ "$own_step" = "$own_rest" ]; then own_rest=""; else own_rest=${own_rest#*/}; fi
+        case $own_step in
+            '' | .) continue ;;
+            ..)
+                own_real=${own_real%/*}
+                [ -n "$own_real" ] || own_real=/
+                continue
+                ;;
+        esac
+        own_next=${own_real%/}/$own_step
+        own_look "$own_next" || return 1
+        if [ "$own_kind" = l ]; then
+            own_judged "$own_next" || return 1
+            if ((++own_links > 40)); then
+                own_why="$2: too many links on the way"
+                return 1
+            fi
+            # The target whole, through read -d '' (a substitution would strip a newline it ends in).
+            own_target=""
+            IFS= read -r -d '' own_target < <(readlink -z -- "$own_next")
+            if [ -z "$own_target" ]; then
+                own_why="$own_next: the link cannot be read"
+                return 1
+            fi
+            case $own_target in
+                /*) own_real=/ own_rest=${own_target#/}${own_rest:+/$own_rest} ;;
+                *) own_rest=$own_target${own_rest:+/$own_rest} ;;
+            esac
+            continue
+        fi
+        if [ "$own_kind" != d ]; then
+            own_why="$own_next is no directory"
+            return 1
+        fi
+        own_judged "$own_next" || return 1
+        own_real=$own_next
+    done
+    printf -v "$1" '%s' "$own_real"
+}
+
+own_temp_dir() {
+    local own_at own_tried="" own_given
+    for own_given in ${TMPDIR:+"TMPDIR $TMPDIR"} /tmp; do
+        if own_place own_at "${own_given#TMPDIR }"; then
+            [ "$own_given" = /tmp ] || [ "$own_at" != /tmp ] || continue  # /tmp, tried next
+            own_dir "$1" "$own_at/$2" && return 0
+        fi
+        own_tried+="${own_tried:+; }$own_given: $own_why"
+    done
+    echo "$own_name: no temporary directory to work in: $own_tried" >&2
+    exit 1
 }
 
 own_missing() {

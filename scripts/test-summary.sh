@@ -6,6 +6,7 @@
 # ran (tests/labels.txt gives the labels).
 # Usage: scripts/test-summary.sh [BUILD]     (default build)
 set -euo pipefail
+unset CDPATH
 build=${1:-build}
 models=$build/ocifmap/ocifmap-models
 xml=$build/ctest.xml

@@ -4,8 +4,7 @@
 # them (BUILD/compile_commands.json), and over the headers below those
 # folders that they include.  Each finding is printed once, however many
 # sources include its header; any finding makes it exit 1.  Their logs go
-# in a directory of its own where BUILD/ocifmap/ocifmap-models --temp-dir
-# says (scripts/own-dir.sh).
+# in a directory of its own in the temporary place (scripts/own-dir.sh).
 #   scripts/tidy.sh BUILD DIR... [--skip=DIR]...
 # With --format it runs clang-format (.clang-format) instead, rewriting the
 # sources and headers of the folders in place (no check: nothing fails on
@@ -13,10 +12,11 @@
 #   scripts/tidy.sh --format DIR... [--skip=DIR]...
 # JOBS  clang-tidy processes at a time (default: the cores)
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 src=$(pwd -P)
 . scripts/own-dir.sh
 
@@ -70,7 +70,7 @@ alternatives=$(IFS='|'; echo "${dirs[*]}")
 header_filter="^$src/($alternatives)/"
 
 own_traps
-own_temp_dir out tidy "$(operand "$build")/ocifmap/ocifmap-models"
+own_temp_dir out tidy
 start=$SECONDS
 # The largest sources first, so that the longest analyses do not start last.
 ls -S "${files[@]}" | xargs -P "${JOBS:-$(nproc)}" -I{} sh -c \

@@ -7,10 +7,11 @@
 #   scripts/tsan.sh [BUILD]
 # Without clang it prints why and exits 1 (CI has it).
 set -euo pipefail
+unset CDPATH
 # The script's directory, with no child process: one a signal ends would leave it empty.
 here=${0%/*}
 [ "$here" != "$0" ] || here=.
-CDPATH='' cd -- "$here/.."
+cd -- "$here/.."
 build=${1:-build-tsan}
 rc=0
 ./scripts/clang-configure.sh "$build" "-fsanitize=thread -fno-omit-frame-pointer" -fsanitize=thread || rc=$?

@@ -17,6 +17,9 @@
 //   ocifmap-models --revision FILE...
 //                                   the revision each module file holds as the lookup reads it, one a line
 //                                   (an empty line for none)
+//   ocifmap-models --exchange NEW DIR
+//                                   puts the directory NEW in DIR's place in one step (exchange.h), DIR's
+//                                   earlier content then at NEW; where DIR is not there, NEW is renamed to it
 //   ocifmap-models --temp-dir       the real path of the temporary directory a directory of a program's own
 //                                   may be made in, by the rule of private_dir.h: TMPDIR where it counts and
 //                                   may be written, else /tmp
@@ -38,6 +41,7 @@
 
 #include <unistd.h>
 
+#include "exchange.h"
 #include "model_load.h"
 #include "models.h"
 #include "private_dir.h"
@@ -50,7 +54,8 @@ int usage() {
                        "usage: ocifmap-models [--loaded | --lay-down COPY] [--models DIR]\n"
                        "       ocifmap-models --files ROOT...\n"
                        "       ocifmap-models --revision FILE...\n"
-                       "       ocifmap-models --temp-dir\n");
+                       "       ocifmap-models --temp-dir\n"
+                       "       ocifmap-models --exchange NEW DIR\n");
     return 2;
 }
 
@@ -145,6 +150,11 @@ int lookup(int argc, char **argv) {
         std::string lines;
         for (size_t i = 1; i < args.size(); ++i) lines += ocifmap::file_revision(args[i]) + "\n";
         return printed(lines);
+    }
+    if (!args.empty() && args[0] == "--exchange") {
+        if (args.size() != 3) return usage();
+        const std::string why = ocifmap::put_in_place(args[1], args[2]);
+        return why.empty() ? 0 : say(why);
     }
     if (!args.empty() && args[0] == "--temp-dir") {
         if (args.size() != 1) return usage();

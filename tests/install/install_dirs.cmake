@@ -3,4 +3,3 @@
 # files and ocifmap would name once installed, and the refusal to install a build with an absolute
 # CMAKE_INSTALL_BINDIR or LIBDIR below another prefix (scripts/check-install-dirs.sh).
 add_test(NAME install_dirs COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-install-dirs.sh ${CMAKE_COMMAND} ${CMAKE_GENERATOR})
-ocif_test_script_asks_temp_dir(install_dirs)

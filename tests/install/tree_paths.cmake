@@ -15,5 +15,4 @@ if(NOT OCIFMGR_SANITIZE)
   add_test(NAME installed_files_name_no_tree
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-tree-paths.sh ${_tree_files} -- ${CMAKE_SOURCE_DIR}
                    ${CMAKE_BINARY_DIR})
-  ocif_test_script_asks_temp_dir(installed_files_name_no_tree)
 endif()

@@ -1,5 +1,4 @@
 # The symbol check over libraries the test compiles with the project's C compiler (test_symbol_check.cpp).
-ocif_test_runs_models_tool(test_symbol_check)
 if(TARGET test_symbol_check)
   target_compile_definitions(test_symbol_check PRIVATE OCIFMGR_C_COMPILER="${CMAKE_C_COMPILER}")
 endif()

@@ -4,6 +4,5 @@
 add_test(NAME exported_symbols
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-symbols.sh $<TARGET_FILE:ocifmgr>
                  ${CMAKE_CURRENT_LIST_DIR}/exported_names.txt ${CMAKE_SOURCE_DIR}/include/ocifmgr/yfw_platform.h)
-ocif_test_script_asks_temp_dir(exported_symbols)
 # The generated names of both directions against the symbol table of the built library.
 ocif_test_reads_library(test_edit_symbols test_read_engine_symbols)

@@ -14,10 +14,6 @@
 #ifndef OCIFMGR_C_COMPILER
 #define OCIFMGR_C_COMPILER "cc"
 #endif
-// The command that names where the script makes its own directory (symbol_check.cmake).
-#ifndef OCIFMAP_MODELS_BIN
-#define OCIFMAP_MODELS_BIN ""
-#endif
 
 namespace {
 
@@ -56,7 +52,6 @@ TEST_P(SymbolCheckUndefined, AListedNameCountsUnderItsNameOrItsFortifiedVariant)
     const std::vector<std::string> called = ocifmaptest::lines_of(undefined.out);
     ASSERT_NE(called.end(), std::find(called.begin(), called.end(), c.called)) << lib << " calls " << undefined.out;
     const std::string names = dir.write("names.txt", "# a listed undefined reference\nsyslog U\n");
-    const ocifmaptest::ScopedEnv tool("OCIFMAP_MODELS_TOOL", OCIFMAP_MODELS_BIN);
     const Result r = run_program("/bin/bash", {std::string(OCIFMGR_SOURCE_DIR) + "/scripts/check-symbols.sh", lib, names});
     if (std::string(c.failure).empty()) {
         EXPECT_EQ(0, r.rc) << r.out << r.err;

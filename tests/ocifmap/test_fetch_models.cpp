@@ -12,13 +12,17 @@
 // a signal.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -33,6 +37,11 @@
 
 #include "models.h"
 #include "models_needed.h"
+
+// The library that makes renameat2 with a flag fail with EINVAL (fetch_models.cmake).
+#ifndef OCIFMAP_RENAME_FLAGS_REFUSED
+#define OCIFMAP_RENAME_FLAGS_REFUSED ""
+#endif
 #include "ocifmap_run.h"
 
 namespace {
@@ -89,7 +98,7 @@ std::map<std::string, std::string> tree_of(const std::string &dir) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
          it.increment(ec)) {
-        const fs::path at = fs::relative(it->path(), dir);
+        const fs::path at = it->path().lexically_relative(dir);
         const fs::file_status st = it->symlink_status();
         if (fs::is_symlink(st)) {
             out[at] = "link to " + fs::read_symlink(it->path()).string();
@@ -152,18 +161,106 @@ std::string make_tarball(const TempDir &top) {
     return tarball;
 }
 
-// A source that gives nothing is said in one line on stderr, with the status of its own, 3, which make deps
-// takes and goes on (MakeGoesOnWithoutTheModelsOnlyWhereNothingIsDownloaded).
-TEST(FetchModels, NothingFromTheSourceIsSaidInOneLineAndMakeGoesOn) {
+// A URL on the loopback address where nothing listens: a port bound and closed again, so that a connection to it
+// is refused at once.
+std::string refused_url() {
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    int port = 9;
+    if (s >= 0 && bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr *>(&a), &n) == 0)
+        port = ntohs(a.sin_port);
+    if (s >= 0) close(s);
+    return "http://127.0.0.1:" + std::to_string(port) + "/public.tar.gz";
+}
+
+// An HTTP server of python3's on the loopback address, at an ephemeral port, serving an empty directory of the
+// test's own, so that every name asked for is answered 404; ended by its pid with the object.  why() says what
+// keeps it from serving (no python3, no port within 10 s).
+class LocalHttp {
+public:
+    LocalHttp() {
+        const std::string python = "/usr/bin/python3";
+        if (access(python.c_str(), X_OK) != 0) {
+            why_ = "no " + python + " to serve HTTP";
+            return;
+        }
+        const std::string log = logs_.path() + "/server.log";
+        const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        pid_ = ocifmaptest::start_program(
+            python, {"-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", served_.path()},
+            served_.path(), in, out, out);
+        close(in);
+        close(out);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (pid_ > 0 && port_.empty() && std::chrono::steady_clock::now() < until) {
+            const std::string said = read_text(log);
+            const size_t at = said.find(" port ");
+            if (at != std::string::npos && said.find(' ', at + 6) != std::string::npos) {
+                port_ = said.substr(at + 6, said.find(' ', at + 6) - at - 6);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        if (port_.empty()) why_ = "the HTTP server gave no port: " + read_text(log);
+    }
+    ~LocalHttp() {
+        if (pid_ <= 0) return;
+        (void)kill(pid_, SIGTERM);
+        int status = 0;
+        (void)ocifmaptest::wait_within(pid_, std::chrono::seconds(10), status);
+    }
+    LocalHttp(const LocalHttp &) = delete;
+    LocalHttp &operator=(const LocalHttp &) = delete;
+    const std::string &why() const { return why_; }
+    std::string url(const std::string &name) const { return "http://127.0.0.1:" + port_ + "/" + name; }
+
+private:
+    TempDir served_, logs_;
+    pid_t pid_ = -1;
+    std::string port_, why_;
+};
+
+// Status 3, which make deps takes and goes on (MakeGoesOnWithoutTheModelsOnlyWhereNothingIsDownloaded), is the
+// fetch's only where nothing answered: a connection refused, a name that does not resolve.  An answer that is an
+// error (HTTP 404 from a server on the loopback address, as a misspelt source or a tag gone gives) and a local
+// source that is not there (a file:// URL, a path) are exit 1, the reason in the line: make stops there.  Each is
+// one line on stderr, nothing laid down.
+TEST(FetchModels, StatusThreeOnlyWhereNothingAnswered) {
+    LocalHttp http;
+    if (!http.why().empty()) GTEST_SKIP() << http.why();
     TempDir d;
     const std::string dest = d.path() + "/models/openconfig";
-    for (const std::string &source : {std::string("file://") + d.path() + "/no-such.tar.gz", std::string("http://127.0.0.1:9/public.tar.gz")}) {
-        const Result r = fetch(source, dest);
-        EXPECT_EQ(3, r.rc) << source << "\n" << r.err;
-        EXPECT_EQ("fetch-models: nothing downloaded from " + source + " (no network?): the published models are not fetched\n",
-                  r.err);
+    struct Case {
+        const char *name;
+        std::string source;
+        int rc;
+        std::string says;  // the line
+    };
+    const std::string not_fetched = " (no network?): the published models are not fetched\n";
+    const std::string refused = refused_url(), unknown = "http://no-such-host.invalid/public.tar.gz",
+                      gone = http.url("v5.9.0-gone.tar.gz"), no_file = "file://" + d.path() + "/no-such.tar.gz",
+                      no_path = d.path() + "/no-such.tar.gz";
+    const Case cases[] = {
+        {"a connection refused", refused, 3, "fetch-models: nothing downloaded from " + refused + not_fetched},
+        {"a host name that does not resolve", unknown, 3, "fetch-models: nothing downloaded from " + unknown + not_fetched},
+        {"an HTTP error", gone, 1,
+         "fetch-models: nothing fetched from " + gone + ": The requested URL returned error: 404\n"},
+        {"a file:// source not there", no_file, 1,
+         "fetch-models: nothing fetched from " + no_file + ": Couldn't open file " + no_path + "\n"},
+        {"a path not there", no_path, 1, "fetch-models: nothing fetched from " + no_path + ": no such file or directory\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = fetch(c.source, dest);
+        EXPECT_EQ(c.rc, r.rc) << r.err;
+        EXPECT_EQ(c.says, r.err);
         EXPECT_EQ("", r.out);
-        EXPECT_FALSE(fs::exists(dest));
+        EXPECT_FALSE(fs::exists(d.path() + "/models"));
     }
 }
 
@@ -274,6 +371,14 @@ void lay_down_by_hand(const std::string &dir) {
         fs::permissions(dir / file.filename(), fs::perms(0644));
     }
     std::ofstream(dir + "/LICENSE") << "the repository's license\n";
+}
+
+// DIR below d (d/models/openconfig) as an earlier fetch of repo laid it down; empty where that fetch failed.
+std::string fetched_before(const std::string &repo, const TempDir &d) {
+    const std::string dest = d.path() + "/models/openconfig";
+    const Result first = fetch(repo, dest);
+    EXPECT_EQ(0, first.rc) << first.out << first.err;
+    return first.rc == 0 ? dest : "";
 }
 
 // Changes a module of a copy by hand.
@@ -424,7 +529,7 @@ TEST(FetchModels, ADirectoryAnEarlierFetchLaidDownIsReplacedWithTheRelease) {
 // Names beside DIR the script did not make are neither followed nor removed: the name it once staged its copy
 // at (DIR.new) held by a directory of the user's, or by a link to another directory.  As root the link is
 // another user's (nobody's, 65534) in a sticky directory open to all (the parent stays the running user's: one
-// of another user's is refused, ADirectoryWhoseParentOthersMayChangeIsRefused), and the script runs without
+// of another user's is refused, ADirectoryWhosePathAnotherUserCouldChangeIsRefused), and the script runs without
 // the capabilities that pass over that (CAP_FOWNER, CAP_DAC_OVERRIDE), as a user does.
 TEST(FetchModels, NamesBesideTheDirectoryAreNeitherFollowedNorRemoved) {
     OCIFMAP_NEED_MODELS();
@@ -482,8 +587,9 @@ std::string failing_command(const TempDir &bin, const std::string &name, int at)
 }
 
 // A step that fails leaves DIR as it was and nothing of the script's beside it, said in one line, exit 1: the
-// parent or DIR closed to writing (as root the script runs without CAP_DAC_OVERRIDE), a copy or a move that
-// fails (a command of that name first in PATH, failing at its run numbered at).
+// parent or DIR closed to writing (as root the script runs without CAP_DAC_OVERRIDE), a copy that fails (a
+// command of that name first in PATH, failing at its run numbered at), a file system that does not exchange two
+// names in one step (renameat2 with a flag refused, EINVAL: shim/rename_flags_refused.cpp).
 TEST(FetchModels, AFailedStepLeavesTheDirectoryAsItWas) {
     OCIFMAP_NEED_MODELS();
     TempDir top;
@@ -493,14 +599,16 @@ TEST(FetchModels, AFailedStepLeavesTheDirectoryAsItWas) {
         const char *closed;   // below the test's directory, made 0555; or none
         const char *command;  // that fails; or none
         int at;
+        bool no_exchange;  // the file system does not exchange two names
         const char *says;
     };
     const Case cases[] = {
-        {"the parent closed", "models", nullptr, 0, "cannot make a directory beside "},
-        {"DIR closed: it cannot be moved to another directory", "models/openconfig", nullptr, 0, " aside: "},
-        {"a module's copy failing", nullptr, "cp", 3, "cannot copy "},
-        {"the move aside failing", nullptr, "mv", 1, " aside: "},
-        {"the move of the new copy into place failing", nullptr, "mv", 2, "cannot move the new copy into "},
+        {"the parent closed", "models", nullptr, 0, false, "cannot make a directory beside "},
+        {"DIR closed: it cannot be moved to another directory", "models/openconfig", nullptr, 0, false,
+         "'s place: Permission denied"},
+        {"a module's copy failing", nullptr, "cp", 3, false, "cannot copy "},
+        {"a file system that does not exchange two names in one step", nullptr, nullptr, 0, true,
+         "'s place: the file system does not exchange two names in one step"},
     };
     const std::vector<std::string> as = ocifmaptest::confined();
     std::string skipped;
@@ -511,14 +619,14 @@ TEST(FetchModels, AFailedStepLeavesTheDirectoryAsItWas) {
             continue;
         }
         TempDir d;
-        const std::string dest = d.path() + "/models/openconfig";
-        const Result first = fetch(repo, dest);
-        ASSERT_EQ(0, first.rc) << first.out << first.err;
+        const std::string dest = fetched_before(repo, d);
+        ASSERT_FALSE(dest.empty());
         change_by_hand(dest);
         RunAs how;
         if (c.closed != nullptr) how.as = as;
         TempDir bin;
         if (c.command != nullptr) how.path_first = failing_command(bin, c.command, c.at);
+        if (c.no_exchange) how.as = {"/usr/bin/env", std::string("LD_PRELOAD=") + OCIFMAP_RENAME_FLAGS_REFUSED};
         const std::map<std::string, std::string> before = tree_of(d.path());
         if (c.closed != nullptr) fs::permissions(d.path() + "/" + c.closed, fs::perms(0555));
         const Result r = fetch(repo, dest, how);
@@ -591,9 +699,8 @@ TEST(FetchModels, ASourceWhoseModelsDoNotLoadReplacesNothing) {
         TempDir top;
         const std::string repo = make_repository(top);
         TempDir d;
-        const std::string dest = d.path() + "/models/openconfig";
-        const Result first = fetch(repo, dest);
-        ASSERT_EQ(0, first.rc) << first.out << first.err;
+        const std::string dest = fetched_before(repo, d);
+        ASSERT_FALSE(dest.empty());
         change_by_hand(dest);
         edit_file(fs::path(repo) / c.file, c.from, c.to);
         const std::map<std::string, std::string> before = tree_of(d.path());
@@ -663,7 +770,7 @@ TEST(FetchModels, MakeGoesOnWithoutTheModelsOnlyWhereNothingIsDownloaded) {
                                   "[ $# -gt 0 ] || { echo 'published models not found: none here' >&2; exit 1; }\n"
                                   "exec '") +
                           OCIFMAP_MODELS_BIN + "' \"$@\"\n");
-    const std::string nothing = "file://" + top.path() + "/no-such.tar.gz";
+    const std::string nothing = refused_url(), not_there = top.path() + "/no-such.tar.gz";
     const std::string no_tarball = top.write("public.tar.gz", "no tarball\n");
     const std::string nothing_line =
         "fetch-models: nothing downloaded from " + nothing + " (no network?): the published models are not fetched\n";
@@ -676,6 +783,11 @@ TEST(FetchModels, MakeGoesOnWithoutTheModelsOnlyWhereNothingIsDownloaded) {
     };
     const std::vector<Case> cases = {
         {"make deps, nothing downloaded", {"-o", "configure", "deps", "BUILD=" + build}, nothing, 0, nothing_line},
+        {"make deps, a local source not there",
+         {"-o", "configure", "deps", "BUILD=" + build},
+         not_there,
+         2,
+         "fetch-models: nothing fetched from " + not_there + ": no such file or directory\n"},
         {"make deps, a source that is no tarball",
          {"-o", "configure", "deps", "BUILD=" + build},
          no_tarball,
@@ -785,62 +897,180 @@ TEST(FetchModels, TheCopyIsReadableByAllWhateverTheUmask) {
     }
 }
 
-// The copy is staged beside DIR, in DIR's parent (or, where the parent is to be made, the nearest directory above
-// it that is there): where another user owns it, or others than its owner may write it without the sticky bit
-// (so that they may rename or replace what the script makes there), the fetch is refused in one line naming that
-// directory, exit 2, nothing made or changed.  A sticky directory open to all does.  Another user's directory is
-// made as root (nobody's, 65534); as a user that case is passed over.
-TEST(FetchModels, ADirectoryWhoseParentOthersMayChangeIsRefused) {
+// DIR's path is judged whole by the place rule before anything is made: every directory on it (DIR too where it
+// is there, else up to the nearest directory above it that is there) and every link met on the way must be the
+// user's or root's, and a directory others than its owner may write sticky; else the fetch is refused in one line
+// naming what does not pass, exit 2, nothing made or changed (the staged copy was swapped by a watcher of
+// nobody's through a link of theirs on the path, and below a parent of root's inside their directory, where only
+// the parent was looked at).  A sticky directory open to all, and a link of the user's, do.  Another user's names
+// are made as root (nobody's, 65534); as a user those cases are passed over.
+TEST(FetchModels, ADirectoryWhosePathAnotherUserCouldChangeIsRefused) {
     OCIFMAP_NEED_MODELS();
     TempDir top;
     const std::string repo = make_repository(top);
+    struct Made {
+        const char *path;  // below the test's directory
+        mode_t mode;       // a directory's; 0: a link to target
+        bool nobodys;
+        const char *target = "";
+    };
     struct Case {
         const char *name;
-        fs::perms mode;     // of d/shared
-        bool nobodys;       // d/shared is nobody's
-        const char *below;  // DIR below d/shared
-        const char *says;   // after "fetch-models: d/shared, where the copy of DIR would be staged, "; or none: installed
+        std::vector<Made> made;
+        const char *dir;   // DIR below the test's directory
+        bool fetched;      // DIR an earlier fetch's copy
+        bool dir_nobodys;  // ... given to nobody
+        const char *why;   // after "fetch-models: DIR will not do: D/"; none: installed
     };
     const Case cases[] = {
-        {"a parent others may write", fs::perms(0777), false, "openconfig", "may be written by others and is not sticky"},
-        {"a parent its group may write", fs::perms(0775), false, "openconfig",
-         "may be written by others and is not sticky"},
-        {"a parent to be made in a directory others may write", fs::perms(0757), false, "models/openconfig",
-         "may be written by others and is not sticky"},
-        {"a parent another user owns", fs::perms(0755), true, "openconfig", "is owned by nobody"},
-        {"a parent to be made in a directory another user owns", fs::perms(0755), true, "models/openconfig",
-         "is owned by nobody"},
-        {"a sticky parent open to all", fs::perms(01777), false, "openconfig", nullptr},
+        {"a parent others may write", {{"shared", 0777, false}}, "shared/openconfig", false, false,
+         "shared may be written by others and is not sticky"},
+        {"a parent its group may write", {{"shared", 0775, false}}, "shared/openconfig", false, false,
+         "shared may be written by others and is not sticky"},
+        {"a parent to be made in a directory others may write", {{"shared", 0757, false}}, "shared/models/openconfig",
+         false, false, "shared may be written by others and is not sticky"},
+        {"a parent another user owns", {{"shared", 0755, true}}, "shared/openconfig", false, false,
+         "shared is owned by nobody"},
+        {"a parent to be made in a directory another user owns", {{"shared", 0755, true}}, "shared/models/openconfig",
+         false, false, "shared is owned by nobody"},
+        {"a parent of root's in a directory another user owns", {{"shared", 0755, true}, {"shared/models", 0755, false}},
+         "shared/models/openconfig", false, false, "shared is owned by nobody"},
+        {"a link of another user's on the path", {{"real", 0755, false}, {"shared", 0, true, "real"}},
+         "shared/openconfig", false, false, "shared, a link, is owned by nobody"},
+        {"a link on the path to a directory others may write", {{"real", 0777, false}, {"shared", 0, false, "real"}},
+         "shared/openconfig", false, false, "real may be written by others and is not sticky"},
+        {"DIR an earlier fetch's, given to another user", {{"shared", 0755, false}}, "shared/openconfig", true, true,
+         "shared/openconfig is owned by nobody"},
+        {"a sticky parent open to all", {{"shared", 01777, false}}, "shared/openconfig", false, false, nullptr},
+        {"a link of the user's on the path", {{"real", 0755, false}, {"shared", 0, false, "real"}}, "shared/openconfig",
+         true, false, nullptr},
     };
     std::string skipped;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.nobodys && geteuid() != 0) {
-            skipped = "another user's directory is made as root only";
+        bool nobodys = c.dir_nobodys;
+        for (const Made &m : c.made) nobodys = nobodys || m.nobodys;
+        if (nobodys && geteuid() != 0) {
+            skipped = "another user's names are made as root only";
             continue;
         }
         TempDir d;
-        const std::string shared = d.path() + "/shared", dest = shared + "/" + c.below;
-        fs::create_directories(shared);
-        fs::permissions(shared, c.mode);
-        if (c.nobodys) {
-            ASSERT_EQ(0, chown(shared.c_str(), 65534, 65534));
+        const std::string base = fs::canonical(d.path()).string(), dest = base + "/" + c.dir;
+        for (const Made &m : c.made) {
+            const std::string at = base + "/" + m.path;
+            if (m.mode == 0) {
+                fs::create_symlink(m.target, at);
+            } else {
+                fs::create_directory(at);
+                fs::permissions(at, fs::perms(m.mode));
+            }
+            if (m.nobodys) {
+                ASSERT_EQ(0, lchown(at.c_str(), 65534, 65534));
+            }
+        }
+        if (c.fetched) {
+            const Result first = fetch(repo, dest);
+            ASSERT_EQ(0, first.rc) << first.out << first.err;
+            change_by_hand(dest);
+            if (c.dir_nobodys) {
+                ASSERT_EQ(0, chown(dest.c_str(), 65534, 65534));
+            }
         }
         const std::map<std::string, std::string> before = tree_of(d.path());
         const Result r = fetch(repo, dest);
-        if (c.says == nullptr) {
+        if (c.why == nullptr) {
             EXPECT_EQ(0, r.rc) << r.out << r.err;
             EXPECT_EQ(fetched_message(dest), r.out);
             continue;
         }
         EXPECT_EQ(2, r.rc) << r.out << r.err;
         EXPECT_EQ("", r.out);
-        EXPECT_EQ("fetch-models: " + shared + ", where the copy of " + dest + " would be staged, " + c.says +
-                      ": nothing changed\n",
+        EXPECT_EQ("fetch-models: " + dest + " will not do: " + base + "/" + c.why +
+                      " (another user could change what the fetch stages there): nothing changed\n",
                   r.err);
         EXPECT_EQ(before, tree_of(d.path()));
     }
     if (!skipped.empty()) GTEST_SKIP() << skipped;
+}
+
+// ocifmap-models --exchange NEW DIR puts NEW in DIR's place in one step: where DIR is there the two names are
+// exchanged (NEW then holds DIR's earlier content), where it is not NEW is renamed to it; a NEW not there, or a
+// file system that does not do it (renameat2 with a flag refused: shim/rename_flags_refused.cpp), is said in one
+// line, exit 1, nothing changed.
+TEST(FetchModels, TheExchangeCommandPutsADirectoryInAnothersPlaceInOneStep) {
+    struct Case {
+        const char *name;
+        bool fresh, place;  // NEW, DIR there (each a directory holding a file of its name)
+        bool refused;       // the file system does not do it
+        int rc;
+        const char *says;   // stderr after "ocifmap-models: cannot put NEW in DIR's place: "
+        std::set<std::string> in_new, in_dir;  // what NEW and DIR hold after it ("-": not there)
+    };
+    const Case cases[] = {
+        {"DIR there", true, true, false, 0, "", {"old"}, {"new"}},
+        {"DIR not there", true, false, false, 0, "", {"-"}, {"new"}},
+        {"NEW not there", false, true, false, 1, "No such file or directory", {"-"}, {"old"}},
+        {"a file system that does not exchange two names", true, true, true, 1,
+         "the file system does not exchange two names in one step", {"new"}, {"old"}},
+        {"a file system that does not rename without replacing", true, false, true, 1,
+         "the file system does not rename without replacing", {"new"}, {"-"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir d;
+        const std::string fresh = d.path() + "/new", place = d.path() + "/dir";
+        if (c.fresh) {
+            fs::create_directory(fresh);
+            std::ofstream(fresh + "/new") << "";
+        }
+        if (c.place) {
+            fs::create_directory(place);
+            std::ofstream(place + "/old") << "";
+        }
+        std::vector<std::string> command{"/usr/bin/env"};
+        if (c.refused) command.push_back(std::string("LD_PRELOAD=") + OCIFMAP_RENAME_FLAGS_REFUSED);
+        command.insert(command.end(), {OCIFMAP_MODELS_BIN, "--exchange", fresh, place});
+        const Result r =
+            ocifmaptest::run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+        EXPECT_EQ(c.rc, r.rc) << r.err;
+        EXPECT_EQ(c.rc == 0 ? "" : "ocifmap-models: cannot put " + fresh + " in " + place + "'s place: " + c.says + "\n",
+                  r.err);
+        EXPECT_EQ("", r.out);
+        auto held = [](const std::string &dir) {
+            return fs::exists(fs::symlink_status(dir)) ? names_in(dir) : std::set<std::string>{"-"};
+        };
+        EXPECT_EQ(c.in_new, held(fresh));
+        EXPECT_EQ(c.in_dir, held(place));
+    }
+}
+
+// DIR an earlier fetch laid down is never missing while the fetch replaces it: its record is there to a reader
+// that looks again and again, from before the fetch to its end (between the two renames that replaced it, DIR
+// was not there).
+TEST(FetchModels, TheDirectoryIsNeverMissingWhileItIsReplaced) {
+    OCIFMAP_NEED_MODELS();
+    TempDir top;
+    const std::string repo = make_repository(top);
+    TempDir d;
+    const std::string dest = fetched_before(repo, d);
+    ASSERT_FALSE(dest.empty());
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run + 1));
+        std::atomic<bool> done{false};
+        long looks = 0, missing = 0;
+        std::thread reader([&] {
+            while (!done.load()) {
+                ++looks;
+                if (access((dest + "/" + kRecord).c_str(), F_OK) != 0) ++missing;
+            }
+        });
+        const Result r = fetch(repo, dest);
+        done.store(true);
+        reader.join();
+        EXPECT_EQ(0, r.rc) << r.out << r.err;
+        EXPECT_LT(0, looks);
+        EXPECT_EQ(0, missing) << "of " << looks << " looks, " << missing << " found no " << kRecord;
+    }
 }
 
 // A command cp first in PATH that logs its arguments, one a line, to LOG beside it, and runs /bin/cp.
@@ -849,11 +1079,12 @@ std::string logging_cp(const TempDir &bin) {
     return bin.path();
 }
 
-// The script's work directory (where a tarball is copied and unpacked) is made where ocifmap-models --temp-dir
-// says: TMPDIR where no other user can rename or replace what is made there, else /tmp; never in another user's
-// TMPDIR, nor in one others may write without the sticky bit, which could swap what the script unpacks (a root
-// fetch installed another user's module that way).  It is seen through the copy of the tarball into it (cp
-// logged), and is gone at the end.  TMPDIR of another user's is made as root; as a user that case is passed over.
+// The script's work directory (where a tarball is copied and unpacked) is made in the temporary place
+// (scripts/own-dir.sh): TMPDIR where no other user can rename or replace what is made there, else /tmp; never
+// in another user's TMPDIR, nor in one others may write without the sticky bit, which could swap what the
+// script unpacks (a root fetch installed another user's module that way).  It is seen through the copy of the
+// tarball into it (cp logged), and is gone at the end.  TMPDIR of another user's is made as root; as a user
+// that case is passed over.
 TEST(FetchModels, TheWorkDirectoryIsMadeWhereNoOtherUserCanSwapIt) {
     OCIFMAP_NEED_MODELS();
     TempDir top;

@@ -287,7 +287,7 @@ TEST_P(ManFromHelpSignal, LeavesNoPageHalfWritten) {
     EXPECT_NE(0, access(page.c_str(), F_OK));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ManFromHelpSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+INSTANTIATE_TEST_SUITE_P(Signals, ManFromHelpSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                          [](const ::testing::TestParamInfo<int> &i) { return std::string(sigabbrev_np(i.param)); });
 
 // A token man-from-help.sh cannot replace (an empty one would match everywhere) is refused, naming it: exit 2,

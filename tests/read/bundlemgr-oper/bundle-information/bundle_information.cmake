@@ -4,5 +4,4 @@
 add_test(NAME bundle_information_symbols
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-symbols.sh $<TARGET_FILE:ocifmgr>
                  ${CMAKE_CURRENT_LIST_DIR}/bundle_information_names.txt)
-ocif_test_script_asks_temp_dir(bundle_information_symbols)
 ocif_test_uses_generator(test_bundle_information_schema)
