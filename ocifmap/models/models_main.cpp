@@ -20,14 +20,11 @@
 //   ocifmap-models --exchange NEW DIR
 //                                   puts the directory NEW in DIR's place in one step (exchange.h), DIR's
 //                                   earlier content then at NEW; where DIR is not there, NEW is renamed to it
-//   ocifmap-models --temp-dir       the real path of the temporary directory a directory of a program's own
-//                                   may be made in, by the rule of private_dir.h: TMPDIR where it counts and
-//                                   may be written, else /tmp
 // Every reader takes a module's file by the rule models.h gives.  The lookup alone (no option but --models)
 // finds the models and does not load them.
 //
-// Exit status: 0 found, 1 not found, a directory or module file of the models that cannot be read, models
-// that do not load (--loaded, --lay-down) or no temporary directory (--temp-dir): one line names what is missing, or the file and why, with nothing
+// Exit status: 0 found, 1 not found, a directory or module file of the models that cannot be read, or models
+// that do not load (--loaded, --lay-down): one line names what is missing, or the file and why, with nothing
 // listed or left; 2 a bad command line; 3 memory ran out (one line says so); 4 what it prints, or the copy
 // --lay-down makes, could not be written: one line says why, and nothing of the copy is left.
 #include <sys/stat.h>
@@ -44,7 +41,6 @@
 #include "exchange.h"
 #include "model_load.h"
 #include "models.h"
-#include "private_dir.h"
 #include "yfwhost/printable.h"
 
 namespace {
@@ -54,7 +50,6 @@ int usage() {
                        "usage: ocifmap-models [--loaded | --lay-down COPY] [--models DIR]\n"
                        "       ocifmap-models --files ROOT...\n"
                        "       ocifmap-models --revision FILE...\n"
-                       "       ocifmap-models --temp-dir\n"
                        "       ocifmap-models --exchange NEW DIR\n");
     return 2;
 }
@@ -155,13 +150,6 @@ int lookup(int argc, char **argv) {
         if (args.size() != 3) return usage();
         const std::string why = ocifmap::put_in_place(args[1], args[2]);
         return why.empty() ? 0 : say(why);
-    }
-    if (!args.empty() && args[0] == "--temp-dir") {
-        if (args.size() != 1) return usage();
-        std::string why;
-        const std::string place = ocifmap::usable_temp_place(why);
-        if (place.empty()) return say(why);
-        return printed(place + "\n");
     }
     std::vector<std::string> rest = args;
     const bool loaded = !rest.empty() && rest[0] == "--loaded";

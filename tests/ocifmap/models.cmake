@@ -1,6 +1,6 @@
 # The lookup of the published models (ocifmap/models/models.h) and the script
 # that fetches them: their tests, and the models load's, run the ocifmap-models command.
-foreach(_t test_models_lookup test_fetch_models test_model_load test_models_place_unreadable test_private_dir
+foreach(_t test_models_lookup test_fetch_models test_model_load test_models_place_unreadable
            test_bench_e2e_work)
   if(TARGET ${_t} AND TARGET ocifmap-models)
     target_link_libraries(${_t} PRIVATE ocifmap_models)
