@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <map>
 #include <set>
@@ -1071,6 +1072,85 @@ TEST(FetchModels, TheDirectoryIsNeverMissingWhileItIsReplaced) {
         EXPECT_LT(0, looks);
         EXPECT_EQ(0, missing) << "of " << looks << " looks, " << missing << " found no " << kRecord;
     }
+}
+
+// Which release typed a read's answer: "numbers" where every mtu and system-priority is a JSON number (the
+// release as published), "strings" where every one is a string (the other release), "mixed" or "none" else.
+std::string typed_by(const std::string &answer) {
+    size_t numbers = 0, strings = 0;
+    for (const char *leaf : {"\"mtu\": ", "\"system-priority\": "}) {
+        for (size_t at = answer.find(leaf); at != std::string::npos; at = answer.find(leaf, at + 1)) {
+            const char c = answer[at + strlen(leaf)];
+            (c == '"' ? strings : numbers) += 1;
+        }
+    }
+    if (numbers + strings == 0) return "none";
+    return strings == 0 ? "numbers" : numbers == 0 ? "strings" : "mixed";
+}
+
+// Reads that run while a fetch replaces their models directory, again and again, with a release and another of
+// the same files and revisions (mtu and the LACP system-priority typed string there), are each typed by one
+// release, and none fails or warns: never the old openconfig-interfaces beside the new openconfig-lacp, never a
+// file of either said missing.  The readers are a loop of ocifmap reads in a shell of their own, stopped by a
+// file.
+TEST(FetchModels, ReadsWhileTheModelsAreReplacedAreTypedByOneReleaseEach) {
+    OCIFMAP_NEED_MODELS();
+    TempDir published, other;
+    const std::string repo_a = make_repository(published);
+    const std::string repo_b = make_repository(other);
+    const fs::path models_b = fs::path(repo_b) / "release/models";
+    for (const auto &[file, leaf] : {std::pair{"interfaces/openconfig-interfaces.yang", "leaf mtu {\n      type uint16;"},
+                                     std::pair{"lacp/openconfig-lacp.yang", "leaf system-priority {\n      type uint16;"}}) {
+        const std::string from = leaf;
+        std::string to = from;
+        to.replace(to.find("uint16"), 6, "string");
+        edit_file(models_b / file, from, to);
+    }
+    TempDir d, loop;
+    const std::string dest = fetched_before(repo_a, d);
+    ASSERT_FALSE(dest.empty());
+    // What a read says besides its answer (its notes), the same whichever release types it.
+    const Result alone = ocifmaptest::run_program(
+        OCIFMAP_BIN, {"--models", dest, "read", "examples/read-interface-config.json"}, OCIFMGR_SOURCE_DIR);
+    ASSERT_EQ(0, alone.rc) << alone.err;
+    ASSERT_EQ("numbers", typed_by(alone.out));
+    constexpr int kReaders = 4;
+    const std::string script =
+        "i=0; while [ ! -e \"$1/stop\" ]; do i=$((i + 1)); \"$2\" --models \"$3\" read "
+        "examples/read-interface-config.json >\"$1/out.$4.$i\" 2>\"$1/err.$4.$i\"; echo $? >\"$1/rc.$4.$i\"; done";
+    std::vector<pid_t> readers;
+    const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (int n = 0; n < kReaders; ++n)
+        readers.push_back(ocifmaptest::start_program(
+            "/bin/sh", {"-c", script, "sh", loop.path(), OCIFMAP_BIN, dest, std::to_string(n)}, OCIFMGR_SOURCE_DIR,
+            null, null, null));
+    close(null);
+    std::vector<Result> fetches;
+    for (int round = 0; round < 6; ++round) fetches.push_back(fetch(round % 2 == 0 ? repo_b : repo_a, dest));
+    std::ofstream(loop.path() + "/stop") << "";
+    for (const pid_t pid : readers) {
+        int status = 0;
+        EXPECT_TRUE(pid > 0 && ocifmaptest::wait_within(pid, std::chrono::seconds(60), status));
+    }
+    for (const Result &r : fetches) EXPECT_EQ(0, r.rc) << r.out << r.err;
+    std::map<std::string, size_t> seen;  // the release of each answer, and how many
+    size_t reads = 0;
+    for (const std::string &name : names_in(loop.path())) {
+        if (name.rfind("rc.", 0) != 0) continue;
+        ++reads;
+        const std::string run = name.substr(3);
+        const std::string rc = read_text(loop.path() + "/rc." + run), err = read_text(loop.path() + "/err." + run);
+        const std::string typed = typed_by(read_text(loop.path() + "/out." + run));
+        EXPECT_EQ("0\n", rc) << "read " << run << ": " << err;
+        EXPECT_EQ(alone.err, err) << "read " << run;
+        EXPECT_NE("mixed", typed) << "read " << run;
+        ++seen[typed];
+    }
+    EXPECT_LT(0u, seen["numbers"]) << reads << " reads";
+    EXPECT_LT(0u, seen["strings"]) << reads << " reads";
+    EXPECT_EQ(reads, seen["numbers"] + seen["strings"]);
+    std::cout << reads << " reads: " << seen["numbers"] << " of the release, " << seen["strings"]
+              << " of the other\n";
 }
 
 // A command cp first in PATH that logs its arguments, one a line, to LOG beside it, and runs /bin/cp.
