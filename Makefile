@@ -129,11 +129,10 @@ tsan:
 	@$(SETUP) tsan
 	JOBS=$(JOBS) ./scripts/tsan.sh build-tsan
 
-# clang-tidy reads the build's compile commands and the generated headers the sources include; ocifmap-models
-# names where scripts/tidy.sh keeps its logs.
+# clang-tidy reads the build's compile commands and the generated headers the sources include.
 tidy:
 	$(call configure,tidy,$(DEMO_SETTINGS))
-	cmake --build $(BUILD) -j $(JOBS) --target ocifmgr_generate ocifmap-models
+	cmake --build $(BUILD) -j $(JOBS) --target ocifmgr_generate
 	JOBS=$(JOBS) ./scripts/tidy.sh $(BUILD) $(TIDY_DIRS) $(addprefix --skip=,$(TIDY_SKIP))
 
 format:

@@ -8,8 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ocifmap_run.h"
@@ -32,8 +32,20 @@ std::vector<fs::path> shell_scripts() {
     return out;
 }
 
+// Whether a line of shell runs cd as a command: the word cd at the line's start or after ;, &, |, (, { or $(,
+// blanks between, and a blank or the line's end after it.
+bool runs_cd(const std::string &line) {
+    for (size_t at = line.find("cd"); at != std::string::npos; at = line.find("cd", at + 1)) {
+        const size_t after = at + 2;
+        if (after < line.size() && line[after] != ' ' && line[after] != '\t') continue;
+        size_t before = at;
+        while (before > 0 && (line[before - 1] == ' ' || line[before - 1] == '\t')) --before;
+        if (before == 0 || std::string_view(";&|({").find(line[before - 1]) != std::string_view::npos) return true;
+    }
+    return false;
+}
+
 TEST(ScriptCdpath, EveryScriptUnsetsItBeforeItsFirstCd) {
-    const std::regex cd(R"((^|[;&|({]|\$\()\s*cd(\s|$))");
     const std::vector<fs::path> scripts = shell_scripts();
     EXPECT_LE(30u, scripts.size()) << "the scripts are found";
     for (const fs::path &script : scripts) {
@@ -46,7 +58,7 @@ TEST(ScriptCdpath, EveryScriptUnsetsItBeforeItsFirstCd) {
             const size_t text = line.find_first_not_of(" \t");
             if (text == std::string::npos || line[text] == '#') continue;
             if (unset_at == 0 && line == "unset CDPATH") unset_at = number;
-            if (cd_at == 0 && std::regex_search(line, cd)) cd_at = number;
+            if (cd_at == 0 && runs_cd(line)) cd_at = number;
         }
         EXPECT_NE(0, unset_at) << "no line \"unset CDPATH\"";
         if (cd_at != 0) {
