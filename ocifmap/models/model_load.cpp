@@ -335,82 +335,119 @@ LoadVerdict load_verdict(LY_ERR code, const std::vector<LoadRecord> &records, bo
     return {false, "libyang recorded no reason"};
 }
 
+namespace {
+
+/*
+ * One load of the models, told as its phases: the reading checked (what the
+ * place search could not read, or lacks), the context made with the feed
+ * as its one source of texts, the modules loaded implemented, then the
+ * operation annotation added and everything compiled.  While it runs,
+ * libyang's records are taken, whatever the program's log settings, and
+ * put back as they were once it ends; a phase that fails gives the verdict
+ * on them.
+ */
+class Load {
+public:
+    Load(const ModelFiles &set, std::string &err) : set_(set), err_(err), feed_(set) {
+        ly_log_options(LY_LOSTORE_LAST);
+        taken_.records.reserve(64);
+        taken_.feed = &feed_;
+        g_taking = &taken_;
+        ly_set_log_clb(take, 1);
+    }
+    ~Load() {
+        if (ctx_ != nullptr) ly_ctx_destroy(ctx_);
+        // libyang has no way to read the path flag of its callback: the program leaves it at its default, on.
+        ly_set_log_clb(callback_, 1);
+        g_taking = nullptr;
+        (void)ly_log_level(level_);
+        ly_temp_log_options(nullptr);
+    }
+    Load(const Load &) = delete;
+    Load &operator=(const Load &) = delete;
+
+    /* The context, the feed let go (the context asks it for nothing after); none where a phase failed. */
+    ly_ctx *run() {
+        if (!made() || !parsed() || !compiled()) return nullptr;
+        ly_ctx_set_module_imp_clb(ctx_, nullptr, nullptr);
+        return std::exchange(ctx_, nullptr);
+    }
+
+private:
+    // The context, without a search directory: the feed gives it every text.
+    bool made() {
+        every_record();
+        if (const LY_ERR r = ly_ctx_new(nullptr, kContextFlags, &ctx_); r != LY_SUCCESS) {
+            ctx_ = nullptr;
+            return failed(r, "cannot create the YANG context for " + set_.dir + ": ");
+        }
+        ly_ctx_set_module_imp_clb(ctx_, Feed::answer, &feed_);
+        return true;
+    }
+
+    // Every module of the reading loaded implemented, every feature enabled; what they import with them.
+    bool parsed() {
+        const char *all[] = {"*", nullptr};
+        for (const std::string &name : set_.modules) {
+            every_record();
+            if (ly_ctx_load_module(ctx_, name.c_str(), nullptr, all) != nullptr) continue;
+            const LY_ERR code = ly_errcode(ctx_);
+            std::string what = "cannot load the module ";
+            what.append(name).append(" from ").append(set_.dir).append(": ");
+            return failed(code != LY_SUCCESS ? code : LY_EOTHER, std::move(what));
+        }
+        return true;
+    }
+
+    // The operation annotation added and everything compiled: libyang is given no text for either.
+    bool compiled() {
+        every_record();
+        struct lys_module *opmod = nullptr;
+        if (const LY_ERR r = lys_parse_mem(ctx_, kOperationModule, LYS_IN_YANG, &opmod); r != LY_SUCCESS)
+            return failed(r, "cannot load the operation annotation: ");
+        if (const LY_ERR r = ly_ctx_compile(ctx_); r != LY_SUCCESS)
+            return failed(r, "cannot compile the modules of " + set_.dir + ": ");
+        ly_err_clean(ctx_, nullptr);  // the warnings of the load
+        return true;
+    }
+
+    // A phase that failed: memory that ran out ends the command (the context kept, g_spent); anything else
+    // destroys the context, err saying why.
+    bool failed(LY_ERR code, std::string what) {
+        const LoadVerdict verdict =
+            load_verdict(code, with_codes(taken_.records, ctx_), taken_.lost || feed_.ran_out());
+        if (verdict.memory) {
+            if (ctx_ != nullptr) ly_ctx_set_module_imp_clb(ctx_, nullptr, nullptr);
+            g_spent = std::exchange(ctx_, nullptr);
+            throw std::bad_alloc();
+        }
+        err_ = std::move(what) + verdict.cause;
+        return false;
+    }
+
+    const ModelFiles &set_;
+    std::string &err_;
+    Feed feed_;
+    Taken taken_;
+    ly_ctx *ctx_ = nullptr;
+    const LY_LOG_LEVEL level_ = ly_log_level(LY_LLWRN);
+    const ly_log_clb callback_ = ly_get_log_clb();
+};
+
+}  // namespace
+
 ly_ctx *load_models(const ModelFiles &set, std::string &err) {
-    const std::string &dir = set.dir;
+    // The reading first: what the place search could not read or found missing is no load.
     if (set.ran_out) throw std::bad_alloc();
     if (!set.unreadable.empty()) {  // a module file that may augment them: no models without it
         err = set.unreadable;
         return nullptr;
     }
     if (!set.missing.empty()) {
-        err = lacking(dir, set.missing);
+        err = lacking(set.dir, set.missing);
         return nullptr;
     }
-    Feed feed(set);
-    ly_log_options(LY_LOSTORE_LAST);
-    // Every record of the load is taken while it runs, to tell what a failure came of; none once it is loaded.
-    Taken taken;
-    taken.records.reserve(64);
-    taken.feed = &feed;
-    const LY_LOG_LEVEL level = ly_log_level(LY_LLWRN);
-    const ly_log_clb callback = ly_get_log_clb();
-    g_taking = &taken;
-    ly_set_log_clb(take, 1);
-    ly_ctx *ctx = nullptr;
-    struct Restore {
-        LY_LOG_LEVEL level;
-        ly_log_clb callback;
-        ly_ctx *const &ctx;
-        ~Restore() {
-            // The feed goes with the load: the context asks it for nothing after.
-            if (ctx != nullptr) ly_ctx_set_module_imp_clb(ctx, nullptr, nullptr);
-            // libyang has no way to read the path flag of its callback: the program leaves it at its default, on.
-            ly_set_log_clb(callback, 1);
-            g_taking = nullptr;
-            (void)ly_log_level(level);
-            ly_temp_log_options(nullptr);
-        }
-    } restore{level, callback, ctx};
-    // A step that failed: memory that ran out ends the command; anything else destroys the context, err saying why.
-    auto failed = [&ctx, &err, &taken, &feed](LY_ERR code, std::string what) -> ly_ctx * {
-        const LoadVerdict verdict = load_verdict(code, with_codes(taken.records, ctx), taken.lost || feed.ran_out());
-        if (verdict.memory) {
-            if (ctx != nullptr) ly_ctx_set_module_imp_clb(ctx, nullptr, nullptr);
-            g_spent = ctx;
-            ctx = nullptr;
-            throw std::bad_alloc();
-        }
-        err = std::move(what) + verdict.cause;
-        if (ctx != nullptr) ly_ctx_destroy(ctx);
-        ctx = nullptr;
-        return nullptr;
-    };
-
-    every_record();
-    if (const LY_ERR made = ly_ctx_new(nullptr, kContextFlags, &ctx); made != LY_SUCCESS) {
-        ctx = nullptr;
-        return failed(made, "cannot create the YANG context for " + dir + ": ");
-    }
-    ly_ctx_set_module_imp_clb(ctx, Feed::answer, &feed);
-    const char *all[] = {"*", nullptr};
-    for (const std::string &name : set.modules) {
-        every_record();
-        if (ly_ctx_load_module(ctx, name.c_str(), nullptr, all) == nullptr) {
-            const LY_ERR code = ly_errcode(ctx);
-            std::string what = "cannot load the module ";
-            what.append(name).append(" from ").append(dir).append(": ");
-            return failed(code != LY_SUCCESS ? code : LY_EOTHER, std::move(what));
-        }
-    }
-    // The operation annotation added and everything compiled: libyang is given no text for either.
-    every_record();
-    struct lys_module *opmod = nullptr;
-    if (const LY_ERR r = lys_parse_mem(ctx, kOperationModule, LYS_IN_YANG, &opmod); r != LY_SUCCESS)
-        return failed(r, "cannot load the operation annotation: ");
-    if (const LY_ERR r = ly_ctx_compile(ctx); r != LY_SUCCESS)
-        return failed(r, "cannot compile the modules of " + dir + ": ");
-    ly_err_clean(ctx, nullptr);  // the warnings of the load
-    return ctx;
+    return Load(set, err).run();
 }
 
 ModuleTable context_modules(const ly_ctx *ctx) {
