@@ -56,6 +56,13 @@ using ocifmaptest::ScopedEnv;
 using ocifmaptest::TempDir;
 
 const std::string kScript = std::string(OCIFMGR_SOURCE_DIR) + "/scripts/fetch-models.sh";
+
+// The environment entry that lets a command built with AddressSanitizer run with a library preloaded ahead of the
+// sanitizer's runtime (the runtime refuses that by default): the test's own options, with the order check off.
+std::string preload_asan_options() {
+    const char *options = getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options != nullptr ? options : "") + ":verify_asan_link_order=0";
+}
 // The record the script writes into the directory it lays down.
 const std::string kRecord = "fetch-models.txt";
 
@@ -627,7 +634,7 @@ TEST(FetchModels, AFailedStepLeavesTheDirectoryAsItWas) {
         if (c.closed != nullptr) how.as = as;
         TempDir bin;
         if (c.command != nullptr) how.path_first = failing_command(bin, c.command, c.at);
-        if (c.no_exchange) how.as = {"/usr/bin/env", std::string("LD_PRELOAD=") + OCIFMAP_RENAME_FLAGS_REFUSED};
+        if (c.no_exchange) how.as = {"/usr/bin/env", preload_asan_options(), std::string("LD_PRELOAD=") + OCIFMAP_RENAME_FLAGS_REFUSED};
         const std::map<std::string, std::string> before = tree_of(d.path());
         if (c.closed != nullptr) fs::permissions(d.path() + "/" + c.closed, fs::perms(0555));
         const Result r = fetch(repo, dest, how);
@@ -1029,7 +1036,9 @@ TEST(FetchModels, TheExchangeCommandPutsADirectoryInAnothersPlaceInOneStep) {
             std::ofstream(place + "/old") << "";
         }
         std::vector<std::string> command{"/usr/bin/env"};
-        if (c.refused) command.push_back(std::string("LD_PRELOAD=") + OCIFMAP_RENAME_FLAGS_REFUSED);
+        if (c.refused)
+            command.insert(command.end(),
+                           {preload_asan_options(), std::string("LD_PRELOAD=") + OCIFMAP_RENAME_FLAGS_REFUSED});
         command.insert(command.end(), {OCIFMAP_MODELS_BIN, "--exchange", fresh, place});
         const Result r =
             ocifmaptest::run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()));

@@ -800,8 +800,10 @@ TEST(ModelLoad, EachModuleFileIsOpenedOnceARun) {
     TempDir tmp;
     const std::string log = tmp.path() + "/opens";
     const Result r = ocifmaptest::run_program(
-        "/usr/bin/strace", {"-f", "-y", "-qq", "-e", "trace=open,openat", "-o", log, OCIFMAP_BIN, "--models", dir,
-                            "read", "examples/read-interface-config.json"},
+        "/usr/bin/strace", {"-f", "-y", "-qq", "-e", "trace=open,openat", "-o", log,
+                            // LeakSanitizer cannot run under a tracer: the count of opens needs no leak check.
+                            "-E", "ASAN_OPTIONS=detect_leaks=0", OCIFMAP_BIN, "--models", dir, "read",
+                            "examples/read-interface-config.json"},
         OCIFMGR_SOURCE_DIR);
     ASSERT_EQ(0, r.rc) << r.err;
     // openat(FD</dir>, "name", ...) below a directory's descriptor, or open("path", ...) / openat(AT_FDCWD, "path").
