@@ -1,3 +1,4 @@
+// Putting a directory in another's place in one step (exchange.h).
 #include "exchange.h"
 
 #include <fcntl.h>

@@ -22,6 +22,9 @@ int unless_out_of_memory(int err);
 /* The system's words for err (strerror); memory (ENOMEM) is std::bad_alloc, as above. */
 std::string error_reason(int err);
 
+/* Writes bytes whole to fd: 0, or the errno value of the write that failed (EIO: one that wrote nothing). */
+int write_all(int fd, std::string_view bytes);
+
 /*
  * Makes name (below dirfd; AT_FDCWD: a path) anew, mode 0600, and writes
  * bytes to it: never a name that is there, nor through a link.  0, or the

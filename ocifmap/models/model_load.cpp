@@ -136,11 +136,7 @@ std::string with_includes_in(const std::string &text, const std::vector<const Mo
  */
 class Feed {
 public:
-    explicit Feed(const ModelFiles &set) : set_(set) {
-        for (const std::string &m : set.modules) ask({m, {}});
-        for (const ModuleFile &f : set.files)
-            for (const ModuleDependency &d : f.dependencies) ask(d);
-    }
+    explicit Feed(const ModelFiles &set) : set_(set) {}
 
     /* The path of the file whose text libyang is parsing; nullptr where it parses none of them. */
     const std::string *parsing() const { return open_.empty() ? nullptr : &set_.files[open_.back().second].path; }
@@ -154,8 +150,8 @@ public:
         const char *name = submod_name != nullptr ? submod_name : mod_name;
         const char *revision = submod_name != nullptr ? submod_rev : mod_rev;
         try {
-            const auto it = feed->asks_.find({name, revision != nullptr ? revision : ""});
-            if (it == feed->asks_.end()) return LY_ENOTFOUND;
+            const auto it = feed->set_.picks.find({name, revision != nullptr ? revision : ""});
+            if (it == feed->set_.picks.end()) return LY_ENOTFOUND;
             const char *text = feed->text(it->second);
             feed->open_.emplace_back(text, it->second);
             *format = LYS_IN_YANG;
@@ -169,25 +165,10 @@ public:
     }
 
 private:
-    // The file the rule picks for an ask, among the load's: of the name, the one holding the revision asked for,
-    // else the latest (module_closure() took it so).
-    void ask(const ModuleDependency &d) {
-        const ModuleFile *pick = nullptr;
-        for (const ModuleFile &f : set_.files) {
-            if (f.name != d.name) continue;
-            if (d.revision.empty() ? pick == nullptr || f.revision > pick->revision : f.revision == d.revision) {
-                pick = &f;
-                if (!d.revision.empty()) break;
-            }
-        }
-        if (pick != nullptr)
-            asks_.emplace(std::make_pair(d.name, d.revision), static_cast<size_t>(pick - set_.files.data()));
-    }
-
     // The file of a submodule a text includes; -1 where the load has none.
     long included(const ModuleDependency &d) const {
-        const auto it = asks_.find({d.name, d.revision});
-        return it == asks_.end() ? -1 : static_cast<long>(it->second);
+        const auto it = set_.picks.find({d.name, d.revision});
+        return it == set_.picks.end() ? -1 : static_cast<long>(it->second);
     }
 
     // Whether the file of index i includes the file of index j, directly or through what it includes.
@@ -244,9 +225,8 @@ private:
     }
 
     const ModelFiles &set_;
-    std::map<std::pair<std::string, std::string>, size_t> asks_;  // (name, revision asked) -> the file's index
-    std::vector<std::pair<const void *, size_t>> open_;           // the texts being parsed, the innermost last
-    std::deque<std::string> reordered_;                           // the texts given with their includes ordered
+    std::vector<std::pair<const void *, size_t>> open_;  // the texts being parsed, the innermost last
+    std::deque<std::string> reordered_;                  // the texts given with their includes ordered
     bool ran_out_ = false;
 };
 

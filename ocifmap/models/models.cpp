@@ -405,8 +405,9 @@ std::string missing_text(const ModuleDependency &d) {
  * statements; missing receives what no root holds.  An import of a module libyang holds itself, at its revision
  * or with none asked for, is libyang's: no file.
  */
-std::vector<const ModuleFile *> closure(ModuleIndex &index, const std::vector<std::string> &names,
-                                        std::vector<std::string> &missing) {
+std::vector<const ModuleFile *> closure(
+    ModuleIndex &index, const std::vector<std::string> &names, std::vector<std::string> &missing,
+    std::map<std::pair<std::string, std::string>, const ModuleFile *> *picks = nullptr) {
     std::vector<const ModuleFile *> files;
     std::vector<ModuleDependency> todo;
     for (auto n = names.rbegin(); n != names.rend(); ++n) todo.push_back({*n, {}});
@@ -421,6 +422,7 @@ std::vector<const ModuleFile *> closure(ModuleIndex &index, const std::vector<st
             missing.push_back(missing_text(d));
             continue;
         }
+        if (picks != nullptr) picks->emplace(std::make_pair(d.name, d.revision), f);
         if (!paths.insert(f->path).second) continue;
         files.push_back(f);
         todo.insert(todo.end(), f->dependencies.rbegin(), f->dependencies.rend());
@@ -501,12 +503,13 @@ ModelFiles models_of(ModuleIndex &index, const std::string &dir) {
     ModelFiles out;
     out.dir = dir;
     out.modules = with_augmenting(index);
-    const std::vector<const ModuleFile *> files = closure(index, out.modules, out.missing);
-    for (const std::string &m : out.modules) {
-        const ModuleFile *f = index.pick(m, {});
-        for (size_t i = 0; f != nullptr && i < files.size(); ++i)
-            if (files[i] == f) out.implemented.push_back(i);
-    }
+    std::map<std::pair<std::string, std::string>, const ModuleFile *> picks;
+    const std::vector<const ModuleFile *> files = closure(index, out.modules, out.missing, &picks);
+    std::map<const ModuleFile *, size_t> at;
+    for (size_t i = 0; i < files.size(); ++i) at.emplace(files[i], i);
+    for (const auto &[ask, f] : picks) out.picks.emplace(ask, at.at(f));
+    for (const std::string &m : out.modules)
+        if (const auto it = out.picks.find({m, {}}); it != out.picks.end()) out.implemented.push_back(it->second);
     out.files.reserve(files.size());
     for (const ModuleFile *f : files) out.files.push_back(*f);
     return out;
@@ -588,15 +591,7 @@ std::optional<std::string> trusted_text(const std::string &file, const Ownership
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && trusted_as_program(ownership_of(st), program)) {
         text.emplace();
-        char buf[4096];
-        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                text.reset();
-                break;
-            }
-            text->append(buf, static_cast<size_t>(n));
-        }
+        if (read_all(fd, *text) != 0) text.reset();
     }
     (void)::close(fd);
     return text;

@@ -24,9 +24,11 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files.h"
@@ -153,6 +155,9 @@ struct ModelFiles {
     std::vector<std::string> modules; /* loaded implemented, in loading order */
     std::vector<ModuleFile> files;    /* the files of the load, in module_closure()'s order */
     std::vector<size_t> implemented;  /* the index in files of each module of modules that has one */
+    /* The index in files of the rule's pick for each ask of the load (a name, and the revision asked for or
+       empty): every module of modules, every import and include of the files. */
+    std::map<std::pair<std::string, std::string>, size_t> picks;
     std::vector<std::string> missing; /* what no file is found for: "NAME" or "NAME revision REV" */
     /* Where a module file that may augment the published ones cannot be read: "cannot read PATH: REASON" (the
        place search keeps it for the load to say; the rest is then empty). */

@@ -74,20 +74,9 @@ bool loads(const ocifmap::ModelFiles &set) {
     return true;
 }
 
-/* What the command prints, written whole to stdout: 0, or the errno value of the write that failed. */
-int put(const std::string &out) {
-    for (size_t done = 0; done < out.size();) {
-        const ssize_t n = ::write(STDOUT_FILENO, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return n < 0 ? errno : EIO;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 /* What the command prints, said where it could not be written. */
 int printed(const std::string &out, int status = 0) {
-    if (const int err = put(out); err != 0) {
+    if (const int err = ocifmap::write_all(STDOUT_FILENO, out); err != 0) {
         say("cannot write the standard output: " + ocifmap::error_reason(err));
         return kUnwritten;
     }
