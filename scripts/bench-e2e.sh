@@ -186,7 +186,7 @@ if [ -z "$into" ]; then
 else
   for d in ${missing[@]+"${missing[@]}"}; do
     pending=$d
-    mkdir -- "$d" || { pending=""; exit 1; }
+    mkdir -- "$d" || { own_signalled; pending=""; exit 1; }
     made_dirs=("$d" ${made_dirs[@]+"${made_dirs[@]}"})
     pending=""
   done

@@ -52,15 +52,27 @@
 #                           before the trap of a signal sent to the whole
 #                           group), not with the handler's
 #   own_traps [FUNCTION]    EXIT runs FUNCTION (default own_exit: own_cleanup,
-#                           then the exit status as it was), HUP, INT, QUIT
-#                           and TERM exit 128+N, which runs it too
+#                           then the exit status as it was); HUP, INT, QUIT
+#                           and TERM run own_stop 128+N
+#   own_stop STATUS         a signal's trap: every program of the script's
+#                           still running gets SIGTERM, then the script exits
+#                           with STATUS, which runs its EXIT trap.  bash may
+#                           start a program after the signal came, which then
+#                           missed it, and run the trap before the rest of
+#                           that program's pipeline, and wait for it once
+#                           the trap's first command has run, for good where
+#                           it writes into a pipe no one reads: the pipes
+#                           bash holds are closed first
 # Messages start with $own_name (default the script's file name).
 # bash 5.2 was seen to spin for good in a command substitution whose subshell
 # waited for a pipeline or for `cmd || ...`, once SIGINT to the process group
 # had ended those children, no trap run.  The scripts one interrupts by hand
 # (fetch-models.sh, demo.sh, ocifmap-golden.sh, bench-e2e.sh, check-symbols.sh,
 # check-tree-paths.sh) keep their substitutions to one command or builtins;
-# other work goes through a file.
+# other work goes through a file.  bash 5.2 may also run a trap while it
+# parses a command substitution it is expanding, and then fail to parse the
+# trap's own action ("trap: line 2: unexpected EOF while looking for matching
+# `)'"): the script exits with status 2, its EXIT trap run.
 
 unset CDPATH
 own_name=${own_name:-${0##*/}}
@@ -77,24 +89,34 @@ operand() {
 }
 
 own_dir() {
-    local name i why=""
+    local own_try own_i own_fault="" own_ok
     own_why=""
-    for ((i = 0; i < 100; ++i)); do
-        printf -v name '%s.%d.%08x%08x' "$2" "$$" "${SRANDOM:-$RANDOM$RANDOM}" "${SRANDOM:-$RANDOM$$}"
-        pending=$name
+    for ((own_i = 0; own_i < 100; ++own_i)); do
+        printf -v own_try '%s.%d.%08x%08x' "$2" "$$" "${SRANDOM:-$RANDOM$RANDOM}" "${SRANDOM:-$RANDOM$$}"
+        pending=$own_try
         # mkdir runs in the script's own process, not in a command substitution: a signal to the whole group
         # then meets no subshell of bash's (one caught that way was seen to spin, its trap never run).  The
-        # reason is asked for only once the name is known to be free and mkdir still fails.
-        if mkdir -m 0700 -- "$name" 2>/dev/null ||
-            { [ ! -e "$name" ] && [ ! -L "$name" ] && why=$(mkdir -m 0700 -- "$name" 2>&1); }; then
-            own_made+=("$name")
-            printf -v "$1" '%s' "$name"
+        # reason is asked for only once the name is known to be free and mkdir still fails.  A mkdir that a
+        # signal ended may have made the name, and bash may run the signal's trap only some commands later:
+        # the script exits there and then, the name still $pending for its cleanup (own_signalled).
+        own_ok=""
+        if mkdir -m 0700 -- "$own_try" 2>/dev/null; then
+            own_ok=1
+        else
+            own_signalled
+            if [ ! -e "$own_try" ] && [ ! -L "$own_try" ]; then
+                own_fault=$(mkdir -m 0700 -- "$own_try" 2>&1) && own_ok=1 || own_signalled
+            fi
+        fi
+        if [ -n "$own_ok" ]; then
+            own_made+=("$own_try")
+            printf -v "$1" '%s' "$own_try"
             pending=""
             return 0
         fi
         pending=""
-        [ -e "$name" ] || [ -L "$name" ] || {
-            own_why=${why##*: }
+        [ -e "$own_try" ] || [ -L "$own_try" ] || {
+            own_why=${own_fault##*: }
             return 1
         }
     done
@@ -107,10 +129,11 @@ own_dir() {
 # where it cannot be looked at.  stat prints no path, so its output is whole whatever the name holds.
 own_look() {
     local own_info own_raw
-    if ! own_info=$(LC_ALL=C stat -c '%f %u %U' -- "$1" 2>&1); then
+    own_info=$(LC_ALL=C stat -c '%f %u %U' -- "$1" 2>&1) || {
+        own_signalled  # a stat a signal ended says nothing of NAME: no other place is tried
         own_why="$1: ${own_info##*: }"
         return 1
-    fi
+    }
     read -r own_raw own_uid own_user <<<"$own_info"
     own_mode=$((16#$own_raw & 8#7777))
     case $((16#$own_raw & 8#170000)) in
@@ -200,15 +223,15 @@ own_temp_dir() {
 
 own_missing() {
     local -n own_into=$1
-    local d=$2 up
+    local own_d=$2 own_up
     own_into=()
-    while [ ! -e "$d" ] && [ ! -L "$d" ]; do
-        own_into=("$d" ${own_into[@]+"${own_into[@]}"})
-        up=$(dirname -- "$d")
-        [ "$up" != "$d" ] || break  # "." that cannot be looked at, or a dirname that gave nothing
-        d=$up
+    while [ ! -e "$own_d" ] && [ ! -L "$own_d" ]; do
+        own_into=("$own_d" ${own_into[@]+"${own_into[@]}"})
+        own_up=$(dirname -- "$own_d") || own_signalled
+        [ "$own_up" != "$own_d" ] || break  # "." that cannot be looked at, or a dirname that gave nothing
+        own_d=$own_up
     done
-    own_there=$d
+    own_there=$own_d
 }
 
 own_forget() {
@@ -232,6 +255,40 @@ own_cleanup() {
     pending=""
 }
 
+own_stop() {
+    # Before any other command.  Once a command of the trap has run, bash waits for the pipeline the trap cut
+    # short, one of whose programs may be writing into a pipe whose reader was never started: its reading end
+    # is bash's own.  Closed, it ends that program (SIGPIPE).  No script keeps a descriptor above 2 (255 is the
+    # script bash reads); a pipe is the lowest one free.  The status of the command is that pipeline's, which
+    # errexit must not take for the script's.
+    exec 3<&- 4<&- 5<&- 6<&- 7<&- 8<&- 9<&- 10<&- 11<&- 12<&- 13<&- 14<&- 15<&- 16<&- 17<&- \
+        18<&- 19<&- 20<&- 21<&- 22<&- 23<&- 24<&- 25<&- 26<&- 27<&- 28<&- 29<&- 30<&- 31<&- || true
+    trap '' HUP INT QUIT TERM
+    # The parent of every process (/proc/PID/stat: the fields after the command's closing parenthesis are the state,
+    # then the parent), then the script's descendants, found a generation at a time.
+    local own_f own_stat own_pid own_kin=" $BASHPID " own_more=1
+    local -A own_parent=()
+    for own_f in /proc/[0-9]*/stat; do
+        IFS= read -r own_stat 2>/dev/null <"$own_f" || continue
+        own_stat=${own_stat##*) }
+        own_stat=${own_stat#* }
+        own_pid=${own_f#/proc/}
+        own_parent[${own_pid%/stat}]=${own_stat%% *}
+    done
+    while [ -n "$own_more" ]; do
+        own_more=""
+        for own_pid in "${!own_parent[@]}"; do
+            [[ $own_kin == *" ${own_parent[$own_pid]} "* && $own_kin != *" $own_pid "* ]] || continue
+            own_kin+="$own_pid "
+            own_more=1
+        done
+    done
+    for own_pid in $own_kin; do
+        [ "$own_pid" = "$BASHPID" ] || kill -TERM "$own_pid" 2>/dev/null || true
+    done
+    exit "$1"
+}
+
 own_exit() {
     local rc=$?
     trap '' HUP INT QUIT TERM
@@ -247,8 +304,8 @@ own_signalled() {
 own_traps() {
     # shellcheck disable=SC2064  # the function is named now
     trap "${1:-own_exit}" EXIT
-    trap 'exit 129' HUP
-    trap 'exit 130' INT
-    trap 'exit 131' QUIT
-    trap 'exit 143' TERM
+    trap 'own_stop 129' HUP
+    trap 'own_stop 130' INT
+    trap 'own_stop 131' QUIT
+    trap 'own_stop 143' TERM
 }

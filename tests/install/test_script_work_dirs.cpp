@@ -209,15 +209,16 @@ TEST_P(ScriptWorkDir, ASignalToTheProcessGroupLeavesNothingInTmpdir) {
                     run = ocifmaptest::signal_group_after(command_of(s, tmpdir.path()),
                                                           std::chrono::milliseconds(delay), sig);
                 }
-                ASSERT_FALSE(run.hung) << "the script hangs";
+                ASSERT_FALSE(run.hung) << "the script hangs, running" << run.left << "; it said: " << run.err;
                 ASSERT_LE(0, run.rc) << "the script could not be started";
                 EXPECT_EQ("", run.left) << "processes of the script's are left";
                 EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
                 // Its status is the signal's, or 0 where it ended first.  bash ignores QUIT until the script
-                // traps it, while the programs it runs do not: one that comes before leaves any status.
+                // traps it, while the programs it runs do not: one that comes before leaves any status.  bash
+                // may fail to parse the trap (trap_unparsed_by_bash): nothing is left all the same.
                 const int rc = run.rc;
-                if (sig != SIGQUIT) {
-                    EXPECT_TRUE(rc == 128 + sig || rc == 0) << "exit status " << rc;
+                if (sig != SIGQUIT && !ocifmaptest::trap_unparsed_by_bash(run)) {
+                    EXPECT_TRUE(rc == 128 + sig || rc == 0) << "exit status " << rc << "; it said: " << run.err;
                 }
             }
         }
@@ -271,6 +272,50 @@ TEST(ScriptKit, TheWalkOfTheMissingDirectoriesEnds) {
         EXPECT_EQ(0, r.rc) << r.err << (r.rc == 124 ? " (the walk goes round)" : "");
         EXPECT_EQ(c.out, r.out);
     }
+}
+
+// The programs of the script's still running where a signal ends it (one bash started after the signal came
+// missed it) are ended by its EXIT trap before its cleanup, which would otherwise wait for one writing into a
+// pipe whose reader was never started: a program in the background, one in a subshell and a pipeline, all
+// running when the script alone gets SIGTERM, are gone at once, and so is its directory.
+TEST(ScriptKit, ASignalEndsEveryProgramTheScriptStillRuns) {
+    TempDir bin, tmpdir;
+    // The programs' own name, as /proc tells it: a link to sleep that only this test runs.
+    const std::string sleeper = "kitsleep" + std::to_string(getpid() % 1000000);
+    ASSERT_EQ(0, symlink("/bin/sleep", (bin.path() + "/" + sleeper).c_str())) << strerror(errno);
+    const auto running = [&sleeper] {
+        int n = 0;
+        std::error_code ec;
+        for (const auto &e : fs::directory_iterator("/proc", ec)) {
+            const std::string stat = ocifmaptest::slurp((e.path() / "stat").string());
+            const size_t at = stat.find(" (" + sleeper + ") ");
+            if (at != std::string::npos && stat.compare(at + sleeper.size() + 4, 1, "Z") != 0) ++n;
+        }
+        return n;
+    };
+    const auto within = [&](int want, std::chrono::milliseconds bound) {
+        const auto until = std::chrono::steady_clock::now() + bound;
+        int n = running();
+        while (n != want && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            n = running();
+        }
+        return n;
+    };
+    const pid_t pid = ocifmaptest::start_in_group(
+        {"/usr/bin/env", "TMPDIR=" + tmpdir.path(), "/bin/bash", "-c",
+         R"(. "$0"; own_traps; own_temp_dir w kit
+            "$1" 60 & ( "$1" 60; : ) & "$1" 60 | "$1" 60 &
+            wait)",
+         kScripts + "own-dir.sh", bin.path() + "/" + sleeper});
+    ASSERT_LT(0, pid);
+    EXPECT_EQ(4, within(4, std::chrono::seconds(10))) << "the script's programs did not start";
+    (void)kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(ocifmaptest::wait_within(pid, std::chrono::seconds(20), status)) << "the script hangs";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
+    EXPECT_EQ(0, within(0, std::chrono::seconds(5))) << "programs of the script's still run";
+    EXPECT_EQ(std::set<std::string>{}, names_in(tmpdir.path()));
 }
 
 // A name the test lays out below a directory of its own: a directory ('d', of mode), a regular file ('f') or a
@@ -601,21 +646,26 @@ TEST(ScriptWorkDirElsewhere, MakeTestsWrapperFailsOnWhatTheTestsLeave) {
 // A program the script runs that a signal ends (here it ends itself: the script gets no signal) ends the script
 // with the program's status, 128+N, as a signal sent to the whole group does through the script's trap: bash may
 // run the script's handler of the failed program before that trap, which then never runs.  Nothing is left in
-// TMPDIR.
+// TMPDIR: a mkdir ended so after it made the script's directory leaves none (bash may run the trap some commands
+// later, once the script has gone on to another name), and a stat ended so while the temporary place is judged
+// sends the script to no other place.
 TEST(ScriptSignalled, AProgramEndedByASignalEndsTheScriptWithItsStatus) {
     struct Case {
         const Script &script;
         const char *program;  // run by the script, its failure handled by the script itself
+        const char *first;    // what it does before it ends
     };
     const Case cases[] = {
-        {kScriptCases[0], "nm"},
-        {kScriptCases[1], "objcopy"},
-        {kScriptCases[1], "strings"},
+        {kScriptCases[0], "nm", ""},
+        {kScriptCases[1], "objcopy", ""},
+        {kScriptCases[1], "strings", ""},
+        {kScriptCases[0], "mkdir", "/bin/mkdir \"$@\"\n"},
+        {kScriptCases[0], "stat", ""},
     };
     TempDir bin;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.script.name) + ", " + c.program + " ended by SIGTERM");
-        (void)bin.program(c.program, "#!/bin/sh\nkill -TERM $$\n");
+        (void)bin.program(c.program, std::string("#!/bin/sh\n") + c.first + "kill -TERM $$\n");
         TempDir tmpdir;
         Result r;
         {

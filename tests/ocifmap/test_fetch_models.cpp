@@ -1269,7 +1269,7 @@ TEST(FetchModels, ASignalToTheProcessGroupLeavesNothingBehind) {
                     run =
                         ocifmaptest::signal_group_after(fetch_command(dest, {}), std::chrono::milliseconds(delay), sig);
                 }
-                ASSERT_FALSE(run.hung) << "the script hangs";
+                ASSERT_FALSE(run.hung) << "the script hangs, running" << run.left << "; it said: " << run.err;
                 ASSERT_LE(0, run.rc) << "the script could not be started";
                 EXPECT_EQ("", run.left) << "processes of the script's are left";
                 const int rc = run.rc;
@@ -1283,11 +1283,13 @@ TEST(FetchModels, ASignalToTheProcessGroupLeavesNothingBehind) {
                     EXPECT_EQ(want, after);
                 }
                 // A fetch run to its end exits 0: with SIGQUIT, which bash ignores until the script traps it, and
-                // with SIGINT, which bash 5.2 may lose where it comes while a command substitution is read.
+                // with SIGINT, which bash 5.2 may lose where it comes while a command substitution is read.  Where
+                // bash fails to parse the trap (trap_unparsed_by_bash) the status is 2, DIR still whole.
                 if (run.ended_first) {  // a fast machine: the run ended before the signal was sent
-                    EXPECT_TRUE(rc == 0 && replaced) << "exit status " << rc;
-                } else if (!((sig == SIGQUIT || sig == SIGINT) && rc == 0 && replaced)) {
-                    EXPECT_EQ(128 + sig, rc);
+                    EXPECT_TRUE(rc == 0 && replaced) << "exit status " << rc << "; it said: " << run.err;
+                } else if (!((sig == SIGQUIT || sig == SIGINT) && rc == 0 && replaced) &&
+                           !ocifmaptest::trap_unparsed_by_bash(run)) {
+                    EXPECT_EQ(128 + sig, rc) << "it said: " << run.err;
                 }
             }
         }

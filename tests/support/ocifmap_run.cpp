@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -180,7 +181,7 @@ Result run_program(const std::string &program, const std::vector<std::string> &a
     return r;
 }
 
-pid_t start_in_group(const std::vector<std::string> &command) {
+pid_t start_in_group(const std::vector<std::string> &command, int err_fd) {
     std::vector<char *> argv;
     for (const std::string &a : command) argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
@@ -191,7 +192,9 @@ pid_t start_in_group(const std::vector<std::string> &command) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
-        if (setpgid(0, 0) != 0 || null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
+        if (setpgid(0, 0) != 0 || null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 ||
+            dup2(err_fd >= 0 ? err_fd : null, 2) < 0)
+            _exit(126);
         shell_signals();
         for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) (void)signal(sig, SIG_DFL);
         (void)sigprocmask(SIG_UNBLOCK, &ends, nullptr);
@@ -229,22 +232,57 @@ bool group_ends(pid_t pgid, std::chrono::milliseconds bound) {
 
 GroupRun signal_group_after(const std::vector<std::string> &command, std::chrono::milliseconds delay, int sig) {
     GroupRun run;
-    const pid_t pid = start_in_group(command);
-    if (pid <= 0) return run;
+    // Its standard error in a file of no directory: what it said is shown where its status is not the one
+    // expected, and nothing is left behind.
+    const int err = memfd_create("group-run-stderr", MFD_CLOEXEC);
+    const pid_t pid = start_in_group(command, err);
+    if (pid <= 0) {
+        if (err >= 0) close(err);
+        return run;
+    }
+    const auto said = [err, &run] {
+        if (err < 0) return;
+        char buf[4096];
+        for (ssize_t n; (n = pread(err, buf, sizeof buf, static_cast<off_t>(run.err.size()))) > 0;)
+            run.err.append(buf, static_cast<size_t>(n));
+        close(err);
+    };
     std::this_thread::sleep_for(delay);
     siginfo_t info{};
     run.ended_first =
         waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
     if (!run.ended_first) (void)kill(-pid, sig);
     int status = 0;
-    if (!wait_within(pid, std::chrono::seconds(60), status)) {
+    // Waited for without reaping first: where it hangs, what its group still runs is told, then the whole group
+    // is killed.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid == pid)
+            break;
+        if (std::chrono::steady_clock::now() >= until) {
+            run.hung = true;
+            for (const std::string &p : running_in_group(pid)) run.left += " " + p;
+            (void)kill(-pid, SIGKILL);
+            break;
+        }
+        usleep(1000);
+    }
+    if (!wait_within(pid, std::chrono::seconds(10), status) || run.hung) {
         run.hung = true;
+        said();
         return run;
     }
     if (!group_ends(pid, std::chrono::seconds(10)))
         for (const std::string &p : running_in_group(pid)) run.left += " " + p;
     run.rc = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    said();
     return run;
+}
+
+bool trap_unparsed_by_bash(const GroupRun &run) {
+    return run.rc == 2 && run.err.find(": trap: line ") != std::string::npos &&
+           run.err.find("unexpected EOF while looking for matching") != std::string::npos;
 }
 
 std::set<std::string> names_in(const std::string &dir) {

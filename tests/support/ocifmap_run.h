@@ -69,7 +69,8 @@ bool wait_within(pid_t pid, std::chrono::milliseconds bound, int &status, struct
 // program started in the background ignores INT and QUIT, and a shell cannot trap a signal ignored when it
 // starts); its pid, -1 where it could not be started.  The signals are blocked until then, so that one sent at
 // once is not lost.  The test waits for it (wait_within).
-pid_t start_in_group(const std::vector<std::string> &command);
+// Its standard error goes to err_fd where that is given, else to /dev/null as its other streams.
+pid_t start_in_group(const std::vector<std::string> &command, int err_fd = -1);
 
 // The processes of group pgid that have not ended (zombies aside: a child of the command's that it did not wait
 // for as it ended is left to init to reap), as "PID (COMMAND)" (/proc/PID/stat).
@@ -82,9 +83,16 @@ bool group_ends(pid_t pgid, std::chrono::milliseconds bound);
 struct GroupRun {
     int rc = -1;               // its exit status, 128 + N where signal N ended it; -1 where it could not start
     bool ended_first = false;  // it had ended before the delay passed: no signal was sent
-    bool hung = false;         // it did not end within 60 s (then killed)
-    std::string left;          // its programs still running 10 s after it ended, " PID (COMMAND)" each
+    bool hung = false;         // it did not end within 60 s (then its group is killed)
+    std::string left;          // its programs still running 10 s after it ended, or as it hung: " PID (COMMAND)" each
+    std::string err;           // what it wrote on its standard error
 };
+// Whether bash failed to parse the action of the script's trap (status 2, saying so on its standard error): bash
+// 5.2 may run a trap while it parses a command substitution it is expanding, the parser's state shared, so that
+// even "own_stop 129" is "unexpected EOF while looking for matching `)'".  The script then ends by its EXIT trap
+// with status 2, not the signal's.
+bool trap_unparsed_by_bash(const GroupRun &run);
+
 // Starts command, sends sig to its whole group once delay has passed (unless it has ended by then) and waits
 // for it and its programs.
 GroupRun signal_group_after(const std::vector<std::string> &command, std::chrono::milliseconds delay, int sig);
