@@ -283,16 +283,7 @@ TEST(ScriptKit, ASignalEndsEveryProgramTheScriptStillRuns) {
     // The programs' own name, as /proc tells it: a link to sleep that only this test runs.
     const std::string sleeper = "kitsleep" + std::to_string(getpid() % 1000000);
     ASSERT_EQ(0, symlink("/bin/sleep", (bin.path() + "/" + sleeper).c_str())) << strerror(errno);
-    const auto running = [&sleeper] {
-        int n = 0;
-        std::error_code ec;
-        for (const auto &e : fs::directory_iterator("/proc", ec)) {
-            const std::string stat = ocifmaptest::slurp((e.path() / "stat").string());
-            const size_t at = stat.find(" (" + sleeper + ") ");
-            if (at != std::string::npos && stat.compare(at + sleeper.size() + 4, 1, "Z") != 0) ++n;
-        }
-        return n;
-    };
+    const auto running = [&sleeper] { return static_cast<int>(ocifmaptest::running_named(sleeper).size()); };
     const auto within = [&](int want, std::chrono::milliseconds bound) {
         const auto until = std::chrono::steady_clock::now() + bound;
         int n = running();

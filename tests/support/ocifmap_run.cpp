@@ -206,19 +206,36 @@ pid_t start_in_group(const std::vector<std::string> &command, int err_fd) {
     return pid;
 }
 
-std::vector<std::string> running_in_group(pid_t pgid) {
+namespace {
+
+// The processes that have not ended (zombies aside) and that take(command, group) keeps, as "PID (COMMAND)"
+// (/proc/PID/stat).
+template <class Take>
+std::vector<std::string> running_where(Take take) {
     std::vector<std::string> out;
     std::error_code ec;
     for (const auto &e : std::filesystem::directory_iterator("/proc", ec)) {
         const std::string stat = slurp((e.path() / "stat").string());
+        const size_t open = stat.find(" (");
         const size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
+        if (open == std::string::npos || close == std::string::npos || close < open) continue;
         std::istringstream rest(stat.substr(close + 1));
         char state = 0;
         long ppid = 0, group = 0;
-        if (rest >> state >> ppid >> group && group == pgid && state != 'Z') out.push_back(stat.substr(0, close + 1));
+        if (rest >> state >> ppid >> group && state != 'Z' && take(stat.substr(open + 2, close - open - 2), group))
+            out.push_back(stat.substr(0, close + 1));
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> running_in_group(pid_t pgid) {
+    return running_where([pgid](const std::string &, long group) { return group == pgid; });
+}
+
+std::vector<std::string> running_named(const std::string &command) {
+    return running_where([&command](const std::string &name, long) { return name == command; });
 }
 
 bool group_ends(pid_t pgid, std::chrono::milliseconds bound) {

@@ -76,6 +76,10 @@ pid_t start_in_group(const std::vector<std::string> &command, int err_fd = -1);
 // for as it ended is left to init to reap), as "PID (COMMAND)" (/proc/PID/stat).
 std::vector<std::string> running_in_group(pid_t pgid);
 
+// The processes named command (/proc/PID/stat: the name of the program run, at most 15 bytes) that have not
+// ended, as running_in_group gives them.
+std::vector<std::string> running_named(const std::string &command);
+
 // Whether every process of group pgid has ended within bound (the command's children get the signal too).
 bool group_ends(pid_t pgid, std::chrono::milliseconds bound);
 
